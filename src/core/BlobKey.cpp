@@ -1,0 +1,60 @@
+#include "BlobKey.h"
+
+#include "PomodoroStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QString blobRawValue(BlobKey key) {
+    switch (key) {
+    case BlobKey::BgImage: return QStringLiteral("bg-image");
+    case BlobKey::FocusSound: return QStringLiteral("focus-sound");
+    case BlobKey::BreakSound: return QStringLiteral("break-sound");
+    }
+    return {};
+}
+
+QString blobUrl(BlobKey key) {
+    const QString dir = PomodoroStore::supportDir();
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + blobRawValue(key);
+}
+
+std::optional<QByteArray> blobData(BlobKey key) {
+    const QString path = blobUrl(key);
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return f.readAll();
+}
+
+bool blobPut(BlobKey key, const QString& sourcePath) {
+    const QString target = blobUrl(key);
+    if (target.isEmpty())
+        return false;
+    // A FIFO or a device would block the read or never end.
+    const QFileInfo info(sourcePath);
+    if (!info.isFile())
+        return false;
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFile::NoError)
+        return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (out.write(bytes) != bytes.size())
+        return false;
+    return out.commit();
+}
+
+void blobDelete(BlobKey key) {
+    const QString path = blobUrl(key);
+    if (!path.isEmpty())
+        QFile::remove(path);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The user's media files in the support folder, named without extension.
+enum class BlobKey { BgImage, FocusSound, BreakSound };
+
+QString blobRawValue(BlobKey key);
+// The file's path in the support folder; empty when there is no support folder.
+QString blobUrl(BlobKey key);
+// The whole file, or nothing when it cannot be read.
+std::optional<QByteArray> blobData(BlobKey key);
+// Copies a file the user picked, byte for byte, replacing the old one as a whole. Only a
+// regular file is taken; anything else leaves the old media file in place.
+bool blobPut(BlobKey key, const QString& sourcePath);
+// Removes the file; errors (also a missing file) are ignored.
+void blobDelete(BlobKey key);

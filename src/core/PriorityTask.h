@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+struct PriorityTask {
+    QString id;
+    QString title;
+
+    bool operator==(const PriorityTask&) const = default;
+};

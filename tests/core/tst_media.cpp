@@ -1,0 +1,132 @@
+#include "fakes/FakeSoundOutput.h"
+
+#include <BlobKey.h>
+#include <Chime.h>
+#include <PomodoroStore.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <sys/stat.h>
+
+class MediaTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    FakeSoundOutput sound;
+
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        Chime::setOutput(&sound);
+    }
+    void init() {
+        sound.played.clear();
+        sound.failFiles = sound.failLater = false;
+        blobDelete(BlobKey::FocusSound);
+        blobDelete(BlobKey::BreakSound);
+    }
+
+    void supportFolderIsPrivate() {
+        const QString dir = PomodoroStore::supportDir();
+        QCOMPARE(dir, home.path() + QStringLiteral("/Larkspan"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(dir).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+    }
+
+    void chimeBytes() {
+        const QByteArray& wav = Chime::defaultData();
+        QCOMPARE(wav.size(), 321'092);
+        QVERIFY(wav.startsWith("RIFF"));
+        QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 4), 321'084u);
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 24), 44'100u);
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), 321'048u);
+        QCOMPARE(qFromLittleEndian<qint16>(wav.constData() + 44), qint16(0));
+        // The attack rises: the first strike is audible within a few ms, and no sample clips.
+        qint16 peak = 0;
+        for (int i = 44; i < wav.size(); i += 2)
+            peak = std::max<qint16>(peak, qAbs(qFromLittleEndian<qint16>(wav.constData() + i)));
+        QVERIFY(peak > 5000);
+        QVERIFY(peak < 32767);
+        QCOMPARE(&Chime::defaultData(), &wav); // synthesised once
+    }
+
+    void playFallbacks_data() {
+        QTest::addColumn<bool>("custom");
+        QTest::addColumn<int>("file"); // 0 none, 1 sound, 2 folder in its place
+        QTest::addColumn<bool>("failNow");
+        QTest::addColumn<bool>("failLater");
+        QTest::addColumn<QStringList>("expected");
+        const QString wav = QStringLiteral("wav:321092");
+        const QString file = QStringLiteral("file:");
+        QTest::newRow("not custom") << false << 1 << false << false << QStringList{wav};
+        QTest::newRow("custom, no file") << true << 0 << false << false << QStringList{wav};
+        QTest::newRow("custom, not a file") << true << 2 << false << false << QStringList{wav};
+        QTest::newRow("custom plays") << true << 1 << false << false << QStringList{file};
+        QTest::newRow("unplayable") << true << 1 << true << false << QStringList{file, wav};
+        QTest::newRow("fails later") << true << 1 << true << true << QStringList{file, wav};
+    }
+    void playFallbacks() {
+        QFETCH(bool, custom);
+        QFETCH(int, file);
+        QFETCH(bool, failNow);
+        QFETCH(bool, failLater);
+        QFETCH(QStringList, expected);
+        const QString path = blobUrl(BlobKey::FocusSound);
+        QDir().rmdir(path);
+        if (file == 1)
+            writeFile(path, "not really audio");
+        if (file == 2)
+            QDir().mkdir(path);
+        sound.failFiles = failNow;
+        sound.failLater = failLater;
+        Chime::play(Chime::Kind::FocusEnd, custom);
+        if (sound.pendingFailure)
+            sound.pendingFailure();
+        for (QString& e : expected)
+            if (e == QLatin1String("file:"))
+                e += path;
+        QCOMPARE(sound.played, expected);
+        QDir().rmdir(path);
+    }
+
+    void breakKindUsesBreakFile() {
+        writeFile(blobUrl(BlobKey::BreakSound), "x");
+        Chime::play(Chime::Kind::BreakEnd, true);
+        QCOMPARE(sound.played, QStringList{QStringLiteral("file:") + blobUrl(BlobKey::BreakSound)});
+    }
+
+    void blobRoundTrip() {
+        QTemporaryDir src;
+        const QString picked = src.filePath(QStringLiteral("picture.png"));
+        writeFile(picked, "first");
+        QVERIFY(blobPut(BlobKey::BgImage, picked));
+        QCOMPARE(blobData(BlobKey::BgImage), std::optional<QByteArray>("first"));
+        QCOMPARE(blobUrl(BlobKey::BgImage), PomodoroStore::supportDir() + QStringLiteral("/bg-image"));
+
+        // Unreadable or non-regular sources leave the previous file in place.
+        QVERIFY(!blobPut(BlobKey::BgImage, src.filePath(QStringLiteral("missing"))));
+        QVERIFY(!blobPut(BlobKey::BgImage, src.path()));
+        const QString fifo = src.filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!blobPut(BlobKey::BgImage, fifo));
+        QCOMPARE(blobData(BlobKey::BgImage), std::optional<QByteArray>("first"));
+
+        blobDelete(BlobKey::BgImage);
+        QVERIFY(!blobData(BlobKey::BgImage));
+        blobDelete(BlobKey::BgImage); // a missing file is fine
+    }
+};
+
+QTEST_GUILESS_MAIN(MediaTest)
+#include "tst_media.moc"

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <Notifier.h>
+
+#include <QStringList>
+
+class FakeNotifier : public Notifier {
+public:
+    QStringList titles;
+    void post(const QString& title) override { titles << title; }
+};

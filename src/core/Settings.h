@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JSONValue.h"
+#include "RGBA.h"
 
 #include <QString>
 
@@ -26,6 +27,14 @@ struct Settings {
     static const Settings& defaults() {
         static const Settings d;
         return d;
+    }
+
+    // The accent colours; an unparsable text gives the default accent's colour.
+    RGBA focusColor() const {
+        return RGBA::fromHex(focusAccent).value_or(RGBA::fromRgb(0xFF7361));
+    }
+    RGBA breakColor() const {
+        return RGBA::fromHex(breakAccent).value_or(RGBA::fromRgb(0x59CCA6));
     }
 
     bool operator==(const Settings&) const = default;

@@ -1,0 +1,398 @@
+#include "ModelJson.h"
+
+#include "RGBA.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cmath>
+
+namespace ModelJson {
+
+namespace {
+
+const QString kFocusMin = QStringLiteral("focusMin");
+const QString kBreakMin = QStringLiteral("breakMin");
+const QString kLongBreaksEnabled = QStringLiteral("longBreaksEnabled");
+const QString kLongBreakMin = QStringLiteral("longBreakMin");
+const QString kSessionsPerCycle = QStringLiteral("sessionsPerCycle");
+const QString kFocusAccent = QStringLiteral("focusAccent");
+const QString kBreakAccent = QStringLiteral("breakAccent");
+const QString kShowRing = QStringLiteral("showRing");
+const QString kFocusMode = QStringLiteral("focusMode");
+const QString kNotificationsEnabled = QStringLiteral("notificationsEnabled");
+const QString kSessionEndAlert = QStringLiteral("sessionEndAlert");
+const QString kHasBgImage = QStringLiteral("hasBgImage");
+const QString kHasFocusSound = QStringLiteral("hasFocusSound");
+const QString kHasBreakSound = QStringLiteral("hasBreakSound");
+
+constexpr double twoTo63 = 9223372036854775808.0;
+
+// Rounds halves away from zero and keeps the result inside the 64-bit range.
+std::optional<qint64> wholeNumber(double x) {
+    if (!std::isfinite(x))
+        return std::nullopt;
+    const double r = std::round(x);
+    if (r < -twoTo63 || r >= twoTo63)
+        return std::nullopt;
+    return qint64(r);
+}
+
+// Settings integers: a number or a numeric text, rounded; the caller raises it to at least 1.
+void readMinimumOne(const JSONValue::Object& map, const QString& key, qint64& field) {
+    const auto it = map.find(key);
+    if (it == map.end())
+        return;
+    const auto kind = it->second.kind();
+    if (kind != JSONValue::Kind::Number && kind != JSONValue::Kind::String)
+        return;
+    const auto x = it->second.toDouble();
+    if (!x)
+        return;
+    if (const auto n = wholeNumber(*x))
+        field = std::max<qint64>(*n, 1);
+}
+
+void readBool(const JSONValue::Object& map, const QString& key, bool& field) {
+    const auto it = map.find(key);
+    if (it != map.end())
+        if (const auto b = it->second.toBool())
+            field = *b;
+}
+
+void readColour(const JSONValue::Object& map, const QString& key, QString& field) {
+    const auto it = map.find(key);
+    if (it == map.end())
+        return;
+    // Kept exactly as received: the colour is parsed again wherever it is used.
+    if (const auto s = it->second.toString(); s && RGBA::fromHex(*s))
+        field = *s;
+}
+
+void readAlertStyle(const JSONValue::Object& map, QString& field) {
+    const auto it = map.find(kSessionEndAlert);
+    if (it == map.end())
+        return;
+    if (const auto s = it->second.toString();
+        s && (*s == QLatin1String("off") || *s == QLatin1String("banner") ||
+              *s == QLatin1String("fullscreen")))
+        field = *s;
+}
+
+// Strict member readers: a missing or null member is `absent`, a wrong type `invalid`.
+enum class Read { Ok, Absent, Invalid };
+
+Read readString(const QJsonObject& o, const QString& key, QString& out) {
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined() || v.isNull())
+        return Read::Absent;
+    if (!v.isString())
+        return Read::Invalid;
+    out = v.toString();
+    return Read::Ok;
+}
+
+Read readNumber(const QJsonObject& o, const QString& key, double& out) {
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined() || v.isNull())
+        return Read::Absent;
+    if (!v.isDouble())
+        return Read::Invalid;
+    out = v.toDouble();
+    return Read::Ok;
+}
+
+bool required(Read r) { return r == Read::Ok; }
+
+template <typename T> bool optionalMember(Read r, T value, std::optional<T>& out) {
+    if (r == Read::Invalid)
+        return false;
+    if (r == Read::Ok)
+        out = value;
+    return true;
+}
+
+template <typename T, typename Decode>
+std::optional<QList<T>> decodeList(const QJsonValue& value, Decode decode) {
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray array = value.toArray();
+    QList<T> out;
+    out.reserve(array.size());
+    for (const QJsonValue& item : array) {
+        auto record = decode(item);
+        if (!record)
+            return std::nullopt;
+        out.append(std::move(*record));
+    }
+    return out;
+}
+
+bool allFinite(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::Double:
+        return std::isfinite(v.toDouble());
+    case QJsonValue::Array:
+        for (const QJsonValue& item : v.toArray())
+            if (!allFinite(item))
+                return false;
+        return true;
+    case QJsonValue::Object: {
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!allFinite(it.value()))
+                return false;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+JSONValue fromJson(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return JSONValue(value.toBool());
+    case QJsonValue::Double:
+        return JSONValue(value.toDouble());
+    case QJsonValue::String:
+        return JSONValue(value.toString());
+    case QJsonValue::Array: {
+        JSONValue::Array out;
+        for (const QJsonValue& item : value.toArray())
+            out.push_back(fromJson(item));
+        return JSONValue(std::move(out));
+    }
+    case QJsonValue::Object: {
+        JSONValue::Object out;
+        const QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            out.emplace(it.key(), fromJson(it.value()));
+        return JSONValue(std::move(out));
+    }
+    default:
+        return JSONValue(nullptr);
+    }
+}
+
+QJsonValue toJson(const JSONValue& value) {
+    switch (value.kind()) {
+    case JSONValue::Kind::Bool:
+        return *value.toBool();
+    case JSONValue::Kind::Number:
+        return *value.toDouble();
+    case JSONValue::Kind::String:
+        return *value.toString();
+    case JSONValue::Kind::Array: {
+        QJsonArray out;
+        for (const JSONValue& item : *value.array())
+            out.append(toJson(item));
+        return out;
+    }
+    case JSONValue::Kind::Object: {
+        QJsonObject out;
+        for (const auto& [key, item] : *value.object())
+            out.insert(key, toJson(item));
+        return out;
+    }
+    case JSONValue::Kind::Null:
+        break;
+    }
+    return QJsonValue(QJsonValue::Null);
+}
+
+const QStringList& knownSettingsKeys() {
+    static const QStringList keys{kFocusMin,   kBreakMin,       kLongBreaksEnabled,
+                                  kLongBreakMin, kSessionsPerCycle, kFocusAccent,
+                                  kBreakAccent, kShowRing,        kFocusMode,
+                                  kNotificationsEnabled, kHasBgImage, kHasFocusSound,
+                                  kHasBreakSound, kSessionEndAlert};
+    return keys;
+}
+
+std::optional<Settings> decodeSettings(const QJsonValue& value) {
+    if (!value.isObject())
+        return std::nullopt;
+    const JSONValue decoded = fromJson(value);
+    const JSONValue::Object& map = *decoded.object();
+    Settings s = Settings::defaults();
+    readMinimumOne(map, kFocusMin, s.focusMin);
+    readMinimumOne(map, kBreakMin, s.breakMin);
+    readMinimumOne(map, kLongBreakMin, s.longBreakMin);
+    readMinimumOne(map, kSessionsPerCycle, s.sessionsPerCycle);
+    readBool(map, kLongBreaksEnabled, s.longBreaksEnabled);
+    readBool(map, kShowRing, s.showRing);
+    readBool(map, kFocusMode, s.focusMode);
+    readBool(map, kNotificationsEnabled, s.notificationsEnabled);
+    readBool(map, kHasBgImage, s.hasBgImage);
+    readBool(map, kHasFocusSound, s.hasFocusSound);
+    readBool(map, kHasBreakSound, s.hasBreakSound);
+    readColour(map, kFocusAccent, s.focusAccent);
+    readColour(map, kBreakAccent, s.breakAccent);
+    readAlertStyle(map, s.sessionEndAlert);
+    const QStringList& known = knownSettingsKeys();
+    for (const auto& [key, item] : map)
+        if (!known.contains(key))
+            s.extra.emplace(key, item);
+    return s;
+}
+
+QJsonObject encode(const Settings& s) {
+    QJsonObject o;
+    for (const auto& [key, item] : s.extra)
+        o.insert(key, toJson(item));
+    // The known values always win over an `extra` entry of the same name.
+    o.insert(kFocusMin, s.focusMin);
+    o.insert(kBreakMin, s.breakMin);
+    o.insert(kLongBreaksEnabled, s.longBreaksEnabled);
+    o.insert(kLongBreakMin, s.longBreakMin);
+    o.insert(kSessionsPerCycle, s.sessionsPerCycle);
+    o.insert(kFocusAccent, s.focusAccent);
+    o.insert(kBreakAccent, s.breakAccent);
+    o.insert(kShowRing, s.showRing);
+    o.insert(kFocusMode, s.focusMode);
+    o.insert(kNotificationsEnabled, s.notificationsEnabled);
+    o.insert(kSessionEndAlert, s.sessionEndAlert);
+    o.insert(kHasBgImage, s.hasBgImage);
+    o.insert(kHasFocusSound, s.hasFocusSound);
+    o.insert(kHasBreakSound, s.hasBreakSound);
+    return o;
+}
+
+std::optional<TimerState> decodeTimer(const QJsonValue& value) {
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject o = value.toObject();
+    TimerState t;
+    QString phase, status;
+    if (!required(readString(o, QStringLiteral("phase"), phase)) ||
+        !required(readString(o, QStringLiteral("status"), status)))
+        return std::nullopt;
+    const auto p = phaseFromRaw(phase);
+    const auto st = timerStatusFromRaw(status);
+    if (!p || !st)
+        return std::nullopt;
+    t.phase = *p;
+    t.status = *st;
+    double endAt = 0, completed = 0;
+    if (!optionalMember(readNumber(o, QStringLiteral("endAt"), endAt), endAt, t.endAt))
+        return std::nullopt;
+    if (!required(readNumber(o, QStringLiteral("remainingMs"), t.remainingMs)) ||
+        !required(readNumber(o, QStringLiteral("durationMs"), t.durationMs)) ||
+        !required(readNumber(o, QStringLiteral("completedInCycle"), completed)))
+        return std::nullopt;
+    // A fractional or out-of-range count is not a whole number.
+    const auto whole = wholeNumber(completed);
+    if (!whole || double(*whole) != completed)
+        return std::nullopt;
+    t.completedInCycle = *whole;
+    QString noteId;
+    if (!optionalMember(readString(o, QStringLiteral("noteId"), noteId), noteId, t.noteId))
+        return std::nullopt;
+    return t;
+}
+
+QJsonObject encode(const TimerState& t) {
+    QJsonObject o;
+    o.insert(QStringLiteral("phase"), rawValue(t.phase));
+    o.insert(QStringLiteral("status"), rawValue(t.status));
+    if (t.endAt)
+        o.insert(QStringLiteral("endAt"), *t.endAt);
+    o.insert(QStringLiteral("remainingMs"), t.remainingMs);
+    o.insert(QStringLiteral("durationMs"), t.durationMs);
+    o.insert(QStringLiteral("completedInCycle"), t.completedInCycle);
+    if (t.noteId)
+        o.insert(QStringLiteral("noteId"), *t.noteId);
+    return o;
+}
+
+std::optional<Note> decodeNote(const QJsonValue& value) {
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject o = value.toObject();
+    Note n;
+    if (!required(readString(o, QStringLiteral("id"), n.id)) ||
+        !required(readNumber(o, QStringLiteral("createdAt"), n.createdAt)) ||
+        !required(readNumber(o, QStringLiteral("updatedAt"), n.updatedAt)) ||
+        !required(readString(o, QStringLiteral("text"), n.text)))
+        return std::nullopt;
+    return n;
+}
+
+QJsonObject encode(const Note& n) {
+    return {{QStringLiteral("id"), n.id},
+            {QStringLiteral("createdAt"), n.createdAt},
+            {QStringLiteral("updatedAt"), n.updatedAt},
+            {QStringLiteral("text"), n.text}};
+}
+
+std::optional<SessionLogEntry> decodeLogEntry(const QJsonValue& value) {
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject o = value.toObject();
+    SessionLogEntry e;
+    if (!required(readString(o, QStringLiteral("id"), e.id)) ||
+        !required(readNumber(o, QStringLiteral("endedAt"), e.endedAt)) ||
+        !required(readNumber(o, QStringLiteral("durationMs"), e.durationMs)))
+        return std::nullopt;
+    QString noteId;
+    if (!optionalMember(readString(o, QStringLiteral("noteId"), noteId), noteId, e.noteId))
+        return std::nullopt;
+    return e;
+}
+
+QJsonObject encode(const SessionLogEntry& e) {
+    QJsonObject o{{QStringLiteral("id"), e.id},
+                  {QStringLiteral("endedAt"), e.endedAt},
+                  {QStringLiteral("durationMs"), e.durationMs}};
+    if (e.noteId)
+        o.insert(QStringLiteral("noteId"), *e.noteId);
+    return o;
+}
+
+std::optional<PriorityTask> decodeTask(const QJsonValue& value) {
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject o = value.toObject();
+    PriorityTask t;
+    if (!required(readString(o, QStringLiteral("id"), t.id)) ||
+        !required(readString(o, QStringLiteral("title"), t.title)))
+        return std::nullopt;
+    return t;
+}
+
+QJsonObject encode(const PriorityTask& t) {
+    return {{QStringLiteral("id"), t.id}, {QStringLiteral("title"), t.title}};
+}
+
+std::optional<QList<Note>> decodeNotes(const QJsonValue& value) {
+    return decodeList<Note>(value, decodeNote);
+}
+std::optional<QList<PriorityTask>> decodeTasks(const QJsonValue& value) {
+    return decodeList<PriorityTask>(value, decodeTask);
+}
+std::optional<QList<SessionLogEntry>> decodeLog(const QJsonValue& value) {
+    return decodeList<SessionLogEntry>(value, decodeLogEntry);
+}
+
+std::optional<QByteArray> write(const QJsonObject& object) {
+    if (!allFinite(object))
+        return std::nullopt;
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QJsonValue> read(const QByteArray& text) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    if (doc.isObject())
+        return QJsonValue(doc.object());
+    if (doc.isArray())
+        return QJsonValue(doc.array());
+    return std::nullopt;
+}
+
+} // namespace ModelJson

@@ -1,6 +1,7 @@
 #include "PomodoroStore.h"
 
 #include "Chime.h"
+#include "ModelJson.h"
 #include "Time.h"
 #include "Uid.h"
 
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -15,6 +17,7 @@
 #include <limits>
 
 int PomodoroStore::tickIntervalMs = 250;
+int PomodoroStore::saveDelayMs = 300;
 
 namespace {
 
@@ -38,8 +41,14 @@ qint64 wholeSecondsUp(double ms) {
 
 } // namespace
 
-PomodoroStore::PomodoroStore(QObject* parent)
-    : QObject(parent), m_timer(TimerState::fresh(m_settings)), m_ticker(new Ticker(this)) {}
+PomodoroStore::PomodoroStore(const QString& statePath, QObject* parent)
+    : QObject(parent), m_timer(TimerState::fresh(m_settings)), m_ticker(new Ticker(this)),
+      m_statePath(statePath), m_saveTimer(new QTimer(this)) {
+    m_saveTimer->setSingleShot(true);
+    connect(m_saveTimer, &QTimer::timeout, this, &PomodoroStore::saveNow);
+    load();
+    restartTicker();
+}
 
 PomodoroStore::~PomodoroStore() = default;
 
@@ -59,6 +68,89 @@ QString PomodoroStore::supportDir() {
     return dir;
 }
 
+QString PomodoroStore::defaultStatePath() {
+    const QString dir = supportDir();
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/state.json");
+}
+
+void PomodoroStore::load() {
+    if (m_statePath.isEmpty())
+        return;
+    QFile file(m_statePath);
+    if (!file.exists())
+        return;
+    std::optional<Settings> settings;
+    std::optional<TimerState> timer;
+    std::optional<QList<Note>> notes;
+    std::optional<QList<PriorityTask>> tasks;
+    std::optional<QList<SessionLogEntry>> log;
+    if (file.open(QIODevice::ReadOnly)) {
+        if (const auto doc = ModelJson::read(file.readAll()); doc && doc->isObject()) {
+            const QJsonObject o = doc->toObject();
+            settings = ModelJson::decodeSettings(o.value(QStringLiteral("settings")));
+            timer = ModelJson::decodeTimer(o.value(QStringLiteral("timer")));
+            notes = ModelJson::decodeNotes(o.value(QStringLiteral("notes")));
+            tasks = ModelJson::decodeTasks(o.value(QStringLiteral("tasks")));
+            log = ModelJson::decodeLog(o.value(QStringLiteral("log")));
+        }
+    }
+    if (!settings || !timer || !notes || !tasks || !log) {
+        // Defaults are used, but the file is not overwritten blindly: it may hold notes
+        // that a newer version or a repair could still read.
+        m_keepUnreadableFile = true;
+        return;
+    }
+    m_settings = *settings;
+    m_timer = *timer;
+    if (m_timer.status == TimerStatus::Running && nowMs() >= m_timer.endAt.value_or(0))
+        m_timer = TimerState::fresh(m_settings);
+    m_notes = *notes;
+    m_tasks = *tasks;
+    m_log = *log;
+    // A link to a note that is not there would make the editor write into nothing.
+    if (m_timer.noteId && !currentNote())
+        m_timer.noteId.reset();
+}
+
+bool PomodoroStore::savePending() const { return m_saveTimer->isActive(); }
+
+void PomodoroStore::scheduleSave() {
+    if (m_statePath.isEmpty())
+        return;
+    m_saveTimer->start(saveDelayMs);
+}
+
+void PomodoroStore::saveNow() {
+    m_saveTimer->stop();
+    if (m_statePath.isEmpty())
+        return;
+    const QJsonObject saved{{QStringLiteral("settings"), ModelJson::encode(m_settings)},
+                            {QStringLiteral("timer"), ModelJson::encode(m_timer)},
+                            {QStringLiteral("notes"), ModelJson::encodeList(m_notes)},
+                            {QStringLiteral("tasks"), ModelJson::encodeList(m_tasks)},
+                            {QStringLiteral("log"), ModelJson::encodeList(m_log)}};
+    const auto bytes = ModelJson::write(saved);
+    if (!bytes)
+        return;
+    if (m_keepUnreadableFile) {
+        const QString aside = QStringLiteral("%1.unreadable-%2")
+                                  .arg(m_statePath)
+                                  .arg(qint64(nowMs()));
+        if (!QFile::rename(m_statePath, aside) && QFile::exists(m_statePath))
+            return; // never replace a file that could not be kept
+        m_keepUnreadableFile = false;
+    }
+    QSaveFile out(m_statePath);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (out.write(*bytes) != bytes->size()) {
+        out.cancelWriting();
+        return;
+    }
+    out.commit();
+}
+
 double PomodoroStore::remainingMs() const {
     if (m_timer.status == TimerStatus::Running && m_timer.endAt)
         return std::max(0.0, *m_timer.endAt - nowMs());
@@ -72,6 +164,214 @@ PomodoroStore::Clock PomodoroStore::clock() const {
 }
 
 bool PomodoroStore::onBreak() const { return isBreak(m_timer.phase); }
+
+std::optional<Note> PomodoroStore::currentNote() const {
+    if (!m_timer.noteId)
+        return std::nullopt;
+    for (const Note& n : m_notes)
+        if (n.id == *m_timer.noteId)
+            return n;
+    return std::nullopt;
+}
+
+QString PomodoroStore::ensureCurrentNote() {
+    if (m_timer.noteId)
+        return *m_timer.noteId;
+    const QString id = uid();
+    const double now = nowMs();
+    QList<Note> notes = m_notes;
+    notes.append(Note{id, now, now, QString()});
+    setNotes(notes);
+    TimerState t = m_timer;
+    t.noteId = id;
+    setTimer(t);
+    return id;
+}
+
+// Sets a note's text, then its time stamp: two writes, as every text change makes.
+void PomodoroStore::setNoteText(const QString& id, const QString& text) {
+    auto find = [&](QList<Note>& notes) {
+        return std::find_if(notes.begin(), notes.end(), [&](const Note& n) { return n.id == id; });
+    };
+    QList<Note> notes = m_notes;
+    auto it = find(notes);
+    if (it == notes.end())
+        return;
+    it->text = text;
+    setNotes(notes);
+    notes = m_notes;
+    it = find(notes);
+    it->updatedAt = nowMs();
+    setNotes(notes);
+}
+
+void PomodoroStore::updateNoteText(const QString& id, const QString& text) {
+    for (const Note& n : m_notes) {
+        if (n.id != id)
+            continue;
+        if (n.text != text)
+            setNoteText(id, text);
+        return;
+    }
+}
+
+void PomodoroStore::deleteNote(const QString& id) {
+    QList<Note> notes = m_notes;
+    notes.removeIf([&](const Note& n) { return n.id == id; });
+    setNotes(notes);
+    if (m_timer.noteId == id) {
+        TimerState t = m_timer;
+        t.noteId.reset();
+        setTimer(t);
+    }
+}
+
+void PomodoroStore::addTask(const QString& title) {
+    const QString trimmed = title.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    QList<PriorityTask> tasks = m_tasks;
+    tasks.append(PriorityTask{uid(), trimmed});
+    setTasks(tasks);
+}
+
+void PomodoroStore::deleteTask(const QString& id) {
+    QList<PriorityTask> tasks = m_tasks;
+    tasks.removeIf([&](const PriorityTask& t) { return t.id == id; });
+    setTasks(tasks);
+}
+
+void PomodoroStore::moveTaskToTop(const QString& id) {
+    const auto it = std::find_if(m_tasks.begin(), m_tasks.end(),
+                                 [&](const PriorityTask& t) { return t.id == id; });
+    if (it == m_tasks.end())
+        return;
+    QList<PriorityTask> tasks{*it};
+    for (const PriorityTask& t : m_tasks)
+        if (t.id != id)
+            tasks.append(t);
+    setTasks(tasks);
+}
+
+void PomodoroStore::completeTask(const QString& id) {
+    const auto it = std::find_if(m_tasks.begin(), m_tasks.end(),
+                                 [&](const PriorityTask& t) { return t.id == id; });
+    if (it == m_tasks.end())
+        return;
+    const qsizetype index = it - m_tasks.begin();
+    const PriorityTask task = *it;
+    const bool hadNote = m_timer.noteId.has_value();
+    const QString noteId = ensureCurrentNote();
+    const QString line = QStringLiteral("- [x] ") + task.title;
+    for (const Note& n : m_notes) {
+        if (n.id != noteId)
+            continue;
+        setNoteText(noteId, n.text.isEmpty() ? line : n.text + QLatin1Char('\n') + line);
+        break;
+    }
+    QList<PriorityTask> tasks = m_tasks;
+    tasks.removeAt(index);
+    setTasks(tasks);
+    m_undo = UndoRecord{task.id, task.title, index, noteId, !hadNote, line};
+}
+
+bool PomodoroStore::undoCompleteTask() {
+    if (!m_undo)
+        return false;
+    const UndoRecord r = *m_undo;
+    m_undo.reset();
+    QList<PriorityTask> tasks = m_tasks;
+    tasks.removeIf([&](const PriorityTask& t) { return t.id == r.taskId; });
+    tasks.insert(std::min(r.index, tasks.size()), PriorityTask{r.taskId, r.title});
+    setTasks(tasks);
+    for (const Note& n : m_notes) {
+        if (n.id != r.noteId)
+            continue;
+        QStringList lines = n.text.split(QLatin1Char('\n'));
+        const qsizetype last = lines.lastIndexOf(r.appendedLine);
+        if (last >= 0)
+            lines.removeAt(last);
+        const QString text = lines.join(QLatin1Char('\n'));
+        // The time stamp moves even when the line was already gone.
+        QList<Note> notes = m_notes;
+        for (Note& edit : notes)
+            if (edit.id == r.noteId) {
+                edit.text = text;
+                break;
+            }
+        setNotes(notes);
+        notes = m_notes;
+        for (Note& edit : notes)
+            if (edit.id == r.noteId) {
+                edit.updatedAt = nowMs();
+                break;
+            }
+        setNotes(notes);
+        if (r.createdNote && isBlank(text)) {
+            notes = m_notes;
+            const auto first = std::find_if(notes.begin(), notes.end(),
+                                            [&](const Note& x) { return x.id == r.noteId; });
+            notes.erase(first);
+            setNotes(notes);
+        }
+        break;
+    }
+    if (r.createdNote && m_timer.noteId == r.noteId) {
+        TimerState t = m_timer;
+        t.noteId.reset();
+        setTimer(t);
+    }
+    return true;
+}
+
+void PomodoroStore::updateSettings(const std::function<void(Settings&)>& change) {
+    Settings s = m_settings;
+    change(s);
+    setSettings(s);
+    syncIdleTimer();
+}
+
+void PomodoroStore::resetSettings() {
+    Settings s;
+    s.hasBgImage = m_settings.hasBgImage;
+    s.hasFocusSound = m_settings.hasFocusSound;
+    s.hasBreakSound = m_settings.hasBreakSound;
+    s.extra = m_settings.extra;
+    setSettings(s);
+    syncIdleTimer();
+}
+
+void PomodoroStore::syncIdleTimer() {
+    if (m_timer.status != TimerStatus::Idle)
+        return;
+    TimerState t = m_timer;
+    t.remainingMs = t.durationMs = minutesToMs(m_settings.focusMin);
+    setTimer(t);
+}
+
+void PomodoroStore::applySync(const QList<Note>& notes, const QList<PriorityTask>& tasks,
+                              const QList<SessionLogEntry>& log,
+                              const std::optional<Settings>& settings) {
+    m_applying = true;
+    setNotes(notes);
+    setTasks(tasks);
+    setLog(log);
+    if (settings) {
+        setSettings(*settings);
+        syncIdleTimer();
+    }
+    if (m_timer.noteId && !currentNote()) {
+        TimerState t = m_timer;
+        t.noteId.reset();
+        setTimer(t);
+    }
+    m_applying = false;
+}
+
+void PomodoroStore::bumpBgVersion() {
+    ++m_bgVersion;
+    Q_EMIT bgVersionChanged();
+}
 
 void PomodoroStore::toggle() {
     if (m_timer.status == TimerStatus::Running)
@@ -221,7 +521,15 @@ void PomodoroStore::setSettings(const Settings& value) {
     if (value == m_settings)
         return;
     m_settings = value;
+    scheduleSave();
     Q_EMIT settingsChanged();
+    if (!m_applying && onSettingsChange)
+        onSettingsChange();
+}
+
+void PomodoroStore::dataChanged() {
+    if (!m_applying && onDataChange)
+        onDataChange();
 }
 
 void PomodoroStore::setTimer(const TimerState& value) {
@@ -229,6 +537,7 @@ void PomodoroStore::setTimer(const TimerState& value) {
         return;
     const bool statusChanged = value.status != m_timer.status;
     m_timer = value;
+    scheduleSave();
     if (statusChanged)
         restartTicker();
     Q_EMIT timerChanged();
@@ -238,19 +547,25 @@ void PomodoroStore::setNotes(const QList<Note>& value) {
     if (value == m_notes)
         return;
     m_notes = value;
+    scheduleSave();
     Q_EMIT notesChanged();
+    dataChanged();
 }
 
 void PomodoroStore::setTasks(const QList<PriorityTask>& value) {
     if (value == m_tasks)
         return;
     m_tasks = value;
+    scheduleSave();
     Q_EMIT tasksChanged();
+    dataChanged();
 }
 
 void PomodoroStore::setLog(const QList<SessionLogEntry>& value) {
     if (value == m_log)
         return;
     m_log = value;
+    scheduleSave();
     Q_EMIT logChanged();
+    dataChanged();
 }

@@ -16,17 +16,37 @@
 class Notifier;
 class QTimer;
 
+// The last completed priority, so one completion can be taken back.
+struct UndoRecord {
+    QString taskId;
+    QString title;
+    qsizetype index = 0;
+    QString noteId;
+    bool createdNote = false;
+    QString appendedLine;
+};
+
 // The one owner of the model: settings, timer, notes, priorities and the session log, with
 // the timer engine that runs focus and break phases.
 class PomodoroStore : public QObject {
     Q_OBJECT
 public:
-    explicit PomodoroStore(QObject* parent = nullptr);
+    // Loads the state file at `statePath`; an empty path keeps everything in memory only.
+    explicit PomodoroStore(const QString& statePath = defaultStatePath(),
+                           QObject* parent = nullptr);
     ~PomodoroStore() override;
 
     // The folder that holds state.json, the media files and the session cookies; empty
     // when there is no usable absolute location (nothing is written then).
     static QString supportDir();
+    static QString defaultStatePath();
+    QString statePath() const { return m_statePath; }
+
+    // Writes the state file at once, cancelling a pending debounced save.
+    void saveNow();
+    bool savePending() const;
+    // The delay of the debounced save in ms; tests shorten it.
+    static int saveDelayMs;
 
     // Published state.
     const Settings& settings() const { return m_settings; }
@@ -45,6 +65,9 @@ public:
     };
     Clock clock() const;
     bool onBreak() const;
+    std::optional<Note> currentNote() const;
+    // True only while data from the service is being applied.
+    bool applying() const { return m_applying; }
 
     // Timer engine.
     void toggle();
@@ -54,8 +77,29 @@ public:
     void skip();
     void addFiveMinutes();
 
+    // Notes, priorities and settings.
+    QString ensureCurrentNote();
+    void updateNoteText(const QString& id, const QString& text);
+    void deleteNote(const QString& id);
+    void addTask(const QString& title);
+    void deleteTask(const QString& id);
+    void moveTaskToTop(const QString& id);
+    void completeTask(const QString& id);
+    bool undoCompleteTask();
+    void updateSettings(const std::function<void(Settings&)>& change);
+    void resetSettings();
+    // Replaces the data with a state merged from the service; no change callbacks fire.
+    void applySync(const QList<Note>& notes, const QList<PriorityTask>& tasks,
+                   const QList<SessionLogEntry>& log, const std::optional<Settings>& settings);
+    // The settings panel raises this after it wrote or removed the background picture.
+    void bumpBgVersion();
+
     // Called after a focus phase ended by time, with whether the break that started is long.
     std::function<void(bool)> onFocusEnd;
+    // Called after a write changed notes, priorities or the log, unless applying a sync.
+    std::function<void()> onDataChange;
+    // Called after a write changed the settings, unless applying a sync.
+    std::function<void()> onSettingsChange;
 
     void setNotifier(Notifier* notifier) { m_notifier = notifier; }
     bool tickTimerActive() const { return m_tickTimer != nullptr; }
@@ -85,6 +129,11 @@ private:
     void restartTicker();
     void discardIfEmpty(const std::optional<QString>& noteId);
     void notify(const QString& title, bool enabled);
+    void load();
+    void scheduleSave();
+    void syncIdleTimer();
+    void setNoteText(const QString& id, const QString& text);
+    void dataChanged();
 
     Settings m_settings;
     TimerState m_timer;
@@ -95,4 +144,10 @@ private:
     Ticker* m_ticker;
     QTimer* m_tickTimer = nullptr;
     Notifier* m_notifier = nullptr;
+    QString m_statePath;
+    QTimer* m_saveTimer;
+    bool m_applying = false;
+    // The file at load could not be used; it is kept aside before the first save.
+    bool m_keepUnreadableFile = false;
+    std::optional<UndoRecord> m_undo;
 };

@@ -11,6 +11,7 @@
 // Exposes the protected setters so a test can lay out a state the engine would reach.
 class TestStore : public PomodoroStore {
 public:
+    TestStore() : PomodoroStore(QString()) {}
     using PomodoroStore::setNotes;
     using PomodoroStore::setSettings;
     using PomodoroStore::setTimer;

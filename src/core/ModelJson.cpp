@@ -104,7 +104,7 @@ Read readNumber(const QJsonObject& o, const QString& key, double& out) {
 
 bool required(Read r) { return r == Read::Ok; }
 
-template <typename T> bool optionalMember(Read r, T value, std::optional<T>& out) {
+template <typename T> bool optionalMember(Read r, const T& value, std::optional<T>& out) {
     if (r == Read::Invalid)
         return false;
     if (r == Read::Ok)
@@ -277,7 +277,8 @@ std::optional<TimerState> decodeTimer(const QJsonValue& value) {
     t.phase = *p;
     t.status = *st;
     double endAt = 0, completed = 0;
-    if (!optionalMember(readNumber(o, QStringLiteral("endAt"), endAt), endAt, t.endAt))
+    const Read endAtRead = readNumber(o, QStringLiteral("endAt"), endAt);
+    if (!optionalMember(endAtRead, endAt, t.endAt))
         return std::nullopt;
     if (!required(readNumber(o, QStringLiteral("remainingMs"), t.remainingMs)) ||
         !required(readNumber(o, QStringLiteral("durationMs"), t.durationMs)) ||
@@ -289,7 +290,8 @@ std::optional<TimerState> decodeTimer(const QJsonValue& value) {
         return std::nullopt;
     t.completedInCycle = *whole;
     QString noteId;
-    if (!optionalMember(readString(o, QStringLiteral("noteId"), noteId), noteId, t.noteId))
+    const Read noteRead = readString(o, QStringLiteral("noteId"), noteId);
+    if (!optionalMember(noteRead, noteId, t.noteId))
         return std::nullopt;
     return t;
 }
@@ -338,7 +340,8 @@ std::optional<SessionLogEntry> decodeLogEntry(const QJsonValue& value) {
         !required(readNumber(o, QStringLiteral("durationMs"), e.durationMs)))
         return std::nullopt;
     QString noteId;
-    if (!optionalMember(readString(o, QStringLiteral("noteId"), noteId), noteId, e.noteId))
+    const Read noteRead = readString(o, QStringLiteral("noteId"), noteId);
+    if (!optionalMember(noteRead, noteId, e.noteId))
         return std::nullopt;
     return e;
 }

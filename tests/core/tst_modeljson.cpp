@@ -181,6 +181,7 @@ private Q_SLOTS:
             if (e) {
                 back = ModelJson::encode(*e);
                 QVERIFY(!back.contains(QStringLiteral("noteId")));
+                QCOMPARE(ModelJson::decodeLogEntry(back), e);
             }
         } else if (kind == "note") {
             ok = ModelJson::decodeNote(v).has_value();
@@ -197,6 +198,13 @@ private Q_SLOTS:
         QVERIFY(ModelJson::decodeTasks(parse(R"([{"id":"a","title":"x"}])")));
         QVERIFY(!ModelJson::decodeTasks(parse(R"([{"id":"a","title":"x"},{"id":"b"}])")));
         QVERIFY(!ModelJson::decodeNotes(QJsonObject()));
+    }
+
+    void optionalMembersRoundTrip() {
+        const SessionLogEntry e{QStringLiteral("l"), 1, 2, QStringLiteral("n1")};
+        QCOMPARE(ModelJson::decodeLogEntry(ModelJson::encode(e)), e);
+        const TimerState t{Phase::Focus, TimerStatus::Running, 5.0, 1, 2, 3, QStringLiteral("n")};
+        QCOMPARE(ModelJson::decodeTimer(ModelJson::encode(t)), t);
     }
 
     void wholeNumbersWriteAsIntegers() {

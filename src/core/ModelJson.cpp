@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <charconv>
 #include <cmath>
 
 namespace ModelJson {
@@ -384,6 +385,138 @@ std::optional<QByteArray> write(const QJsonObject& object) {
     if (!allFinite(object))
         return std::nullopt;
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+namespace {
+
+// Appends JSON text for records straight into one buffer.
+class Writer {
+public:
+    QByteArray out;
+    bool finite = true;
+
+    void string(const QString& s) {
+        out += '"';
+        const QByteArray utf8 = s.toUtf8();
+        const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char c) {
+            return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+        });
+        if (plain) {
+            out += utf8;
+            out += '"';
+            return;
+        }
+        for (char c : utf8) {
+            switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
+                    out += buf;
+                } else {
+                    out += c;
+                }
+            }
+        }
+        out += '"';
+    }
+    void number(double d) {
+        if (!std::isfinite(d)) {
+            finite = false;
+            return;
+        }
+        char buf[32];
+        // Whole values in the exact range come out as plain integers.
+        const auto end = std::abs(d) < 9007199254740992.0 && d == std::trunc(d)
+                             ? std::to_chars(buf, buf + sizeof buf, qint64(d)).ptr
+                             : std::to_chars(buf, buf + sizeof buf, d).ptr;
+        out.append(buf, end - buf);
+    }
+    void integer(qint64 v) {
+        char buf[24];
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+    }
+    void key(const char* k, bool first = false) {
+        if (!first)
+            out += ',';
+        out += '"';
+        out += k;
+        out += "\":";
+    }
+
+    void record(const Note& n) {
+        out += '{';
+        key("id", true);
+        string(n.id);
+        key("createdAt");
+        number(n.createdAt);
+        key("updatedAt");
+        number(n.updatedAt);
+        key("text");
+        string(n.text);
+        out += '}';
+    }
+    void record(const PriorityTask& t) {
+        out += '{';
+        key("id", true);
+        string(t.id);
+        key("title");
+        string(t.title);
+        out += '}';
+    }
+    void record(const SessionLogEntry& e) {
+        out += '{';
+        key("id", true);
+        string(e.id);
+        key("endedAt");
+        number(e.endedAt);
+        key("durationMs");
+        number(e.durationMs);
+        if (e.noteId) {
+            key("noteId");
+            string(*e.noteId);
+        }
+        out += '}';
+    }
+    template <typename T> void list(const QList<T>& items) {
+        out += '[';
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i)
+                out += ',';
+            record(items[i]);
+        }
+        out += ']';
+    }
+};
+
+} // namespace
+
+std::optional<QByteArray> writeState(const Settings& settings, const TimerState& timer,
+                                     const QList<Note>& notes, const QList<PriorityTask>& tasks,
+                                     const QList<SessionLogEntry>& log) {
+    const QJsonObject head{{QStringLiteral("settings"), encode(settings)},
+                           {QStringLiteral("timer"), encode(timer)}};
+    const auto small = write(head);
+    if (!small)
+        return std::nullopt;
+    Writer w;
+    w.out.reserve(small->size() + 64 + notes.size() * 400 + log.size() * 100 + tasks.size() * 64);
+    w.out += small->chopped(1); // the settings and timer members, without the closing brace
+    w.key("notes");
+    w.list(notes);
+    w.key("tasks");
+    w.list(tasks);
+    w.key("log");
+    w.list(log);
+    w.out += '}';
+    if (!w.finite)
+        return std::nullopt;
+    return w.out;
 }
 
 std::optional<QJsonValue> read(const QByteArray& text) {

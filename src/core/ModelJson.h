@@ -57,6 +57,13 @@ template <typename T> QJsonArray encodeList(const QList<T>& items) {
 // null, and the file or body would then not read back.
 std::optional<QByteArray> write(const QJsonObject& object);
 
+// The whole state file in one pass, written straight to text: building a QJsonObject for
+// tens of thousands of records first costs several times the write itself. Nothing when a
+// number is not finite.
+std::optional<QByteArray> writeState(const Settings& settings, const TimerState& timer,
+                                     const QList<Note>& notes, const QList<PriorityTask>& tasks,
+                                     const QList<SessionLogEntry>& log);
+
 // Parses a whole JSON document; nothing when it is not valid JSON.
 std::optional<QJsonValue> read(const QByteArray& text);
 

@@ -124,12 +124,7 @@ void PomodoroStore::saveNow() {
     m_saveTimer->stop();
     if (m_statePath.isEmpty())
         return;
-    const QJsonObject saved{{QStringLiteral("settings"), ModelJson::encode(m_settings)},
-                            {QStringLiteral("timer"), ModelJson::encode(m_timer)},
-                            {QStringLiteral("notes"), ModelJson::encodeList(m_notes)},
-                            {QStringLiteral("tasks"), ModelJson::encodeList(m_tasks)},
-                            {QStringLiteral("log"), ModelJson::encodeList(m_log)}};
-    const auto bytes = ModelJson::write(saved);
+    const auto bytes = ModelJson::writeState(m_settings, m_timer, m_notes, m_tasks, m_log);
     if (!bytes)
         return;
     if (m_keepUnreadableFile) {

@@ -87,6 +87,32 @@ private Q_SLOTS:
         QVERIFY(again.tickTimerActive());
     }
 
+    void awkwardTextRoundTrips() {
+        ManualClock clock;
+        const QString text = QStringLiteral("quote \" backslash \\ tab\t nl\n cr\r bell\x07 "
+                                            "nul") + QChar(0) + QStringLiteral(" ünï 🍅 \u2028");
+        {
+            OpenStore store(path());
+            store.setNotes({Note{QStringLiteral("id \"x\""), 1.5, 1e15, text}});
+            store.setLog({SessionLogEntry{QStringLiteral("l"), 0.1, -2, std::nullopt}});
+            store.saveNow();
+        }
+        OpenStore again(path());
+        QCOMPARE(again.notes().size(), 1);
+        QCOMPARE(again.notes().first().text, text);
+        QCOMPARE(again.notes().first().id, QStringLiteral("id \"x\""));
+        QCOMPARE(again.notes().first().createdAt, 1.5);
+        QCOMPARE(again.log().first().endedAt, 0.1);
+    }
+
+    void nonFiniteValueWritesNothing() {
+        ManualClock clock;
+        OpenStore store(path());
+        store.setLog({SessionLogEntry{QStringLiteral("l"), std::nan(""), 1, std::nullopt}});
+        store.saveNow();
+        QVERIFY(!QFile::exists(path()));
+    }
+
     void loadTimerRules_data() {
         QTest::addColumn<QByteArray>("timer");
         QTest::addColumn<bool>("fresh");

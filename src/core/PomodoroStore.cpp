@@ -4,6 +4,7 @@
 #include "ModelJson.h"
 #include "Time.h"
 #include "Uid.h"
+#include "UserLocation.h"
 
 #include <Notifier.h>
 
@@ -54,10 +55,9 @@ PomodoroStore::~PomodoroStore() = default;
 
 QString PomodoroStore::supportDir() {
     static const QString dir = [] {
-        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        // Without HOME Qt can answer with a relative or root path; writing there would
-        // scatter the user's notes, so the program keeps nothing on disk instead.
-        if (base.isEmpty() || !QDir::isAbsolutePath(base) || QDir::cleanPath(base) == QLatin1String("/"))
+        // With no usable location the program keeps nothing on disk.
+        const QString base = userLocation(QStandardPaths::GenericDataLocation);
+        if (base.isEmpty())
             return QString();
         const QString path = base + QStringLiteral("/Larkspan");
         if (!QDir().mkpath(path))

@@ -9,6 +9,7 @@
 // session bus or no server on it the notification is dropped without a word.
 class DBusNotifier final : public Notifier {
 public:
+    // The default session bus is looked up here, so make it after the application object.
     explicit DBusNotifier(const QDBusConnection& connection = QDBusConnection::sessionBus());
 
     void post(const QString& title) override;

@@ -1,0 +1,28 @@
+#include "DBusNotifier.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QStringList>
+#include <QVariantMap>
+
+DBusNotifier::DBusNotifier(const QDBusConnection& connection) : m_connection(connection) {}
+
+void DBusNotifier::post(const QString& title) {
+    if (!m_connection.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    // The program plays its own phase-end sound, so the server must stay quiet.
+    const QVariantMap hints{{QStringLiteral("suppress-sound"), true}};
+    call << QStringLiteral("Larkspan") // app_name
+         << uint(0) // replaces_id: always a new notification
+         << QString() // app_icon
+         << title // summary
+         << QString() // body
+         << QStringList() // actions
+         << hints << int(-1); // expire_timeout: the server's default
+    // Nobody waits for the reply: no server, a refusal or a slow server all end up dropped.
+    m_connection.asyncCall(call);
+}

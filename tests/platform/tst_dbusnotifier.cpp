@@ -1,0 +1,122 @@
+#include <DBusNotifier.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTest>
+#include <QVariantMap>
+
+namespace {
+
+const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
+
+// Stands in for the desktop's notification server and records every call.
+class FakeNotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Call {
+        QString appName;
+        uint replacesId;
+        QString icon, summary, body;
+        QStringList actions;
+        QVariantMap hints;
+        int timeout;
+    };
+    QList<Call> calls;
+
+public Q_SLOTS:
+    uint Notify(const QString& appName, uint replacesId, const QString& icon,
+                const QString& summary, const QString& body, const QStringList& actions,
+                const QVariantMap& hints, int timeout) {
+        calls.append({appName, replacesId, icon, summary, body, actions, hints, timeout});
+        return uint(calls.size());
+    }
+};
+
+} // namespace
+
+class DBusNotifierTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run under dbus-run-session");
+    }
+    void init() {
+        // Whatever goes wrong must stay quiet.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    }
+
+    void cleanup() {
+        // Also after a failed check, so the next test starts without a server.
+        QDBusConnection::disconnectFromBus(QStringLiteral("server"));
+    }
+
+    void postsTitleOnlyNotification() {
+        // The server gets its own connection, as a separate process would have: the
+        // notifier's call then really travels through the bus.
+        QDBusConnection server =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("server"));
+        FakeNotificationServer fake;
+        QVERIFY(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                      QDBusConnection::ExportAllSlots));
+        QVERIFY(server.registerService(serviceName));
+
+        DBusNotifier notifier;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        notifier.post(QStringLiteral("Break time"));
+        // The server is served by this thread's event loop, so a call that waited for its
+        // answer would sit out the whole D-Bus timeout (25 s) here.
+        QVERIFY2(elapsed.elapsed() < 5000, "post() waited for the server");
+        QVERIFY(fake.calls.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(fake.calls.size(), 1, 2000);
+
+        const FakeNotificationServer::Call& call = fake.calls.first();
+        QCOMPARE(call.appName, QStringLiteral("Larkspan"));
+        QCOMPARE(call.replacesId, 0u);
+        QCOMPARE(call.summary, QStringLiteral("Break time"));
+        QCOMPARE(call.body, QString());
+        QCOMPARE(call.icon, QString());
+        QCOMPARE(call.actions, QStringList());
+        QCOMPARE(call.hints.keys(), QStringList{QStringLiteral("suppress-sound")});
+        QCOMPARE(call.hints.value(QStringLiteral("suppress-sound")).metaType(),
+                 QMetaType::fromType<bool>());
+        QCOMPARE(call.hints.value(QStringLiteral("suppress-sound")).toBool(), true);
+        QCOMPARE(call.timeout, -1);
+
+        // Every post is a notification of its own.
+        notifier.post(QStringLiteral("Focus"));
+        QTRY_COMPARE_WITH_TIMEOUT(fake.calls.size(), 2, 2000);
+        QCOMPARE(fake.calls.last().summary, QStringLiteral("Focus"));
+        QCOMPARE(fake.calls.last().replacesId, 0u);
+
+    }
+
+    void withoutServerNothingHappens() {
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(serviceName).value(), 2000);
+
+        DBusNotifier notifier;
+        notifier.post(QStringLiteral("Focus"));
+        notifier.post(QStringLiteral("Break time"));
+        // The bus answers "no such service"; nobody listens, nothing is printed.
+        QTest::qWait(50);
+    }
+
+    void withoutBusNothingHappens() {
+        const QDBusConnection none = QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=/nonexistent/larkspan-bus"), QStringLiteral("none"));
+        QVERIFY(!none.isConnected());
+        DBusNotifier notifier(none);
+        notifier.post(QStringLiteral("Focus"));
+        QTest::qWait(20);
+        QDBusConnection::disconnectFromBus(QStringLiteral("none"));
+    }
+};
+
+QTEST_GUILESS_MAIN(DBusNotifierTest)
+#include "tst_dbusnotifier.moc"

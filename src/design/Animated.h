@@ -24,8 +24,7 @@ inline RGBA interpolate(const RGBA& from, const RGBA& to, double t) {
 // A value that a view draws and that moves to a new target along an Animation. The owning view
 // reads value() when it paints; while the value moves, the owner's window clock repaints the
 // owner every frame. Every animated change in the program's views goes through this.
-template <typename T>
-class Animated {
+template <typename T> class Animated {
 public:
     explicit Animated(T value = T{}, QWidget* owner = nullptr)
         : m_from(value), m_to(value), m_owner(owner) {}

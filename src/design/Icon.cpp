@@ -31,8 +31,8 @@ QSize Icon::sizeHint() const {
 void Icon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRectF frame((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
-    draw(painter, frame, m_icon, m_colour.value_or(palette().color(QPalette::WindowText)),
-         m_stroke, m_filled);
+    draw(painter, frame, m_icon, m_colour.value_or(palette().color(QPalette::WindowText)), m_stroke,
+         m_filled);
 }
 
 QString Icon::numberText(double value) {
@@ -75,7 +75,8 @@ void Icon::draw(QPainter& painter, const QRectF& frame, Lucide icon, const QColo
     const double worldScale = std::sqrt(std::abs(world.determinant()));
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const double scale = std::max(worldScale, 0.01) * dpr;
-    const QSize pixels(int(std::ceil(frame.width() * scale)), int(std::ceil(frame.height() * scale)));
+    const QSize pixels(int(std::ceil(frame.width() * scale)),
+                       int(std::ceil(frame.height() * scale)));
     if (pixels.isEmpty() || pixels.width() > 4096 || pixels.height() > 4096)
         return;
     QImage coverage(pixels, QImage::Format_ARGB32_Premultiplied);

@@ -8,11 +8,11 @@ namespace {
 
 // In the order of Lucide::Name.
 constexpr std::array<const char*, 31> rawValues = {
-    "barChart3",  "listTodo",   "logIn",      "logOut",       "panelRight", "pencilLine",
-    "settings",   "x",          "arrowUp",    "chevronDown",  "moreHorizontal", "trash2",
-    "check",      "download",   "listChecks", "pencil",       "minus",      "plus",
-    "rotateCcw",  "upload",     "play",       "pause",        "skipForward", "square",
-    "circleAlert", "copy",      "loaderCircle", "lock",       "maximize2",  "minimize2",
+    "barChart3",   "listTodo", "logIn",        "logOut",      "panelRight",     "pencilLine",
+    "settings",    "x",        "arrowUp",      "chevronDown", "moreHorizontal", "trash2",
+    "check",       "download", "listChecks",   "pencil",      "minus",          "plus",
+    "rotateCcw",   "upload",   "play",         "pause",       "skipForward",    "square",
+    "circleAlert", "copy",     "loaderCircle", "lock",        "maximize2",      "minimize2",
     "pin",
 };
 static_assert(rawValues.size() == std::size_t(Lucide::pin) + 1);

@@ -2,9 +2,9 @@
 
 #include "Icon.h"
 
+#include <QHideEvent>
 #include <QPainter>
 #include <QShowEvent>
-#include <QHideEvent>
 
 #include <cmath>
 

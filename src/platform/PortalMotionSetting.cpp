@@ -52,7 +52,8 @@ void PortalMotionSetting::read(const QString& group, const QString& key, bool ol
                 if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
                     take(group, key, reply.arguments().constFirst());
                 } else if (!oldMethod &&
-                           reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
+                           reply.errorName() ==
+                               QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
                     read(group, key, true); // a portal older than ReadOne
                 }
             });

@@ -39,12 +39,13 @@ private Q_SLOTS:
         QTest::newRow("no-break space") << QStringLiteral("\u00A0FF7361\u2003") << coral;
         QTest::newRow("blank before hash only") << QStringLiteral(" \tff7361") << coral;
         QTest::newRow("plus sign") << QStringLiteral("+0F736") << RGBA::fromRgb(0x00F736);
-        QTest::newRow("plus sign after hash") << QStringLiteral("#+0F736") << RGBA::fromRgb(0x00F736);
+        QTest::newRow("plus sign after hash")
+            << QStringLiteral("#+0F736") << RGBA::fromRgb(0x00F736);
         QTest::newRow("minus zero") << QStringLiteral("-00000") << RGBA::black();
         QTest::newRow("black") << QStringLiteral("#000000") << RGBA::black();
         QTest::newRow("white") << QStringLiteral("#FFFFFF") << RGBA::white();
-        QTest::newRow("break accent") << QStringLiteral("#59CCA6")
-                                      << RGBA(89 / 255.0, 204 / 255.0, 166 / 255.0, 1);
+        QTest::newRow("break accent")
+            << QStringLiteral("#59CCA6") << RGBA(89 / 255.0, 204 / 255.0, 166 / 255.0, 1);
     }
     void hexParses() {
         QFETCH(QString, text);
@@ -86,26 +87,26 @@ private Q_SLOTS:
         QTest::addColumn<RGBA>("y");
         QTest::addColumn<double>("t");
         QTest::addColumn<RGBA>("expected");
-        QTest::newRow("white and black") << RGBA::white() << RGBA::black() << 0.5
-                                         << RGBA(0.5, 0.5, 0.5, 1);
-        QTest::newRow("red and clear") << RGBA(1, 0, 0, 1) << RGBA::clear() << 0.5
-                                       << RGBA(1, 0, 0, 0.5);
-        QTest::newRow("clear and red") << RGBA::clear() << RGBA(1, 0, 0, 1) << 0.25
-                                       << RGBA(1, 0, 0, 0.75);
+        QTest::newRow("white and black")
+            << RGBA::white() << RGBA::black() << 0.5 << RGBA(0.5, 0.5, 0.5, 1);
+        QTest::newRow("red and clear")
+            << RGBA(1, 0, 0, 1) << RGBA::clear() << 0.5 << RGBA(1, 0, 0, 0.5);
+        QTest::newRow("clear and red")
+            << RGBA::clear() << RGBA(1, 0, 0, 1) << 0.25 << RGBA(1, 0, 0, 0.75);
         QTest::newRow("all self") << coral << RGBA::white() << 1.0 << coral;
         QTest::newRow("all other") << coral << RGBA::black() << 0.0 << RGBA::black();
         QTest::newRow("half-transparent partners")
             << RGBA(1, 0, 0, 0.5) << RGBA(0, 0, 1, 1) << 0.5 << RGBA(1 / 3.0, 0, 2 / 3.0, 0.75);
         // t outside 0...1 extrapolates rather than clamping.
-        QTest::newRow("extrapolates") << RGBA(0.5, 0.5, 0.5, 1) << RGBA::black() << 1.5
-                                      << RGBA(0.75, 0.75, 0.75, 1);
+        QTest::newRow("extrapolates")
+            << RGBA(0.5, 0.5, 0.5, 1) << RGBA::black() << 1.5 << RGBA(0.75, 0.75, 0.75, 1);
         for (double t : {-1.0, 0.0, 0.3, 1.0, 2.0})
-            QTest::addRow("clear and clear at %g", t) << RGBA::clear() << RGBA::clear() << t
-                                                      << RGBA::clear();
-        QTest::newRow("alpha cancels out") << RGBA(1, 1, 1, 1) << RGBA(1, 1, 1, 1) << 2.0
-                                           << RGBA(1, 1, 1, 1);
-        QTest::newRow("negative alpha") << RGBA(1, 1, 1, 0.2) << RGBA(1, 1, 1, 1) << 2.0
-                                        << RGBA::clear();
+            QTest::addRow("clear and clear at %g", t)
+                << RGBA::clear() << RGBA::clear() << t << RGBA::clear();
+        QTest::newRow("alpha cancels out")
+            << RGBA(1, 1, 1, 1) << RGBA(1, 1, 1, 1) << 2.0 << RGBA(1, 1, 1, 1);
+        QTest::newRow("negative alpha")
+            << RGBA(1, 1, 1, 0.2) << RGBA(1, 1, 1, 1) << 2.0 << RGBA::clear();
         QTest::newRow("nan weight") << RGBA::white() << RGBA::black()
                                     << std::numeric_limits<double>::quiet_NaN() << RGBA::clear();
     }
@@ -142,10 +143,10 @@ private Q_SLOTS:
         const RGBA mint = RGBA::fromRgb(0x59CCA6);
         QTest::newRow("defaults") << QStringLiteral("#FF7361") << QStringLiteral("#59CCA6") << coral
                                   << mint;
-        QTest::newRow("green focus") << QStringLiteral("#00FF00") << QStringLiteral("#59CCA6")
-                                     << RGBA(0, 1, 0, 1) << mint;
-        QTest::newRow("named colour") << QStringLiteral("green") << QStringLiteral("#0000ff")
-                                      << coral << RGBA(0, 0, 1, 1);
+        QTest::newRow("green focus")
+            << QStringLiteral("#00FF00") << QStringLiteral("#59CCA6") << RGBA(0, 1, 0, 1) << mint;
+        QTest::newRow("named colour")
+            << QStringLiteral("green") << QStringLiteral("#0000ff") << coral << RGBA(0, 0, 1, 1);
         QTest::newRow("both unparsable") << QString() << QStringLiteral("#12345") << coral << mint;
     }
     void accentsOfSettings() {

@@ -169,8 +169,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::newRow("default") << int(Lucide::check) << 2.0 << false << "check-2.0-false";
         QTest::newRow("thin") << int(Lucide::x) << 1.75 << false << "x-1.75-false";
-        QTest::newRow("busy button") << int(Lucide::loaderCircle) << 2.25 << false
-                                     << "loaderCircle-2.25-false";
+        QTest::newRow("busy button")
+            << int(Lucide::loaderCircle) << 2.25 << false << "loaderCircle-2.25-false";
         QTest::newRow("filled") << int(Lucide::play) << 2.0 << true << "play-2.0-true";
         QTest::newRow("tenth") << int(Lucide::pin) << 0.1 << false << "pin-0.1-false";
         QTest::newRow("binary-unfriendly") << int(Lucide::pin) << 1.1 << false << "pin-1.1-false";

@@ -109,20 +109,20 @@ private Q_SLOTS:
 
     void readsThePortal_data() {
         QTest::addColumn<bool>("modern");
-        QTest::addColumn<QVariant>("reducedMotion");   // invalid: the portal lacks the key
+        QTest::addColumn<QVariant>("reducedMotion");    // invalid: the portal lacks the key
         QTest::addColumn<QVariant>("enableAnimations"); // invalid: not GNOME
         QTest::addColumn<bool>("expected");
         const QVariant none;
         QTest::newRow("reduce") << true << QVariant(1u) << none << true;
         QTest::newRow("no preference") << true << QVariant(0u) << none << false;
-        QTest::newRow("appearance wins over gnome") << true << QVariant(0u) << QVariant(false)
-                                                    << false;
+        QTest::newRow("appearance wins over gnome")
+            << true << QVariant(0u) << QVariant(false) << false;
         QTest::newRow("gnome animations off") << true << none << QVariant(false) << true;
         QTest::newRow("gnome animations on") << true << none << QVariant(true) << false;
         QTest::newRow("old portal, reduce") << false << QVariant(1u) << none << true;
         QTest::newRow("old portal, gnome off") << false << none << QVariant(false) << true;
-        QTest::newRow("wrong type ignored") << true << QVariant(QStringLiteral("1"))
-                                            << QVariant(QStringLiteral("false")) << false;
+        QTest::newRow("wrong type ignored")
+            << true << QVariant(QStringLiteral("1")) << QVariant(QStringLiteral("false")) << false;
     }
     void readsThePortal() {
         QFETCH(bool, modern);
@@ -140,9 +140,8 @@ private Q_SLOTS:
         QList<bool> answers;
         source.setOnChange([&](bool reduced) { answers << reduced; });
         // Each key of the documented type brings one answer; other types are ignored.
-        const int expectedAnswers =
-            int(reducedMotion.typeId() == QMetaType::UInt) +
-            int(enableAnimations.typeId() == QMetaType::Bool);
+        const int expectedAnswers = int(reducedMotion.typeId() == QMetaType::UInt) +
+                                    int(enableAnimations.typeId() == QMetaType::Bool);
         if (expectedAnswers == 0) {
             QTest::qWait(100);
             QVERIFY(answers.isEmpty());

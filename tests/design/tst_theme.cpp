@@ -66,10 +66,10 @@ private Q_SLOTS:
         QCOMPARE(Theme::onAccent, RGBA(26 / 255.0, 26 / 255.0, 28 / 255.0, 1));
         QCOMPARE(Theme::warn, RGBA(240 / 255.0, 179 / 255.0, 95 / 255.0, 1));
         const std::pair<RGBA, double> whites[] = {
-            {Theme::ink, 0.95},      {Theme::inkRow, 0.86},   {Theme::ink2, 0.76},
-            {Theme::ink3, 0.62},     {Theme::inkFaint, 0.46}, {Theme::fill, 0.05},
-            {Theme::fillInset, 0.06}, {Theme::fillHover, 0.12}, {Theme::stroke, 0.12},
-            {Theme::divider, 0.08},  {Theme::strokeFocus, 0.24},
+            {Theme::ink, 0.95},       {Theme::inkRow, 0.86},      {Theme::ink2, 0.76},
+            {Theme::ink3, 0.62},      {Theme::inkFaint, 0.46},    {Theme::fill, 0.05},
+            {Theme::fillInset, 0.06}, {Theme::fillHover, 0.12},   {Theme::stroke, 0.12},
+            {Theme::divider, 0.08},   {Theme::strokeFocus, 0.24},
         };
         for (const auto& [colour, alpha] : whites)
             QCOMPARE(colour, RGBA(1, 1, 1, alpha));
@@ -205,8 +205,9 @@ private Q_SLOTS:
             const double x = i / 400.0;
             const double y = a.progress(x * 0.4);
             QVERIFY2(y >= previous - 1e-9 && y <= 1.0, qPrintable(QString::number(x)));
-            QVERIFY2(std::abs(y - bezierY(c1, c2, x)) < 2e-3,
-                     qPrintable(QStringLiteral("x %1: %2 vs %3").arg(x).arg(y).arg(bezierY(c1, c2, x))));
+            QVERIFY2(
+                std::abs(y - bezierY(c1, c2, x)) < 2e-3,
+                qPrintable(QStringLiteral("x %1: %2 vs %3").arg(x).arg(y).arg(bezierY(c1, c2, x))));
             previous = y;
         }
     }

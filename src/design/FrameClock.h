@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// The frames of one window. Views ask it to repaint them until a given moment; it ticks only
+// while such a request is open and the window is shown and not minimised, so an idle or hidden
+// window costs nothing. Views compute what they draw from now(), so a frame that comes late or
+// a window that was hidden mid-way still shows the right value.
+class FrameClock : public QObject {
+    Q_OBJECT
+public:
+    // The ceiling of the frame rate: frames come at most this often.
+    static constexpr int frameIntervalMs = 16;
+
+    // The clock of the widget's window, created on first use as a child of that window.
+    static FrameClock* of(QWidget* widget);
+
+    // Animation time in seconds on a steady clock (not the wall clock: that may jump).
+    static double now();
+    // Replaces the time that now() reads; an empty function restores the steady clock.
+    static void setTimeSource(std::function<double()> seconds);
+
+    // Repaints `target` on every frame until `until` (animation time, may be infinite), and
+    // once more after it so the final value is drawn. `key` names the request: a new request
+    // under the same key replaces the old one.
+    void animate(const void* key, QWidget* target, double until);
+    void cancel(const void* key);
+
+    bool hasAnimations() const { return !m_requests.isEmpty(); }
+    // Whether frames are being produced right now.
+    bool isTicking() const { return m_timer.isActive(); }
+
+    // One frame: repaints every target and closes the requests that have ended.
+    void tick();
+
+Q_SIGNALS:
+    void frame(double now);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit FrameClock(QWidget* window);
+    void updateTicking();
+
+    struct Request {
+        QPointer<QWidget> target;
+        double until;
+    };
+    QWidget* m_window;
+    QTimer m_timer;
+    QHash<const void*, Request> m_requests;
+};

@@ -183,6 +183,13 @@ QString PomodoroStore::ensureCurrentNote() {
     return id;
 }
 
+std::optional<QString> PomodoroStore::noteText(const QString& id) const {
+    for (const Note& n : m_notes)
+        if (n.id == id)
+            return n.text;
+    return std::nullopt;
+}
+
 // Sets a note's text, then its time stamp: two writes, as every text change makes.
 void PomodoroStore::setNoteText(const QString& id, const QString& text) {
     auto find = [&](QList<Note>& notes) {
@@ -194,20 +201,18 @@ void PomodoroStore::setNoteText(const QString& id, const QString& text) {
         return;
     it->text = text;
     setNotes(notes);
+    // A change callback may have removed the note in between.
     notes = m_notes;
     it = find(notes);
+    if (it == notes.end())
+        return;
     it->updatedAt = nowMs();
     setNotes(notes);
 }
 
 void PomodoroStore::updateNoteText(const QString& id, const QString& text) {
-    for (const Note& n : m_notes) {
-        if (n.id != id)
-            continue;
-        if (n.text != text)
-            setNoteText(id, text);
-        return;
-    }
+    if (const auto current = noteText(id); current && *current != text)
+        setNoteText(id, text);
 }
 
 void PomodoroStore::deleteNote(const QString& id) {
@@ -258,12 +263,8 @@ void PomodoroStore::completeTask(const QString& id) {
     const bool hadNote = m_timer.noteId.has_value();
     const QString noteId = ensureCurrentNote();
     const QString line = QStringLiteral("- [x] ") + task.title;
-    for (const Note& n : m_notes) {
-        if (n.id != noteId)
-            continue;
-        setNoteText(noteId, n.text.isEmpty() ? line : n.text + QLatin1Char('\n') + line);
-        break;
-    }
+    if (const auto text = noteText(noteId))
+        setNoteText(noteId, text->isEmpty() ? line : *text + QLatin1Char('\n') + line);
     QList<PriorityTask> tasks = m_tasks;
     tasks.removeAt(index);
     setTasks(tasks);
@@ -279,37 +280,23 @@ bool PomodoroStore::undoCompleteTask() {
     tasks.removeIf([&](const PriorityTask& t) { return t.id == r.taskId; });
     tasks.insert(std::min(r.index, tasks.size()), PriorityTask{r.taskId, r.title});
     setTasks(tasks);
-    for (const Note& n : m_notes) {
-        if (n.id != r.noteId)
-            continue;
-        QStringList lines = n.text.split(QLatin1Char('\n'));
+    if (const auto before = noteText(r.noteId)) {
+        QStringList lines = before->split(QLatin1Char('\n'));
         const qsizetype last = lines.lastIndexOf(r.appendedLine);
         if (last >= 0)
             lines.removeAt(last);
         const QString text = lines.join(QLatin1Char('\n'));
         // The time stamp moves even when the line was already gone.
-        QList<Note> notes = m_notes;
-        for (Note& edit : notes)
-            if (edit.id == r.noteId) {
-                edit.text = text;
-                break;
-            }
-        setNotes(notes);
-        notes = m_notes;
-        for (Note& edit : notes)
-            if (edit.id == r.noteId) {
-                edit.updatedAt = nowMs();
-                break;
-            }
-        setNotes(notes);
+        setNoteText(r.noteId, text);
         if (r.createdNote && isBlank(text)) {
-            notes = m_notes;
+            QList<Note> notes = m_notes;
             const auto first = std::find_if(notes.begin(), notes.end(),
                                             [&](const Note& x) { return x.id == r.noteId; });
-            notes.erase(first);
-            setNotes(notes);
+            if (first != notes.end()) {
+                notes.erase(first);
+                setNotes(notes);
+            }
         }
-        break;
     }
     if (r.createdNote && m_timer.noteId == r.noteId) {
         TimerState t = m_timer;

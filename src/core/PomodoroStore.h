@@ -132,6 +132,7 @@ private:
     void load();
     void scheduleSave();
     void syncIdleTimer();
+    std::optional<QString> noteText(const QString& id) const;
     void setNoteText(const QString& id, const QString& text);
     void dataChanged();
 

@@ -285,10 +285,23 @@ TestService::Reply TestService::sync(const Request& r, User& user) {
         for (const QString& id : payload->deletedTaskIds)
             if (!d.deletedTaskIds.contains(id))
                 d.deletedTaskIds.append(id);
+        // What one device pushes, the others see in their next assistant pull.
+        const auto noteChange = [&d](const NoteChange& change) {
+            for (NoteChange& c : d.aiNotes)
+                if (c.id == change.id) {
+                    c = change;
+                    return;
+                }
+            d.aiNotes.append(change);
+        };
+        for (const QString& id : payload->deletedNoteIds)
+            noteChange({id, QString(), 0, now, true});
         d.notes.clear();
         for (const Note& n : payload->notes)
-            if (!d.deletedNoteIds.contains(n.id))
+            if (!d.deletedNoteIds.contains(n.id)) {
                 d.notes.append(n);
+                noteChange({n.id, n.text, n.createdAt, n.updatedAt, false});
+            }
         d.tasks.clear();
         for (const PriorityTask& t : payload->tasks)
             if (!d.deletedTaskIds.contains(t.id))

@@ -92,6 +92,7 @@ public:
     // Signs a user in without a request: the value of a valid session cookie.
     QByteArray sessionFor(const QString& email);
     void expireSessions() { m_sessions.clear(); }
+    int sessionCount() const { return int(m_sessions.size()); }
 
     // The next request to `route` gets `reply` instead of the service's own answer.
     void script(const QString& route, const Reply& reply);

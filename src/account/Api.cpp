@@ -1,0 +1,446 @@
+#include "Api.h"
+
+#include "WireJson.h"
+
+#include <ModelJson.h>
+#include <PomodoroStore.h>
+#include <UserDefaults.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+
+#ifndef LARKSPAN_SERVICE_URL
+#define LARKSPAN_SERVICE_URL "https://larkspan.invalid"
+#endif
+
+const QString Api::builtInBase = QStringLiteral(LARKSPAN_SERVICE_URL);
+
+namespace {
+
+const QString kUnreachable = QStringLiteral("Could not reach Larkspan. Check your connection.");
+
+// Qt's own jar would keep the service's cookies and add them to every request, redirects
+// included; the client keeps its cookies itself, so this one refuses everything.
+class RefusingCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+// Qt's RFC 6265 checks (domain and public-suffix rules) without storing anything.
+class CookieValidator : public QNetworkCookieJar {
+public:
+    bool valid(const QNetworkCookie& cookie, const QUrl& url) const {
+        return validateCookie(cookie, url);
+    }
+};
+
+// A cookie name or value that could break the "Cookie" header it goes into.
+bool headerSafe(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char(';'))
+            return false;
+    return true;
+}
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+// The "message" of an error answer, when the body is an object that has one as a string.
+std::optional<QString> messageIn(const QByteArray& body) {
+    const auto value = ModelJson::read(body);
+    if (!value || !value->isObject())
+        return std::nullopt;
+    const QJsonValue message = value->toObject().value(QStringLiteral("message"));
+    if (!message.isString())
+        return std::nullopt;
+    return message.toString();
+}
+
+// A body that cannot be written (a number that is not finite) goes out as an empty object.
+QByteArray encodeBody(const QJsonObject& object) {
+    return ModelJson::write(object).value_or(QByteArrayLiteral("{}"));
+}
+
+// Letters, marks and digits stay; every other character becomes %XX per UTF-8 byte.
+QString encodeQueryValue(const QString& value) {
+    QString out;
+    for (const char32_t cp : value.toUcs4()) {
+        const auto category = QChar::category(cp);
+        const bool keep = QChar::isLetterOrNumber(cp) || category == QChar::Mark_NonSpacing ||
+                          category == QChar::Mark_SpacingCombining ||
+                          category == QChar::Mark_Enclosing;
+        const QString text = QString::fromUcs4(&cp, 1);
+        if (keep) {
+            out += text;
+            continue;
+        }
+        for (const char byte : text.toUtf8())
+            out += QStringLiteral("%%1").arg(uchar(byte), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
+bool isSuccess(int status) {
+    return status >= 200 && status <= 299;
+}
+
+} // namespace
+
+Api::Api(const QUrl& base, const QString& jarPath, QObject* parent)
+    : QObject(parent), m_base(base), m_jarPath(jarPath),
+      m_network(new QNetworkAccessManager(this)) {
+    m_network->setCookieJar(new RefusingCookieJar(m_network));
+    // Qt's default follows redirects to any host with the same or a safer scheme, carrying
+    // the session cookie and "Origin" along; the service never needs another origin.
+    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    m_network->setAutoDeleteReplies(false);
+    loadJar();
+}
+
+Api::~Api() = default;
+
+Api& Api::shared() {
+    // A later change of "apiBase" takes effect at the next start.
+    static Api* const instance = [] {
+        const QString dir = PomodoroStore::supportDir();
+        return new Api(
+            resolveBase(
+                UserDefaults::shared().string(QStringLiteral("apiBase")).value_or(QString())),
+            dir.isEmpty() ? QString() : dir + QStringLiteral("/session.json"));
+    }();
+    return *instance;
+}
+
+QUrl Api::resolveBase(const QString& apiBase) {
+    if (!apiBase.isEmpty()) {
+        const QUrl url(apiBase, QUrl::StrictMode);
+        if (url.isValid() && !url.host().isEmpty()) {
+            const QString scheme = url.scheme().toLower();
+            if (scheme == QLatin1String("https"))
+                return url;
+            if (scheme == QLatin1String("http") && isLoopbackHost(url.host()))
+                return url;
+        }
+    }
+    return QUrl(builtInBase);
+}
+
+QString Api::origin() const {
+    return m_base
+        .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                  QUrl::RemoveFragment)
+        .toString(QUrl::FullyEncoded);
+}
+
+void Api::setTimeouts(int idleMs, int totalMs) {
+    m_idleTimeoutMs = idleMs;
+    m_totalTimeoutMs = totalMs;
+}
+
+void Api::send(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
+               SendDone done) {
+    // Only the path (and query) is taken from the caller; scheme, host and port always come
+    // from the base address, whatever path the base itself names.
+    const QUrl url(origin() + path, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) {
+        const quint64 generation = m_generation;
+        QTimer::singleShot(0, this, [this, done = std::move(done), generation] {
+            done(ApiResult<Answer>(ApiError{QStringLiteral("Bad address."), 0},
+                                   generation != m_generation));
+        });
+        return;
+    }
+
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_idleTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setRawHeader("Origin", origin().toUtf8());
+    request.setRawHeader("x-larkspan-app", "mac");
+    request.setRawHeader("Accept", "application/json");
+    if (!m_cookies.isEmpty()) {
+        QStringList pairs;
+        for (auto it = m_cookies.cbegin(); it != m_cookies.cend(); ++it)
+            if (headerSafe(it.key()) && headerSafe(it.value()))
+                pairs.append(it.key() + QLatin1Char('=') + it.value());
+        if (!pairs.isEmpty())
+            request.setRawHeader("Cookie", pairs.join(QStringLiteral("; ")).toUtf8());
+    }
+
+    QNetworkReply* reply;
+    if (body) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
+        reply = m_network->sendCustomRequest(request, method, *body);
+    } else {
+        reply = m_network->sendCustomRequest(request, method);
+    }
+
+    // The idle time-out is Qt's transfer time-out; this one bounds the whole request.
+    QTimer::singleShot(m_totalTimeoutMs, reply, [reply] { reply->abort(); });
+    const quint64 generation = m_generation;
+    connect(
+        reply, &QNetworkReply::finished, this,
+        [this, reply, generation, done = std::move(done)] { finished(reply, generation, done); });
+}
+
+void Api::finished(QNetworkReply* reply, quint64 generation, const SendDone& done) {
+    reply->deleteLater();
+    const bool stale = generation != m_generation;
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Errors below 200 are about the transfer (connection, time-out, TLS, refused redirect,
+    // proxy); above that Qt only names the HTTP status of an answer that did come.
+    const bool transferFailed = error != QNetworkReply::NoError && int(error) < 200;
+    if (transferFailed || (!status.isValid() && error != QNetworkReply::NoError)) {
+        done(ApiResult<Answer>(ApiError{kUnreachable, 0}, stale));
+        return;
+    }
+    if (!status.isValid()) {
+        done(ApiResult<Answer>(ApiError{QStringLiteral("No response."), 0}, stale));
+        return;
+    }
+    // An answer to a request sent before the session changed must not bring back cookies.
+    if (!stale)
+        absorbCookies(reply, reply->url());
+    done(ApiResult<Answer>(Answer{reply->readAll(), status.toInt()}, stale));
+}
+
+void Api::absorbCookies(QNetworkReply* reply, const QUrl& url) {
+    QList<QNetworkCookie> cookies;
+    for (const auto& [name, value] : reply->rawHeaderPairs())
+        if (name.compare("set-cookie", Qt::CaseInsensitive) == 0)
+            cookies += QNetworkCookie::parseCookies(value);
+
+    const CookieValidator validator;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    bool any = false;
+    for (QNetworkCookie cookie : cookies) {
+        cookie.normalize(url);
+        const QString name = QString::fromUtf8(cookie.name());
+        if (name.isEmpty() || !validator.valid(cookie, url))
+            continue;
+        any = true;
+        const QString value = QString::fromUtf8(cookie.value());
+        const QDateTime expiry = cookie.expirationDate();
+        if (value.isEmpty() || (expiry.isValid() && expiry <= now))
+            m_cookies.remove(name);
+        else
+            m_cookies.insert(name, value);
+    }
+    if (any)
+        saveJar();
+}
+
+void Api::loadJar() {
+    m_cookies.clear();
+    if (m_jarPath.isEmpty())
+        return;
+    QFile file(m_jarPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const auto value = ModelJson::read(file.readAll());
+    if (!value || !value->isObject())
+        return;
+    const QJsonObject root = value->toObject();
+    // Cookies belong to the origin that set them: after "apiBase" names another service,
+    // the old session is not sent there.
+    if (root.value(QStringLiteral("origin")).toString() != origin())
+        return;
+    const QJsonValue cookies = root.value(QStringLiteral("cookies"));
+    if (!cookies.isObject())
+        return;
+    QMap<QString, QString> jar;
+    const QJsonObject map = cookies.toObject();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (!it.value().isString())
+            return;
+        jar.insert(it.key(), it.value().toString());
+    }
+    m_cookies = jar;
+}
+
+void Api::saveJar() {
+    if (m_jarPath.isEmpty())
+        return;
+    QJsonObject cookies;
+    for (auto it = m_cookies.cbegin(); it != m_cookies.cend(); ++it)
+        cookies.insert(it.key(), it.value());
+    const auto bytes = ModelJson::write(
+        {{QStringLiteral("origin"), origin()}, {QStringLiteral("cookies"), cookies}});
+    if (!bytes)
+        return;
+    QSaveFile file(m_jarPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    // The session cookies are secrets: the file is private before it takes their place.
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (file.write(*bytes) != bytes->size()) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
+    QFile::setPermissions(m_jarPath, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void Api::sessionChanged() {
+    ++m_generation;
+}
+
+void Api::clearSession() {
+    sessionChanged();
+    m_cookies.clear();
+    saveJar();
+}
+
+template <typename T, typename Decode>
+void Api::json(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
+               Decode decode, Callback<T> done) {
+    send(method, path, body, [decode, done = std::move(done)](const ApiResult<Answer>& result) {
+        if (!result.ok()) {
+            done(ApiResult<T>(result.error(), result.stale()));
+            return;
+        }
+        const Answer& answer = result.value();
+        if (!isSuccess(answer.status)) {
+            done(ApiResult<T>(
+                ApiError{messageIn(answer.body).value_or(QStringLiteral("Something went wrong.")),
+                         answer.status},
+                result.stale()));
+            return;
+        }
+        const auto value = ModelJson::read(answer.body);
+        std::optional<T> record;
+        if (value)
+            record = decode(*value);
+        if (!record) {
+            done(ApiResult<T>(
+                ApiError{QStringLiteral("Unexpected answer from Larkspan."), answer.status},
+                result.stale()));
+            return;
+        }
+        done(ApiResult<T>(std::move(*record), result.stale()));
+    });
+}
+
+void Api::currentUser(Callback<std::optional<AccountUser>> done) {
+    using Result = ApiResult<std::optional<AccountUser>>;
+    if (m_cookies.isEmpty()) {
+        QTimer::singleShot(0, this, [done = std::move(done)] { done(Result(std::nullopt)); });
+        return;
+    }
+    send("GET", QStringLiteral("/api/auth/get-session"), std::nullopt,
+         [done = std::move(done)](const ApiResult<Answer>& result) {
+             if (!result.ok()) {
+                 done(Result(result.error(), result.stale()));
+                 return;
+             }
+             const Answer& answer = result.value();
+             if (answer.status == 401) {
+                 done(Result(std::nullopt, result.stale()));
+                 return;
+             }
+             if (!isSuccess(answer.status)) {
+                 done(Result(
+                     ApiError{QStringLiteral("Could not check your account."), answer.status},
+                     result.stale()));
+                 return;
+             }
+             // JSON null, or anything that does not read, means no session.
+             std::optional<AccountUser> user;
+             if (const auto value = ModelJson::read(answer.body))
+                 if (const auto envelope = WireJson::decodeSessionEnvelope(*value))
+                     user = envelope->user;
+             done(Result(user, result.stale()));
+         });
+}
+
+void Api::signInOrUp(const QString& path, const QByteArray& body, const QString& fallback,
+                     Callback<AccountUser> done) {
+    sessionChanged();
+    send("POST", path, body, [fallback, done = std::move(done)](const ApiResult<Answer>& result) {
+        if (!result.ok()) {
+            done(ApiResult<AccountUser>(result.error(), result.stale()));
+            return;
+        }
+        const Answer& answer = result.value();
+        if (isSuccess(answer.status))
+            if (const auto value = ModelJson::read(answer.body))
+                if (const auto envelope = WireJson::decodeSessionEnvelope(*value))
+                    if (envelope->user) {
+                        done(ApiResult<AccountUser>(*envelope->user, result.stale()));
+                        return;
+                    }
+        done(ApiResult<AccountUser>(
+            ApiError{messageIn(answer.body).value_or(fallback), answer.status}, result.stale()));
+    });
+}
+
+void Api::signIn(const QString& email, const QString& password, Callback<AccountUser> done) {
+    signInOrUp(
+        QStringLiteral("/api/auth/sign-in/email"),
+        encodeBody({{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}),
+        QStringLiteral("Invalid email or password."), std::move(done));
+}
+
+void Api::signUp(const QString& name, const QString& email, const QString& password,
+                 Callback<AccountUser> done) {
+    signInOrUp(QStringLiteral("/api/auth/sign-up/email"),
+               encodeBody({{QStringLiteral("email"), email},
+                           {QStringLiteral("password"), password},
+                           {QStringLiteral("name"), name}}),
+               QStringLiteral("Could not create the account."), std::move(done));
+}
+
+void Api::signOut(std::function<void()> done) {
+    sessionChanged();
+    send("POST", QStringLiteral("/api/auth/sign-out"), QByteArrayLiteral("{}"),
+         [done = std::move(done)](const ApiResult<Answer>&) { done(); });
+    // The request above already carries the cookies; the jar empties now, so neither this
+    // answer nor any other late one can bring the session back.
+    clearSession();
+}
+
+void Api::assistants(Callback<QList<ConnectedAssistant>> done) {
+    json<QList<ConnectedAssistant>>("GET", QStringLiteral("/api/app/assistants"), std::nullopt,
+                                    WireJson::decodeAssistants, std::move(done));
+}
+
+void Api::disconnectAssistant(const QString& clientId, Callback<QList<ConnectedAssistant>> done) {
+    json<QList<ConnectedAssistant>>(
+        "DELETE", QStringLiteral("/api/app/assistants?clientId=") + encodeQueryValue(clientId),
+        std::nullopt, WireJson::decodeAssistants, std::move(done));
+}
+
+void Api::pullAll(Callback<SyncPull> done) {
+    json<SyncPull>("POST", QStringLiteral("/api/app/sync"), encodeBody(WireJson::pullBody()),
+                   WireJson::decodeSyncPull, std::move(done));
+}
+
+void Api::pullAiChanges(double since, double notesSince, Callback<AiChanges> done) {
+    json<AiChanges>("POST", QStringLiteral("/api/app/sync"),
+                    encodeBody(WireJson::pullAiBody(since, notesSince)), WireJson::decodeAiChanges,
+                    std::move(done));
+}
+
+void Api::pushAll(const SyncPush& payload, Callback<Ok> done) {
+    json<Ok>("POST", QStringLiteral("/api/app/sync"), encodeBody(WireJson::pushBody(payload)),
+             WireJson::decodeOk, std::move(done));
+}

@@ -1,0 +1,317 @@
+#include "TestService.h"
+
+#include <ModelJson.h>
+#include <Time.h>
+#include <WireJson.h>
+
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUuid>
+
+const QByteArray TestService::cookieName = QByteArrayLiteral("larkspan.session_token");
+
+namespace {
+
+QByteArray methodName(QHttpServerRequest::Method method) {
+    switch (method) {
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    default:
+        return "OTHER";
+    }
+}
+
+TestService::Reply jsonReply(int status, const QJsonObject& body) {
+    return {status, {}, QJsonDocument(body).toJson(QJsonDocument::Compact)};
+}
+
+TestService::Reply jsonReply(int status, const QJsonArray& body) {
+    return {status, {}, QJsonDocument(body).toJson(QJsonDocument::Compact)};
+}
+
+TestService::Reply messageReply(int status, const QString& message) {
+    return jsonReply(status, QJsonObject{{QStringLiteral("message"), message}});
+}
+
+QJsonArray assistantList(const QList<ConnectedAssistant>& assistants) {
+    QJsonArray array;
+    for (const auto& a : assistants)
+        array.append(WireJson::encode(a));
+    return array;
+}
+
+} // namespace
+
+bool TestService::Request::hasHeader(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QByteArray TestService::Request::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+QJsonObject TestService::Request::json() const {
+    return QJsonDocument::fromJson(body).object();
+}
+
+TestService::TestService(QObject* parent) : QAbstractHttpServer(parent) {
+    m_port = listen(QHostAddress::LocalHost, 0);
+}
+
+QString TestService::origin() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+QList<TestService::Request> TestService::requestsTo(const QString& route) const {
+    QList<Request> out;
+    for (const auto& r : requests)
+        if (r.route == route)
+            out.append(r);
+    return out;
+}
+
+TestService::User& TestService::addUser(const QString& name, const QString& email,
+                                        const QString& password) {
+    User& user = users[email];
+    user.id = QStringLiteral("user-%1").arg(m_nextId++);
+    user.name = name;
+    user.email = email;
+    user.password = password;
+    return user;
+}
+
+TestService::User* TestService::userById(const QString& id) {
+    for (auto& user : users)
+        if (user.id == id)
+            return &user;
+    return nullptr;
+}
+
+QByteArray TestService::sessionFor(const QString& email) {
+    const QByteArray token = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    m_sessions.insert(token, email);
+    return token;
+}
+
+void TestService::script(const QString& route, const Reply& reply) {
+    m_scripts[route].append(reply);
+}
+
+void TestService::hold(const QString& route) {
+    m_holds.append(route);
+}
+
+void TestService::release() {
+    const auto held = std::exchange(m_held, {});
+    for (const auto& [socket, reply] : held)
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            write(socket, reply);
+}
+
+bool TestService::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    Request r;
+    r.method = methodName(request.method());
+    r.path = request.url().path();
+    r.query = request.query();
+    r.headers = request.headers();
+    r.body = request.body();
+    r.route = r.path;
+    if (r.path == QLatin1String("/api/app/sync"))
+        r.route = QStringLiteral("sync:") + r.json().value(QStringLiteral("op")).toString();
+    requests.append(r);
+
+    Reply reply;
+    if (auto it = m_scripts.find(r.route); it != m_scripts.end() && !it->isEmpty()) {
+        reply = it->takeFirst();
+    } else {
+        reply = answer(r);
+    }
+    if (m_holds.removeOne(r.route)) {
+        m_held.append({QPointer<QTcpSocket>(socket), reply});
+        return true;
+    }
+    write(socket, reply);
+    return true;
+}
+
+void TestService::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
+    write(socket, messageReply(404, QStringLiteral("Not found")));
+}
+
+void TestService::write(QTcpSocket* socket, const Reply& reply) {
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
+    bool typed = false;
+    for (const auto& [name, value] : reply.headers) {
+        out += name + ": " + value + "\r\n";
+        typed |= name.compare("content-type", Qt::CaseInsensitive) == 0;
+    }
+    if (!typed && !reply.body.isEmpty())
+        out += "Content-Type: application/json\r\n";
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+    out += reply.body;
+    socket->write(out);
+}
+
+TestService::User* TestService::sessionUser(const Request& request) {
+    const QByteArray cookies = request.header("cookie");
+    for (const QByteArray& part : cookies.split(';')) {
+        const QByteArray pair = part.trimmed();
+        const int eq = pair.indexOf('=');
+        if (eq <= 0 || pair.left(eq) != cookieName)
+            continue;
+        const auto it = m_sessions.constFind(pair.mid(eq + 1));
+        if (it != m_sessions.constEnd() && users.contains(*it))
+            return &users[*it];
+    }
+    return nullptr;
+}
+
+TestService::Reply TestService::answer(const Request& r) {
+    const QJsonObject body = r.json();
+    const auto sessionReply = [this](int status, const User& user) {
+        Reply reply = jsonReply(
+            status, QJsonObject{{QStringLiteral("user"),
+                                 WireJson::encode(AccountUser{user.id, user.name, user.email})}});
+        reply.headers.append({"Set-Cookie", cookieName + "=" + sessionFor(user.email) +
+                                                "; Path=/; HttpOnly; SameSite=Lax"});
+        return reply;
+    };
+
+    if (r.path == QLatin1String("/api/auth/get-session") && r.method == "GET") {
+        User* user = sessionUser(r);
+        if (!user)
+            return {200, {}, "null"};
+        return jsonReply(
+            200, QJsonObject{{QStringLiteral("user"),
+                              WireJson::encode(AccountUser{user->id, user->name, user->email})}});
+    }
+    if (r.path == QLatin1String("/api/auth/sign-in/email") && r.method == "POST") {
+        const QString email = body.value(QStringLiteral("email")).toString();
+        const auto it = users.find(email);
+        if (it == users.end() || it->password != body.value(QStringLiteral("password")).toString())
+            return messageReply(401, QStringLiteral("Invalid email or password"));
+        return sessionReply(200, *it);
+    }
+    if (r.path == QLatin1String("/api/auth/sign-up/email") && r.method == "POST") {
+        const QString email = body.value(QStringLiteral("email")).toString();
+        if (users.contains(email))
+            return messageReply(422, QStringLiteral("User already exists"));
+        User& user = addUser(body.value(QStringLiteral("name")).toString(), email,
+                             body.value(QStringLiteral("password")).toString());
+        return sessionReply(200, user);
+    }
+    if (r.path == QLatin1String("/api/auth/sign-out") && r.method == "POST") {
+        const QByteArray cookies = r.header("cookie");
+        for (const QByteArray& part : cookies.split(';')) {
+            const QByteArray pair = part.trimmed();
+            if (pair.startsWith(cookieName + "="))
+                m_sessions.remove(pair.mid(cookieName.size() + 1));
+        }
+        Reply reply = jsonReply(200, QJsonObject{{QStringLiteral("success"), true}});
+        reply.headers.append({"Set-Cookie", cookieName + "=; Path=/; Max-Age=0"});
+        return reply;
+    }
+
+    User* user = sessionUser(r);
+    if (r.path.startsWith(QLatin1String("/api/app/")) && !user)
+        return messageReply(401, QStringLiteral("Unauthorized"));
+    if (r.path == QLatin1String("/api/app/sync") && r.method == "POST")
+        return sync(r, *user);
+    if (r.path == QLatin1String("/api/app/assistants")) {
+        if (r.method == "DELETE") {
+            const QString clientId =
+                r.query.queryItemValue(QStringLiteral("clientId"), QUrl::FullyDecoded);
+            user->data.assistants.removeIf(
+                [&](const ConnectedAssistant& a) { return a.clientId == clientId; });
+        }
+        if (r.method == "GET" || r.method == "DELETE")
+            return jsonReply(200, assistantList(user->data.assistants));
+    }
+    return messageReply(404, QStringLiteral("Not found"));
+}
+
+TestService::Reply TestService::sync(const Request& r, User& user) {
+    Data& d = user.data;
+    const QJsonObject body = r.json();
+    const QString op = body.value(QStringLiteral("op")).toString();
+    const double now = d.serverNow.value_or(nowMs());
+    const bool hasAssistant = d.hasAssistant || !d.assistants.isEmpty();
+    if (op == QLatin1String("pull")) {
+        SyncPull pull{d.notes,    d.deletedNoteIds,    d.tasks,   d.deletedTaskIds, d.log,
+                      d.settings, d.settingsUpdatedAt, d.aiTasks, hasAssistant,     now};
+        return jsonReply(200, WireJson::encode(pull));
+    }
+    if (op == QLatin1String("pullAi")) {
+        const double since = body.value(QStringLiteral("since")).toDouble();
+        const double notesSince = body.value(QStringLiteral("notesSince")).toDouble();
+        AiChanges changes;
+        for (const auto& c : d.aiTasks)
+            if (c.aiUpdatedAt > since)
+                changes.tasks.append(c);
+        QList<NoteChange> notes;
+        for (const auto& n : d.aiNotes)
+            if (n.updatedAt > notesSince)
+                notes.append(n);
+        changes.notes = notes;
+        changes.serverNow = now;
+        changes.settings = d.settings;
+        changes.settingsUpdatedAt = d.settingsUpdatedAt;
+        changes.hasAssistant = hasAssistant;
+        return jsonReply(200, WireJson::encode(changes));
+    }
+    if (op == QLatin1String("push")) {
+        const auto payload = WireJson::decodeSyncPush(body.value(QStringLiteral("payload")));
+        if (!payload)
+            return messageReply(400, QStringLiteral("Bad payload"));
+        ++d.pushes;
+        d.lastPush = body.value(QStringLiteral("payload")).toObject();
+        for (const QString& id : payload->deletedNoteIds)
+            if (!d.deletedNoteIds.contains(id))
+                d.deletedNoteIds.append(id);
+        for (const QString& id : payload->deletedTaskIds)
+            if (!d.deletedTaskIds.contains(id))
+                d.deletedTaskIds.append(id);
+        // What one device pushes, the others see in their next assistant pull.
+        const auto noteChange = [&d](const NoteChange& change) {
+            for (NoteChange& c : d.aiNotes)
+                if (c.id == change.id) {
+                    c = change;
+                    return;
+                }
+            d.aiNotes.append(change);
+        };
+        for (const QString& id : payload->deletedNoteIds)
+            noteChange({id, QString(), 0, now, true});
+        d.notes.clear();
+        for (const Note& n : payload->notes)
+            if (!d.deletedNoteIds.contains(n.id)) {
+                d.notes.append(n);
+                noteChange({n.id, n.text, n.createdAt, n.updatedAt, false});
+            }
+        d.tasks.clear();
+        for (const PriorityTask& t : payload->tasks)
+            if (!d.deletedTaskIds.contains(t.id))
+                d.tasks.append(t);
+        d.log = payload->log;
+        if (payload->settings && payload->settingsUpdatedAt >= d.settingsUpdatedAt) {
+            d.settings = payload->settings;
+            d.settingsUpdatedAt = payload->settingsUpdatedAt;
+        }
+        return jsonReply(200, QJsonObject{{QStringLiteral("ok"), true}});
+    }
+    return messageReply(400, QStringLiteral("Unknown op"));
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <AiTaskChange.h>
+#include <ConnectedAssistant.h>
+#include <Note.h>
+#include <NoteChange.h>
+#include <PriorityTask.h>
+#include <SessionLogEntry.h>
+#include <Settings.h>
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+#include <optional>
+
+// A small stand-in for the Larkspan service on 127.0.0.1 (a free port), spoken to over real
+// HTTP. It keeps users with a cookie session and one synced state per user, records every
+// request, and can answer with a scripted reply, hold a reply back, redirect, and expire
+// every session.
+class TestService : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    static const QByteArray cookieName;
+
+    struct Request {
+        QByteArray method;
+        QString path;
+        QUrlQuery query;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        QString route; // the path, or "sync:" and the op for the sync endpoint
+
+        bool hasHeader(const QByteArray& name) const;
+        QByteArray header(const QByteArray& name) const;
+        QJsonObject json() const;
+    };
+
+    struct Reply {
+        int status = 200;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+    };
+
+    // One user's synced state as this service keeps it.
+    struct Data {
+        QList<Note> notes;
+        QStringList deletedNoteIds;
+        QList<PriorityTask> tasks;
+        QStringList deletedTaskIds;
+        QList<SessionLogEntry> log;
+        std::optional<Settings> settings;
+        double settingsUpdatedAt = 0;
+        QList<AiTaskChange> aiTasks;
+        QList<NoteChange> aiNotes;
+        bool hasAssistant = false;
+        QList<ConnectedAssistant> assistants;
+        std::optional<double> serverNow; // the clock when unset
+        int pushes = 0;
+        QJsonObject lastPush;
+    };
+
+    struct User {
+        QString id;
+        QString name;
+        QString email;
+        QString password;
+        Data data;
+    };
+
+    explicit TestService(QObject* parent = nullptr);
+
+    quint16 port() const { return m_port; }
+    QString origin() const;
+
+    // Every request received, in order.
+    QList<Request> requests;
+    QList<Request> requestsTo(const QString& route) const;
+
+    QHash<QString, User> users; // by e-mail
+    User& addUser(const QString& name, const QString& email, const QString& password);
+    User* userById(const QString& id);
+    // Signs a user in without a request: the value of a valid session cookie.
+    QByteArray sessionFor(const QString& email);
+    void expireSessions() { m_sessions.clear(); }
+    int sessionCount() const { return int(m_sessions.size()); }
+
+    // The next request to `route` gets `reply` instead of the service's own answer.
+    void script(const QString& route, const Reply& reply);
+    // The next request to `route` is answered only when released.
+    void hold(const QString& route);
+    int heldCount() const { return m_held.size(); }
+    // Sends every held answer that still has a connection to go to.
+    void release();
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    Reply answer(const Request& request);
+    Reply sync(const Request& request, User& user);
+    User* sessionUser(const Request& request);
+    static void write(QTcpSocket* socket, const Reply& reply);
+
+    quint16 m_port = 0;
+    QHash<QByteArray, QString> m_sessions; // token to e-mail
+    QMap<QString, QList<Reply>> m_scripts;
+    QStringList m_holds;
+    QList<QPair<QPointer<QTcpSocket>, Reply>> m_held;
+    int m_nextId = 1;
+};

@@ -1,0 +1,464 @@
+#include "ApiWait.h"
+#include "TestService.h"
+
+#include <Api.h>
+#include <ModelJson.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QString kUnreachable = QStringLiteral("Could not reach Larkspan. Check your connection.");
+
+using Cookies = QMap<QString, QString>;
+
+// A loopback port that nobody listens on.
+quint16 closedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+QJsonObject readJson(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+} // namespace
+
+class ApiTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TestService> service;
+    std::unique_ptr<Api> api;
+
+    QString jarPath() const { return dir->filePath(QStringLiteral("session.json")); }
+
+    std::unique_ptr<Api> makeApi(const QUrl& base) {
+        auto client = std::make_unique<Api>(base, jarPath());
+        client->setTimeouts(5'000, 10'000);
+        return client;
+    }
+
+    // Gives the client a session the service knows.
+    void signInDirectly() {
+        service->addUser(QStringLiteral("Ada"), QStringLiteral("ada@example.com"),
+                         QStringLiteral("pw123456"));
+        const auto result = awaitResult<AccountUser>([&](auto done) {
+            api->signIn(QStringLiteral("ada@example.com"), QStringLiteral("pw123456"), done);
+        });
+        QVERIFY(result && result->ok());
+    }
+
+    // One answer with these Set-Cookie lines, through the generic JSON operation.
+    void answerWithCookies(const QList<QByteArray>& setCookies, int status = 200) {
+        TestService::Reply reply{status, {}, R"({"ok":true})"};
+        for (const QByteArray& line : setCookies)
+            reply.headers.append({"Set-Cookie", line});
+        service->script(QStringLiteral("sync:push"), reply);
+        const auto result = awaitResult<Ok>([&](auto done) { api->pushAll(SyncPush{}, done); });
+        QVERIFY(result);
+    }
+
+private Q_SLOTS:
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        service = std::make_unique<TestService>();
+        QVERIFY(service->port() != 0);
+        api = makeApi(QUrl(service->origin()));
+    }
+    void cleanup() {
+        api.reset();
+        service.reset();
+        dir.reset();
+    }
+
+    void headersAndBodies() {
+        QVERIFY(!api->hasSession());
+        signInDirectly();
+        QVERIFY(api->hasSession());
+
+        const auto signIn = service->requests.last();
+        QCOMPARE(signIn.method, QByteArray("POST"));
+        QCOMPARE(signIn.header("origin"), service->origin().toUtf8());
+        QCOMPARE(signIn.header("x-larkspan-app"), QByteArray("mac"));
+        QCOMPARE(signIn.header("accept"), QByteArray("application/json"));
+        QCOMPARE(signIn.header("content-type"), QByteArray("application/json"));
+        QVERIFY(!signIn.hasHeader("cookie"));
+        QCOMPARE(signIn.json(),
+                 (QJsonObject{{"email", "ada@example.com"}, {"password", "pw123456"}}));
+
+        auto list =
+            awaitResult<QList<ConnectedAssistant>>([&](auto done) { api->assistants(done); });
+        QVERIFY(list && list->ok());
+        const auto get = service->requests.last();
+        QCOMPARE(get.method, QByteArray("GET"));
+        QVERIFY(get.header("cookie").startsWith(TestService::cookieName + "="));
+        QVERIFY(!get.hasHeader("content-type"));
+        QVERIFY(get.body.isEmpty());
+
+        service->users.begin()->data.assistants = {{"c-1", "Claude", 5}, {"ab9", "Other", 6}};
+        list = awaitResult<QList<ConnectedAssistant>>(
+            [&](auto done) { api->disconnectAssistant(QStringLiteral("c-1"), done); });
+        QVERIFY(list && list->ok());
+        QCOMPARE(list->value(), (QList<ConnectedAssistant>{{"ab9", "Other", 6}}));
+        const auto del = service->requests.last();
+        QCOMPARE(del.method, QByteArray("DELETE"));
+        QCOMPARE(del.path, QStringLiteral("/api/app/assistants"));
+        QCOMPARE(del.query.queryItemValue("clientId", QUrl::FullyDecoded), QStringLiteral("c-1"));
+        QVERIFY(!del.hasHeader("content-type"));
+
+        const auto pull = awaitResult<SyncPull>([&](auto done) { api->pullAll(done); });
+        QVERIFY(pull && pull->ok());
+        QCOMPARE(service->requests.last().json(), (QJsonObject{{"op", "pull"}}));
+        QVERIFY(pull->value().hasAssistant);
+
+        const auto ai =
+            awaitResult<AiChanges>([&](auto done) { api->pullAiChanges(12, 34, done); });
+        QVERIFY(ai && ai->ok());
+        QCOMPARE(service->requests.last().json(),
+                 (QJsonObject{{"op", "pullAi"}, {"since", 12}, {"notesSince", 34}}));
+
+        // A payload that cannot be written goes out as an empty object.
+        SyncPush bad;
+        bad.aiSeenAt = std::numeric_limits<double>::infinity();
+        const auto push = awaitResult<Ok>([&](auto done) { api->pushAll(bad, done); });
+        QVERIFY(push);
+        QCOMPARE(service->requests.last().body, QByteArray("{}"));
+
+        bool signedOut = false;
+        api->signOut([&] { signedOut = true; });
+        QTRY_VERIFY(signedOut);
+        const auto out = service->requests.last();
+        QCOMPARE(out.path, QStringLiteral("/api/auth/sign-out"));
+        QCOMPARE(out.body, QByteArray("{}"));
+        QCOMPARE(out.header("content-type"), QByteArray("application/json"));
+        QVERIFY(out.hasHeader("cookie"));
+        QVERIFY(!api->hasSession());
+    }
+
+    void errors_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("errorStatus");
+        const QString wrong = QStringLiteral("Something went wrong.");
+        const QString unexpected = QStringLiteral("Unexpected answer from Larkspan.");
+        QTest::newRow("message from the answer")
+            << "pull" << 500 << QByteArray(R"({"message":"Down for repairs"})") << false
+            << "Down for repairs" << 500;
+        QTest::newRow("message a number")
+            << "pull" << 500 << QByteArray(R"({"message":5})") << false << wrong << 500;
+        QTest::newRow("body not JSON")
+            << "pull" << 502 << QByteArray("<html>") << false << wrong << 502;
+        QTest::newRow("empty message kept")
+            << "pull" << 500 << QByteArray(R"({"message":""})") << false << "" << 500;
+        QTest::newRow("array body")
+            << "assistants" << 403 << QByteArray(R"(["message"])") << false << wrong << 403;
+        QTest::newRow("unreadable 2xx")
+            << "pull" << 200 << QByteArray("{}") << false << unexpected << 200;
+        QTest::newRow("push ok false is success")
+            << "push" << 200 << QByteArray(R"({"ok":false})") << true << "" << 0;
+        QTest::newRow("push empty 200")
+            << "push" << 200 << QByteArray() << false << unexpected << 200;
+        QTest::newRow("ai missing hasAssistant")
+            << "pullAi" << 200 << QByteArray(R"({"tasks":[],"settingsUpdatedAt":0})") << false
+            << unexpected << 200;
+        QTest::newRow("sign-in 200 without user")
+            << "signIn" << 200 << QByteArray("{}") << false << "Invalid email or password." << 200;
+        QTest::newRow("sign-in refused with message")
+            << "signIn" << 401 << QByteArray(R"({"message":"Nope"})") << false << "Nope" << 401;
+        QTest::newRow("sign-up failed")
+            << "signUp" << 500 << QByteArray() << false << "Could not create the account." << 500;
+        QTest::newRow("session check failed")
+            << "currentUser" << 503 << QByteArray(R"({"message":"ignored"})") << false
+            << "Could not check your account." << 503;
+        QTest::newRow("session 401 is no user")
+            << "currentUser" << 401 << QByteArray() << true << "" << 0;
+        QTest::newRow("session null is no user")
+            << "currentUser" << 200 << QByteArray("null") << true << "" << 0;
+        QTest::newRow("session unreadable is no user")
+            << "currentUser" << 200 << QByteArray(R"({"user":{"id":1}})") << true << "" << 0;
+    }
+    void errors() {
+        QFETCH(QString, op);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        QFETCH(int, errorStatus);
+
+        // A cookie, so that the session check sends its request.
+        answerWithCookies({"s=1"});
+        const TestService::Reply reply{status, {}, body};
+        std::optional<std::pair<bool, ApiError>> outcome;
+        auto keep = [&](const auto& r) { outcome = {r.ok(), r.ok() ? ApiError{} : r.error()}; };
+        if (op == "pull") {
+            service->script("sync:pull", reply);
+            api->pullAll(keep);
+        } else if (op == "pullAi") {
+            service->script("sync:pullAi", reply);
+            api->pullAiChanges(0, 0, keep);
+        } else if (op == "push") {
+            service->script("sync:push", reply);
+            api->pushAll(SyncPush{}, keep);
+        } else if (op == "assistants") {
+            service->script("/api/app/assistants", reply);
+            api->assistants(keep);
+        } else if (op == "signIn") {
+            service->script("/api/auth/sign-in/email", reply);
+            api->signIn("a@b.c", "password", keep);
+        } else if (op == "signUp") {
+            service->script("/api/auth/sign-up/email", reply);
+            api->signUp("A", "a@b.c", "password", keep);
+        } else if (op == "currentUser") {
+            service->script("/api/auth/get-session", reply);
+            api->currentUser([&](const ApiResult<std::optional<AccountUser>>& r) {
+                keep(r);
+                if (r.ok())
+                    QVERIFY(!r.value());
+            });
+        }
+        QTRY_VERIFY(outcome);
+        QCOMPARE(outcome->first, ok);
+        QCOMPARE(outcome->second.message, message);
+        QCOMPARE(outcome->second.status, errorStatus);
+        // A session check never touches the jar.
+        QCOMPARE(api->cookies(), (Cookies{{"s", "1"}}));
+    }
+
+    void transferFailures_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("refused connection") << "refused";
+        QTest::newRow("idle time-out") << "idle";
+        QTest::newRow("request time-out") << "total";
+        QTest::newRow("refused cross-origin redirect") << "redirect";
+        QTest::newRow("built-in address") << "builtin";
+    }
+    void transferFailures() {
+        QFETCH(QString, kind);
+        TestService other;
+        if (kind == "refused") {
+            api = makeApi(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
+        } else if (kind == "idle") {
+            api->setTimeouts(150, 10'000);
+            service->hold("sync:pull");
+        } else if (kind == "total") {
+            api->setTimeouts(10'000, 150);
+            service->hold("sync:pull");
+        } else if (kind == "redirect") {
+            service->script("sync:pull",
+                            {302, {{"Location", other.origin().toUtf8() + "/api/app/sync"}}, {}});
+        } else {
+            api = makeApi(QUrl(Api::builtInBase));
+            api->setTimeouts(1'000, 2'000);
+        }
+        const auto result = awaitResult<SyncPull>([&](auto done) { api->pullAll(done); });
+        QVERIFY(result);
+        QVERIFY(!result->ok());
+        QCOMPARE(result->error().message, kUnreachable);
+        QCOMPARE(result->error().status, 0);
+        QVERIFY(other.requests.isEmpty());
+        service->release();
+    }
+
+    void badAddress() {
+        api = makeApi(QUrl());
+        const auto result = awaitResult<SyncPull>([&](auto done) { api->pullAll(done); });
+        QVERIFY(result && !result->ok());
+        QCOMPARE(result->error(), (ApiError{QStringLiteral("Bad address."), 0}));
+    }
+
+    void cookies_data() {
+        QTest::addColumn<QList<QByteArray>>("setCookies");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<Cookies>("jar");
+        QTest::newRow("set") << QList<QByteArray>{"b=2; Path=/; HttpOnly"} << 200
+                             << Cookies{{"a", "1"}, {"b", "2"}};
+        QTest::newRow("replace") << QList<QByteArray>{"a=3"} << 200 << Cookies{{"a", "3"}};
+        QTest::newRow("two lines") << QList<QByteArray>{"b=2", "c=3"} << 200
+                                   << Cookies{{"a", "1"}, {"b", "2"}, {"c", "3"}};
+        QTest::newRow("same name twice")
+            << QList<QByteArray>{"a=4", "a=5"} << 200 << Cookies{{"a", "5"}};
+        QTest::newRow("max-age 0") << QList<QByteArray>{"a=x; Max-Age=0"} << 200 << Cookies{};
+        QTest::newRow("expired") << QList<QByteArray>{"a=x; Expires=Wed, 21 Oct 2015 07:28:00 GMT"}
+                                 << 200 << Cookies{};
+        QTest::newRow("empty value") << QList<QByteArray>{"a="} << 200 << Cookies{};
+        QTest::newRow("on a 401") << QList<QByteArray>{"b=2"} << 401
+                                  << Cookies{{"a", "1"}, {"b", "2"}};
+        QTest::newRow("on a 500, expiring")
+            << QList<QByteArray>{"a=; Max-Age=0"} << 500 << Cookies{};
+        QTest::newRow("another domain")
+            << QList<QByteArray>{"b=2; Domain=example.com"} << 200 << Cookies{{"a", "1"}};
+    }
+    void cookies() {
+        QFETCH(QList<QByteArray>, setCookies);
+        QFETCH(int, status);
+        QFETCH(Cookies, jar);
+        answerWithCookies({"a=1"});
+        QCOMPARE(api->cookies(), (Cookies{{"a", "1"}}));
+        answerWithCookies(setCookies, status);
+        QCOMPARE(api->cookies(), jar);
+
+        // Saved at once, private to its owner, and read back by the next client.
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(jarPath()).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0600u);
+        QCOMPARE(makeApi(QUrl(service->origin()))->cookies(), jar);
+    }
+
+    void answerWithoutCookiesLeavesTheFile() {
+        answerWithCookies({"a=1"});
+        QVERIFY(QFile::remove(jarPath()));
+        answerWithCookies({});
+        QVERIFY(!QFile::exists(jarPath()));
+        QCOMPARE(api->cookies(), (Cookies{{"a", "1"}}));
+    }
+
+    void cookieHeader() {
+        const auto none =
+            awaitResult<QList<ConnectedAssistant>>([&](auto done) { api->assistants(done); });
+        QVERIFY(none);
+        QVERIFY(!service->requests.last().hasHeader("cookie"));
+        answerWithCookies({"a=1", "b=2"});
+        awaitResult<QList<ConnectedAssistant>>([&](auto done) { api->assistants(done); });
+        const QByteArray header = service->requests.last().header("cookie");
+        QVERIFY2(header == "a=1; b=2" || header == "b=2; a=1", header.constData());
+    }
+
+    void sessionCheckWithEmptyJarSendsNothing() {
+        const auto result =
+            awaitResult<std::optional<AccountUser>>([&](auto done) { api->currentUser(done); });
+        QVERIFY(result && result->ok() && !result->value());
+        QVERIFY(service->requests.isEmpty());
+    }
+
+    void sameOriginRedirectIsFollowed() {
+        answerWithCookies({"a=1"});
+        service->script("/api/app/assistants",
+                        {302, {{"Location", "/api/app/assistants-moved"}}, {}});
+        service->script("/api/app/assistants-moved", {200, {}, "[]"});
+        const auto result =
+            awaitResult<QList<ConnectedAssistant>>([&](auto done) { api->assistants(done); });
+        QVERIFY(result && result->ok());
+        const auto moved = service->requestsTo("/api/app/assistants-moved");
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.first().header("cookie"), QByteArray("a=1"));
+    }
+
+    void crossOriginRedirectLeaksNothing() {
+        TestService other;
+        answerWithCookies({"a=1"});
+        for (const int code : {301, 302, 307, 308}) {
+            service->script("/api/app/assistants",
+                            {code, {{"Location", other.origin().toUtf8() + "/steal"}}, {}});
+            const auto result =
+                awaitResult<QList<ConnectedAssistant>>([&](auto done) { api->assistants(done); });
+            QVERIFY(result && !result->ok());
+            QCOMPARE(result->error().message, kUnreachable);
+        }
+        // Not even a cookie-less request reached the other origin.
+        QVERIFY(other.requests.isEmpty());
+        QCOMPARE(api->cookies(), (Cookies{{"a", "1"}}));
+    }
+
+    void lateAnswerCannotUndoSignOut() {
+        signInDirectly();
+        // A pull sent before the sign-out comes back afterwards with a fresh session cookie.
+        service->hold("sync:pull");
+        service->script("sync:pull",
+                        {200, {{"Set-Cookie", TestService::cookieName + "=revived"}}, "{}"});
+        std::optional<ApiResult<SyncPull>> pull;
+        api->pullAll([&](const ApiResult<SyncPull>& r) { pull = r; });
+        QTRY_COMPARE(service->heldCount(), 1);
+        bool signedOut = false;
+        api->signOut([&] { signedOut = true; });
+        QTRY_VERIFY(signedOut);
+        service->release();
+        QTRY_VERIFY(pull);
+        QVERIFY(pull->stale());
+        QVERIFY(!api->hasSession());
+        QCOMPARE(readJson(jarPath()).value("cookies").toObject(), QJsonObject());
+    }
+
+    void signOutWithoutNetworkEmptiesTheJar() {
+        answerWithCookies({"a=1"});
+        service.reset();
+        bool signedOut = false;
+        api->signOut([&] { signedOut = true; });
+        QTRY_VERIFY(signedOut);
+        QVERIFY(!api->hasSession());
+        QCOMPARE(readJson(jarPath()).value("cookies").toObject(), QJsonObject());
+    }
+
+    void jarBelongsToItsOrigin() {
+        answerWithCookies({"a=1"});
+        TestService other;
+        auto elsewhere = makeApi(QUrl(other.origin()));
+        QVERIFY(!elsewhere->hasSession());
+        awaitResult<QList<ConnectedAssistant>>([&](auto done) { elsewhere->assistants(done); });
+        QCOMPARE(other.requests.size(), 1);
+        QVERIFY(!other.requests.first().hasHeader("cookie"));
+        // Back at the first origin the session is still there.
+        QCOMPARE(makeApi(QUrl(service->origin()))->cookies(), (Cookies{{"a", "1"}}));
+    }
+
+    void unreadableJarStartsEmpty() {
+        QFile file(jarPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"origin":")" + service->origin().toUtf8() + R"(","cookies":{"a":1}})");
+        file.close();
+        QVERIFY(!makeApi(QUrl(service->origin()))->hasSession());
+    }
+
+    void baseAddress_data() {
+        QTest::addColumn<QString>("apiBase");
+        QTest::addColumn<QString>("origin");
+        const QString builtIn = QUrl(Api::builtInBase).adjusted(QUrl::RemovePath).toString();
+        QTest::newRow("https with a path") << "https://sync.example.org/app/"
+                                           << "https://sync.example.org";
+        QTest::newRow("https with a port") << "https://sync.example.org:8443"
+                                           << "https://sync.example.org:8443";
+        QTest::newRow("http on 127.0.0.1") << "http://127.0.0.1:3000"
+                                           << "http://127.0.0.1:3000";
+        QTest::newRow("http on localhost") << "http://localhost:3000"
+                                           << "http://localhost:3000";
+        QTest::newRow("http on ::1") << "http://[::1]:3000"
+                                     << "http://[::1]:3000";
+        QTest::newRow("http elsewhere") << "http://sync.example.org" << builtIn;
+        QTest::newRow("http on a look-alike") << "http://127.0.0.1.example.org" << builtIn;
+        QTest::newRow("no scheme") << "sync.example.org" << builtIn;
+        QTest::newRow("other scheme") << "ftp://sync.example.org" << builtIn;
+        QTest::newRow("empty") << "" << builtIn;
+    }
+    void baseAddress() {
+        QFETCH(QString, apiBase);
+        QFETCH(QString, origin);
+        QVERIFY(Api::builtInBase.startsWith(QLatin1String("https://")));
+        QCOMPARE(Api(Api::resolveBase(apiBase), QString()).origin(), origin);
+    }
+
+    void pathOfTheBaseIsIgnored() {
+        api = makeApi(QUrl(service->origin() + QStringLiteral("/some/prefix/?x=1")));
+        QCOMPARE(api->origin(), service->origin());
+        awaitResult<QList<ConnectedAssistant>>([&](auto done) { api->assistants(done); });
+        QCOMPARE(service->requests.last().path, QStringLiteral("/api/app/assistants"));
+        QVERIFY(service->requests.last().query.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ApiTest)
+#include "tst_api.moc"

@@ -16,12 +16,30 @@ PanelAct::PanelAct(Fields fields, QWidget* parent)
     installTip();
 }
 
-void PanelAct::setOn(bool on) {
-    if (on == m_fields.on)
-        return;
+PanelAct::PanelAct(Lucide icon, const QString& name, std::function<void()> action, QWidget* parent)
+    : PanelAct(Fields{icon, name, 15, 1.75, false, false, Qt::AlignRight, std::move(action)},
+               parent) {}
+
+PanelAct& PanelAct::setIcon(Lucide icon, double size, double stroke, bool filled) {
+    m_fields.icon = icon;
+    m_fields.size = size;
+    m_fields.stroke = stroke;
+    m_fields.filled = filled;
+    update();
+    return *this;
+}
+
+PanelAct& PanelAct::setOn(bool on) {
     m_fields.on = on;
     installTip();
     update();
+    return *this;
+}
+
+PanelAct& PanelAct::setTipAlign(Qt::Alignment align) {
+    m_fields.tipAlign = align;
+    installTip();
+    return *this;
 }
 
 void PanelAct::installTip() {

@@ -20,9 +20,14 @@ public:
     };
 
     explicit PanelAct(Fields fields, QWidget* parent = nullptr);
+    PanelAct(Lucide icon, const QString& name, std::function<void()> action,
+             QWidget* parent = nullptr);
 
     const Fields& fields() const { return m_fields; }
-    void setOn(bool on);
+    // Setters return the action, so a caller can chain them after construction.
+    PanelAct& setIcon(Lucide icon, double size = 15, double stroke = 1.75, bool filled = false);
+    PanelAct& setOn(bool on);
+    PanelAct& setTipAlign(Qt::Alignment align);
 
     QSize sizeHint() const override { return {28, 28}; }
 

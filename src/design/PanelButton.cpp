@@ -31,22 +31,53 @@ PanelButton::PanelButton(Fields fields, QWidget* parent)
     applyFields();
 }
 
-void PanelButton::setTitle(const QString& title) {
+PanelButton::PanelButton(const QString& title, std::function<void()> action, QWidget* parent)
+    : PanelButton(Fields{title, std::nullopt, 13, 1.75, false, false, false, false, std::move(action)},
+                  parent) {}
+
+PanelButton& PanelButton::setTitle(const QString& title) {
     m_fields.title = title;
     applyFields();
+    return *this;
 }
 
-void PanelButton::setBusy(bool busy) {
-    if (busy == m_fields.busy)
-        return;
+PanelButton& PanelButton::setIcon(std::optional<Lucide> icon, double size, double stroke) {
+    m_fields.icon = icon;
+    m_fields.iconSize = size;
+    m_fields.iconStroke = stroke;
+    applyFields();
+    return *this;
+}
+
+PanelButton& PanelButton::setPrimary(bool primary) {
+    m_fields.primary = primary;
+    applyFields();
+    return *this;
+}
+
+PanelButton& PanelButton::setSmall(bool small) {
+    m_fields.small = small;
+    applyFields();
+    return *this;
+}
+
+PanelButton& PanelButton::setFill(bool fill) {
+    m_fields.fill = fill;
+    applyFields();
+    return *this;
+}
+
+PanelButton& PanelButton::setBusy(bool busy) {
     m_fields.busy = busy;
     applyFields();
+    return *this;
 }
 
 void PanelButton::applyFields() {
     setAccessibleName(m_fields.title);
     setSizePolicy(m_fields.fill ? QSizePolicy::Expanding : QSizePolicy::Fixed,
                   QSizePolicy::Fixed);
+    setAction(m_fields.action);
     m_spinner->setVisible(m_fields.busy);
     placeSpinner();
     updateGeometry();

@@ -25,10 +25,16 @@ public:
     };
 
     explicit PanelButton(Fields fields, QWidget* parent = nullptr);
+    PanelButton(const QString& title, std::function<void()> action, QWidget* parent = nullptr);
 
     const Fields& fields() const { return m_fields; }
-    void setTitle(const QString& title);
-    void setBusy(bool busy);
+    // Setters return the button, so a caller can chain them after construction.
+    PanelButton& setTitle(const QString& title);
+    PanelButton& setIcon(std::optional<Lucide> icon, double size = 13, double stroke = 1.75);
+    PanelButton& setPrimary(bool primary);
+    PanelButton& setSmall(bool small);
+    PanelButton& setFill(bool fill);
+    PanelButton& setBusy(bool busy);
 
     double buttonHeight() const { return m_fields.small ? 28 : 34; }
     double horizontalPadding() const { return m_fields.small ? 10 : 14; }

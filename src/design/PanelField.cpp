@@ -49,6 +49,9 @@ PanelField::PanelField(Fields fields, QWidget* parent)
     });
 }
 
+PanelField::PanelField(const QString& placeholder, bool secure, QWidget* parent)
+    : PanelField(Fields{placeholder, secure, false, {}}, parent) {}
+
 QString PanelField::text() const {
     return m_edit->text();
 }

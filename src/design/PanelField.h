@@ -21,6 +21,10 @@ public:
     };
 
     explicit PanelField(Fields fields, QWidget* parent = nullptr);
+    explicit PanelField(const QString& placeholder, bool secure = false, QWidget* parent = nullptr);
+
+    // Run when Return is pressed in the field; one installer, a second call replaces it.
+    void setOnSubmit(std::function<void()> onSubmit) { m_fields.onSubmit = std::move(onSubmit); }
 
     QString text() const;
     void setText(const QString& text);

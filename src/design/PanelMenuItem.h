@@ -19,4 +19,24 @@ struct PanelMenuItem {
     // Close the open menu after the action has run.
     bool closes = true;
     std::function<void()> action;
+
+    PanelMenuItem() = default;
+    PanelMenuItem(Lucide icon, const QString& title, std::function<void()> action)
+        : icon(icon), title(title), action(std::move(action)) {}
+    // For building an item in one expression: PanelMenuItem(...).withDanger().withArmed(a).
+    PanelMenuItem withDanger(bool value = true) const {
+        PanelMenuItem item = *this;
+        item.danger = value;
+        return item;
+    }
+    PanelMenuItem withArmed(bool value = true) const {
+        PanelMenuItem item = *this;
+        item.armed = value;
+        return item;
+    }
+    PanelMenuItem withCloses(bool value) const {
+        PanelMenuItem item = *this;
+        item.closes = value;
+        return item;
+    }
 };

@@ -27,10 +27,11 @@ public:
     // control (a menu item that removes its own row), so nothing here touches it afterwards.
     void click();
 
-protected:
     // 0 at rest, 1 hovered (or pressed), eased between them; what subclasses paint with.
     double hoverLevel() const { return m_hoverLevel.value(); }
     double pressLevel() const { return m_pressLevel.value(); }
+
+protected:
     // How changes of hovered and pressed ease; an Animation without duration jumps.
     void setHoverAnimation(const Animation& animation) { m_hoverAnimation = animation; }
     void setPressAnimation(const Animation& animation) { m_pressAnimation = animation; }

@@ -30,13 +30,8 @@ void leave(QWidget* w) {
     QCoreApplication::sendEvent(w, &event);
 }
 
-// A pressable that paints nothing and records the levels it would draw with.
-class Probe : public Pressable {
-public:
-    using Pressable::Pressable;
-    using Pressable::hoverLevel;
-    using Pressable::pressLevel;
-};
+// A pressable that paints nothing.
+using Probe = Pressable;
 
 } // namespace
 
@@ -122,7 +117,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         enter(button);
-        auto* probe = static_cast<Probe*>(static_cast<Pressable*>(button));
+        Pressable* probe = button;
         time.advance(0.05);
         const double early = probe->hoverLevel();
         QVERIFY(early > 0.2 && early < 1); // under way after a third of 0.15 s

@@ -19,7 +19,6 @@ PanelMenu::PanelMenu(QList<PanelMenuItem> items, double width, QWidget* parent) 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(int(padding), int(padding), int(padding), int(padding));
     layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     setFixedWidth(int(width));
     setAttribute(Qt::WA_NoMousePropagation); // clicks between rows stay in the menu
     setItems(std::move(items));

@@ -28,7 +28,7 @@ PanelRow::PanelRow(const QString& label, const std::optional<QString>& caption, 
         if (!text)
             continue;
         // The label column takes what the control leaves and wraps first.
-        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Maximum);
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         text->setSizePolicy(policy);
     }
@@ -44,7 +44,10 @@ PanelRow::PanelRow(const QString& label, const std::optional<QString>& caption, 
         row->addWidget(trailing, 0, Qt::AlignVCenter);
     }
     setMinimumHeight(minimumRowHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // As tall as its content needs at the width it gets, never stretched by the panel.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void PanelRow::paintEvent(QPaintEvent*) {

@@ -115,7 +115,7 @@ QSize PanelText::sizeHint() const {
 
 QSize PanelText::minimumSizeHint() const {
     // Wraps down to a narrow column rather than pushing its neighbours.
-    return {std::min(sizeHint().width(), 24), heightForWidth(width() > 0 ? width() : 24)};
+    return {0, int(std::ceil(heightFor(1)))};
 }
 
 void PanelText::paintEvent(QPaintEvent*) {

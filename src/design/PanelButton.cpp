@@ -32,8 +32,9 @@ PanelButton::PanelButton(Fields fields, QWidget* parent)
 }
 
 PanelButton::PanelButton(const QString& title, std::function<void()> action, QWidget* parent)
-    : PanelButton(Fields{title, std::nullopt, 13, 1.75, false, false, false, false, std::move(action)},
-                  parent) {}
+    : PanelButton(
+          Fields{title, std::nullopt, 13, 1.75, false, false, false, false, std::move(action)},
+          parent) {}
 
 PanelButton& PanelButton::setTitle(const QString& title) {
     m_fields.title = title;
@@ -75,8 +76,7 @@ PanelButton& PanelButton::setBusy(bool busy) {
 
 void PanelButton::applyFields() {
     setAccessibleName(m_fields.title);
-    setSizePolicy(m_fields.fill ? QSizePolicy::Expanding : QSizePolicy::Fixed,
-                  QSizePolicy::Fixed);
+    setSizePolicy(m_fields.fill ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAction(m_fields.action);
     m_spinner->setVisible(m_fields.busy);
     placeSpinner();
@@ -93,7 +93,8 @@ double PanelButton::leadingWidth() const {
 }
 
 double PanelButton::contentWidth() const {
-    const double text = QFontMetricsF(titleFont(m_fields.primary)).horizontalAdvance(m_fields.title);
+    const double text =
+        QFontMetricsF(titleFont(m_fields.primary)).horizontalAdvance(m_fields.title);
     const double leading = leadingWidth();
     const double spacing = m_fields.small ? 6 : 8;
     return leading > 0 ? leading + spacing + text : text;

@@ -5,8 +5,7 @@
 
 #include <QVBoxLayout>
 
-PanelEmpty::PanelEmpty(const QString& title, const QString& detail, bool centered,
-                       QWidget* parent)
+PanelEmpty::PanelEmpty(const QString& title, const QString& detail, bool centered, QWidget* parent)
     : QWidget(parent), m_title(new PanelText(title, Theme::ui(13), Theme::inkRow)),
       m_detail(new PanelText(detail, Theme::ui(12), Theme::ink3)) {
     const Qt::Alignment alignment = centered ? Qt::AlignHCenter : Qt::AlignLeft;

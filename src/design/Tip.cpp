@@ -27,8 +27,8 @@ Tip* Tip::of(const QWidget* target) {
     return qobject_cast<Tip*>(target->property(tipProperty).value<QObject*>());
 }
 
-Tip* Tip::install(QWidget* target, const QString& text, bool above, Qt::Alignment align,
-                  double gap, bool enabled) {
+Tip* Tip::install(QWidget* target, const QString& text, bool above, Qt::Alignment align, double gap,
+                  bool enabled) {
     Tip* tip = of(target);
     if (!tip)
         tip = new Tip(target);

@@ -80,13 +80,14 @@ QColor pixel(const QImage& image, QWidget* sheet, QWidget* widget, QPoint at) {
 }
 
 bool near(const QColor& a, const QColor& b, int tolerance = 3) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-#define QVERIFY_COLOUR(actual, expected)                                                          \
-    QVERIFY2(near(actual, expected), qPrintable(QStringLiteral("%1 != %2").arg(                   \
-                                         (actual).name(), (expected).name())))
+#define QVERIFY_COLOUR(actual, expected)                                                           \
+    QVERIFY2(near(actual, expected),                                                               \
+             qPrintable(QStringLiteral("%1 != %2").arg((actual).name(), (expected).name())))
 
 } // namespace
 
@@ -109,9 +110,10 @@ private Q_SLOTS:
                                             new ToggleSwitch(QStringLiteral("Sounds"), true)));
         auto* second = sheet.add(new PanelRow(QStringLiteral("Sounds"), std::nullopt, false,
                                               new ToggleSwitch(QStringLiteral("Sounds"), true)));
-        auto* captioned = sheet.add(new PanelRow(
-            QStringLiteral("Notifications"), QStringLiteral("Blocked in System Settings for Larkspan."),
-            false, new ToggleSwitch(QStringLiteral("Notifications"), false)));
+        auto* captioned = sheet.add(
+            new PanelRow(QStringLiteral("Notifications"),
+                         QStringLiteral("Blocked in System Settings for Larkspan."), false,
+                         new ToggleSwitch(QStringLiteral("Notifications"), false)));
         auto* wide = new PanelButton(QStringLiteral("Choose a different sound file"), {});
         auto* wrapping = sheet.add(new PanelRow(
             QStringLiteral("A long label that has to wrap beside a wide control"),
@@ -166,7 +168,8 @@ private Q_SLOTS:
 
         QCOMPARE(rest->height(), 34);
         QCOMPARE(small->height(), 28);
-        const double text = QFontMetricsF(Theme::ui(12.5)).horizontalAdvance(QStringLiteral("Copy"));
+        const double text =
+            QFontMetricsF(Theme::ui(12.5)).horizontalAdvance(QStringLiteral("Copy"));
         QCOMPARE(small->width(), int(std::ceil(2 * 10 + 13 + 6 + text)));
         QCOMPARE(primary->width(), sheet.width() - 32); // fills
 
@@ -178,7 +181,8 @@ private Q_SLOTS:
         QVERIFY_COLOUR(pixel(image, &sheet, primaryHover, inside),
                        toQColor({accent.r + 0.05, accent.g + 0.05, accent.b + 0.05}));
         // Disabled: the resting accent at 60 %, no hover brightening.
-        QVERIFY_COLOUR(pixel(image, &sheet, disabled, inside), over(accent.opacity(0.6), Theme::panel));
+        QVERIFY_COLOUR(pixel(image, &sheet, disabled, inside),
+                       over(accent.opacity(0.6), Theme::panel));
         // Pressed: scaled to 0.97 about the centre, so the corner is background.
         QVERIFY_COLOUR(pixel(image, &sheet, pressed, {1, 1}), toQColor(Theme::panel));
         QVERIFY(busy->findChild<QWidget*>()->isVisible()); // the spinner
@@ -202,13 +206,16 @@ private Q_SLOTS:
         sheet.add(new PanelLabel(QStringLiteral("Priorities"), true));
         sheet.add(row);
         sheet.add(new PanelLabel(QStringLiteral("History")));
-        sheet.add(new PanelCap(QStringLiteral("Earlier notes and completed priorities, newest first. "
-                                              "Search finds words in either.")));
-        auto* left = sheet.add(new PanelEmpty(QStringLiteral("No sessions yet"),
-                                              QStringLiteral("Finish a focus session and it shows up here.")));
+        sheet.add(
+            new PanelCap(QStringLiteral("Earlier notes and completed priorities, newest first. "
+                                        "Search finds words in either.")));
+        auto* left = sheet.add(
+            new PanelEmpty(QStringLiteral("No sessions yet"),
+                           QStringLiteral("Finish a focus session and it shows up here.")));
         auto* centred = sheet.add(new PanelEmpty(
             QStringLiteral("A very long empty-state title that cannot fit on a single line at all"),
-            QStringLiteral("The detail wraps onto as many lines as it needs and each of its lines is centred."),
+            QStringLiteral("The detail wraps onto as many lines as it needs and each of its lines "
+                           "is centred."),
             true));
         sheet.fit();
         sheet.show();
@@ -218,7 +225,8 @@ private Q_SLOTS:
 
         QCOMPARE(rest->size(), QSize(28, 28));
         QVERIFY_COLOUR(pixel(image, &sheet, rest, {2, 14}), toQColor(Theme::panel));
-        QVERIFY_COLOUR(pixel(image, &sheet, hovered, {2, 14}), over(Theme::fillHover, Theme::panel));
+        QVERIFY_COLOUR(pixel(image, &sheet, hovered, {2, 14}),
+                       over(Theme::fillHover, Theme::panel));
         QVERIFY_COLOUR(pixel(image, &sheet, on, {2, 14}), over(Theme::fillHover, Theme::panel));
         QCOMPARE(on->accessibleName(), QStringLiteral("Pin"));
         QVERIFY(!Tip::of(on)->isEnabled());
@@ -247,7 +255,8 @@ private Q_SLOTS:
         QCOMPARE(off->size(), QSize(34, 20));
         // Off: the track brightens from 0.14 to 0.24 white under the pointer.
         QVERIFY_COLOUR(pixel(image, &sheet, off, {28, 10}), over(RGBA::white(0.14), Theme::panel));
-        QVERIFY_COLOUR(pixel(image, &sheet, offHover, {28, 10}), over(RGBA::white(0.24), Theme::panel));
+        QVERIFY_COLOUR(pixel(image, &sheet, offHover, {28, 10}),
+                       over(RGBA::white(0.24), Theme::panel));
         // On: the accent, 0.05 brighter under the pointer; the knob on the right.
         const RGBA accent = defaultAccent;
         QVERIFY_COLOUR(pixel(image, &sheet, onRest, {6, 10}), toQColor(accent));
@@ -292,9 +301,11 @@ private Q_SLOTS:
         QCOMPARE(secure->text(), QStringLiteral("hunter22"));
         QCOMPARE(plain->accessibleName(), QStringLiteral("Email"));
         QVERIFY_COLOUR(pixel(image, &sheet, plain, {3, 17}), over(Theme::fillInset, Theme::panel));
-        QVERIFY_COLOUR(pixel(image, &sheet, hovered, {3, 17}), over(RGBA::white(0.08), Theme::panel));
+        QVERIFY_COLOUR(pixel(image, &sheet, hovered, {3, 17}),
+                       over(RGBA::white(0.08), Theme::panel));
         // Focused: the lighter fill and the focus border on its edge.
-        QVERIFY_COLOUR(pixel(image, &sheet, focused, {3, 17}), over(RGBA::white(0.08), Theme::panel));
+        QVERIFY_COLOUR(pixel(image, &sheet, focused, {3, 17}),
+                       over(RGBA::white(0.08), Theme::panel));
         QVERIFY_COLOUR(pixel(image, &sheet, focused, {0, 17}),
                        over(Theme::strokeFocus, {over(RGBA::white(0.08), Theme::panel).redF(),
                                                  over(RGBA::white(0.08), Theme::panel).greenF(),
@@ -320,12 +331,13 @@ private Q_SLOTS:
         window.setAutoFillBackground(true);
         auto* anchor = new PanelAct(Lucide::moreHorizontal, QStringLiteral("More"), {}, &window);
         anchor->move(300, 10);
-        auto* menu = new PanelMenu({PanelMenuItem(Lucide::pencil, QStringLiteral("Edit"), [] {}),
-                                    PanelMenuItem(Lucide::arrowUp, QStringLiteral("Move to top"), [] {}),
-                                    PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), [] {}).withDanger(),
-                                    PanelMenuItem(Lucide::trash2, QStringLiteral("Delete note"), [] {})
-                                        .withDanger()
-                                        .withArmed()});
+        auto* menu = new PanelMenu(
+            {PanelMenuItem(Lucide::pencil, QStringLiteral("Edit"), [] {}),
+             PanelMenuItem(Lucide::arrowUp, QStringLiteral("Move to top"), [] {}),
+             PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), [] {}).withDanger(),
+             PanelMenuItem(Lucide::trash2, QStringLiteral("Delete note"), [] {})
+                 .withDanger()
+                 .withArmed()});
         auto* empty = new PanelMenu({}, 120, &window);
         empty->move(20, 20);
         window.show();
@@ -348,8 +360,10 @@ private Q_SLOTS:
         auto at = [&](QWidget* w, QPoint p) { return image.pixelColor(w->mapTo(&window, p)); };
         const QColor surface = toQColor(RGBA::fromRgb(0x202022));
         const RGBA surfaceRGBA = RGBA::fromRgb(0x202022);
-        QVERIFY_COLOUR(at(rows[0], {3, rows[0]->height() / 2}), over(RGBA::white(0.12), surfaceRGBA));
-        QVERIFY_COLOUR(at(rows[1], {3, rows[1]->height() / 2}), over(RGBA::white(0.07), surfaceRGBA));
+        QVERIFY_COLOUR(at(rows[0], {3, rows[0]->height() / 2}),
+                       over(RGBA::white(0.12), surfaceRGBA));
+        QVERIFY_COLOUR(at(rows[1], {3, rows[1]->height() / 2}),
+                       over(RGBA::white(0.07), surfaceRGBA));
         QVERIFY_COLOUR(at(rows[2], {3, rows[2]->height() / 2}),
                        over(RGBA::fromRgb(0xF87171).opacity(0.13), surfaceRGBA));
         QVERIFY_COLOUR(at(rows[3], {3, rows[3]->height() / 2}),

@@ -45,7 +45,8 @@ private Q_SLOTS:
         QWidget window;
         window.resize(200, 100);
         int clicks = 0;
-        auto* button = new PanelButton(QStringLiteral("Save"), [&] { ++clicks; }, &window);
+        auto* button = new PanelButton(
+            QStringLiteral("Save"), [&] { ++clicks; }, &window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(button->focusPolicy(), Qt::NoFocus);
@@ -172,10 +173,11 @@ private Q_SLOTS:
         MenuState& state = MenuState::shared();
         state.close();
         int stays = 0, closes = 0;
-        auto* menu = new PanelMenu(
-            {PanelMenuItem(Lucide::check, QStringLiteral("Keep"), [&] { ++stays; }).withCloses(false),
-             PanelMenuItem(Lucide::x, QStringLiteral("Done"), [&] { ++closes; })},
-            176, &window);
+        auto* menu =
+            new PanelMenu({PanelMenuItem(Lucide::check, QStringLiteral("Keep"), [&] { ++stays; })
+                               .withCloses(false),
+                           PanelMenuItem(Lucide::x, QStringLiteral("Done"), [&] { ++closes; })},
+                          176, &window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         state.toggle(QStringLiteral("m"));
@@ -188,16 +190,17 @@ private Q_SLOTS:
 
         // Rebuilding from inside an action (arming a danger entry) keeps the menu usable.
         bool armed = false;
-        menu->setItems({PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"),
-                                      [&] {
-                                          armed = true;
-                                          menu->setItems({PanelMenuItem(Lucide::trash2,
-                                                                        QStringLiteral("Delete"), [] {})
-                                                              .withDanger()
-                                                              .withArmed()});
-                                      })
-                            .withDanger()
-                            .withCloses(false)});
+        menu->setItems(
+            {PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"),
+                           [&] {
+                               armed = true;
+                               menu->setItems(
+                                   {PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), [] {})
+                                        .withDanger()
+                                        .withArmed()});
+                           })
+                 .withDanger()
+                 .withCloses(false)});
         QTest::mouseClick(menu->rows()[0], Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(armed);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -252,7 +255,8 @@ private Q_SLOTS:
     void disabledTipStillNamesTheView() {
         Tip::delayMs = 10;
         QWidget window;
-        auto* act = new PanelAct(Lucide::pin, QStringLiteral("Pin on top"), [] {}, &window);
+        auto* act = new PanelAct(
+            Lucide::pin, QStringLiteral("Pin on top"), [] {}, &window);
         act->setOn(true);
         act->move(200, 10);
         window.resize(300, 100);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Lucide.h"
+#include "Pressable.h"
+
+// A square icon button of the panels, named by a tooltip below it. `on` shows it highlighted
+// (as if hovered) and keeps the tooltip away while it is.
+class PanelAct : public Pressable {
+    Q_OBJECT
+public:
+    struct Fields {
+        Lucide icon = Lucide::x;
+        QString name;
+        double size = 15;
+        double stroke = 1.75;
+        bool filled = false;
+        bool on = false;
+        Qt::Alignment tipAlign = Qt::AlignRight;
+        std::function<void()> action;
+    };
+
+    explicit PanelAct(Fields fields, QWidget* parent = nullptr);
+    PanelAct(Lucide icon, const QString& name, std::function<void()> action,
+             QWidget* parent = nullptr);
+
+    const Fields& fields() const { return m_fields; }
+    // Setters return the action, so a caller can chain them after construction.
+    PanelAct& setIcon(Lucide icon, double size = 15, double stroke = 1.75, bool filled = false);
+    PanelAct& setOn(bool on);
+    PanelAct& setTipAlign(Qt::Alignment align);
+
+    QSize sizeHint() const override { return {28, 28}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void installTip();
+
+    Fields m_fields;
+};

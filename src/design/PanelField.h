@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Animated.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+
+// The single-line text field of the panels (a password field when `secure`). The caller owns
+// the text: it sets it with setText and hears edits through textChanged. Return runs onSubmit.
+class PanelField : public QWidget {
+    Q_OBJECT
+public:
+    struct Fields {
+        QString placeholder;
+        bool secure = false;
+        bool monospacedDigits = false;
+        std::function<void()> onSubmit;
+    };
+
+    explicit PanelField(Fields fields, QWidget* parent = nullptr);
+    explicit PanelField(const QString& placeholder, bool secure = false, QWidget* parent = nullptr);
+
+    // Run when Return is pressed in the field; one installer, a second call replaces it.
+    void setOnSubmit(std::function<void()> onSubmit) { m_fields.onSubmit = std::move(onSubmit); }
+
+    QString text() const;
+    void setText(const QString& text);
+    QLineEdit* lineEdit() const { return m_edit; }
+
+    bool isFocused() const { return m_focused; }
+    bool isHovering() const { return m_hovering; }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void textChanged(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void setFocused(bool focused);
+
+    Fields m_fields;
+    QLineEdit* m_edit;
+    bool m_focused = false;
+    bool m_hovering = false;
+    Animated<double> m_focusLevel{0.0, this};
+    Animated<double> m_hoverLevel{0.0, this};
+};

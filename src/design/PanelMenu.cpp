@@ -1,0 +1,128 @@
+#include "PanelMenu.h"
+
+#include "PanelMenuRow.h"
+#include "PanelMenuShadow.h"
+#include "RGBAColor.h"
+#include "Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr RGBA surfaceColour = RGBA::fromRgb(0x202022);
+const Animation transition = Animation::easeOut(0.15);
+} // namespace
+
+PanelMenu::PanelMenu(QList<PanelMenuItem> items, double width, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(int(padding), int(padding), int(padding), int(padding));
+    layout->setSpacing(0);
+    setFixedWidth(int(width));
+    setAttribute(Qt::WA_NoMousePropagation); // clicks between rows stay in the menu
+    setItems(std::move(items));
+}
+
+PanelMenu::~PanelMenu() {
+    delete m_shadow;
+}
+
+QList<PanelMenuRow*> PanelMenu::rows() const {
+    QList<PanelMenuRow*> result;
+    for (int i = 0; i < layout()->count(); ++i) {
+        if (auto* row = qobject_cast<PanelMenuRow*>(layout()->itemAt(i)->widget()))
+            result.append(row);
+    }
+    return result;
+}
+
+void PanelMenu::setItems(QList<PanelMenuItem> items) {
+    // The click that asked for the rebuild may still be running in one of the old rows.
+    for (PanelMenuRow* row : rows()) {
+        layout()->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_items = std::move(items);
+    for (const PanelMenuItem& item : std::as_const(m_items))
+        layout()->addWidget(new PanelMenuRow(item, this));
+    layout()->activate();
+    // Width is fixed; the layout gives the height.
+    setFixedHeight(layout()->totalSizeHint().height());
+    update();
+}
+
+QTransform PanelMenu::appearTransform() const {
+    const double scale = interpolate(0.96, 1.0, m_appear.value());
+    const double right = width();
+    return QTransform::fromTranslate(right, 0).scale(scale, scale).translate(-right, 0);
+}
+
+void PanelMenu::popUp(QWidget* anchor, double gap) {
+    QWidget* window = anchor->window();
+    if (parentWidget() != window)
+        setParent(window);
+    const QPointF corner = anchor->mapTo(window, QPointF(anchor->width(), anchor->height()));
+    move(int(std::lround(corner.x() - width())), int(std::lround(corner.y() + gap)));
+    raise();
+    m_appear.set(0);
+    show();
+    m_appear.animate(1, transition);
+    syncShadow();
+}
+
+void PanelMenu::dismiss() {
+    m_appear.animate(0, transition);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QTimer::singleShot(int(transition.settleTime() * 1000) + 1, this, &QObject::deleteLater);
+}
+
+void PanelMenu::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(appearOpacity());
+    p.setTransform(appearTransform());
+    const QRectF frame(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(frame, radius, radius);
+    p.fillPath(shape, toQColor(surfaceColour));
+    p.setPen(QPen(toQColor(Theme::stroke), 1));
+    p.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    // Rows and shadow follow the same transition.
+    if (m_appear.isAnimating()) {
+        for (PanelMenuRow* row : rows())
+            row->update();
+        if (m_shadow)
+            m_shadow->update();
+    }
+}
+
+void PanelMenu::syncShadow() {
+    if (!parentWidget())
+        return;
+    if (!m_shadow)
+        m_shadow = new PanelMenuShadow(this);
+    m_shadow->follow();
+}
+
+void PanelMenu::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    syncShadow();
+}
+
+void PanelMenu::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    syncShadow();
+}
+
+void PanelMenu::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    syncShadow();
+}
+
+void PanelMenu::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (m_shadow)
+        m_shadow->hide();
+}

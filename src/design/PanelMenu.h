@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Animated.h"
+#include "PanelMenuItem.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class PanelMenuRow;
+class PanelMenuShadow;
+
+// A pop-up menu of the panels: a rounded surface with one row per item. It lives inside the
+// window as an overlay child, not as a pop-up window, so the click outside it that closes it
+// still reaches whatever it lands on. Its owner decides from MenuState whether it is shown.
+class PanelMenu : public QWidget {
+    Q_OBJECT
+public:
+    explicit PanelMenu(QList<PanelMenuItem> items, double width = 176, QWidget* parent = nullptr);
+    ~PanelMenu() override;
+
+    const QList<PanelMenuItem>& items() const { return m_items; }
+    // Rebuilds the rows. Safe from inside an item's action: the old rows go at the next turn.
+    void setItems(QList<PanelMenuItem> items);
+    QList<PanelMenuRow*> rows() const;
+
+    // Shows the menu over `anchor`'s window with its top-right corner `gap` points below the
+    // anchor's bottom-right corner, fading and scaling in.
+    void popUp(QWidget* anchor, double gap = 4);
+    // Fades and scales out, then deletes itself.
+    void dismiss();
+
+    // The appearing transition, which rows share: opacity and a scale from 0.96 about the
+    // top-right corner (in the menu's coordinates).
+    double appearOpacity() const { return m_appear.value(); }
+    QTransform appearTransform() const;
+
+    static constexpr double padding = 6;
+    static constexpr double radius = 12;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void syncShadow();
+
+    QList<PanelMenuItem> m_items;
+    Animated<double> m_appear{1.0, this};
+    QPointer<PanelMenuShadow> m_shadow;
+};

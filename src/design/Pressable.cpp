@@ -1,0 +1,105 @@
+#include "Pressable.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPointer>
+
+Pressable::Pressable(std::function<void()> action, QWidget* parent)
+    : QWidget(parent), m_action(std::move(action)) {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover, false);
+    setMouseTracking(false);
+}
+
+void Pressable::click() {
+    if (!isEnabled() || !m_action)
+        return;
+    // Run a copy: the action may delete this control, and with it the stored function that
+    // would otherwise be executing.
+    const std::function<void()> action = m_action;
+    action();
+}
+
+void Pressable::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    // Qt sends Enter to disabled widgets too; isHovered() leaves it out while disabled.
+    m_hovering = true;
+    refresh();
+}
+
+void Pressable::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    m_hovering = false;
+    refresh();
+}
+
+void Pressable::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !isEnabled()) {
+        event->ignore();
+        return;
+    }
+    m_down = true;
+    m_hovering = rect().contains(event->position().toPoint());
+    refresh();
+}
+
+void Pressable::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_down) {
+        event->ignore();
+        return;
+    }
+    // While the button is held the control gets every move: dragging off it releases the
+    // press look, and letting go out there runs nothing.
+    const bool inside = rect().contains(event->position().toPoint());
+    if (inside != m_hovering) {
+        m_hovering = inside;
+        refresh();
+    }
+}
+
+void Pressable::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_down) {
+        event->ignore();
+        return;
+    }
+    const bool inside = rect().contains(event->position().toPoint());
+    m_down = false;
+    m_hovering = inside;
+    refresh();
+    if (inside)
+        click(); // last: the action may delete this control
+}
+
+void Pressable::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled())
+            m_down = false;
+        else
+            m_hovering = underMouse();
+        // Disabled controls show their resting look at once.
+        refresh(isEnabled());
+    }
+}
+
+void Pressable::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_down = false;
+    m_hovering = false;
+    refresh(false);
+}
+
+void Pressable::refresh(bool animate) {
+    const double hover = isHovered() ? 1.0 : 0.0;
+    const double press = isPressed() ? 1.0 : 0.0;
+    if (animate) {
+        m_hoverLevel.animate(hover, m_hoverAnimation);
+        m_pressLevel.animate(press, m_pressAnimation);
+    } else {
+        m_hoverLevel.set(hover);
+        m_pressLevel.set(press);
+    }
+    update();
+    stateChanged();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Animated.h"
+#include "Animation.h"
+
+#include <QWidget>
+
+#include <functional>
+
+// The base of every custom control. It tracks two flags, hovered and pressed, and its
+// subclasses draw their whole look from them (eased through hoverLevel() and pressLevel()).
+// A disabled control never reports hover and runs nothing; no control takes keyboard focus.
+class Pressable : public QWidget {
+    Q_OBJECT
+public:
+    explicit Pressable(std::function<void()> action = {}, QWidget* parent = nullptr);
+
+    // One installer: a second call replaces the action.
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+
+    // The pointer is over the control and the control is enabled.
+    bool isHovered() const { return m_hovering && isEnabled(); }
+    // The button is held down with the pointer still over it.
+    bool isPressed() const { return m_down && m_hovering && isEnabled(); }
+
+    // Runs the action as a click would; nothing when disabled. The action may delete this
+    // control (a menu item that removes its own row), so nothing here touches it afterwards.
+    void click();
+
+    // 0 at rest, 1 hovered (or pressed), eased between them; what subclasses paint with.
+    double hoverLevel() const { return m_hoverLevel.value(); }
+    double pressLevel() const { return m_pressLevel.value(); }
+
+protected:
+    // How changes of hovered and pressed ease; an Animation without duration jumps.
+    void setHoverAnimation(const Animation& animation) { m_hoverAnimation = animation; }
+    void setPressAnimation(const Animation& animation) { m_pressAnimation = animation; }
+    // Told after hovered or pressed changed, for subclasses with more to update.
+    virtual void stateChanged() {}
+
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void refresh(bool animate = true);
+
+    std::function<void()> m_action;
+    bool m_hovering = false;
+    bool m_down = false;
+    Animation m_hoverAnimation;
+    Animation m_pressAnimation;
+    Animated<double> m_hoverLevel{0.0, this};
+    Animated<double> m_pressLevel{0.0, this};
+};

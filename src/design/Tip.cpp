@@ -1,0 +1,126 @@
+#include "Tip.h"
+
+#include "TipBubble.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+constexpr char tipProperty[] = "larkspanTip";
+}
+
+Tip::Tip(QWidget* target) : QObject(target), m_target(target) {
+    m_delay.setSingleShot(true);
+    connect(&m_delay, &QTimer::timeout, this, [this] {
+        if (m_hovering)
+            setShown(true);
+    });
+    target->installEventFilter(this);
+    target->setProperty(tipProperty, QVariant::fromValue<QObject*>(this));
+}
+
+Tip::~Tip() {
+    delete m_bubble;
+}
+
+Tip* Tip::of(const QWidget* target) {
+    return qobject_cast<Tip*>(target->property(tipProperty).value<QObject*>());
+}
+
+Tip* Tip::install(QWidget* target, const QString& text, bool above, Qt::Alignment align, double gap,
+                  bool enabled) {
+    Tip* tip = of(target);
+    if (!tip)
+        tip = new Tip(target);
+    tip->m_above = above;
+    tip->m_align = align & Qt::AlignHorizontal_Mask;
+    tip->m_gap = gap;
+    tip->setText(text);
+    tip->setEnabled(enabled);
+    return tip;
+}
+
+void Tip::setText(const QString& text) {
+    m_text = text;
+    // Named for accessibility whether or not the bubble may show.
+    m_target->setAccessibleName(text);
+    if (m_bubble)
+        m_bubble->setText(text);
+    updateBubble();
+}
+
+void Tip::setEnabled(bool enabled) {
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    updateBubble();
+}
+
+QWidget* Tip::bubble() const {
+    return m_bubble;
+}
+
+bool Tip::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_target) {
+        switch (event->type()) {
+        case QEvent::Enter:
+            setHovering(true);
+            break;
+        case QEvent::Leave:
+        case QEvent::Hide:
+            setHovering(false);
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Tip::setHovering(bool hovering) {
+    m_hovering = hovering;
+    // Every enter or leave cancels the wait; an enter starts a fresh one.
+    m_delay.stop();
+    if (!hovering) {
+        setShown(false);
+        return;
+    }
+    m_delay.start(delayMs);
+}
+
+void Tip::setShown(bool shown) {
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    updateBubble();
+}
+
+QRectF Tip::bubbleFrame() const {
+    QWidget* window = m_target->window();
+    const QSizeF size = TipBubble::sizeFor(m_text);
+    const QRectF view(m_target->mapTo(window, QPointF(0, 0)), QSizeF(m_target->size()));
+    double x = view.center().x() - size.width() / 2;
+    if (m_align & Qt::AlignLeft)
+        x = view.left();
+    else if (m_align & Qt::AlignRight)
+        x = view.right() - size.width();
+    const double y = m_above ? view.top() - m_gap - size.height() : view.bottom() + m_gap;
+    return {QPointF(x, y), size};
+}
+
+void Tip::updateBubble() {
+    const bool visible = m_shown && m_enabled;
+    if (!visible && !m_bubble)
+        return;
+    QWidget* window = m_target->window();
+    if (!m_bubble || m_bubble->parentWidget() != window) {
+        delete m_bubble;
+        m_bubble = new TipBubble(window);
+        m_bubble->setText(m_text);
+    }
+    if (visible) {
+        m_bubble->place(bubbleFrame());
+        m_bubble->raise();
+    }
+    m_bubble->setVisibleAnimated(visible);
+}

@@ -1,0 +1,67 @@
+#include "TipBubble.h"
+
+#include "RGBAColor.h"
+#include "Shadow.h"
+#include "Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+constexpr double padX = 8, padY = 5, radius = 6;
+const Animation fade = Animation::easeOut(0.12);
+} // namespace
+
+TipBubble::TipBubble(QWidget* window) : QWidget(window) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void TipBubble::setText(const QString& text) {
+    m_text = text;
+    update();
+}
+
+QSizeF TipBubble::sizeFor(const QString& text) {
+    const QFontMetricsF metrics(Theme::ui(11.5));
+    return {std::ceil(metrics.horizontalAdvance(text)) + 2 * padX,
+            std::ceil(metrics.height()) + 2 * padY};
+}
+
+void TipBubble::place(const QRectF& frame) {
+    const QPoint origin(int(std::floor(frame.x())) - margin, int(std::floor(frame.y())) - margin);
+    m_offset = frame.topLeft() - QPointF(origin) - QPointF(margin, margin);
+    setGeometry(QRect(origin, QSize(int(std::ceil(frame.width() + m_offset.x())) + 2 * margin,
+                                    int(std::ceil(frame.height() + m_offset.y())) + 2 * margin)));
+}
+
+void TipBubble::setVisibleAnimated(bool visible) {
+    if (visible)
+        show();
+    m_opacity.animate(visible ? 1.0 : 0.0, fade);
+}
+
+void TipBubble::paintEvent(QPaintEvent*) {
+    const double opacity = m_opacity.value();
+    if (opacity <= 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(opacity);
+    const QRectF bubble(QPointF(margin, margin) + m_offset, bubbleSize());
+    drawShadow(p, bubble, radius, 6, {0, 4}, RGBA::black().opacity(0.4));
+    QPainterPath path;
+    path.addRoundedRect(bubble, radius, radius);
+    p.fillPath(path, toQColor(Theme::tooltip));
+    // The border lies inside the shape: a 1-point line centred half a point in.
+    p.setPen(QPen(toQColor(RGBA::white(0.08)), 1));
+    p.drawRoundedRect(bubble.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    p.setFont(Theme::ui(11.5));
+    p.setPen(toQColor(RGBA::white(0.92)));
+    p.drawText(bubble.adjusted(padX, padY, -padX, -padY), Qt::AlignCenter | Qt::TextSingleLine,
+               m_text);
+}

@@ -1,0 +1,386 @@
+#include "FakeTime.h"
+
+#include <Accent.h>
+#include <Chevron.h>
+#include <LineHeight.h>
+#include <PanelAct.h>
+#include <PanelButton.h>
+#include <PanelCap.h>
+#include <PanelEmpty.h>
+#include <PanelField.h>
+#include <PanelLabel.h>
+#include <PanelMenu.h>
+#include <PanelMenuRow.h>
+#include <PanelRow.h>
+#include <PanelText.h>
+#include <RGBAColor.h>
+#include <Theme.h>
+#include <Tip.h>
+#include <ToggleSwitch.h>
+
+#include <QDir>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+void enter(QWidget* w) {
+    const QPointF inside(w->width() / 2.0, w->height() / 2.0);
+    QEnterEvent event(inside, w->mapTo(w->window(), inside), w->mapToGlobal(inside));
+    QCoreApplication::sendEvent(w, &event);
+}
+
+// A sheet on the side panel's colour, on which each component is laid out in its states.
+class Sheet : public QWidget {
+public:
+    explicit Sheet(int width) {
+        setFixedWidth(width);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 12, 16, 12);
+        column->setSpacing(10);
+    }
+    // As tall as the content at the sheet's width.
+    void fit() { resize(width(), layout()->totalHeightForWidth(width())); }
+    template <typename W> W* add(W* widget, Qt::Alignment align = {}) {
+        static_cast<QVBoxLayout*>(layout())->addWidget(widget, 0, align);
+        return widget;
+    }
+    // Shows the sheet, lets the eased states settle and saves it for a reviewer.
+    QImage shoot(FakeTime& time, const QString& name) {
+        fit();
+        show();
+        if (!QTest::qWaitForWindowExposed(this))
+            qWarning("sheet not exposed");
+        time.advance(2);
+        const QImage image = grab().toImage();
+        QDir().mkpath(QStringLiteral("screenshots"));
+        image.save(QStringLiteral("screenshots/%1.png").arg(name));
+        return image;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), toQColor(Theme::panel));
+    }
+};
+
+// `over` drawn with its opacity on an opaque background, as the screen would show it.
+QColor over(const RGBA& top, const RGBA& background) {
+    const double a = top.a;
+    return toQColor({top.r * a + background.r * (1 - a), top.g * a + background.g * (1 - a),
+                     top.b * a + background.b * (1 - a), 1});
+}
+
+QColor pixel(const QImage& image, QWidget* sheet, QWidget* widget, QPoint at) {
+    return image.pixelColor(widget->mapTo(sheet, at));
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 3) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+#define QVERIFY_COLOUR(actual, expected)                                                           \
+    QVERIFY2(near(actual, expected),                                                               \
+             qPrintable(QStringLiteral("%1 != %2").arg((actual).name(), (expected).name())))
+
+} // namespace
+
+class PanelKitTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void lineHeights() {
+        QCOMPARE(lineHeight(11.5, 1.45).spacing, 11.5 * 0.25);
+        QCOMPARE(lineHeight(11.5, 1.45).padding, 11.5 * 0.125);
+        QVERIFY(std::abs(lineHeight(11.5, 1.4).spacing - 2.3) < 1e-9);
+        QCOMPARE(lineHeight(13, 1.2).spacing, 0.0);
+        QCOMPARE(lineHeight(13, 1.0).spacing, 0.0);
+        QCOMPARE(lineHeight(13, 1.0).padding, 0.0);
+    }
+
+    void rowHeights() {
+        FakeTime time;
+        Sheet sheet(380);
+        auto* bare = sheet.add(new PanelRow(QStringLiteral("Sounds"), std::nullopt, true,
+                                            new ToggleSwitch(QStringLiteral("Sounds"), true)));
+        auto* second = sheet.add(new PanelRow(QStringLiteral("Sounds"), std::nullopt, false,
+                                              new ToggleSwitch(QStringLiteral("Sounds"), true)));
+        auto* captioned = sheet.add(
+            new PanelRow(QStringLiteral("Notifications"),
+                         QStringLiteral("Blocked in System Settings for Larkspan."), false,
+                         new ToggleSwitch(QStringLiteral("Notifications"), false)));
+        auto* wide = new PanelButton(QStringLiteral("Choose a different sound file"), {});
+        auto* wrapping = sheet.add(new PanelRow(
+            QStringLiteral("A long label that has to wrap beside a wide control"),
+            QStringLiteral("And a caption that wraps as well, as captions in narrow panels do."),
+            false, wide));
+        const QImage image = sheet.shoot(time, QStringLiteral("PanelRow"));
+
+        QCOMPARE(bare->height(), 40);
+        QCOMPARE(second->height(), 40); // same height with or without the separator
+        QVERIFY(captioned->height() > 40);
+        QCOMPARE(captioned->height(), std::max(40, 8 + captioned->labelText()->height() + 1 +
+                                                       captioned->captionText()->height()));
+        // The control keeps its natural width; the label column wraps.
+        QCOMPARE(wide->width(), wide->sizeHint().width());
+        QVERIFY(wrapping->labelText()->lineCount(wrapping->labelText()->width()) > 1);
+        QVERIFY(wrapping->height() > captioned->height());
+
+        // A separator over every row but the first.
+        const QColor panel = toQColor(Theme::panel);
+        QVERIFY_COLOUR(pixel(image, &sheet, bare, {100, 0}), panel);
+        QVERIFY_COLOUR(pixel(image, &sheet, second, {100, 0}), over(Theme::divider, Theme::panel));
+    }
+
+    void buttons() {
+        FakeTime time;
+        Sheet sheet(420);
+        auto* rest = sheet.add(new PanelButton(QStringLiteral("Export"), {}), Qt::AlignLeft);
+        rest->setIcon(Lucide::download);
+        auto* hovered = sheet.add(new PanelButton(QStringLiteral("Export"), {}), Qt::AlignLeft);
+        hovered->setIcon(Lucide::download);
+        auto* pressed = sheet.add(new PanelButton(QStringLiteral("Export"), {}), Qt::AlignLeft);
+        auto* small = sheet.add(new PanelButton(QStringLiteral("Copy"), {}), Qt::AlignLeft);
+        small->setIcon(Lucide::copy).setSmall(true);
+        auto* primary = sheet.add(new PanelButton(QStringLiteral("Sign in"), {}));
+        primary->setPrimary(true).setFill(true);
+        auto* primaryHover = sheet.add(new PanelButton(QStringLiteral("Sign in"), {}));
+        primaryHover->setPrimary(true).setFill(true);
+        int clicks = 0;
+        auto* busy = sheet.add(new PanelButton(QStringLiteral("Signing in"), [&] { ++clicks; }));
+        busy->setPrimary(true).setFill(true).setIcon(Lucide::logIn).setBusy(true);
+        auto* disabled = sheet.add(new PanelButton(QStringLiteral("Sign in"), {}));
+        disabled->setPrimary(true).setFill(true);
+        disabled->setEnabled(false);
+        sheet.fit();
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        enter(hovered);
+        enter(primaryHover);
+        enter(disabled); // ignored: disabled controls never hover
+        QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(10, 10));
+        const QImage image = sheet.shoot(time, QStringLiteral("PanelButton"));
+
+        QCOMPARE(rest->height(), 34);
+        QCOMPARE(small->height(), 28);
+        const double text =
+            QFontMetricsF(Theme::ui(12.5)).horizontalAdvance(QStringLiteral("Copy"));
+        QCOMPARE(small->width(), int(std::ceil(2 * 10 + 13 + 6 + text)));
+        QCOMPARE(primary->width(), sheet.width() - 32); // fills
+
+        const RGBA accent = defaultAccent;
+        const QPoint inside(4, 17);
+        QVERIFY_COLOUR(pixel(image, &sheet, rest, inside), over(Theme::fill, Theme::panel));
+        QVERIFY_COLOUR(pixel(image, &sheet, hovered, inside), over(Theme::fillHover, Theme::panel));
+        QVERIFY_COLOUR(pixel(image, &sheet, primary, inside), toQColor(accent));
+        QVERIFY_COLOUR(pixel(image, &sheet, primaryHover, inside),
+                       toQColor({accent.r + 0.05, accent.g + 0.05, accent.b + 0.05}));
+        // Disabled: the resting accent at 60 %, no hover brightening.
+        QVERIFY_COLOUR(pixel(image, &sheet, disabled, inside),
+                       over(accent.opacity(0.6), Theme::panel));
+        // Pressed: scaled to 0.97 about the centre, so the corner is background.
+        QVERIFY_COLOUR(pixel(image, &sheet, pressed, {1, 1}), toQColor(Theme::panel));
+        QVERIFY(busy->findChild<QWidget*>()->isVisible()); // the spinner
+        QTest::mouseClick(busy, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(clicks, 1);
+    }
+
+    void actsLabelsAndEmpties() {
+        FakeTime time;
+        Sheet sheet(360);
+        auto* row = new QWidget;
+        auto* acts = new QHBoxLayout(row);
+        acts->setContentsMargins(0, 0, 0, 0);
+        auto* rest = new PanelAct(Lucide::pencil, QStringLiteral("Edit"), {});
+        auto* hovered = new PanelAct(Lucide::trash2, QStringLiteral("Delete"), {});
+        auto* on = new PanelAct(Lucide::pin, QStringLiteral("Pin"), {});
+        on->setOn(true);
+        for (auto* act : {rest, hovered, on})
+            acts->addWidget(act);
+        acts->addStretch();
+        sheet.add(new PanelLabel(QStringLiteral("Priorities"), true));
+        sheet.add(row);
+        sheet.add(new PanelLabel(QStringLiteral("History")));
+        sheet.add(
+            new PanelCap(QStringLiteral("Earlier notes and completed priorities, newest first. "
+                                        "Search finds words in either.")));
+        auto* left = sheet.add(
+            new PanelEmpty(QStringLiteral("No sessions yet"),
+                           QStringLiteral("Finish a focus session and it shows up here.")));
+        auto* centred = sheet.add(new PanelEmpty(
+            QStringLiteral("A very long empty-state title that cannot fit on a single line at all"),
+            QStringLiteral("The detail wraps onto as many lines as it needs and each of its lines "
+                           "is centred."),
+            true));
+        sheet.fit();
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        enter(hovered);
+        const QImage image = sheet.shoot(time, QStringLiteral("PanelAct-Label-Cap-Empty"));
+
+        QCOMPARE(rest->size(), QSize(28, 28));
+        QVERIFY_COLOUR(pixel(image, &sheet, rest, {2, 14}), toQColor(Theme::panel));
+        QVERIFY_COLOUR(pixel(image, &sheet, hovered, {2, 14}),
+                       over(Theme::fillHover, Theme::panel));
+        QVERIFY_COLOUR(pixel(image, &sheet, on, {2, 14}), over(Theme::fillHover, Theme::panel));
+        QCOMPARE(on->accessibleName(), QStringLiteral("Pin"));
+        QVERIFY(!Tip::of(on)->isEnabled());
+
+        QCOMPARE(centred->titleText()->lineCount(centred->titleText()->width()), 1);
+        QVERIFY(centred->detailText()->lineCount(centred->detailText()->width()) > 1);
+        QCOMPARE(left->titleText()->height() + 3 + left->detailText()->height(), left->height());
+    }
+
+    void switches() {
+        FakeTime time;
+        Sheet sheet(200);
+        auto* off = sheet.add(new ToggleSwitch(QStringLiteral("a"), false), Qt::AlignLeft);
+        auto* offHover = sheet.add(new ToggleSwitch(QStringLiteral("b"), false), Qt::AlignLeft);
+        auto* onRest = sheet.add(new ToggleSwitch(QStringLiteral("c"), true), Qt::AlignLeft);
+        auto* onHover = sheet.add(new ToggleSwitch(QStringLiteral("d"), true), Qt::AlignLeft);
+        auto* pressed = sheet.add(new ToggleSwitch(QStringLiteral("e"), true), Qt::AlignLeft);
+        sheet.fit();
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        enter(offHover);
+        enter(onHover);
+        QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(10, 10));
+        const QImage image = sheet.shoot(time, QStringLiteral("ToggleSwitch"));
+
+        QCOMPARE(off->size(), QSize(34, 20));
+        // Off: the track brightens from 0.14 to 0.24 white under the pointer.
+        QVERIFY_COLOUR(pixel(image, &sheet, off, {28, 10}), over(RGBA::white(0.14), Theme::panel));
+        QVERIFY_COLOUR(pixel(image, &sheet, offHover, {28, 10}),
+                       over(RGBA::white(0.24), Theme::panel));
+        // On: the accent, 0.05 brighter under the pointer; the knob on the right.
+        const RGBA accent = defaultAccent;
+        QVERIFY_COLOUR(pixel(image, &sheet, onRest, {6, 10}), toQColor(accent));
+        QVERIFY_COLOUR(pixel(image, &sheet, onHover, {6, 10}),
+                       toQColor({accent.r + 0.05, accent.g + 0.05, accent.b + 0.05}));
+        QVERIFY_COLOUR(pixel(image, &sheet, onRest, {24, 10}), QColor(Qt::white));
+        QVERIFY_COLOUR(pixel(image, &sheet, off, {10, 10}), QColor(Qt::white));
+
+        // Two clicks return the value; each is told.
+        QSignalSpy changed(off, &ToggleSwitch::isOnChanged);
+        QTest::mouseClick(off, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(off->isOn());
+        QTest::mouseClick(off, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(!off->isOn());
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(off->accessibleName(), QStringLiteral("a"));
+        QCOMPARE(off->accessibleDescription(), QStringLiteral("Off"));
+    }
+
+    void fields() {
+        FakeTime time;
+        Sheet sheet(300);
+        auto* plain = sheet.add(new PanelField(QStringLiteral("Email")));
+        auto* secure = sheet.add(new PanelField(QStringLiteral("Password"), true));
+        auto* hovered = sheet.add(new PanelField(QStringLiteral("Search history")));
+        auto* focused = sheet.add(new PanelField(QStringLiteral("Focused")));
+        int submits = 0;
+        secure->setOnSubmit([&] { ++submits; });
+        secure->setText(QStringLiteral("hunter22"));
+        sheet.fit();
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        sheet.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        enter(hovered);
+        focused->setFocus();
+        QVERIFY(focused->isFocused());
+        const QImage image = sheet.shoot(time, QStringLiteral("PanelField"));
+
+        QCOMPARE(plain->height(), 34);
+        QCOMPARE(secure->lineEdit()->echoMode(), QLineEdit::Password);
+        QCOMPARE(secure->text(), QStringLiteral("hunter22"));
+        QCOMPARE(plain->accessibleName(), QStringLiteral("Email"));
+        QVERIFY_COLOUR(pixel(image, &sheet, plain, {3, 17}), over(Theme::fillInset, Theme::panel));
+        QVERIFY_COLOUR(pixel(image, &sheet, hovered, {3, 17}),
+                       over(RGBA::white(0.08), Theme::panel));
+        // Focused: the lighter fill and the focus border on its edge.
+        QVERIFY_COLOUR(pixel(image, &sheet, focused, {3, 17}),
+                       over(RGBA::white(0.08), Theme::panel));
+        QVERIFY_COLOUR(pixel(image, &sheet, focused, {0, 17}),
+                       over(Theme::strokeFocus, {over(RGBA::white(0.08), Theme::panel).redF(),
+                                                 over(RGBA::white(0.08), Theme::panel).greenF(),
+                                                 over(RGBA::white(0.08), Theme::panel).blueF()}));
+
+        // Return submits in either kind of field; with no submit action it does nothing.
+        QSignalSpy edited(secure, &PanelField::textChanged);
+        secure->setFocus();
+        QTest::keyClicks(secure->lineEdit(), QStringLiteral("!"));
+        QCOMPARE(edited.count(), 1);
+        QCOMPARE(secure->text(), QStringLiteral("hunter22!"));
+        QTest::keyClick(secure->lineEdit(), Qt::Key_Return);
+        QCOMPARE(submits, 1);
+        QTest::keyClick(plain->lineEdit(), Qt::Key_Return);
+        QCOMPARE(submits, 1);
+    }
+
+    void menus() {
+        FakeTime time;
+        QWidget window;
+        window.resize(400, 360);
+        window.setPalette(QPalette(toQColor(Theme::panel)));
+        window.setAutoFillBackground(true);
+        auto* anchor = new PanelAct(Lucide::moreHorizontal, QStringLiteral("More"), {}, &window);
+        anchor->move(300, 10);
+        auto* menu = new PanelMenu(
+            {PanelMenuItem(Lucide::pencil, QStringLiteral("Edit"), [] {}),
+             PanelMenuItem(Lucide::arrowUp, QStringLiteral("Move to top"), [] {}),
+             PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), [] {}).withDanger(),
+             PanelMenuItem(Lucide::trash2, QStringLiteral("Delete note"), [] {})
+                 .withDanger()
+                 .withArmed()});
+        auto* empty = new PanelMenu({}, 120, &window);
+        empty->move(20, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        menu->popUp(anchor);
+        QCOMPARE(menu->parentWidget(), &window);
+        QVERIFY(!menu->isWindow());
+        QCOMPARE(menu->geometry().right() + 1, anchor->geometry().right() + 1);
+        const QList<PanelMenuRow*> rows = menu->rows();
+        enter(rows[1]);
+        enter(rows[2]);
+        QTest::mousePress(rows[0], Qt::LeftButton, {}, QPoint(5, 5));
+        time.advance(1);
+        const QImage image = window.grab().toImage();
+        QDir().mkpath(QStringLiteral("screenshots"));
+        image.save(QStringLiteral("screenshots/PanelMenu.png"));
+
+        QCOMPARE(menu->width(), 176);
+        QCOMPARE(empty->size(), QSize(120, 12));
+        auto at = [&](QWidget* w, QPoint p) { return image.pixelColor(w->mapTo(&window, p)); };
+        const QColor surface = toQColor(RGBA::fromRgb(0x202022));
+        const RGBA surfaceRGBA = RGBA::fromRgb(0x202022);
+        QVERIFY_COLOUR(at(rows[0], {3, rows[0]->height() / 2}),
+                       over(RGBA::white(0.12), surfaceRGBA));
+        QVERIFY_COLOUR(at(rows[1], {3, rows[1]->height() / 2}),
+                       over(RGBA::white(0.07), surfaceRGBA));
+        QVERIFY_COLOUR(at(rows[2], {3, rows[2]->height() / 2}),
+                       over(RGBA::fromRgb(0xF87171).opacity(0.13), surfaceRGBA));
+        QVERIFY_COLOUR(at(rows[3], {3, rows[3]->height() / 2}),
+                       over(RGBA::fromRgb(0xF87171).opacity(0.16), surfaceRGBA));
+        QVERIFY(rows[2]->isRed() && rows[3]->isRed() && !rows[1]->isRed());
+        QVERIFY_COLOUR(at(menu, {3, 40}), surface);
+
+        // The chevron turns over with the standard easing in 0.3 s.
+        Chevron chevron(false);
+        QCOMPARE(chevron.angle(), 0.0);
+        chevron.setOpen(true);
+        time.advance(0.15);
+        QVERIFY(chevron.angle() > 90 && chevron.angle() < 180);
+        time.advance(0.16);
+        QCOMPARE(chevron.angle(), 180.0);
+    }
+};
+
+QTEST_MAIN(PanelKitTest)
+#include "tst_panelkit.moc"

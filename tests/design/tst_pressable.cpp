@@ -1,0 +1,358 @@
+#include "FakeTime.h"
+
+#include <MenuState.h>
+#include <PanelAct.h>
+#include <PanelButton.h>
+#include <PanelMenu.h>
+#include <PanelMenuRow.h>
+#include <Pressable.h>
+#include <Tip.h>
+
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+void enter(QWidget* w) {
+    const QPointF inside(w->width() / 2.0, w->height() / 2.0);
+    QEnterEvent event(inside, w->mapTo(w->window(), inside), w->mapToGlobal(inside));
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void leave(QWidget* w) {
+    QEvent event(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+// A pressable that paints nothing.
+using Probe = Pressable;
+
+} // namespace
+
+class PressableTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Tip::delayMs = 500; }
+
+    void hoverPressAndClick() {
+        FakeTime time;
+        QWidget window;
+        window.resize(200, 100);
+        int clicks = 0;
+        auto* button = new PanelButton(
+            QStringLiteral("Save"), [&] { ++clicks; }, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+
+        enter(button);
+        QVERIFY(button->isHovered());
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(button->isPressed());
+        // Dragging off drops the press look, and letting go out there runs nothing.
+        QMouseEvent away(QEvent::MouseMove, QPointF(-20, -20), QPointF(-20, -20), QPointF(),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(button, &away);
+        QVERIFY(!button->isPressed());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-20, -20));
+        QCOMPARE(clicks, 0);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(clicks, 1);
+        QVERIFY(!button->isPressed());
+        leave(button);
+        QVERIFY(!button->isHovered());
+    }
+
+    void disabledUnderThePointerRestsAndRunsNothing() {
+        FakeTime time;
+        QWidget window;
+        window.resize(200, 100);
+        int clicks = 0;
+        auto* probe = new Probe([&] { ++clicks; }, &window);
+        probe->setGeometry(10, 10, 80, 30);
+        probe->setEnabled(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // The pointer arrives over the disabled control: Qt still sends it Enter.
+        QTest::mouseMove(window.windowHandle(), QPoint(40, 20));
+        enter(probe);
+        QVERIFY(probe->underMouse());
+        QVERIFY(!probe->isHovered());
+        time.advance(1);
+        QCOMPARE(probe->hoverLevel(), 0.0);
+
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(40, 20));
+        QTest::mouseClick(probe, Qt::LeftButton, {}, QPoint(5, 5));
+        probe->click();
+        QCOMPARE(clicks, 0);
+        QVERIFY(!probe->isPressed());
+        QCOMPARE(probe->pressLevel(), 0.0);
+
+        // Enabled again under the pointer, it is hovered at once; disabled mid-press, it drops
+        // hover and press immediately.
+        probe->setEnabled(true);
+        QVERIFY(probe->isHovered());
+        QTest::mousePress(probe, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(probe->isPressed());
+        probe->setEnabled(false);
+        QVERIFY(!probe->isPressed());
+        QVERIFY(!probe->isHovered());
+        QCOMPARE(probe->hoverLevel(), 0.0);
+        QCOMPARE(probe->pressLevel(), 0.0);
+        QTest::mouseRelease(probe, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(clicks, 0);
+    }
+
+    void hoverEasesOut() {
+        FakeTime time;
+        QWidget window;
+        auto* button = new PanelButton(QStringLiteral("Go"), {}, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        enter(button);
+        Pressable* probe = button;
+        time.advance(0.05);
+        const double early = probe->hoverLevel();
+        QVERIFY(early > 0.2 && early < 1); // under way after a third of 0.15 s
+        time.advance(0.11);
+        QCOMPARE(probe->hoverLevel(), 1.0);
+    }
+
+    // An action that deletes its own control (or a menu item removing its row and menu) must
+    // leave nothing touching freed memory; the sanitizer build checks this.
+    void actionMayDeleteItsOwnControl() {
+        QWidget window;
+        window.resize(300, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QPointer<PanelButton> button;
+        QString seen;
+        button = new PanelButton(
+            QStringLiteral("Remove"),
+            [&, held = QString(1000, QLatin1Char('x'))] {
+                delete button.data();
+                seen = held; // the function's captures are still alive
+            },
+            &window);
+        button->show();
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!button);
+        QCOMPARE(seen.size(), 1000);
+
+        // A menu item that deletes the menu it sits in, and closes the open menu afterwards.
+        MenuState::shared().toggle(QStringLiteral("row"));
+        QPointer<PanelMenu> menu;
+        bool ran = false;
+        menu = new PanelMenu({PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"),
+                                            [&] {
+                                                ran = true;
+                                                delete menu.data();
+                                            })
+                                  .withDanger()},
+                             176, &window);
+        menu->show();
+        QTest::mouseClick(menu->rows().first(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(ran);
+        QVERIFY(!menu);
+        QVERIFY(!MenuState::shared().openID());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void menuItemClosesOrStays() {
+        QWidget window;
+        window.resize(300, 300);
+        MenuState& state = MenuState::shared();
+        state.close();
+        int stays = 0, closes = 0;
+        auto* menu =
+            new PanelMenu({PanelMenuItem(Lucide::check, QStringLiteral("Keep"), [&] { ++stays; })
+                               .withCloses(false),
+                           PanelMenuItem(Lucide::x, QStringLiteral("Done"), [&] { ++closes; })},
+                          176, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        state.toggle(QStringLiteral("m"));
+        QTest::mouseClick(menu->rows()[0], Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(stays, 1);
+        QCOMPARE(state.openID(), QStringLiteral("m"));
+        QTest::mouseClick(menu->rows()[1], Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(closes, 1);
+        QVERIFY(!state.openID());
+
+        // Rebuilding from inside an action (arming a danger entry) keeps the menu usable.
+        bool armed = false;
+        menu->setItems(
+            {PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"),
+                           [&] {
+                               armed = true;
+                               menu->setItems(
+                                   {PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), [] {})
+                                        .withDanger()
+                                        .withArmed()});
+                           })
+                 .withDanger()
+                 .withCloses(false)});
+        QTest::mouseClick(menu->rows()[0], Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(armed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(menu->rows().size(), 1);
+        QVERIFY(menu->rows()[0]->item().armed);
+        QVERIFY(menu->rows()[0]->isRed()); // red at rest
+    }
+
+    void tipWaitsForARestAndRestartsOnReentry() {
+        // Shortened delay; the times keep the proportions of 0.4 s against 0.5 s.
+        const int delay = 250;
+        Tip::delayMs = delay;
+        QWidget window;
+        window.resize(300, 200);
+        auto* target = new QWidget(&window);
+        target->setGeometry(100, 20, 40, 20);
+        Tip* tip = Tip::install(target, QStringLiteral("Settings"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // Rest 0.8 of the delay, leave: nothing shows, then or later.
+        enter(target);
+        QTest::qWait(delay * 4 / 5);
+        leave(target);
+        QVERIFY(!tip->isShown());
+        QTest::qWait(delay * 3 / 2);
+        QVERIFY(!tip->isShown());
+
+        // Leaving after 0.8 and coming straight back starts a full wait from the re-entry.
+        enter(target);
+        QTest::qWait(delay * 4 / 5);
+        leave(target);
+        enter(target);
+        QElapsedTimer sinceReentry;
+        sinceReentry.start();
+        QTRY_VERIFY_WITH_TIMEOUT(tip->isShown(), delay * 10);
+        QVERIFY2(sinceReentry.elapsed() >= delay - 1,
+                 qPrintable(QString::number(sinceReentry.elapsed())));
+        QVERIFY(tip->isBubbleVisible());
+        QVERIFY(tip->bubble()->isVisible());
+        QVERIFY(tip->bubble()->parentWidget() == &window); // an overlay, not a window
+        QVERIFY(!tip->bubble()->isWindow());
+        QVERIFY(tip->bubble()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // Below the view, 6 points away, centred.
+        const QRectF frame = tip->bubbleFrame();
+        QCOMPARE(frame.top(), 46.0);
+        QCOMPARE(frame.center().x(), 120.0);
+        leave(target);
+        QVERIFY(!tip->isShown());
+    }
+
+    void disabledTipStillNamesTheView() {
+        Tip::delayMs = 10;
+        QWidget window;
+        auto* act = new PanelAct(
+            Lucide::pin, QStringLiteral("Pin on top"), [] {}, &window);
+        act->setOn(true);
+        act->move(200, 10);
+        window.resize(300, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(act->accessibleName(), QStringLiteral("Pin on top"));
+        Tip* tip = Tip::of(act);
+        QVERIFY(tip);
+        QVERIFY(!tip->isEnabled());
+        enter(act);
+        QTRY_VERIFY(tip->isShown());
+        QVERIFY(!tip->isBubbleVisible());
+        QVERIFY(!tip->bubble() || !tip->bubble()->isVisible());
+        // Turned off, the tip may show; trailing edges line up.
+        act->setOn(false);
+        QVERIFY(tip->isBubbleVisible());
+        QCOMPARE(tip->bubbleFrame().right(), 228.0);
+        QCOMPARE(act->accessibleName(), QStringLiteral("Pin on top"));
+    }
+
+    void menuStateToggleAndClose() {
+        MenuState state;
+        QSignalSpy changed(&state, &MenuState::openIDChanged);
+        state.close();
+        QCOMPARE(changed.count(), 0); // nothing open: nothing written
+        state.toggle(QStringLiteral("a"));
+        QCOMPARE(state.openID(), QStringLiteral("a"));
+        state.toggle(QStringLiteral("b"));
+        QCOMPARE(state.openID(), QStringLiteral("b"));
+        state.toggle(QStringLiteral("b"));
+        QVERIFY(!state.openID());
+        QCOMPARE(changed.count(), 3);
+        state.toggle(QStringLiteral("a"));
+        state.close();
+        QVERIFY(!state.openID());
+        QCOMPARE(changed.count(), 5);
+        state.close();
+        QCOMPARE(changed.count(), 5);
+    }
+
+    void containsWithinTwoPoints_data() {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<bool>("inside");
+        // The kept widget spans x 50...90, y 30...50 in the window.
+        QTest::newRow("inside") << QPointF(60, 40) << true;
+        QTest::newRow("1.5 left") << QPointF(48.5, 40) << true;
+        QTest::newRow("1.5 below") << QPointF(60, 51.5) << true;
+        QTest::newRow("3 left") << QPointF(47, 40) << false;
+        QTest::newRow("3 right") << QPointF(93, 40) << false;
+        QTest::newRow("3 above") << QPointF(60, 27) << false;
+    }
+    void containsWithinTwoPoints() {
+        QFETCH(QPointF, point);
+        QFETCH(bool, inside);
+        MenuState state;
+        QVERIFY(!state.contains(point)); // nothing kept
+        QWidget window;
+        auto* holder = new QWidget(&window);
+        holder->setGeometry(20, 10, 200, 100);
+        auto* button = new QWidget(holder);
+        button->setGeometry(30, 20, 40, 20);
+        window.show();
+        state.keep(QStringLiteral("button"), button);
+        QCOMPARE(state.contains(point), inside);
+    }
+
+    void keptFramesFollowScrollingAndLeaveWithTheView() {
+        MenuState state;
+        QWidget window;
+        window.resize(200, 200);
+        auto* scroll = new QScrollArea(&window);
+        scroll->setGeometry(0, 0, 200, 200);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* content = new QWidget;
+        content->resize(180, 1000);
+        auto* button = new QWidget(content);
+        button->setGeometry(10, 100, 30, 30);
+        scroll->setWidget(content);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        state.keep(QStringLiteral("menu-button"), button);
+        QVERIFY(state.contains({20, 110}));
+
+        scroll->verticalScrollBar()->setValue(80);
+        QVERIFY(!state.contains({20, 110})); // where it was
+        QVERIFY(state.contains({20, 30}));   // where it is now
+
+        button->hide();
+        QVERIFY(!state.contains({20, 30}));
+        button->show();
+        QVERIFY(state.contains({20, 30}));
+        delete button;
+        QVERIFY(!state.contains({20, 30}));
+        QVERIFY(state.frames().isEmpty());
+    }
+};
+
+QTEST_MAIN(PressableTest)
+#include "tst_pressable.moc"

@@ -1,0 +1,105 @@
+#include "TimerRing.h"
+
+#include "ArcGeometry.h"
+#include "RemainingFraction.h"
+
+#include <Accent.h>
+#include <RGBAColor.h>
+#include <Time.h>
+
+#include <QEvent>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+TimerRing::TimerRing(const TimerState& timer, double size, double strokeWidth, QWidget* parent)
+    : QWidget(parent), m_timer(timer), m_size(size), m_strokeWidth(strokeWidth) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(sizeHint());
+    connect(&m_frame, &QTimer::timeout, this, [this] { update(); });
+    schedule();
+}
+
+QSize TimerRing::sizeHint() const {
+    const int side = int(std::ceil(m_size));
+    return {side, side};
+}
+
+void TimerRing::setTimer(const TimerState& timer) {
+    m_timer = timer;
+    update();
+    schedule();
+}
+
+void TimerRing::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+// Only a running ring redraws by itself: at most 30 times a second, and no more often than
+// its arc moves half a pixel.
+void TimerRing::schedule() {
+    if (m_timer.status != TimerStatus::Running || !(m_timer.durationMs > 0)) {
+        m_frame.stop();
+        return;
+    }
+    const double r = std::max((m_size - m_strokeWidth) / 2, 0.5);
+    const double msPerHalfPixel = m_timer.durationMs / (2 * std::numbers::pi * r) / 2;
+    m_frame.start(int(std::clamp(msPerHalfPixel, 1000.0 / 30, 1000.0)));
+}
+
+void TimerRing::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool running = m_timer.status == TimerStatus::Running;
+    const double f = remainingFraction(m_timer, nowMs());
+    const RGBA accent = accentOf(this);
+    RGBA colour = RGBA::white(0.32);
+    if (running)
+        colour = accent;
+    else if (f < 1)
+        colour = accent.mix(RGBA::white(0.4), 0.65);
+
+    const double r = (m_size - m_strokeWidth) / 2;
+    const double e = 1 - f;
+    const double eCapped = std::min(e, 0.9999);
+    const QPointF c(m_size / 2, m_size / 2);
+
+    QPen track(toQColor(RGBA::white(0.12)), std::max(m_strokeWidth - 1, 1.0));
+    track.setCapStyle(Qt::FlatCap);
+    p.setPen(track);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, r, r);
+
+    const QPainterPath arc = remainingArc(c, r, eCapped);
+    if (running) {
+        // At this size a glow is a wider, fainter stroke beneath the arc.
+        const double glow = std::max(0.08 * m_size, 1.0);
+        QPen halo(toQColor(accent.opacity(0.85 * 0.35)), m_strokeWidth + glow * 2);
+        halo.setCapStyle(Qt::RoundCap);
+        p.setPen(halo);
+        p.drawPath(arc);
+    }
+    QPen pen(toQColor(colour), m_strokeWidth);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.drawPath(arc);
+
+    if (running) {
+        const QPointF head = pointOnCircle(c, r, e);
+        const double headR = 0.6 * m_strokeWidth;
+        const double outer = headR + 0.5 * m_strokeWidth;
+        QRadialGradient g(head, outer);
+        g.setColorAt(0, toQColor(accent));
+        g.setColorAt(1, toQColor(accent.opacity(0)));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(head, outer, outer);
+        p.setBrush(Qt::white);
+        p.drawEllipse(head, headR, headR);
+    }
+}

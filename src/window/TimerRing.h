@@ -1,0 +1,30 @@
+#pragma once
+
+#include <TimerState.h>
+
+#include <QTimer>
+#include <QWidget>
+
+// The small progress ring of the compact readout: a faint track, the arc of the phase still to
+// run with a glow, and a white head at its moving end. Sized in points. It only displays.
+class TimerRing : public QWidget {
+    Q_OBJECT
+public:
+    TimerRing(const TimerState& timer, double size, double strokeWidth = 2,
+              QWidget* parent = nullptr);
+
+    void setTimer(const TimerState& timer);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void schedule();
+
+    TimerState m_timer;
+    double m_size;
+    double m_strokeWidth;
+    QTimer m_frame;
+};

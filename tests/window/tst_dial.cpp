@@ -1,0 +1,159 @@
+#include <Accent.h>
+#include <Dial.h>
+#include <RemainingFraction.h>
+#include <TimerRing.h>
+#include <Time.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+class TestDial : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fraction_data();
+    void fraction();
+    void accessibilityLabel();
+    void colonPulse();
+    void ripplesCountChangesNotFirstShow();
+    void screenshots();
+};
+
+namespace {
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+TimerState state(TimerStatus status, double remaining, double duration,
+                 std::optional<double> endAt = std::nullopt) {
+    TimerState t;
+    t.status = status;
+    t.remainingMs = remaining;
+    t.durationMs = duration;
+    t.endAt = endAt;
+    return t;
+}
+} // namespace
+
+void TestDial::fraction_data() {
+    QTest::addColumn<TimerState>("timer");
+    QTest::addColumn<double>("at");
+    QTest::addColumn<double>("expected");
+    const double d = 1'200'000;
+    QTest::newRow("idle full") << state(TimerStatus::Idle, d, d) << 0.0 << 1.0;
+    QTest::newRow("idle part elapsed") << state(TimerStatus::Idle, d / 4, d) << 0.0 << 0.25;
+    QTest::newRow("paused uses stored remainder, ignores clock")
+        << state(TimerStatus::Paused, d * 0.4, d, 5000.0) << 1e12 << 0.4;
+    QTest::newRow("running counts to endAt")
+        << state(TimerStatus::Running, d, d, 1000.0 + d * 0.4) << 1000.0 << 0.4;
+    QTest::newRow("running without endAt uses remainder")
+        << state(TimerStatus::Running, d / 2, d) << 1e12 << 0.5;
+    QTest::newRow("running past end") << state(TimerStatus::Running, d, d, 1000.0) << 9000.0 << 0.0;
+    QTest::newRow("zero duration") << state(TimerStatus::Idle, d, 0) << 0.0 << 0.0;
+    QTest::newRow("negative duration") << state(TimerStatus::Idle, d, -5) << 0.0 << 0.0;
+    QTest::newRow("notANumber duration") << state(TimerStatus::Idle, d, notANumber) << 0.0 << 0.0;
+    QTest::newRow("remainder above duration clamps")
+        << state(TimerStatus::Idle, d * 3, d) << 0.0 << 1.0;
+    QTest::newRow("negative remainder clamps") << state(TimerStatus::Paused, -50, d) << 0.0 << 0.0;
+    QTest::newRow("notANumber remainder") << state(TimerStatus::Paused, notANumber, d) << 0.0 << 0.0;
+    QTest::newRow("notANumber endAt") << state(TimerStatus::Running, d, d, notANumber) << 0.0 << 0.0;
+}
+
+void TestDial::fraction() {
+    QFETCH(TimerState, timer);
+    QFETCH(double, at);
+    QFETCH(double, expected);
+    QCOMPARE(remainingFraction(timer, at), expected);
+}
+
+void TestDial::accessibilityLabel() {
+    QCOMPARE(Dial::cycleAccessibilityLabel(DialCycle{4, 2}), QStringLiteral("2 of 4 sessions completed"));
+    QCOMPARE(Dial::cycleAccessibilityLabel(DialCycle{4, 7}), QStringLiteral("4 of 4 sessions completed"));
+    QCOMPARE(Dial::cycleAccessibilityLabel(std::nullopt), QString());
+}
+
+void TestDial::colonPulse() {
+    QCOMPARE(Dial::colonDimming(12.0, true, false), 0.0);
+    QVERIFY(std::abs(Dial::colonDimming(12.5, true, false) - 0.65) < 1e-9);
+    QCOMPARE(Dial::colonDimming(12.5, true, true), 0.0);
+    QCOMPARE(Dial::colonDimming(12.5, false, false), 0.0);
+}
+
+void TestDial::ripplesCountChangesNotFirstShow() {
+    Dial::rippleLifeMs = 50;
+    TimerState t = state(TimerStatus::Running, 1000, 1000, nowMs() + 1000);
+    Dial dial(t, "20", "00", "Focus", false, std::nullopt, 200);
+    QCOMPARE(dial.rippleCount(), 0);
+    t.status = TimerStatus::Paused; // pause changes neither phase nor count
+    dial.setTimer(t);
+    QCOMPARE(dial.rippleCount(), 0);
+    t.phase = Phase::Rest;
+    t.completedInCycle = 1;
+    dial.setTimer(t);
+    t.phase = Phase::Focus;
+    dial.setTimer(t);
+    QCOMPARE(dial.rippleCount(), 2);
+    QCOMPARE(dial.ripples(), (std::vector<int>{1, 2}));
+    QTRY_VERIFY(dial.ripples().empty());
+    Dial::rippleLifeMs = 1900;
+}
+
+void TestDial::screenshots() {
+    ManualClock clock;
+    const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    const double d = 20 * 60'000.0;
+    struct Case {
+        const char* name;
+        TimerState timer;
+        RGBA accent;
+        QString mm, ss, label;
+    };
+    const RGBA focus = Settings().focusColor(), rest = Settings().breakColor();
+    TimerState running = state(TimerStatus::Running, d, d, clock.ms() + d * 0.4);
+    TimerState rest40 = state(TimerStatus::Running, 2 * 60'000.0, 2 * 60'000.0,
+                              clock.ms() + 2 * 60'000.0 * 0.4);
+    rest40.phase = Phase::Rest;
+    rest40.completedInCycle = 1;
+    const Case cases[] = {
+        {"idle-focus", state(TimerStatus::Idle, d, d), focus, "20", "00", "Ready"},
+        {"running-focus-40", running, focus, "08", "00", "Focus"},
+        {"running-break", rest40, rest, "00", "48", "Break"},
+        {"paused-focus", state(TimerStatus::Paused, d * 0.4, d), focus, "08", "00", "Paused"},
+    };
+    for (const Case& c : cases) {
+        for (const double size : {380.0, 200.0}) {
+            QWidget root;
+            root.setAutoFillBackground(true);
+            QPalette pal = root.palette();
+            pal.setColor(QPalette::Window, QColor(0x12, 0x12, 0x14));
+            root.setPalette(pal);
+            setAccent(&root, c.accent);
+            auto* dial = new Dial(c.timer, c.mm, c.ss, c.label, true, DialCycle{4, 1}, size, 1, &root);
+            root.resize(dial->size());
+            const QImage image = root.grab().toImage();
+            QVERIFY(image.save(dir + QStringLiteral("/dial-%1-%2.png").arg(c.name).arg(int(size))));
+            // The sweep shows in the phase colour while running; idle stays grey.
+            if (c.timer.status == TimerStatus::Running) {
+                const double r = 158 * size / 380;
+                // 90 % of the way round from 12 o'clock lies on the remaining arc (40 % left).
+                const double a = 0.9 * 2 * M_PI;
+                const QPoint on(int(std::lround(size / 2 + r * std::sin(a))),
+                                int(std::lround(size / 2 - r * std::cos(a))));
+                const QColor px = image.pixelColor(on);
+                const QColor want = QColor::fromRgbF(float(c.accent.r), float(c.accent.g), float(c.accent.b));
+                QVERIFY2(std::abs(px.hue() - want.hue()) < 12, qPrintable(c.name));
+            }
+        }
+        QWidget root;
+        setAccent(&root, c.accent);
+        auto* ring = new TimerRing(c.timer, 22, 2, &root);
+        root.resize(ring->size() * 4);
+        ring->setGeometry(0, 0, 22, 22);
+        QVERIFY(ring->grab().toImage().save(dir + QStringLiteral("/ring-%1.png").arg(c.name)));
+    }
+}
+
+QTEST_MAIN(TestDial)
+#include "tst_dial.moc"

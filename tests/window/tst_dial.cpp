@@ -1,8 +1,8 @@
 #include <Accent.h>
 #include <Dial.h>
 #include <RemainingFraction.h>
-#include <TimerRing.h>
 #include <Time.h>
+#include <TimerRing.h>
 
 #include <QDir>
 #include <QImage>
@@ -56,8 +56,10 @@ void TestDial::fraction_data() {
     QTest::newRow("remainder above duration clamps")
         << state(TimerStatus::Idle, d * 3, d) << 0.0 << 1.0;
     QTest::newRow("negative remainder clamps") << state(TimerStatus::Paused, -50, d) << 0.0 << 0.0;
-    QTest::newRow("notANumber remainder") << state(TimerStatus::Paused, notANumber, d) << 0.0 << 0.0;
-    QTest::newRow("notANumber endAt") << state(TimerStatus::Running, d, d, notANumber) << 0.0 << 0.0;
+    QTest::newRow("notANumber remainder")
+        << state(TimerStatus::Paused, notANumber, d) << 0.0 << 0.0;
+    QTest::newRow("notANumber endAt")
+        << state(TimerStatus::Running, d, d, notANumber) << 0.0 << 0.0;
 }
 
 void TestDial::fraction() {
@@ -68,8 +70,10 @@ void TestDial::fraction() {
 }
 
 void TestDial::accessibilityLabel() {
-    QCOMPARE(Dial::cycleAccessibilityLabel(DialCycle{4, 2}), QStringLiteral("2 of 4 sessions completed"));
-    QCOMPARE(Dial::cycleAccessibilityLabel(DialCycle{4, 7}), QStringLiteral("4 of 4 sessions completed"));
+    QCOMPARE(Dial::cycleAccessibilityLabel(DialCycle{4, 2}),
+             QStringLiteral("2 of 4 sessions completed"));
+    QCOMPARE(Dial::cycleAccessibilityLabel(DialCycle{4, 7}),
+             QStringLiteral("4 of 4 sessions completed"));
     QCOMPARE(Dial::cycleAccessibilityLabel(std::nullopt), QString());
 }
 
@@ -112,8 +116,8 @@ void TestDial::screenshots() {
     };
     const RGBA focus = Settings().focusColor(), rest = Settings().breakColor();
     TimerState running = state(TimerStatus::Running, d, d, clock.ms() + d * 0.4);
-    TimerState rest40 = state(TimerStatus::Running, 2 * 60'000.0, 2 * 60'000.0,
-                              clock.ms() + 2 * 60'000.0 * 0.4);
+    TimerState rest40 =
+        state(TimerStatus::Running, 2 * 60'000.0, 2 * 60'000.0, clock.ms() + 2 * 60'000.0 * 0.4);
     rest40.phase = Phase::Rest;
     rest40.completedInCycle = 1;
     const Case cases[] = {
@@ -130,7 +134,8 @@ void TestDial::screenshots() {
             pal.setColor(QPalette::Window, QColor(0x12, 0x12, 0x14));
             root.setPalette(pal);
             setAccent(&root, c.accent);
-            auto* dial = new Dial(c.timer, c.mm, c.ss, c.label, true, DialCycle{4, 1}, size, 1, &root);
+            auto* dial =
+                new Dial(c.timer, c.mm, c.ss, c.label, true, DialCycle{4, 1}, size, 1, &root);
             root.resize(dial->size());
             const QImage image = root.grab().toImage();
             QVERIFY(image.save(dir + QStringLiteral("/dial-%1-%2.png").arg(c.name).arg(int(size))));
@@ -142,7 +147,8 @@ void TestDial::screenshots() {
                 const QPoint on(int(std::lround(size / 2 + r * std::sin(a))),
                                 int(std::lround(size / 2 - r * std::cos(a))));
                 const QColor px = image.pixelColor(on);
-                const QColor want = QColor::fromRgbF(float(c.accent.r), float(c.accent.g), float(c.accent.b));
+                const QColor want =
+                    QColor::fromRgbF(float(c.accent.r), float(c.accent.g), float(c.accent.b));
                 QVERIFY2(std::abs(px.hue() - want.hue()) < 12, qPrintable(c.name));
             }
         }

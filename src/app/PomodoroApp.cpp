@@ -5,14 +5,16 @@
 
 #include <AppUpdater.h>
 #include <Chime.h>
+#include <ContentView.h>
 #include <DBusNotifier.h>
 #include <DockHooks.h>
+#include <HotkeyManager.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
 #include <QtSoundOutput.h>
 #include <Shell.h>
-#include <TemporaryClockView.h>
 #include <UserDefaults.h>
+#include <ViewHooks.h>
 #include <WindowConfigurator.h>
 #include <WindowPreset.h>
 
@@ -29,6 +31,11 @@ PomodoroApp::PomodoroApp()
     : m_delegate(new AppDelegate(this)), m_prefs(MacPrefs::shared()),
       m_updater(AppUpdater::shared()), m_model(AppModel::shared()) {
     m_prefs.onDockSettingsChanged = [] { DockHooks::call(DockHooks::apply, true); };
+    ViewHooks::setHotkeyAction = [](std::function<void()> action) {
+        HotkeyManager::shared().onHotkey = std::move(action);
+    };
+    ViewHooks::registerHotkey = [] { HotkeyManager::shared().registerHotkey(); };
+    ViewHooks::unregisterHotkey = [] { HotkeyManager::shared().unregisterHotkey(); };
 
     m_sound = new QtSoundOutput(this);
     Chime::setOutput(m_sound);
@@ -54,7 +61,6 @@ PomodoroApp::PomodoroApp()
 
     m_delegate->applicationDidFinishLaunching();
     m_window->show();
-    restyleWindow();
 }
 
 PomodoroApp::~PomodoroApp() {
@@ -69,16 +75,8 @@ void PomodoroApp::buildMainWindow() {
     m_window->resize(MacPrefs::defaultExpanded.toSize());
     // Restores the remembered frame before the window is first shown, so it opens in place.
     m_window->setFrameAutosaveName(WindowConfigurator::autosaveName);
-    m_window->setContent(new TemporaryClockView(m_model.store()));
-    m_configurator = new WindowConfigurator(m_window, m_window);
-    connect(&m_prefs, &MacPrefs::alwaysOnTopChanged, this, &PomodoroApp::restyleWindow);
-    connect(&Shell::shared(), &Shell::quietChanged, this, &PomodoroApp::restyleWindow);
-}
-
-void PomodoroApp::restyleWindow() {
-    const DockMode mode = DockHooks::mode();
-    m_configurator->update(m_prefs.alwaysOnTop() || isCorner(mode), Shell::shared().quiet(),
-                           mode != DockMode::None);
+    m_window->setContent(
+        new ContentView(m_model.store(), Shell::shared(), m_prefs, UserDefaults::shared()));
 }
 
 QAction* PomodoroApp::command(const QString& name) const {

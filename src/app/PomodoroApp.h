@@ -15,7 +15,6 @@ class MainWindow;
 class QAction;
 class QMenuBar;
 class QtSoundOutput;
-class WindowConfigurator;
 
 // The application: creates the shared objects in their fixed order, builds the main window
 // with its menu commands, finishes launching and routes every way of quitting through the
@@ -43,7 +42,6 @@ public:
 private:
     void buildMainWindow();
     void buildCommands();
-    void restyleWindow();
 
     AppDelegate* m_delegate;
     MacPrefs& m_prefs;
@@ -52,6 +50,5 @@ private:
     QtSoundOutput* m_sound = nullptr;
     std::unique_ptr<DBusNotifier> m_notifier;
     MainWindow* m_window = nullptr;
-    WindowConfigurator* m_configurator = nullptr;
     QMenuBar* m_menuBar = nullptr;
 };

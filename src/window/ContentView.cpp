@@ -55,9 +55,8 @@ ContentView::ContentView(PomodoroStore& store, Shell& shell, MacPrefs& prefs,
       m_edgeOpen(singleShotTimer(this)), m_edgeClose(singleShotTimer(this)),
       m_unmount(singleShotTimer(this)), m_lastStatus(int(store.timer().status)),
       m_lastFocusMode(store.settings().focusMode), m_lastHasBg(store.settings().hasBgImage) {
-    // Clicks on empty parts fall through to the window, which moves itself.
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-
+    // Presses on empty parts are not taken here, so they reach the window, which moves
+    // itself when its background is dragged.
     connect(m_quietTimer, &QTimer::timeout, this, &ContentView::quietDelayEnded);
     connect(m_edgeOpen, &QTimer::timeout, this, [this] { m_shell.setPanel(m_shell.view()); });
     connect(m_edgeClose, &QTimer::timeout, this, &ContentView::edgeCloseEnded);

@@ -330,6 +330,30 @@ private Q_SLOTS:
         QCOMPARE(registers, 2);
     }
 
+    // A press on the content's empty background reaches the window, which moves itself.
+    void backgroundPressReachesTheWindow() {
+        build();
+        QVERIFY(!view->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QWidget* target = window->childAt(500, 400);
+        QVERIFY(target);
+        QVERIFY(view->isAncestorOf(target) || target == view);
+        bool windowGotIt = false;
+        struct Spy : QObject {
+            bool* flag;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::MouseButtonPress)
+                    *flag = true;
+                return false;
+            }
+        } spy;
+        spy.flag = &windowGotIt;
+        window->installEventFilter(&spy);
+        QTest::mousePress(handle(), Qt::LeftButton, {}, QPoint(500, 400));
+        QTest::mouseRelease(handle(), Qt::LeftButton, {}, QPoint(500, 400));
+        window->removeEventFilter(&spy);
+        QVERIFY(windowGotIt);
+    }
+
     void monitorGoesWithTheWindow() {
         build();
         QVERIFY(view->monitoring());

@@ -85,12 +85,20 @@ private Q_SLOTS:
         QVERIFY(terminate(first));
     }
 
-    // Start or Pause pressed in the window, then SIGTERM before the debounced save would run:
-    // the quit path writes the change.
+    // Start or Pause pressed in the window, or the global hot key pressed while the window
+    // has no focus; then SIGTERM before the debounced save would run: the quit path writes
+    // the change.
+    void terminateSavesAChangeMadeJustBefore_data() {
+        QTest::addColumn<bool>("hotkey");
+        QTest::newRow("window shortcut") << false;
+        QTest::newRow("global hot key") << true;
+    }
     void terminateSavesAChangeMadeJustBefore() {
+        QFETCH(bool, hotkey);
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("needs Xvfb and xdotool");
+        QFile::remove(home.path() + QStringLiteral("/data/Larkspan/state.json"));
         QProcess xvfb;
         xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                             QStringLiteral("-screen"), QStringLiteral("0"),
@@ -109,10 +117,15 @@ private Q_SLOTS:
                                     QStringLiteral("--name"), QStringLiteral("^Larkspan$")})
                                    .section(QLatin1Char('\n'), 0, 0);
         QVERIFY(!window.isEmpty());
-        QCOMPARE(timerStatusInFile() == QStringLiteral("running"), false);
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+Return")});
+        QVERIFY(waitForName()); // started up completely, the hot key included
+        QVERIFY(timerStatusInFile() != QStringLiteral("running"));
+        if (hotkey) {
+            run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+super+p")});
+        } else {
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+            run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+Return")});
+        }
         QTest::qWait(100);
         QVERIFY(terminate(app));
         QCOMPARE(timerStatusInFile(), QStringLiteral("running"));

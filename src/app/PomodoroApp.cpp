@@ -102,28 +102,28 @@ void PomodoroApp::buildCommands() {
     updates->setEnabled(m_updater.canCheck());
     connect(&m_updater, &AppUpdater::canCheckChanged, updates, &QAction::setEnabled);
 
-    QAction* settings = add("settings", QStringLiteral("Settings…"),
-                            {QKeySequence(Qt::CTRL | Qt::Key_Comma)},
-                            [] { reveal(PanelView::settings); });
+    QAction* settings =
+        add("settings", QStringLiteral("Settings…"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+            [] { reveal(PanelView::settings); });
     QAction* quit = add("quit", QStringLiteral("Quit Larkspan"), {QKeySequence::Quit},
                         [] { QCoreApplication::quit(); });
 
-    QAction* toggle = add("startOrPause", QStringLiteral("Start or Pause"),
-                          {QKeySequence(Qt::CTRL | Qt::Key_Return),
-                           QKeySequence(Qt::CTRL | Qt::Key_Enter)},
-                          [&store] { store.toggle(); });
+    QAction* toggle =
+        add("startOrPause", QStringLiteral("Start or Pause"),
+            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+            [&store] { store.toggle(); });
     QAction* skip = add("skipPhase", QStringLiteral("Skip Phase"), {}, [&store] { store.skip(); });
     QAction* five = add("addFiveMinutes", QStringLiteral("Add 5 Minutes"), {},
                         [&store] { store.addFiveMinutes(); });
-    QAction* stop = add("stopSession", QStringLiteral("Stop Session"), {},
-                        [&store] { store.stop(); });
+    QAction* stop =
+        add("stopSession", QStringLiteral("Stop Session"), {}, [&store] { store.stop(); });
 
     QAction* pin = add("pinOnTop", QStringLiteral("Pin on Top"),
                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
                        [this] { m_prefs.setAlwaysOnTop(!m_prefs.alwaysOnTop()); });
-    QAction* preset = add("toggleWindowPreset", QStringLiteral("Toggle Window Preset"),
-                          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
-                          [] { WindowPreset::toggle(); });
+    QAction* preset =
+        add("toggleWindowPreset", QStringLiteral("Toggle Window Preset"),
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}, [] { WindowPreset::toggle(); });
 
     // A menu bar only where the desktop shows it natively (a global menu); the frameless
     // window has no room for one of its own, and the shortcuts work without it.

@@ -18,8 +18,8 @@ constexpr uint32_t keysymNumLock = 0xff7f; // XK_Num_Lock
 constexpr uint16_t baseModifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
 xcb_connection_t* applicationConnection() {
-    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                            : nullptr)
+    if (auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
         return x11->connection();
     return nullptr;
 }
@@ -79,8 +79,8 @@ void HotkeyManager::findKey() {
 }
 
 void HotkeyManager::grab(bool on) {
-    const std::array<uint16_t, 4> variants{
-        0, XCB_MOD_MASK_LOCK, m_numLock, uint16_t(m_numLock | XCB_MOD_MASK_LOCK)};
+    const std::array<uint16_t, 4> variants{0, XCB_MOD_MASK_LOCK, m_numLock,
+                                           uint16_t(m_numLock | XCB_MOD_MASK_LOCK)};
     std::array<xcb_void_cookie_t, 4> cookies{};
     for (size_t i = 0; i < variants.size(); ++i) {
         const uint16_t mods = uint16_t(m_modifiers | variants[i]);

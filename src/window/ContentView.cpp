@@ -113,9 +113,8 @@ void ContentView::start() {
     loadBackground();
     DockHooks::call(DockHooks::setSessionActive, m_store.timer().status != TimerStatus::Idle);
     PomodoroStore* store = &m_store;
-    DockHooks::call(ViewHooks::setHotkeyAction, std::function<void()>([store] {
-                        store->toggle();
-                    }));
+    DockHooks::call(ViewHooks::setHotkeyAction,
+                    std::function<void()>([store] { store->toggle(); }));
     if (m_prefs.hotkeyEnabled())
         DockHooks::call(ViewHooks::registerHotkey);
     if (!m_shell.restored()) {
@@ -158,7 +157,9 @@ QString ContentView::notePrompt() const {
                             : QStringLiteral("What did you work on?");
 }
 
-bool ContentView::quietArmed() const { return m_quietTimer->isActive(); }
+bool ContentView::quietArmed() const {
+    return m_quietTimer->isActive();
+}
 
 void ContentView::wake() {
     m_quietTimer->stop();

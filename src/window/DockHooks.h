@@ -23,8 +23,7 @@ struct DockHooks {
 
     static DockMode mode() { return activeMode ? activeMode() : DockMode::None; }
     static bool docked() { return mode() != DockMode::None; }
-    template <typename F, typename... Args>
-    static void call(const F& f, Args... args) {
+    template <typename F, typename... Args> static void call(const F& f, Args... args) {
         if (f)
             f(args...);
     }

@@ -9,8 +9,8 @@ Qt::CursorShape cursorFor(Qt::Edges edges) {
     const bool h = edges & (Qt::LeftEdge | Qt::RightEdge);
     const bool v = edges & (Qt::TopEdge | Qt::BottomEdge);
     if (h && v) {
-        const bool main = edges == (Qt::TopEdge | Qt::LeftEdge) ||
-                          edges == (Qt::BottomEdge | Qt::RightEdge);
+        const bool main =
+            edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge);
         return main ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
     }
     return h ? Qt::SizeHorCursor : Qt::SizeVerCursor;

@@ -66,7 +66,9 @@ MainWindow::MainWindow(UserDefaults& defaults, QWidget* parent)
     layoutChrome();
 }
 
-MainWindow::~MainWindow() { saveFrameNow(); }
+MainWindow::~MainWindow() {
+    saveFrameNow();
+}
 
 void MainWindow::setContent(QWidget* content) {
     if (m_content == content)
@@ -107,10 +109,10 @@ void MainWindow::layoutChrome() {
     const int h = height();
     const int t = gripThickness;
     const int c = cornerGrip;
-    const QRect places[] = {{0, c, t, h - 2 * c},      {w - t, c, t, h - 2 * c},
-                            {c, 0, w - 2 * c, t},      {c, h - t, w - 2 * c, t},
-                            {0, 0, c, c},              {w - c, 0, c, c},
-                            {0, h - c, c, c},          {w - c, h - c, c, c}};
+    const QRect places[] = {{0, c, t, h - 2 * c}, {w - t, c, t, h - 2 * c},
+                            {c, 0, w - 2 * c, t}, {c, h - t, w - 2 * c, t},
+                            {0, 0, c, c},         {w - c, 0, c, c},
+                            {0, h - c, c, c},     {w - c, h - c, c, c}};
     for (size_t i = 0; i < m_grips.size(); ++i) {
         m_grips[i]->setGeometry(places[i]);
         m_grips[i]->raise();
@@ -166,11 +168,8 @@ void MainWindow::saveFrameNow() {
     if (isMaximized() || isMinimized() || isFullScreen())
         return;
     const QRect g = geometry();
-    const QString text = QStringLiteral("%1 %2 %3 %4")
-                             .arg(g.x())
-                             .arg(g.y())
-                             .arg(g.width())
-                             .arg(g.height());
+    const QString text =
+        QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
     if (m_defaults.string(m_autosaveName) != text)
         m_defaults.set(m_autosaveName, text);
 }

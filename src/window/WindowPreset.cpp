@@ -12,9 +12,13 @@
 
 QPointer<QWidget> WindowPreset::s_window;
 
-QWidget* WindowPreset::window() { return s_window.data(); }
+QWidget* WindowPreset::window() {
+    return s_window.data();
+}
 
-void WindowPreset::setWindow(QWidget* window) { s_window = window; }
+void WindowPreset::setWindow(QWidget* window) {
+    s_window = window;
+}
 
 QSizeF WindowPreset::expandedSize(const MacPrefs& prefs) {
     return {std::max(prefs.expandedPresetWidth(), 160.0),
@@ -22,14 +26,15 @@ QSizeF WindowPreset::expandedSize(const MacPrefs& prefs) {
 }
 
 QSizeF WindowPreset::compactSize(const MacPrefs& prefs) {
-    return {std::max(prefs.compactPresetWidth(), 90.0), std::max(prefs.compactPresetHeight(), 40.0)};
+    return {std::max(prefs.compactPresetWidth(), 90.0),
+            std::max(prefs.compactPresetHeight(), 40.0)};
 }
 
 QSizeF WindowPreset::toggleTarget(QSizeF current, QSizeF expanded, QSizeF compact) {
     const double dE = std::abs(current.width() - expanded.width()) +
                       std::abs(current.height() - expanded.height());
-    const double dC = std::abs(current.width() - compact.width()) +
-                      std::abs(current.height() - compact.height());
+    const double dC =
+        std::abs(current.width() - compact.width()) + std::abs(current.height() - compact.height());
     return dE <= dC ? compact : expanded;
 }
 
@@ -49,7 +54,9 @@ QRectF WindowPreset::resizedFrame(const QRectF& frame, QSizeF size,
     return {x, y, w, h};
 }
 
-void WindowPreset::toggle() { toggle(MacPrefs::shared()); }
+void WindowPreset::toggle() {
+    toggle(MacPrefs::shared());
+}
 
 void WindowPreset::toggle(MacPrefs& prefs) {
     if (DockHooks::docked()) {
@@ -62,7 +69,9 @@ void WindowPreset::toggle(MacPrefs& prefs) {
     resize(w, toggleTarget(QSizeF(w->size()), expandedSize(prefs), compactSize(prefs)));
 }
 
-void WindowPreset::expand() { expand(MacPrefs::shared()); }
+void WindowPreset::expand() {
+    expand(MacPrefs::shared());
+}
 
 void WindowPreset::expand(MacPrefs& prefs) {
     if (DockHooks::docked()) {

@@ -100,10 +100,10 @@ private Q_SLOTS:
             QSKIP("needs Xvfb and xdotool");
         QFile::remove(home.path() + QStringLiteral("/data/Larkspan/state.json"));
         QProcess xvfb;
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                            QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("1280x800x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        xvfb.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
         QVERIFY(xvfb.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 10'000);
         const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
@@ -112,15 +112,16 @@ private Q_SLOTS:
         QProcess app;
         start(app, environment(QStringLiteral("xcb"), display));
         QVERIFY(app.waitForStarted());
-        const QString window = run(QStringLiteral("xdotool"),
-                                   {QStringLiteral("search"), QStringLiteral("--sync"),
-                                    QStringLiteral("--name"), QStringLiteral("^Larkspan$")})
-                                   .section(QLatin1Char('\n'), 0, 0);
+        const QString window =
+            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                            QStringLiteral("--name"), QStringLiteral("^Larkspan$")})
+                .section(QLatin1Char('\n'), 0, 0);
         QVERIFY(!window.isEmpty());
         QVERIFY(waitForName()); // started up completely, the hot key included
         QVERIFY(timerStatusInFile() != QStringLiteral("running"));
         if (hotkey) {
-            run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+super+p")});
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("key"), QStringLiteral("ctrl+alt+super+p")});
         } else {
             run(QStringLiteral("xdotool"),
                 {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});

@@ -20,7 +20,9 @@ void xdotool(const QStringList& args) {
     p.waitForFinished(10'000);
 }
 
-void press() { xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+p")}); }
+void press() {
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+p")});
+}
 
 } // namespace
 

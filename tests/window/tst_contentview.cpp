@@ -282,7 +282,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("pinnedPref");
         QTest::addColumn<int>("width");
         QTest::addColumn<std::optional<PanelView>>("opened");
-        QTest::newRow("panel default") << "stats" << false << 400 << std::optional(PanelView::stats);
+        QTest::newRow("panel default")
+            << "stats" << false << 400 << std::optional(PanelView::stats);
         QTest::newRow("unknown panel, pinned, wide")
             << "Stats" << true << 1200 << std::optional(PanelView::priorities);
         QTest::newRow("pinned but 1080 wide") << "" << true << 1080 << std::optional<PanelView>();

@@ -6,9 +6,9 @@
 #include <WindowConfigurator.h>
 #include <WindowPreset.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QDir>
 #include <QTest>
 #include <QWindow>
 
@@ -48,10 +48,10 @@ private Q_SLOTS:
         QTest::newRow("400x300 nearer compact") << QSizeF(400, 300) << e << c << e;
         // |650-1080|+|392-720| = 758 = |650-220|+|392-64|
         QTest::newRow("equal distance goes compact") << QSizeF(650, 392) << e << c << c;
-        QTest::newRow("compact floor") << QSizeF(1080, 720) << e << QSizeF(50, 20)
-                                       << QSizeF(90, 40);
-        QTest::newRow("expanded floor") << QSizeF(90, 40) << QSizeF(100, 900) << c
-                                        << QSizeF(160, 900);
+        QTest::newRow("compact floor")
+            << QSizeF(1080, 720) << e << QSizeF(50, 20) << QSizeF(90, 40);
+        QTest::newRow("expanded floor")
+            << QSizeF(90, 40) << QSizeF(100, 900) << c << QSizeF(160, 900);
     }
     void toggleTarget() {
         QFETCH(QSizeF, current);
@@ -77,8 +77,7 @@ private Q_SLOTS:
             << QRectF(1700, 1016, 220, 64) << QSizeF(1080, 720) << screen
             << QRectF(840, 360, 1080, 720);
         QTest::newRow("near the top moves down")
-            << QRectF(100, 40, 220, 64) << QSizeF(1080, 720) << screen
-            << QRectF(0, 30, 1080, 720);
+            << QRectF(100, 40, 220, 64) << QSizeF(1080, 720) << screen << QRectF(0, 30, 1080, 720);
         QTest::newRow("shrinks toward bottom-right")
             << QRectF(100, 100, 1080, 720) << QSizeF(220, 64) << screen
             << QRectF(960, 756, 220, 64);
@@ -88,9 +87,8 @@ private Q_SLOTS:
         QTest::newRow("off the right edge comes back")
             << QRectF(1900, 500, 220, 64) << QSizeF(220, 64) << screen
             << QRectF(1700, 500, 220, 64);
-        QTest::newRow("no screen: unclamped")
-            << QRectF(10, 10, 220, 64) << QSizeF(1080, 720) << OptRect()
-            << QRectF(-850, -646, 1080, 720);
+        QTest::newRow("no screen: unclamped") << QRectF(10, 10, 220, 64) << QSizeF(1080, 720)
+                                              << OptRect() << QRectF(-850, -646, 1080, 720);
     }
     void resizedFrame() {
         QFETCH(QRectF, frame);
@@ -108,8 +106,8 @@ private Q_SLOTS:
         WindowPreset::setWindow(&window);
         WindowPreset::expand(*prefs);
         const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-        const QRectF want = WindowPreset::resizedFrame(QRectF(100, 100, 220, 64),
-                                                       QSizeF(1080, 720), QRectF(avail));
+        const QRectF want =
+            WindowPreset::resizedFrame(QRectF(100, 100, 220, 64), QSizeF(1080, 720), QRectF(avail));
         QCOMPARE(QRectF(window.geometry()), want);
         WindowPreset::toggle(*prefs);
         QCOMPARE(window.size(), QSize(220, 64));
@@ -175,7 +173,8 @@ private Q_SLOTS:
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             window.setGeometry(20, 30, 400, 500);
-            QTRY_COMPARE(defaults->string(key).value_or(QString()), QStringLiteral("20 30 400 500"));
+            QTRY_COMPARE(defaults->string(key).value_or(QString()),
+                         QStringLiteral("20 30 400 500"));
         }
         MainWindow again(*defaults);
         QCOMPARE(again.size(), MainWindow::defaultSize);

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QPalette>
+
+// The program's colours for the standard widgets under the Fusion style.
+QPalette darkPalette();

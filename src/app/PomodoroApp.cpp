@@ -1,0 +1,171 @@
+#include "PomodoroApp.h"
+
+#include "AppDelegate.h"
+#include "AppModel.h"
+
+#include <AppUpdater.h>
+#include <Chime.h>
+#include <ContentView.h>
+#include <DBusNotifier.h>
+#include <DockHooks.h>
+#include <HotkeyManager.h>
+#include <MacPrefs.h>
+#include <MainWindow.h>
+#include <QtSoundOutput.h>
+#include <Shell.h>
+#include <UserDefaults.h>
+#include <ViewHooks.h>
+#include <WindowConfigurator.h>
+#include <WindowPreset.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSessionManager>
+#include <QTimer>
+
+int PomodoroApp::revealDelayMs = 50;
+
+PomodoroApp::PomodoroApp()
+    : m_delegate(new AppDelegate(this)), m_prefs(MacPrefs::shared()),
+      m_updater(AppUpdater::shared()), m_model(AppModel::shared()) {
+    m_prefs.onDockSettingsChanged = [] { DockHooks::call(DockHooks::apply, true); };
+    ViewHooks::setHotkeyAction = [](std::function<void()> action) {
+        HotkeyManager::shared().onHotkey = std::move(action);
+    };
+    ViewHooks::registerHotkey = [] { HotkeyManager::shared().registerHotkey(); };
+    ViewHooks::unregisterHotkey = [] { HotkeyManager::shared().unregisterHotkey(); };
+
+    m_sound = new QtSoundOutput(this);
+    Chime::setOutput(m_sound);
+    m_notifier = std::make_unique<DBusNotifier>();
+    m_model.store().setNotifier(m_notifier.get());
+
+    buildMainWindow();
+    buildCommands();
+    // MENU-BAR ITEM SEAM: the menu-bar timer belongs to the desktop layer; it is added here,
+    // while MacPrefs::menuBarEnabled() is on, once that layer exists.
+
+    // Every way of quitting (Quit, a signal, the session ending) leaves the event loop,
+    // and this runs once before it returns.
+    connect(qApp, &QCoreApplication::aboutToQuit, m_delegate,
+            [this] { m_delegate->applicationWillTerminate(); });
+    // The session manager may end the process soon after asking: save first, then quit the
+    // normal way.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+        m_model.store().saveNow();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+    m_delegate->onReopen = [this] { showMainWindow(); };
+
+    m_delegate->applicationDidFinishLaunching();
+    m_window->show();
+}
+
+PomodoroApp::~PomodoroApp() {
+    if (Chime::output() == m_sound)
+        Chime::setOutput(nullptr);
+    m_model.store().setNotifier(nullptr);
+    delete m_window;
+}
+
+void PomodoroApp::buildMainWindow() {
+    m_window = new MainWindow(UserDefaults::shared());
+    m_window->resize(MacPrefs::defaultExpanded.toSize());
+    // Restores the remembered frame before the window is first shown, so it opens in place.
+    m_window->setFrameAutosaveName(WindowConfigurator::autosaveName);
+    m_window->setContent(
+        new ContentView(m_model.store(), Shell::shared(), m_prefs, UserDefaults::shared()));
+}
+
+QAction* PomodoroApp::command(const QString& name) const {
+    return m_window ? m_window->findChild<QAction*>(name) : nullptr;
+}
+
+void PomodoroApp::buildCommands() {
+    PomodoroStore& store = m_model.store();
+    auto add = [this](const char* name, const QString& text, const QList<QKeySequence>& keys,
+                      auto action) {
+        auto* a = new QAction(text, m_window);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        connect(a, &QAction::triggered, this, action);
+        m_window->addAction(a);
+        return a;
+    };
+
+    QAction* updates = add("checkForUpdates", QStringLiteral("Check for Updates…"), {},
+                           [this] { m_updater.check(); });
+    updates->setVisible(m_updater.available());
+    updates->setEnabled(m_updater.canCheck());
+    connect(&m_updater, &AppUpdater::canCheckChanged, updates, &QAction::setEnabled);
+
+    QAction* settings =
+        add("settings", QStringLiteral("Settings…"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+            [] { reveal(PanelView::settings); });
+    QAction* quit = add("quit", QStringLiteral("Quit Larkspan"), {QKeySequence::Quit},
+                        [] { QCoreApplication::quit(); });
+
+    QAction* toggle =
+        add("startOrPause", QStringLiteral("Start or Pause"),
+            {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+            [&store] { store.toggle(); });
+    QAction* skip = add("skipPhase", QStringLiteral("Skip Phase"), {}, [&store] { store.skip(); });
+    QAction* five = add("addFiveMinutes", QStringLiteral("Add 5 Minutes"), {},
+                        [&store] { store.addFiveMinutes(); });
+    QAction* stop =
+        add("stopSession", QStringLiteral("Stop Session"), {}, [&store] { store.stop(); });
+
+    QAction* pin = add("pinOnTop", QStringLiteral("Pin on Top"),
+                       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+                       [this] { m_prefs.setAlwaysOnTop(!m_prefs.alwaysOnTop()); });
+    QAction* preset =
+        add("toggleWindowPreset", QStringLiteral("Toggle Window Preset"),
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}, [] { WindowPreset::toggle(); });
+
+    // A menu bar only where the desktop shows it natively (a global menu); the frameless
+    // window has no room for one of its own, and the shortcuts work without it.
+    m_menuBar = new QMenuBar(m_window);
+    m_menuBar->setNativeMenuBar(true);
+    QMenu* app = m_menuBar->addMenu(QStringLiteral("Larkspan"));
+    app->addAction(updates);
+    app->addSeparator();
+    app->addAction(settings);
+    app->addSeparator();
+    app->addAction(quit);
+    QMenu* timer = m_menuBar->addMenu(QStringLiteral("Timer"));
+    timer->addActions({toggle, skip, five, stop});
+    QMenu* window = m_menuBar->addMenu(QStringLiteral("Window"));
+    window->addActions({pin, preset});
+    window->addSeparator();
+    if (!m_menuBar->isNativeMenuBar())
+        m_menuBar->hide();
+}
+
+void PomodoroApp::showMainWindow() {
+    if (!m_window)
+        return;
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    else
+        m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void PomodoroApp::reveal(PanelView panel) {
+    if (QWidget* w = WindowPreset::window()) {
+        // Below 360 x 560 the main view has no room for a side panel.
+        if (DockHooks::docked() || w->width() < 360 || w->height() < 560)
+            WindowPreset::expand();
+        if (w->isMinimized())
+            w->showNormal();
+        else
+            w->show();
+        w->raise();
+        w->activateWindow();
+    }
+    QTimer::singleShot(revealDelayMs, qApp, [panel] { Shell::shared().show(panel); });
+}

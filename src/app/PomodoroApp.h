@@ -1,0 +1,54 @@
+#pragma once
+
+#include <PanelView.h>
+
+#include <QObject>
+
+#include <memory>
+
+class AppDelegate;
+class AppModel;
+class AppUpdater;
+class DBusNotifier;
+class MacPrefs;
+class MainWindow;
+class QAction;
+class QMenuBar;
+class QtSoundOutput;
+
+// The application: creates the shared objects in their fixed order, builds the main window
+// with its menu commands, finishes launching and routes every way of quitting through the
+// delegate's final work. Needs the QApplication to exist.
+class PomodoroApp : public QObject {
+    Q_OBJECT
+public:
+    PomodoroApp();
+    ~PomodoroApp() override;
+
+    // Brings the main window forward in a size that shows the side panel, then opens `panel`
+    // a moment later (also when there is no window).
+    static void reveal(PanelView panel);
+    // The delay between bringing the window forward and opening the panel, in ms.
+    static int revealDelayMs;
+
+    AppDelegate& delegate() { return *m_delegate; }
+    MainWindow* mainWindow() const { return m_window; }
+    // The menu command with the given object name ("startOrPause", "settings", ...).
+    QAction* command(const QString& name) const;
+
+    // Shows the main window again (reopen, "Open Larkspan").
+    void showMainWindow();
+
+private:
+    void buildMainWindow();
+    void buildCommands();
+
+    AppDelegate* m_delegate;
+    MacPrefs& m_prefs;
+    AppUpdater& m_updater;
+    AppModel& m_model;
+    QtSoundOutput* m_sound = nullptr;
+    std::unique_ptr<DBusNotifier> m_notifier;
+    MainWindow* m_window = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+};

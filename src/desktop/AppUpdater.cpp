@@ -1,0 +1,16 @@
+#include "AppUpdater.h"
+
+AppUpdater& AppUpdater::shared() {
+    static AppUpdater* instance = new AppUpdater();
+    return *instance;
+}
+
+AppUpdater::AppUpdater(QObject* parent)
+    : QObject(parent), m_version(QStringLiteral(LARKSPAN_VERSION)) {}
+
+void AppUpdater::setAutomaticChecks(bool value) {
+    if (m_automaticChecks == value)
+        return;
+    m_automaticChecks = value;
+    Q_EMIT automaticChecksChanged(value);
+}

@@ -1,0 +1,156 @@
+#include "HotkeyManager.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t keysymP = 0x0070;       // XK_p
+constexpr uint32_t keysymNumLock = 0xff7f; // XK_Num_Lock
+// The base combination: Control, Mod1 (Alt) and Mod4 (Super).
+constexpr uint16_t baseModifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+
+xcb_connection_t* applicationConnection() {
+    if (auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        return x11->connection();
+    return nullptr;
+}
+
+} // namespace
+
+HotkeyManager& HotkeyManager::shared() {
+    static HotkeyManager* instance = new HotkeyManager(applicationConnection());
+    return *instance;
+}
+
+HotkeyManager::HotkeyManager(xcb_connection_t* connection, QObject* parent)
+    : QObject(parent), m_connection(connection) {
+    if (!m_connection)
+        return;
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    if (screens.rem == 0) {
+        m_connection = nullptr;
+        return;
+    }
+    m_root = screens.data->root;
+    findKey();
+}
+
+HotkeyManager::~HotkeyManager() {
+    if (m_filterInstalled && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+void HotkeyManager::findKey() {
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
+    if (!symbols)
+        return;
+    if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysymP)) {
+        m_keycode = codes[0];
+        std::free(codes);
+    }
+    // NumLock sits on whichever modifier the keyboard map puts it; Mod2 almost everywhere.
+    m_numLock = XCB_MOD_MASK_2;
+    xcb_keycode_t* numLockCodes = xcb_key_symbols_get_keycode(symbols, keysymNumLock);
+    xcb_get_modifier_mapping_reply_t* map = xcb_get_modifier_mapping_reply(
+        m_connection, xcb_get_modifier_mapping(m_connection), nullptr);
+    if (numLockCodes && map) {
+        const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(map);
+        const int perModifier = map->keycodes_per_modifier;
+        for (int mod = 0; mod < 8; ++mod)
+            for (int k = 0; k < perModifier; ++k)
+                for (xcb_keycode_t* c = numLockCodes; *c != XCB_NO_SYMBOL; ++c)
+                    if (keys[mod * perModifier + k] == *c)
+                        m_numLock = uint16_t(1u << mod);
+    }
+    std::free(map);
+    std::free(numLockCodes);
+    xcb_key_symbols_free(symbols);
+    m_modifiers = baseModifiers;
+}
+
+void HotkeyManager::grab(bool on) {
+    const std::array<uint16_t, 4> variants{0, XCB_MOD_MASK_LOCK, m_numLock,
+                                           uint16_t(m_numLock | XCB_MOD_MASK_LOCK)};
+    std::array<xcb_void_cookie_t, 4> cookies{};
+    for (size_t i = 0; i < variants.size(); ++i) {
+        const uint16_t mods = uint16_t(m_modifiers | variants[i]);
+        cookies[i] = on ? xcb_grab_key_checked(m_connection, 0, m_root, mods, m_keycode,
+                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
+                        : xcb_ungrab_key_checked(m_connection, m_keycode, m_root, mods);
+    }
+    bool failed = false;
+    for (xcb_void_cookie_t cookie : cookies) {
+        if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
+            failed = true;
+            std::free(error);
+        }
+    }
+    if (on && failed) {
+        // The combination belongs to another program (BadAccess): give back the variants
+        // that were granted and stay unregistered.
+        for (uint16_t variant : variants)
+            xcb_ungrab_key(m_connection, m_keycode, m_root, uint16_t(m_modifiers | variant));
+        xcb_flush(m_connection);
+        return;
+    }
+    m_registered = on;
+}
+
+void HotkeyManager::registerHotkey() {
+    if (m_registered || !m_connection || m_keycode == 0)
+        return;
+    if (!m_filterInstalled && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        m_filterInstalled = true;
+    }
+    grab(true);
+}
+
+void HotkeyManager::unregisterHotkey() {
+    if (!m_registered)
+        return;
+    grab(false);
+    m_registered = false;
+    m_down = false;
+}
+
+bool HotkeyManager::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (!m_registered || eventType != "xcb_generic_event_t")
+        return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+        return false;
+    // Press and release events share one layout.
+    auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+    if (key->detail != m_keycode || key->event != m_root)
+        return false;
+    if (type == XCB_KEY_RELEASE) {
+        m_down = false;
+        m_releaseTime = key->time;
+        return true;
+    }
+    const uint16_t state = key->state & ~uint16_t(XCB_MOD_MASK_LOCK | m_numLock);
+    if ((state & (m_modifiers | XCB_MOD_MASK_SHIFT)) != m_modifiers)
+        return false;
+    // Auto-repeat either sends presses without releases (detectable auto-repeat), or a
+    // release and a press with the same time stamp.
+    const bool repeat = m_down || (m_releaseTime != 0 && key->time == m_releaseTime);
+    m_down = true;
+    if (!repeat)
+        QTimer::singleShot(0, this, [this] {
+            if (onHotkey)
+                onHotkey();
+        });
+    return true;
+}

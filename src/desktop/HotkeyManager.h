@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+
+struct xcb_connection_t;
+
+// The one system-wide hot key, Ctrl+Alt+Super+P, grabbed on the X11 root window so it works
+// while any program is in front. Each physical press runs `onHotkey` once, on a later turn of
+// the event loop; holding the keys down does not repeat it. Without X11 (Wayland, offscreen)
+// nothing is grabbed and nothing happens.
+class HotkeyManager : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    // The process-wide manager over the application's X11 connection.
+    static HotkeyManager& shared();
+
+    // Over `connection` (may be null: then it does nothing), grabbing on the root window of
+    // its first screen. The connection must outlive the manager.
+    explicit HotkeyManager(xcb_connection_t* connection, QObject* parent = nullptr);
+    ~HotkeyManager() override;
+
+    std::function<void()> onHotkey;
+
+    // Grabs the key unless it is grabbed already. When another program holds the combination
+    // the key stays unregistered, quietly; a later call tries again.
+    void registerHotkey();
+    // Releases the grab when there is one.
+    void unregisterHotkey();
+    bool registered() const { return m_registered; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    void findKey();
+    void grab(bool on);
+
+    xcb_connection_t* m_connection;
+    uint32_t m_root = 0;
+    uint8_t m_keycode = 0;
+    uint16_t m_modifiers = 0;
+    uint16_t m_numLock = 0;
+    bool m_registered = false;
+    bool m_filterInstalled = false;
+    // The keys are held: a press while held is the keyboard's auto-repeat.
+    bool m_down = false;
+    uint32_t m_releaseTime = 0;
+};

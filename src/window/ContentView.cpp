@@ -1,0 +1,348 @@
+#include "ContentView.h"
+
+#include "DockHooks.h"
+#include "MainWindow.h"
+#include "Shell.h"
+#include "TemporaryClockView.h"
+#include "ViewHooks.h"
+#include "WindowConfigurator.h"
+#include "WindowPreset.h"
+
+#include <BlobKey.h>
+#include <MacPrefs.h>
+#include <PomodoroStore.h>
+#include <Theme.h>
+#include <UserDefaults.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+int ContentView::quietAfterMs = 7000;
+int ContentView::edgeOpenDelayMs = 120;
+int ContentView::edgeCloseDelayMs = 350;
+int ContentView::sidebarUnmountDelayMs = 700;
+int ContentView::typingGraceMs = 1500;
+
+namespace {
+
+// Below this width the right edge never opens or closes the side panel.
+constexpr double edgeHoverMinWidth = 900;
+// The band at the right edge that opens the panel.
+constexpr double edgeBand = 54;
+// The pinned-sidebar preference opens the work panel at start only in a window this wide.
+constexpr double restorePinnedMinWidth = 1180;
+
+QTimer* singleShotTimer(QObject* parent) {
+    auto* t = new QTimer(parent);
+    t->setSingleShot(true);
+    return t;
+}
+
+} // namespace
+
+ContentView::ContentView(PomodoroStore& store, Shell& shell, MacPrefs& prefs,
+                         UserDefaults& defaults, QWidget* parent)
+    : QWidget(parent), m_store(store), m_shell(shell), m_prefs(prefs), m_defaults(defaults),
+      m_readout(new TemporaryClockView(store, this)), m_quietTimer(singleShotTimer(this)),
+      m_edgeOpen(singleShotTimer(this)), m_edgeClose(singleShotTimer(this)),
+      m_unmount(singleShotTimer(this)), m_lastStatus(int(store.timer().status)),
+      m_lastFocusMode(store.settings().focusMode), m_lastHasBg(store.settings().hasBgImage) {
+    // Presses on empty parts are not taken here, so they reach the window, which moves
+    // itself when its background is dragged.
+    connect(m_quietTimer, &QTimer::timeout, this, &ContentView::quietDelayEnded);
+    connect(m_edgeOpen, &QTimer::timeout, this, [this] { m_shell.setPanel(m_shell.view()); });
+    connect(m_edgeClose, &QTimer::timeout, this, &ContentView::edgeCloseEnded);
+    connect(m_unmount, &QTimer::timeout, this, [this] {
+        if (m_shell.panel() || !m_sidebarMounted)
+            return;
+        m_sidebarMounted = false;
+        Q_EMIT sidebarMountedChanged();
+    });
+
+    connect(&store, &PomodoroStore::timerChanged, this, &ContentView::timerChanged);
+    connect(&store, &PomodoroStore::settingsChanged, this, &ContentView::settingsChanged);
+    connect(&store, &PomodoroStore::bgVersionChanged, this, &ContentView::loadBackground);
+    connect(&prefs, &MacPrefs::hotkeyEnabledChanged, this, [](bool on) {
+        DockHooks::call(on ? ViewHooks::registerHotkey : ViewHooks::unregisterHotkey);
+    });
+    connect(&prefs, &MacPrefs::alwaysOnTopChanged, this, &ContentView::restyleWindow);
+    connect(&shell, &Shell::panelChanged, this, &ContentView::panelChanged);
+    connect(&shell, &Shell::quietChanged, this, &ContentView::restyleWindow);
+}
+
+ContentView::~ContentView() {
+    if (m_monitoring)
+        qApp->removeEventFilter(this);
+}
+
+void ContentView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Coming back from minimised is not a new appearance.
+    if (!event->spontaneous())
+        start();
+}
+
+void ContentView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous() || !m_monitoring)
+        return;
+    qApp->removeEventFilter(this);
+    m_monitoring = false;
+}
+
+void ContentView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_readout->setGeometry(rect());
+    m_windowWidth = width();
+}
+
+void ContentView::start() {
+    if (!m_configurator)
+        if (auto* w = qobject_cast<MainWindow*>(window()))
+            m_configurator = new WindowConfigurator(w, this);
+    restyleWindow();
+
+    loadBackground();
+    DockHooks::call(DockHooks::setSessionActive, m_store.timer().status != TimerStatus::Idle);
+    PomodoroStore* store = &m_store;
+    DockHooks::call(ViewHooks::setHotkeyAction,
+                    std::function<void()>([store] { store->toggle(); }));
+    if (m_prefs.hotkeyEnabled())
+        DockHooks::call(ViewHooks::registerHotkey);
+    if (!m_shell.restored()) {
+        m_shell.setRestored(true);
+        QTimer::singleShot(0, this, &ContentView::restorePanel);
+    }
+    if (!m_monitoring) {
+        qApp->installEventFilter(this);
+        m_monitoring = true;
+    }
+    wake();
+}
+
+void ContentView::restyleWindow() {
+    if (!m_configurator)
+        return;
+    const DockMode mode = DockHooks::mode();
+    // TEMPORARY until the layouts exist: the buttons hide in quiet mode only, as in the
+    // regular layout.
+    m_configurator->update(m_prefs.alwaysOnTop() || isCorner(mode), m_shell.quiet(),
+                           mode != DockMode::None);
+}
+
+void ContentView::restorePanel() {
+    if (const auto raw = m_defaults.string(QStringLiteral("panel")))
+        if (const auto panel = PanelViews::fromRaw(*raw)) {
+            m_shell.show(*panel);
+            return;
+        }
+    if (m_prefs.sidebarPinned() && m_windowWidth >= restorePinnedMinWidth)
+        m_shell.show(PanelView::priorities);
+}
+
+bool ContentView::pausedMidFocus() const {
+    return m_store.timer().status == TimerStatus::Paused && m_store.timer().phase == Phase::Focus;
+}
+
+QString ContentView::notePrompt() const {
+    return pausedMidFocus() ? QStringLiteral("What are you working on?")
+                            : QStringLiteral("What did you work on?");
+}
+
+bool ContentView::quietArmed() const {
+    return m_quietTimer->isActive();
+}
+
+void ContentView::wake() {
+    m_quietTimer->stop();
+    if (m_shell.quiet())
+        m_shell.setQuiet(false);
+    if (m_store.timer().status != TimerStatus::Running)
+        return;
+    if (!m_store.settings().focusMode)
+        return;
+    m_quietTimer->start(quietAfterMs);
+}
+
+void ContentView::quietDelayEnded() {
+    const auto panel = m_shell.panel();
+    QWidget* main = WindowPreset::window();
+    if (textHasFocus() || (panel && *panel != PanelView::priorities) || ViewHooks::isMenuOpen() ||
+        (main && (!main->isVisible() || main->isMinimized()))) {
+        wake();
+        return;
+    }
+    m_shell.setQuiet(true);
+}
+
+void ContentView::timerChanged() {
+    const int status = int(m_store.timer().status);
+    if (status == m_lastStatus)
+        return;
+    m_lastStatus = status;
+    DockHooks::call(DockHooks::setSessionActive, m_store.timer().status != TimerStatus::Idle);
+    wake();
+}
+
+void ContentView::settingsChanged() {
+    const Settings& s = m_store.settings();
+    if (s.focusMode != m_lastFocusMode) {
+        m_lastFocusMode = s.focusMode;
+        wake();
+    }
+    if (s.hasBgImage != m_lastHasBg) {
+        m_lastHasBg = s.hasBgImage;
+        loadBackground();
+    }
+}
+
+void ContentView::panelChanged() {
+    if (m_shell.panel()) {
+        m_unmount->stop();
+        if (!m_sidebarMounted) {
+            m_sidebarMounted = true;
+            Q_EMIT sidebarMountedChanged();
+        }
+        return;
+    }
+    // Kept a moment so the sidebar can slide out.
+    m_unmount->start(sidebarUnmountDelayMs);
+}
+
+void ContentView::loadBackground() {
+    QImage image;
+    if (m_store.settings().hasBgImage)
+        if (const auto data = blobData(BlobKey::BgImage))
+            image = QImage::fromData(*data);
+    if (image.isNull() && m_background.isNull())
+        return;
+    m_background = image;
+    Q_EMIT backgroundChanged();
+}
+
+bool ContentView::textHasFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+                     qobject_cast<QLineEdit*>(focus));
+}
+
+void ContentView::pointerMoved(double x, double width) {
+    wake();
+    if (!(width >= edgeHoverMinWidth))
+        return;
+    const double d = width - x;
+    if (!m_shell.panel()) {
+        m_edgeClose->stop();
+        if (d > edgeBand) {
+            m_edgeOpen->stop();
+            return;
+        }
+        if (m_edgeOpen->isActive())
+            return;
+        m_edgeOpen->start(edgeOpenDelayMs);
+        return;
+    }
+    m_edgeOpen->stop();
+    if (m_shell.pinned() || d <= Theme::sidebarWidth + 24) {
+        m_edgeClose->stop();
+        return;
+    }
+    if (m_edgeClose->isActive())
+        return;
+    m_edgeClose->start(edgeCloseDelayMs);
+}
+
+void ContentView::edgeCloseEnded() {
+    if (m_shell.pinned())
+        return;
+    if (textHasFocus()) {
+        if (m_typedAt.isValid() && m_typedAt.elapsed() < typingGraceMs)
+            return;
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+    }
+    m_shell.setPanel(std::nullopt);
+}
+
+bool ContentView::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        // Each input event reaches the window first and then its widgets; looking at the
+        // window's copy sees it once.
+        if (watched->isWindowType())
+            return handle(watched, event);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool ContentView::handle(QObject* watched, QEvent* event) {
+    wake();
+    QWidget* mainWidget = WindowPreset::window();
+    QWindow* main = mainWidget ? mainWidget->windowHandle() : nullptr;
+    auto* eventWindow = static_cast<QWindow*>(watched);
+
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
+            return false;
+        if (!ViewHooks::isMenuOpen())
+            return false;
+        if (eventWindow != main) {
+            DockHooks::call(ViewHooks::closeMenu);
+            return false;
+        }
+        // The content fills the window, so window coordinates are content coordinates.
+        if (!(ViewHooks::menuContains && ViewHooks::menuContains(mouse->position())))
+            DockHooks::call(ViewHooks::closeMenu);
+        return false; // a click always reaches its target
+    }
+    case QEvent::KeyPress: {
+        if (eventWindow != main)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool typing = textHasFocus();
+        if (typing)
+            m_typedAt.start();
+        if (key->key() == Qt::Key_Escape) {
+            if (ViewHooks::isMenuOpen()) {
+                DockHooks::call(ViewHooks::closeMenu);
+                return true;
+            }
+            if (m_shell.panel()) {
+                m_shell.close();
+                return true;
+            }
+        }
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::ControlModifier && key->key() == Qt::Key_Z) {
+            if (typing)
+                return false; // the text field undoes its own typing
+            return m_store.undoCompleteTask();
+        }
+        return false;
+    }
+    case QEvent::MouseMove:
+        // TEMPORARY until the regular layout reports pointer moves itself.
+        if (eventWindow == main && isVisible()) {
+            const QPointF at = mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition());
+            pointerMoved(at.x(), width());
+        }
+        return false;
+    default:
+        return false;
+    }
+}

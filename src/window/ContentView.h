@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class MacPrefs;
+class PomodoroStore;
+class Shell;
+class QTimer;
+class UserDefaults;
+class WindowConfigurator;
+
+// The root of the main window's content and its behaviour: what happens when it is shown,
+// how it follows the model and the preferences, quiet mode (the window fades while the
+// timer runs and nobody touches it), the window-wide watch on clicks, keys, scrolling and
+// pointer moves, and the right-edge hover that slides the side panel open and shut.
+//
+// ACCOUNT SEAM: the account is not part of this build yet; once it is, the constructor also
+// takes it (the layouts read it for the sign-up prompts).
+class ContentView : public QWidget {
+    Q_OBJECT
+public:
+    ContentView(PomodoroStore& store, Shell& shell, MacPrefs& prefs, UserDefaults& defaults,
+                QWidget* parent = nullptr);
+    ~ContentView() override;
+
+    // Runs each time the view is shown.
+    void start();
+    // Ends quiet mode and, while the timer runs with focus mode on, arms a fresh delay.
+    void wake();
+    // Decodes the background picture again.
+    void loadBackground();
+    // The pointer is at `x` (0 at the left edge) in a layout `width` wide.
+    void pointerMoved(double x, double width);
+
+    bool pausedMidFocus() const;
+    // The session-note prompt the sidebar and the note nudge show.
+    QString notePrompt() const;
+    bool sidebarMounted() const { return m_sidebarMounted; }
+    const QImage& background() const { return m_background; }
+    double windowWidth() const { return m_windowWidth; }
+    bool monitoring() const { return m_monitoring; }
+    bool quietArmed() const;
+
+    // Delays in ms; tests shorten them.
+    static int quietAfterMs;
+    static int edgeOpenDelayMs;
+    static int edgeCloseDelayMs;
+    static int sidebarUnmountDelayMs;
+    static int typingGraceMs;
+
+Q_SIGNALS:
+    void sidebarMountedChanged();
+    void backgroundChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The monitor's handler; true swallows the event.
+    bool handle(QObject* watched, QEvent* event);
+    void restorePanel();
+    void quietDelayEnded();
+    void edgeCloseEnded();
+    void restyleWindow();
+    void timerChanged();
+    void settingsChanged();
+    void panelChanged();
+    static bool textHasFocus();
+
+    PomodoroStore& m_store;
+    Shell& m_shell;
+    MacPrefs& m_prefs;
+    UserDefaults& m_defaults;
+    QWidget* m_readout;
+    WindowConfigurator* m_configurator = nullptr;
+    bool m_sidebarMounted = false;
+    QImage m_background;
+    double m_windowWidth = 0;
+    bool m_monitoring = false;
+    QTimer* m_quietTimer;
+    QTimer* m_edgeOpen;
+    QTimer* m_edgeClose;
+    QTimer* m_unmount;
+    QElapsedTimer m_typedAt;
+    int m_lastStatus;
+    bool m_lastFocusMode;
+    bool m_lastHasBg;
+};

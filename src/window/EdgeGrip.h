@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+// An invisible strip along an edge or corner of the frameless main window; pressing it hands
+// the resize to the window manager.
+class EdgeGrip : public QWidget {
+    Q_OBJECT
+public:
+    EdgeGrip(Qt::Edges edges, QWidget* window);
+
+    Qt::Edges edges() const { return m_edges; }
+    // A window that may not be resized (docked) keeps its grips inert.
+    void setActive(bool active);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    Qt::Edges m_edges;
+    bool m_active = true;
+};

@@ -1,0 +1,227 @@
+#include "MainWindow.h"
+
+#include "EdgeGrip.h"
+#include "WindowButton.h"
+
+#include <RGBAColor.h>
+#include <Theme.h>
+#include <UserDefaults.h>
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+int MainWindow::frameSaveDelayMs = 400;
+
+namespace {
+
+constexpr int gripThickness = 5;
+constexpr int cornerGrip = 12;
+// The button row: the first button's left edge and the distance between their left edges,
+// with their centres this far below the top.
+constexpr int buttonsLeft = 22;
+constexpr int buttonsStep = 20;
+constexpr int buttonsCentreY = 36;
+// The largest frame the saved text may describe.
+constexpr int frameLimit = 100'000;
+
+} // namespace
+
+MainWindow::MainWindow(UserDefaults& defaults, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_defaults(defaults),
+      m_frameTimer(new QTimer(this)) {
+    setWindowTitle(QStringLiteral("Larkspan"));
+    resize(defaultSize);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(Theme::background));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    const WindowButton::Kind kinds[] = {WindowButton::Kind::Close, WindowButton::Kind::Minimise,
+                                        WindowButton::Kind::Zoom};
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i] = new WindowButton(kinds[i], this);
+    // Closing only hides: the program lives on and shows the window again when reopened.
+    connect(m_buttons[0], &WindowButton::clicked, this, &QWidget::close);
+    connect(m_buttons[1], &WindowButton::clicked, this, &QWidget::showMinimized);
+    connect(m_buttons[2], &WindowButton::clicked, this, &MainWindow::toggleZoom);
+
+    const Qt::Edges edges[] = {Qt::LeftEdge,
+                               Qt::RightEdge,
+                               Qt::TopEdge,
+                               Qt::BottomEdge,
+                               Qt::TopEdge | Qt::LeftEdge,
+                               Qt::TopEdge | Qt::RightEdge,
+                               Qt::BottomEdge | Qt::LeftEdge,
+                               Qt::BottomEdge | Qt::RightEdge};
+    for (size_t i = 0; i < m_grips.size(); ++i)
+        m_grips[i] = new EdgeGrip(edges[i], this);
+
+    m_frameTimer->setSingleShot(true);
+    connect(m_frameTimer, &QTimer::timeout, this, &MainWindow::saveFrameNow);
+    layoutChrome();
+}
+
+MainWindow::~MainWindow() {
+    saveFrameNow();
+}
+
+void MainWindow::setContent(QWidget* content) {
+    if (m_content == content)
+        return;
+    delete m_content;
+    m_content = content;
+    if (content) {
+        content->setParent(this);
+        content->setGeometry(rect());
+        content->show();
+    }
+    layoutChrome();
+}
+
+void MainWindow::setResizable(bool resizable) {
+    m_resizable = resizable;
+    for (EdgeGrip* grip : m_grips)
+        grip->setActive(resizable);
+}
+
+void MainWindow::setButtonsHidden(bool hidden) {
+    if (m_buttonsHidden == hidden)
+        return;
+    m_buttonsHidden = hidden;
+    for (WindowButton* b : m_buttons)
+        b->setVisible(!hidden);
+}
+
+void MainWindow::layoutChrome() {
+    if (m_content)
+        m_content->setGeometry(rect());
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        WindowButton* b = m_buttons[i];
+        b->move(buttonsLeft + buttonsStep * int(i), buttonsCentreY - b->height() / 2);
+        b->raise();
+    }
+    const int w = width();
+    const int h = height();
+    const int t = gripThickness;
+    const int c = cornerGrip;
+    const QRect places[] = {{0, c, t, h - 2 * c}, {w - t, c, t, h - 2 * c},
+                            {c, 0, w - 2 * c, t}, {c, h - t, w - 2 * c, t},
+                            {0, 0, c, c},         {w - c, 0, c, c},
+                            {0, h - c, c, c},     {w - c, h - c, c, c}};
+    for (size_t i = 0; i < m_grips.size(); ++i) {
+        m_grips[i]->setGeometry(places[i]);
+        m_grips[i]->raise();
+    }
+}
+
+void MainWindow::toggleZoom() {
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_movable) {
+        if (QWindow* handle = windowHandle())
+            handle->startSystemMove();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutChrome();
+    frameChanged();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    frameChanged();
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    saveFrameNow();
+}
+
+void MainWindow::frameChanged() {
+    if (m_autosaveName.isEmpty())
+        return;
+    m_framePending = true;
+    m_frameTimer->start(frameSaveDelayMs);
+}
+
+void MainWindow::saveFrameNow() {
+    const bool pending = m_framePending;
+    m_framePending = false;
+    m_frameTimer->stop();
+    if (!pending || m_autosaveName.isEmpty())
+        return;
+    // A maximised or minimised window keeps the frame it had before.
+    if (isMaximized() || isMinimized() || isFullScreen())
+        return;
+    const QRect g = geometry();
+    const QString text =
+        QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+    if (m_defaults.string(m_autosaveName) != text)
+        m_defaults.set(m_autosaveName, text);
+}
+
+void MainWindow::setFrameAutosaveName(const QString& name) {
+    if (m_autosaveName == name)
+        return;
+    m_framePending = false;
+    m_frameTimer->stop();
+    m_autosaveName = name;
+    if (!name.isEmpty())
+        restoreFrame();
+}
+
+std::optional<QRect> MainWindow::parseFrame(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return std::nullopt;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = parts[i].toDouble(&ok);
+        if (!ok || !std::isfinite(v[i]) || std::abs(v[i]) > frameLimit)
+            return std::nullopt;
+    }
+    if (v[2] < 1 || v[3] < 1)
+        return std::nullopt;
+    return QRect(qRound(v[0]), qRound(v[1]), qRound(v[2]), qRound(v[3]));
+}
+
+void MainWindow::restoreFrame() {
+    const auto text = m_defaults.string(m_autosaveName);
+    if (!text)
+        return;
+    const auto frame = parseFrame(*text);
+    if (!frame)
+        return;
+    QSize size = frame->size().expandedTo(minimumSize()).boundedTo(maximumSize());
+    // A frame left on a screen that is gone keeps its size but not its place.
+    bool onScreen = false;
+    for (QScreen* screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->availableGeometry().intersects(*frame);
+    if (onScreen) {
+        setGeometry(QRect(frame->topLeft(), size));
+    } else {
+        resize(size);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect r(QPoint(), size);
+            r.moveCenter(screen->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
+    m_framePending = false;
+    m_frameTimer->stop();
+}

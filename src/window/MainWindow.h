@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class EdgeGrip;
+class QTimer;
+class UserDefaults;
+class WindowButton;
+
+// The frameless main window: content up to the top edge, its own close, minimise and zoom
+// buttons, moved by its background and resized by grips along its edges. Closing hides it;
+// the program keeps running. With an autosave name its frame is remembered across starts.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize defaultSize{1080, 720};
+
+    // `defaults` keeps the autosaved frame and must outlive the window.
+    explicit MainWindow(UserDefaults& defaults, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The content fills the window; the window buttons and grips stay above it.
+    void setContent(QWidget* content);
+    QWidget* content() const { return m_content; }
+
+    bool movableByBackground() const { return m_movable; }
+    void setMovableByBackground(bool movable) { m_movable = movable; }
+    bool resizable() const { return m_resizable; }
+    void setResizable(bool resizable);
+
+    bool buttonsHidden() const { return m_buttonsHidden; }
+    void setButtonsHidden(bool hidden);
+    WindowButton* button(int index) const { return m_buttons[size_t(index)]; }
+
+    // Setting a name restores the frame saved under it (when it still fits a screen) and
+    // from then on saves the frame as the user moves and resizes the window.
+    QString frameAutosaveName() const { return m_autosaveName; }
+    void setFrameAutosaveName(const QString& name);
+    // Writes a pending frame change at once.
+    void saveFrameNow();
+
+    // "x y w h" as stored; nothing for text that is not four finite numbers with a usable size.
+    static std::optional<QRect> parseFrame(const QString& text);
+
+    // The delay that gathers a drag's many moves into one write, in ms.
+    static int frameSaveDelayMs;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void toggleZoom();
+    void layoutChrome();
+    void frameChanged();
+    void restoreFrame();
+
+    UserDefaults& m_defaults;
+    QWidget* m_content = nullptr;
+    std::array<WindowButton*, 3> m_buttons{};
+    std::array<EdgeGrip*, 8> m_grips{};
+    bool m_movable = true;
+    bool m_resizable = true;
+    bool m_buttonsHidden = false;
+    QString m_autosaveName;
+    QTimer* m_frameTimer;
+    bool m_framePending = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+// One of the main window's own close, minimise and zoom buttons: a small dot that shows its
+// glyph while the pointer is over the group. It takes no keyboard focus.
+class WindowButton : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { Close, Minimise, Zoom };
+
+    explicit WindowButton(Kind kind, QWidget* parent = nullptr);
+
+    Kind kind() const { return m_kind; }
+    QSize sizeHint() const override { return {14, 14}; }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    Kind m_kind;
+    bool m_hover = false;
+    bool m_down = false;
+};

@@ -1,0 +1,175 @@
+#include <AppDelegate.h>
+#include <AppModel.h>
+#include <DockHooks.h>
+#include <MacPrefs.h>
+#include <MainWindow.h>
+#include <PomodoroApp.h>
+#include <Shell.h>
+#include <WindowPreset.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+// The application in one process, on the offscreen platform, with its files in a
+// temporary home.
+class PomodoroAppTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    PomodoroApp* app = nullptr;
+
+    static QString statusInFile() {
+        QFile f(PomodoroStore::defaultStatePath());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(f.readAll())
+            .object()[QStringLiteral("timer")]
+            .toObject()[QStringLiteral("status")]
+            .toString();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+        PomodoroApp::revealDelayMs = 5;
+        app = new PomodoroApp();
+        QVERIFY(QTest::qWaitForWindowExposed(app->mainWindow()));
+        QTRY_COMPARE(WindowPreset::window(), app->mainWindow());
+    }
+    void cleanupTestCase() { delete app; }
+
+    void mainWindowAndLook() {
+        MainWindow* w = app->mainWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Larkspan"));
+        QCOMPARE(w->size(), QSize(1080, 720));
+        QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(18, 18, 20));
+        QVERIFY(bool(AppModel::shared().store().onFocusEnd));
+    }
+
+    void commandsAndShortcuts() {
+        const struct {
+            const char* name;
+            const char* text;
+            QKeySequence key;
+        } table[] = {
+            {"settings", "Settings…", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+            {"startOrPause", "Start or Pause", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+            {"skipPhase", "Skip Phase", QKeySequence()},
+            {"addFiveMinutes", "Add 5 Minutes", QKeySequence()},
+            {"stopSession", "Stop Session", QKeySequence()},
+            {"pinOnTop", "Pin on Top", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+            {"toggleWindowPreset", "Toggle Window Preset",
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+        };
+        for (const auto& row : table) {
+            QAction* a = app->command(QString::fromLatin1(row.name));
+            QVERIFY2(a, row.name);
+            QCOMPARE(a->text(), QString::fromUtf8(row.text));
+            QCOMPARE(a->shortcut(), row.key);
+            QCOMPARE(a->shortcutContext(), Qt::ApplicationShortcut);
+            QVERIFY(a->isEnabled());
+        }
+        // No update framework here: the command is not offered.
+        QVERIFY(!app->command(QStringLiteral("checkForUpdates"))->isVisible());
+    }
+
+    void timerCommandsActOnTheStore() {
+        PomodoroStore& store = AppModel::shared().store();
+        store.stop();
+        QWindow* window = app->mainWindow()->windowHandle();
+        QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(store.timer().status, TimerStatus::Running);
+        QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(store.timer().status, TimerStatus::Paused);
+        const double before = store.remainingMs();
+        app->command(QStringLiteral("addFiveMinutes"))->trigger();
+        QCOMPARE(store.remainingMs(), before + 5 * 60'000);
+        app->command(QStringLiteral("stopSession"))->trigger();
+        QCOMPARE(store.timer().status, TimerStatus::Idle);
+        app->command(QStringLiteral("skipPhase"))->trigger();
+        QCOMPARE(store.timer().phase, Phase::Rest);
+        store.stop();
+    }
+
+    void pinOnTopTwiceLeavesThePreference() {
+        MacPrefs& prefs = MacPrefs::shared();
+        const bool was = prefs.alwaysOnTop();
+        QWindow* window = app->mainWindow()->windowHandle();
+        QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(prefs.alwaysOnTop(), !was);
+        QTRY_COMPARE(window->flags().testFlag(Qt::WindowStaysOnTopHint), !was);
+        QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(prefs.alwaysOnTop(), was);
+        QTRY_COMPARE(window->flags().testFlag(Qt::WindowStaysOnTopHint), was);
+    }
+
+    void settingsRevealsTheWindowForThePanel_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("after");
+        QTest::newRow("regular size is kept") << QSize(360, 560) << QSize(360, 560);
+        QTest::newRow("too low expands") << QSize(1000, 500) << QSize(1080, 720);
+        QTest::newRow("too narrow expands") << QSize(359, 800) << QSize(1080, 720);
+    }
+    void settingsRevealsTheWindowForThePanel() {
+        QFETCH(QSize, size);
+        QFETCH(QSize, after);
+        Shell& shell = Shell::shared();
+        shell.close();
+        MainWindow* w = app->mainWindow();
+        w->resize(size);
+        w->close();
+        QVERIFY(!w->isVisible());
+        app->command(QStringLiteral("settings"))->trigger();
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->size(), after);
+        QCOMPARE(shell.panel(), std::optional<PanelView>()); // not before the delay
+        QTRY_COMPARE(shell.panel(), std::optional(PanelView::settings));
+        QVERIFY(shell.pinned());
+    }
+
+    void revealWhileDockedUndocks() {
+        int undocks = 0;
+        DockHooks::activeMode = [] { return DockMode::Left; };
+        DockHooks::undockExpanding = [&] { ++undocks; };
+        app->mainWindow()->resize(1080, 720);
+        PomodoroApp::reveal(PanelView::stats);
+        DockHooks::activeMode = nullptr;
+        DockHooks::undockExpanding = nullptr;
+        QCOMPARE(undocks, 1);
+        QTRY_COMPARE(Shell::shared().panel(), std::optional(PanelView::stats));
+    }
+
+    // Last: it ends the application's life.
+    void terminationSavesBeforeDockingShutsDown() {
+        PomodoroStore& store = AppModel::shared().store();
+        store.stop();
+        store.saveNow();
+        store.start();
+        QVERIFY(store.savePending());
+        QString seenByShutdown;
+        int shutdowns = 0;
+        DockHooks::shutdown = [&] {
+            ++shutdowns;
+            seenByShutdown = statusInFile();
+        };
+        // The normal quit path: leaving the event loop.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        QCOMPARE(shutdowns, 1);
+        QCOMPARE(seenByShutdown, QStringLiteral("running"));
+        app->delegate().applicationWillTerminate();
+        QCOMPARE(shutdowns, 1);
+        DockHooks::shutdown = nullptr;
+    }
+};
+
+QTEST_MAIN(PomodoroAppTest)
+#include "tst_pomodoroapp.moc"

@@ -1,0 +1,217 @@
+#include <DockHooks.h>
+#include <MacPrefs.h>
+#include <MainWindow.h>
+#include <UserDefaults.h>
+#include <WindowButton.h>
+#include <WindowConfigurator.h>
+#include <WindowPreset.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <optional>
+
+using OptRect = std::optional<QRectF>;
+Q_DECLARE_METATYPE(OptRect)
+
+class WindowPresetTest : public QObject {
+    Q_OBJECT
+    UserDefaults* defaults = nullptr;
+    MacPrefs* prefs = nullptr;
+
+private Q_SLOTS:
+    void init() {
+        defaults = new UserDefaults(QString());
+        prefs = new MacPrefs(*defaults);
+        DockHooks::activeMode = nullptr;
+        DockHooks::undockExpanding = nullptr;
+        DockHooks::applyInitialIfNeeded = nullptr;
+        MainWindow::frameSaveDelayMs = 5;
+    }
+    void cleanup() {
+        delete prefs;
+        delete defaults;
+    }
+
+    void toggleTarget_data() {
+        QTest::addColumn<QSizeF>("current");
+        QTest::addColumn<QSizeF>("expanded");
+        QTest::addColumn<QSizeF>("compact");
+        QTest::addColumn<QSizeF>("target");
+        const QSizeF e(1080, 720), c(220, 64);
+        QTest::newRow("expanded goes compact") << e << e << c << c;
+        QTest::newRow("compact goes expanded") << c << e << c << e;
+        QTest::newRow("900x200 nearer expanded") << QSizeF(900, 200) << e << c << c;
+        QTest::newRow("400x300 nearer compact") << QSizeF(400, 300) << e << c << e;
+        // |650-1080|+|392-720| = 758 = |650-220|+|392-64|
+        QTest::newRow("equal distance goes compact") << QSizeF(650, 392) << e << c << c;
+        QTest::newRow("compact floor")
+            << QSizeF(1080, 720) << e << QSizeF(50, 20) << QSizeF(90, 40);
+        QTest::newRow("expanded floor")
+            << QSizeF(90, 40) << QSizeF(100, 900) << c << QSizeF(160, 900);
+    }
+    void toggleTarget() {
+        QFETCH(QSizeF, current);
+        QFETCH(QSizeF, expanded);
+        QFETCH(QSizeF, compact);
+        QFETCH(QSizeF, target);
+        prefs->setExpandedPresetWidth(expanded.width());
+        prefs->setExpandedPresetHeight(expanded.height());
+        prefs->setCompactPresetWidth(compact.width());
+        prefs->setCompactPresetHeight(compact.height());
+        QCOMPARE(WindowPreset::toggleTarget(current, WindowPreset::expandedSize(*prefs),
+                                            WindowPreset::compactSize(*prefs)),
+                 target);
+    }
+
+    void resizedFrame_data() {
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<OptRect>("visible");
+        QTest::addColumn<QRectF>("expected");
+        const OptRect screen = QRectF(0, 30, 1920, 1050); // a panel at the top
+        QTest::newRow("keeps bottom-right corner")
+            << QRectF(1700, 1016, 220, 64) << QSizeF(1080, 720) << screen
+            << QRectF(840, 360, 1080, 720);
+        QTest::newRow("near the top moves down")
+            << QRectF(100, 40, 220, 64) << QSizeF(1080, 720) << screen << QRectF(0, 30, 1080, 720);
+        QTest::newRow("shrinks toward bottom-right")
+            << QRectF(100, 100, 1080, 720) << QSizeF(220, 64) << screen
+            << QRectF(960, 756, 220, 64);
+        QTest::newRow("too big aligns left and bottom")
+            << QRectF(0, 30, 200, 200) << QSizeF(2500, 1200) << screen
+            << QRectF(0, -120, 2500, 1200);
+        QTest::newRow("off the right edge comes back")
+            << QRectF(1900, 500, 220, 64) << QSizeF(220, 64) << screen
+            << QRectF(1700, 500, 220, 64);
+        QTest::newRow("no screen: unclamped") << QRectF(10, 10, 220, 64) << QSizeF(1080, 720)
+                                              << OptRect() << QRectF(-850, -646, 1080, 720);
+    }
+    void resizedFrame() {
+        QFETCH(QRectF, frame);
+        QFETCH(QSizeF, size);
+        QFETCH(OptRect, visible);
+        QFETCH(QRectF, expected);
+        QCOMPARE(WindowPreset::resizedFrame(frame, size, visible), expected);
+    }
+
+    void toggleAndExpandResizeTheRecordedWindow() {
+        WindowPreset::setWindow(nullptr);
+        WindowPreset::toggle(*prefs); // nothing recorded: nothing happens
+        MainWindow window(*defaults);
+        window.setGeometry(100, 100, 220, 64);
+        WindowPreset::setWindow(&window);
+        WindowPreset::expand(*prefs);
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRectF want =
+            WindowPreset::resizedFrame(QRectF(100, 100, 220, 64), QSizeF(1080, 720), QRectF(avail));
+        QCOMPARE(QRectF(window.geometry()), want);
+        WindowPreset::toggle(*prefs);
+        QCOMPARE(window.size(), QSize(220, 64));
+    }
+
+    void dockedUndocksInsteadOfResizing() {
+        MainWindow window(*defaults);
+        window.setGeometry(0, 0, 220, 64);
+        WindowPreset::setWindow(&window);
+        int undocks = 0;
+        DockHooks::activeMode = [] { return DockMode::TopLeft; };
+        DockHooks::undockExpanding = [&] { ++undocks; };
+        WindowPreset::toggle(*prefs);
+        WindowPreset::expand(*prefs);
+        QCOMPARE(undocks, 2);
+        QCOMPARE(window.size(), QSize(220, 64));
+    }
+
+    void configuratorStylesOnNextTurn() {
+        MainWindow window(*defaults);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int initialDocks = 0;
+        DockHooks::applyInitialIfNeeded = [&] { ++initialDocks; };
+        WindowConfigurator configurator(&window);
+        const QSize platformMax = window.maximumSize();
+
+        configurator.update(true, true, false);
+        QVERIFY(!window.buttonsHidden()); // not before the next turn
+        QTRY_VERIFY(window.buttonsHidden());
+        QVERIFY(window.isVisible());
+        QVERIFY(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(WindowPreset::window(), &window);
+        QCOMPARE(initialDocks, 1);
+        QCOMPARE(window.maximumSize(), platformMax); // a fresh start keeps the limits
+        QCOMPARE(window.frameAutosaveName(), WindowConfigurator::autosaveName);
+        QVERIFY(window.movableByBackground());
+
+        // Docked: fixed size, no grips, not movable.
+        DockHooks::activeMode = [] { return DockMode::Right; };
+        window.resize(300, 500);
+        configurator.update(false, false, true);
+        QTRY_VERIFY(!window.buttonsHidden());
+        QVERIFY(!window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(window.minimumSize(), QSize(300, 500));
+        QCOMPARE(window.maximumSize(), QSize(300, 500));
+        QVERIFY(!window.resizable());
+        QVERIFY(!window.movableByBackground());
+
+        // Undocked again: the limits come back.
+        DockHooks::activeMode = nullptr;
+        configurator.update(false, false, false);
+        QTRY_COMPARE(window.maximumSize(), WindowConfigurator::undockedMaximum);
+        QCOMPARE(window.minimumSize(), WindowConfigurator::undockedMinimum);
+        QVERIFY(window.movableByBackground());
+    }
+
+    void frameAutosaveRoundTrip() {
+        const QString key = WindowConfigurator::autosaveName;
+        {
+            MainWindow window(*defaults);
+            window.setFrameAutosaveName(key);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.setGeometry(20, 30, 400, 500);
+            QTRY_COMPARE(defaults->string(key).value_or(QString()),
+                         QStringLiteral("20 30 400 500"));
+        }
+        MainWindow again(*defaults);
+        QCOMPARE(again.size(), MainWindow::defaultSize);
+        again.setFrameAutosaveName(key);
+        QCOMPARE(again.geometry(), QRect(20, 30, 400, 500));
+    }
+
+    void savedFrameText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("plain") << "1 2 300 400" << true;
+        QTest::newRow("fractions") << "1.5 2 300.4 400" << true;
+        QTest::newRow("three numbers") << "1 2 300" << false;
+        QTest::newRow("zero width") << "1 2 0 400" << false;
+        QTest::newRow("nan") << "nan 2 300 400" << false;
+        QTest::newRow("huge") << "1 2 1e12 400" << false;
+        QTest::newRow("words") << "a b c d" << false;
+    }
+    void savedFrameText() {
+        QFETCH(QString, text);
+        QFETCH(bool, usable);
+        QCOMPARE(MainWindow::parseFrame(text).has_value(), usable);
+    }
+
+    void closeButtonHides() {
+        MainWindow window(*defaults);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.button(0), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QVERIFY(window.button(0)->pos() == QPoint(22, 29));
+        QVERIFY(window.button(2)->pos() == QPoint(62, 29));
+        QDir().mkpath(QDir::currentPath() + QStringLiteral("/screenshots"));
+        window.resize(400, 300);
+        window.grab().save(QDir::currentPath() + QStringLiteral("/screenshots/mainwindow.png"));
+    }
+};
+
+QTEST_MAIN(WindowPresetTest)
+#include "tst_windowpreset.moc"

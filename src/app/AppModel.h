@@ -1,8 +1,11 @@
 #pragma once
 
+#include <Account.h>
 #include <PomodoroStore.h>
 
 #include <QString>
+
+#include <memory>
 
 // Holds the process's one model object. Created on first use, never released.
 class AppModel {
@@ -16,16 +19,12 @@ public:
 
     PomodoroStore& store() { return m_store; }
 
-    // ---- ACCOUNT SEAM ------------------------------------------------------------------
-    // The service account is not part of this build yet. When it is, this holder gains
-    //     Account& account();   // the first read creates Account(store()), later reads
-    //                           // return the same object
-    // and ensureAccount() becomes a read of account(): creating the account installs the
-    // store's sync callbacks and starts restoring the service session. Every place that
-    // must create it already calls ensureAccount().
-    void ensureAccount() {}
-    // -------------------------------------------------------------------------------------
+    // The service account; the first read creates it, which installs the store's sync
+    // callbacks and starts restoring the service session.
+    Account& account();
+    void ensureAccount() { account(); }
 
 private:
     PomodoroStore m_store;
+    std::unique_ptr<Account> m_account;
 };

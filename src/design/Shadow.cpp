@@ -1,5 +1,6 @@
 #include "Shadow.h"
 
+#include "Blur.h"
 #include "RGBAColor.h"
 
 #include <QCache>
@@ -10,35 +11,6 @@
 #include <cmath>
 
 namespace {
-
-// One box blur pass over the alpha channel, along rows or columns.
-void boxBlur(QImage& image, int radius, bool horizontal) {
-    if (radius < 1)
-        return;
-    const int w = image.width(), h = image.height();
-    const int lines = horizontal ? h : w;
-    const int length = horizontal ? w : h;
-    std::vector<int> source(length);
-    for (int line = 0; line < lines; ++line) {
-        auto at = [&](int i) -> uchar& {
-            return horizontal ? image.scanLine(line)[i] : image.scanLine(i)[line];
-        };
-        for (int i = 0; i < length; ++i)
-            source[i] = at(i);
-        int sum = 0;
-        const int window = 2 * radius + 1;
-        for (int i = -radius; i <= radius; ++i)
-            sum += (i >= 0 && i < length) ? source[i] : 0;
-        for (int i = 0; i < length; ++i) {
-            at(i) = uchar(sum / window);
-            const int out = i - radius, in = i + radius + 1;
-            if (out >= 0)
-                sum -= source[out];
-            if (in < length)
-                sum += source[in];
-        }
-    }
-}
 
 // The blurred coverage of a rounded rectangle of the given size, with `pad` of room around it,
 // at `scale` of full resolution.
@@ -55,13 +27,7 @@ QImage blurredShape(QSizeF size, double cornerRadius, double blurRadius, double 
         path.addRoundedRect(QRectF(QPointF(pad, pad), size), cornerRadius, cornerRadius);
         p.fillPath(path, Qt::black);
     }
-    // Three box passes come close to a Gaussian whose deviation is half the blur radius.
-    const double sigma = blurRadius / 2 * scale;
-    const int box = std::max(0, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-    for (int pass = 0; pass < 3; ++pass) {
-        boxBlur(mask, box, true);
-        boxBlur(mask, box, false);
-    }
+    blurAlpha(mask, blurRadius * scale);
     return mask;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Blur.h>
+
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
@@ -12,6 +14,3 @@ QPainterPath remainingArc(QPointF centre, double r, double elapsed);
 // The point of the circle at `turns` of a full turn clockwise from 12 o'clock.
 QPointF pointOnCircle(QPointF centre, double r, double turns);
 
-// Blurs the alpha of an Alpha8 image in place: three box passes, close to a Gaussian whose
-// deviation is half of `radius` pixels.
-void blurAlpha(QImage& mask, double radius);

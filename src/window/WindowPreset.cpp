@@ -58,15 +58,22 @@ void WindowPreset::toggle() {
     toggle(MacPrefs::shared());
 }
 
-void WindowPreset::toggle(MacPrefs& prefs) {
+namespace {
+
+// A docked window is never resized in place: it undocks to the expanded size instead.
+QWidget* undockedWindow() {
     if (DockHooks::docked()) {
         DockHooks::call(DockHooks::undockExpanding);
-        return;
+        return nullptr;
     }
-    QWidget* w = window();
-    if (!w)
-        return;
-    resize(w, toggleTarget(QSizeF(w->size()), expandedSize(prefs), compactSize(prefs)));
+    return WindowPreset::window();
+}
+
+} // namespace
+
+void WindowPreset::toggle(MacPrefs& prefs) {
+    if (QWidget* w = undockedWindow())
+        resize(w, toggleTarget(QSizeF(w->size()), expandedSize(prefs), compactSize(prefs)));
 }
 
 void WindowPreset::expand() {
@@ -74,14 +81,8 @@ void WindowPreset::expand() {
 }
 
 void WindowPreset::expand(MacPrefs& prefs) {
-    if (DockHooks::docked()) {
-        DockHooks::call(DockHooks::undockExpanding);
-        return;
-    }
-    QWidget* w = window();
-    if (!w)
-        return;
-    resize(w, expandedSize(prefs));
+    if (QWidget* w = undockedWindow())
+        resize(w, expandedSize(prefs));
 }
 
 void WindowPreset::resize(QWidget* w, QSizeF size) {

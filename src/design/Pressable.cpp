@@ -1,5 +1,6 @@
 #include "Pressable.h"
 
+#include <QCursor>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -21,10 +22,22 @@ void Pressable::click() {
     action();
 }
 
+void Pressable::setHitArea(const QRectF& area) {
+    m_hitArea = area;
+    // Entering the widget no longer means entering the control: follow the pointer inside.
+    setMouseTracking(true);
+    m_hovering = underMouse() && hits(mapFromGlobal(QCursor::pos()));
+    refresh(false);
+}
+
+bool Pressable::hits(const QPointF& point) const {
+    return m_hitArea ? m_hitArea->contains(point) : QRectF(rect()).contains(point);
+}
+
 void Pressable::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
     // Qt sends Enter to disabled widgets too; isHovered() leaves it out while disabled.
-    m_hovering = true;
+    m_hovering = hits(event->position());
     refresh();
 }
 
@@ -39,19 +52,25 @@ void Pressable::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
+    if (!hits(event->position())) {
+        event->ignore();
+        return;
+    }
     m_down = true;
-    m_hovering = rect().contains(event->position().toPoint());
+    m_hovering = true;
     refresh();
 }
 
 void Pressable::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_down) {
+    if (!m_down && !m_hitArea) {
         event->ignore();
         return;
     }
     // While the button is held the control gets every move: dragging off it releases the
     // press look, and letting go out there runs nothing.
-    const bool inside = rect().contains(event->position().toPoint());
+    const bool inside = hits(event->position());
+    if (!m_down)
+        event->ignore();
     if (inside != m_hovering) {
         m_hovering = inside;
         refresh();
@@ -63,7 +82,7 @@ void Pressable::mouseReleaseEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const bool inside = rect().contains(event->position().toPoint());
+    const bool inside = hits(event->position());
     m_down = false;
     m_hovering = inside;
     refresh();
@@ -77,7 +96,7 @@ void Pressable::changeEvent(QEvent* event) {
         if (!isEnabled())
             m_down = false;
         else
-            m_hovering = underMouse();
+            m_hovering = underMouse() && hits(mapFromGlobal(QCursor::pos()));
         // Disabled controls show their resting look at once.
         refresh(isEnabled());
     }
@@ -99,6 +118,12 @@ void Pressable::refresh(bool animate) {
     } else {
         m_hoverLevel.set(hover);
         m_pressLevel.set(press);
+    }
+    if (m_hitArea) {
+        if (m_hovering)
+            setCursor(Qt::PointingHandCursor);
+        else
+            unsetCursor();
     }
     update();
     stateChanged();

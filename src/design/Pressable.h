@@ -3,9 +3,11 @@
 #include "Animated.h"
 #include "Animation.h"
 
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 // The base of every custom control. It tracks two flags, hovered and pressed, and its
 // subclasses draw their whole look from them (eased through hoverLevel() and pressLevel()).
@@ -37,6 +39,9 @@ protected:
     void setPressAnimation(const Animation& animation) { m_pressAnimation = animation; }
     // Told after hovered or pressed changed, for subclasses with more to update.
     virtual void stateChanged() {}
+    // The part of the control that takes clicks and hover, for a control that draws beyond
+    // it (a glow); the whole control until set. Presses outside it pass to the parent.
+    void setHitArea(const QRectF& area);
 
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -48,10 +53,12 @@ protected:
 
 private:
     void refresh(bool animate = true);
+    bool hits(const QPointF& point) const;
 
     std::function<void()> m_action;
     bool m_hovering = false;
     bool m_down = false;
+    std::optional<QRectF> m_hitArea;
     Animation m_hoverAnimation;
     Animation m_pressAnimation;
     Animated<double> m_hoverLevel{0.0, this};

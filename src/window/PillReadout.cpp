@@ -1,0 +1,134 @@
+#include "PillReadout.h"
+
+#include "TimerRing.h"
+
+#include <Accent.h>
+#include <DigitCells.h>
+#include <PomodoroStore.h>
+#include <RGBAColor.h>
+#include <Theme.h>
+#include <Ticker.h>
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+PillReadout::PillReadout(PomodoroStore& store, Ticker& ticker, bool showRing, double ringSize,
+                         double fontSize, QWidget* parent)
+    : QWidget(parent), m_store(store), m_showRing(!showRing), m_ringSize(ringSize),
+      m_fontSize(fontSize),
+      m_running(store.timer().status == TimerStatus::Running ? 1.0 : 0.0, this) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    connect(&store, &PomodoroStore::timerChanged, this, &PillReadout::sync);
+    connect(&ticker, &Ticker::tickChanged, this, qOverload<>(&QWidget::update));
+    setShowRing(showRing);
+}
+
+void PillReadout::setShowRing(bool showRing) {
+    if (showRing == m_showRing)
+        return;
+    m_showRing = showRing;
+    delete m_ring;
+    m_ring = nullptr;
+    if (showRing) {
+        m_ring = new TimerRing(m_store.timer(), m_ringSize, 2, this);
+        m_ring->show();
+    }
+    setFixedSize(sizeHint());
+    if (m_ring)
+        m_ring->move(markRect().topLeft().toPoint());
+    update();
+}
+
+void PillReadout::sync() {
+    const bool running = m_store.timer().status == TimerStatus::Running;
+    m_running.animate(running ? 1.0 : 0.0, Animation::easeInOut(0.9));
+    if (m_ring)
+        m_ring->setTimer(m_store.timer());
+    update();
+}
+
+double PillReadout::timeWidth() const {
+    const QFont font = Theme::digits(m_fontSize, QFont::Light);
+    const PomodoroStore::Clock clock = m_store.clock();
+    return DigitCells::width(clock.mm, font) + colonWidth() + DigitCells::width(clock.ss, font);
+}
+
+QSize PillReadout::sizeHint() const {
+    const QFontMetricsF metrics(Theme::digits(m_fontSize, QFont::Light));
+    // Room for three minute digits, so the pill never grows as the clock passes 100 minutes.
+    const double cell = DigitCells::cellWidth(Theme::digits(m_fontSize, QFont::Light));
+    const double time = std::max(timeWidth(), 5 * cell + colonWidth());
+    const double w = glowRoom() + markSize() + spacing + time;
+    const double h = std::max(markSize() + 2 * glowRoom(), metrics.height());
+    return {int(std::ceil(w)), int(std::ceil(h))};
+}
+
+QRectF PillReadout::markRect() const {
+    const double s = markSize();
+    return {glowRoom(), (height() - s) / 2, s, s};
+}
+
+QRectF PillReadout::timeRect() const {
+    const double left = glowRoom() + markSize() + spacing;
+    return {left, 0, timeWidth(), double(height())};
+}
+
+RGBA PillReadout::dotColour() const {
+    const RGBA accent = accentOf(this);
+    switch (m_store.timer().status) {
+    case TimerStatus::Running:
+        return accent;
+    case TimerStatus::Paused:
+        return accent.mix(RGBA::white(0.4), 0.65);
+    case TimerStatus::Idle:
+        break;
+    }
+    return Theme::inkFaint;
+}
+
+RGBA PillReadout::colonColour() const {
+    return interpolate(Theme::inkFaint, accentOf(this), m_running.value());
+}
+
+void PillReadout::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!m_showRing) {
+        const QRectF dot = markRect();
+        if (m_store.timer().status == TimerStatus::Running) {
+            const double outer = dotSize / 2 + glowRoom();
+            QRadialGradient glow(dot.center(), outer);
+            const RGBA accent = accentOf(this);
+            glow.setColorAt(0, toQColor(accent.opacity(0.8)));
+            glow.setColorAt(1, toQColor(accent.opacity(0)));
+            p.setPen(Qt::NoPen);
+            p.setBrush(glow);
+            p.drawEllipse(dot.center(), outer, outer);
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(toQColor(dotColour()));
+        p.drawEllipse(dot);
+    }
+
+    const QFont font = Theme::digits(m_fontSize, QFont::Light);
+    p.setFont(font);
+    const QFontMetricsF metrics(font);
+    const QRectF time = timeRect();
+    const double baseline = time.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    const PomodoroStore::Clock clock = m_store.clock();
+    double x = time.left();
+    p.setPen(toQColor(Theme::ink));
+    x += DigitCells::draw(p, QPointF(x, baseline), clock.mm);
+    const QString colon = QStringLiteral(":");
+    p.setPen(toQColor(colonColour()));
+    p.drawText(QPointF(x + (colonWidth() - metrics.horizontalAdvance(colon)) / 2,
+                       baseline - colonRaise()),
+               colon);
+    x += colonWidth();
+    p.setPen(toQColor(Theme::ink));
+    DigitCells::draw(p, QPointF(x, baseline), clock.ss);
+}

@@ -96,7 +96,7 @@ void Pressable::changeEvent(QEvent* event) {
         if (!isEnabled())
             m_down = false;
         else
-            m_hovering = underMouse() && hits(mapFromGlobal(QCursor::pos()));
+            m_hovering = underMouse() && (!m_hitArea || hits(mapFromGlobal(QCursor::pos())));
         // Disabled controls show their resting look at once.
         refresh(isEnabled());
     }

@@ -91,7 +91,12 @@ RGBA PillReadout::dotColour() const {
 }
 
 RGBA PillReadout::colonColour() const {
-    return interpolate(Theme::inkFaint, accentOf(this), m_running.value());
+    const double level = m_running.value();
+    if (level >= 1)
+        return accentOf(this);
+    if (level <= 0)
+        return Theme::inkFaint;
+    return interpolate(Theme::inkFaint, accentOf(this), level);
 }
 
 void PillReadout::paintEvent(QPaintEvent*) {

@@ -34,6 +34,9 @@ public:
     // The eased scale of the face: 0.95 pressed, 1.05 hovered, 1 at rest.
     double faceScale() const;
 
+    // The face-sized child that carries the tooltip.
+    QWidget* tipAnchor() const { return m_tipAnchor; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -136,8 +136,8 @@ private Q_SLOTS:
     }
 
     // Under a window manager: dragging the background moves the window, dragging the right
-    // edge resizes it, "Pin on Top" makes it float, the close button hides it, and the frame
-    // is remembered.
+    // edge resizes it, "Pin on Top" makes it float, the close button hides it, a second start
+    // shows it again, and the frame is remembered.
     void frameBehaviourUnderAWindowManager() {
         for (const char* tool : {"Xvfb", "xdotool", "openbox", "xwininfo", "xprop"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QProcess app;
         start(app, environment(QStringLiteral("xcb"), display));
         QVERIFY(app.waitForStarted());
-        const QString window =
+        QString window =
             run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
                                             QStringLiteral("--onlyvisible"),
                                             QStringLiteral("--name"), QStringLiteral("^Larkspan$")})
@@ -220,6 +220,24 @@ private Q_SLOTS:
              QString::number(resized.y() + 36), QStringLiteral("click"), QStringLiteral("1")});
         QTRY_VERIFY(!run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
                          .contains(QLatin1String("IsViewable")));
+        QCOMPARE(app.state(), QProcess::Running);
+
+        // Starting the program again only brings the hidden window back, in its place, and
+        // leaves. Closing gave the window up on the X server, so it comes back under a new id.
+        QProcess second;
+        start(second, environment(QStringLiteral("xcb"), display));
+        QVERIFY(second.waitForFinished(10'000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        auto visible = [&] {
+            return run(QStringLiteral("xdotool"),
+                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"), QStringLiteral("^Larkspan$")});
+        };
+        QTRY_VERIFY(!visible().isEmpty());
+        window = visible();
+        QVERIFY2(!window.contains(QLatin1Char('\n')), "one window only");
+        QTRY_COMPARE(frame(), resized);
         QCOMPARE(app.state(), QProcess::Running);
 
         QVERIFY(terminate(app));

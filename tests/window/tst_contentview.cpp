@@ -221,6 +221,12 @@ private Q_SLOTS:
         build();
         shell->show(PanelView::stats);
         openMenu();
+        // Keys in another window of the program are not the main view's.
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QTest::keyClick(other.windowHandle(), Qt::Key_Escape);
+        QVERIFY(menuOpen());
         QTest::keyClick(handle(), Qt::Key_Escape);
         QVERIFY(!menuOpen());
         QCOMPARE(shell->panel(), std::optional(PanelView::stats));

@@ -10,6 +10,7 @@
 
 #include <BlobKey.h>
 #include <MacPrefs.h>
+#include <MenuState.h>
 #include <PomodoroStore.h>
 #include <Theme.h>
 #include <UserDefaults.h>
@@ -39,6 +40,8 @@ constexpr double edgeHoverMinWidth = 900;
 constexpr double edgeBand = 54;
 // The pinned-sidebar preference opens the work panel at start only in a window this wide.
 constexpr double restorePinnedMinWidth = 1180;
+// The Lock modifier bit in the native key state of X11 and xkb.
+constexpr quint32 capsLockMask = 0x2;
 
 QTimer* singleShotTimer(QObject* parent) {
     auto* t = new QTimer(parent);
@@ -175,8 +178,8 @@ void ContentView::wake() {
 void ContentView::quietDelayEnded() {
     const auto panel = m_shell.panel();
     QWidget* main = WindowPreset::window();
-    if (textHasFocus() || (panel && *panel != PanelView::priorities) || ViewHooks::isMenuOpen() ||
-        (main && (!main->isVisible() || main->isMinimized()))) {
+    if (textHasFocus() || (panel && *panel != PanelView::priorities) ||
+        MenuState::shared().openID() || (main && (!main->isVisible() || main->isMinimized()))) {
         wake();
         return;
     }
@@ -273,16 +276,26 @@ void ContentView::edgeCloseEnded() {
 }
 
 bool ContentView::eventFilter(QObject* watched, QEvent* event) {
+    // Each input event reaches the window first and then its widgets; looking at the
+    // window's copy sees it once.
+    if (!watched->isWindowType())
+        return false;
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
+        // Only left and right presses are watched.
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (button != Qt::LeftButton && button != Qt::RightButton)
+            return false;
+        return handle(watched, event);
+    }
     case QEvent::MouseMove:
+        // Moves with a button held are drags, which are not watched.
+        if (static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton)
+            return false;
+        return handle(watched, event);
     case QEvent::KeyPress:
     case QEvent::Wheel:
-        // Each input event reaches the window first and then its widgets; looking at the
-        // window's copy sees it once.
-        if (watched->isWindowType())
-            return handle(watched, event);
-        return false;
+        return handle(watched, event);
     default:
         return false;
     }
@@ -297,17 +310,16 @@ bool ContentView::handle(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
-            return false;
-        if (!ViewHooks::isMenuOpen())
+        MenuState& menus = MenuState::shared();
+        if (!menus.openID())
             return false;
         if (eventWindow != main) {
-            DockHooks::call(ViewHooks::closeMenu);
+            menus.close();
             return false;
         }
         // The content fills the window, so window coordinates are content coordinates.
-        if (!(ViewHooks::menuContains && ViewHooks::menuContains(mouse->position())))
-            DockHooks::call(ViewHooks::closeMenu);
+        if (!menus.contains(mouse->position()))
+            menus.close();
         return false; // a click always reaches its target
     }
     case QEvent::KeyPress: {
@@ -318,8 +330,8 @@ bool ContentView::handle(QObject* watched, QEvent* event) {
         if (typing)
             m_typedAt.start();
         if (key->key() == Qt::Key_Escape) {
-            if (ViewHooks::isMenuOpen()) {
-                DockHooks::call(ViewHooks::closeMenu);
+            if (MenuState::shared().openID()) {
+                MenuState::shared().close();
                 return true;
             }
             if (m_shell.panel()) {
@@ -328,7 +340,10 @@ bool ContentView::handle(QObject* watched, QEvent* event) {
             }
         }
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (mods == Qt::ControlModifier && key->key() == Qt::Key_Z) {
+        // Caps Lock counts as one more modifier, so Ctrl+Z with it on is left alone; Qt
+        // reports it only in the native state, as the Lock bit of X11 and xkb.
+        const bool capsLock = key->nativeModifiers() & capsLockMask;
+        if (mods == Qt::ControlModifier && !capsLock && key->key() == Qt::Key_Z) {
             if (typing)
                 return false; // the text field undoes its own typing
             return m_store.undoCompleteTask();

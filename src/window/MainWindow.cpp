@@ -146,6 +146,15 @@ void MainWindow::moveEvent(QMoveEvent* event) {
     frameChanged();
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Closing gave up the native window; the new one would be placed by the window manager
+    // like a new window. Asking for the frame the window has keeps it where it was.
+    if (!event->spontaneous())
+        if (QWindow* handle = windowHandle())
+            handle->setGeometry(geometry());
+}
+
 void MainWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     saveFrameNow();

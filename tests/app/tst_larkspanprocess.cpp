@@ -44,8 +44,8 @@ class LarkspanProcessTest : public QObject {
         return false;
     }
 
-    static bool terminate(QProcess& p) {
-        ::kill(pid_t(p.processId()), SIGTERM);
+    static bool terminate(QProcess& p, int signal = SIGTERM) {
+        ::kill(pid_t(p.processId()), signal);
         return p.waitForFinished(10'000) && p.exitStatus() == QProcess::NormalExit &&
                p.exitCode() == 0;
     }
@@ -86,15 +86,20 @@ private Q_SLOTS:
     }
 
     // Start or Pause pressed in the window, or the global hot key pressed while the window
-    // has no focus; then SIGTERM before the debounced save would run: the quit path writes
-    // the change.
+    // has no focus (each press toggles the timer); then a stop signal before the debounced
+    // save would run: the quit path writes the change.
     void terminateSavesAChangeMadeJustBefore_data() {
-        QTest::addColumn<bool>("hotkey");
-        QTest::newRow("window shortcut") << false;
-        QTest::newRow("global hot key") << true;
+        QTest::addColumn<int>("hotkeyPresses");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("window shortcut, TERM") << 0 << SIGTERM << "running";
+        QTest::newRow("global hot key, INT") << 1 << SIGINT << "running";
+        QTest::newRow("global hot key twice, HUP") << 2 << SIGHUP << "paused";
     }
     void terminateSavesAChangeMadeJustBefore() {
-        QFETCH(bool, hotkey);
+        QFETCH(int, hotkeyPresses);
+        QFETCH(int, signal);
+        QFETCH(QString, status);
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("needs Xvfb and xdotool");
@@ -117,27 +122,27 @@ private Q_SLOTS:
                                             QStringLiteral("--name"), QStringLiteral("^Larkspan$")})
                 .section(QLatin1Char('\n'), 0, 0);
         QVERIFY(!window.isEmpty());
-        QVERIFY(waitForName()); // started up completely, the hot key included
-        QVERIFY(timerStatusInFile() != QStringLiteral("running"));
-        if (hotkey) {
+        QVERIFY(waitForName());                   // started up completely, the hot key included
+        QVERIFY(timerStatusInFile() != status);
+        for (int i = 0; i < hotkeyPresses; ++i)
             run(QStringLiteral("xdotool"),
                 {QStringLiteral("key"), QStringLiteral("ctrl+alt+super+p")});
-        } else {
+        if (hotkeyPresses == 0) {
             run(QStringLiteral("xdotool"),
                 {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
             run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+Return")});
         }
         QTest::qWait(100);
-        QVERIFY(terminate(app));
-        QCOMPARE(timerStatusInFile(), QStringLiteral("running"));
+        QVERIFY(terminate(app, signal));
+        QCOMPARE(timerStatusInFile(), status);
 
         xvfb.terminate();
         xvfb.waitForFinished(5000);
     }
 
     // Under a window manager: dragging the background moves the window, dragging the right
-    // edge resizes it, "Pin on Top" makes it float, the close button hides it, and the frame
-    // is remembered.
+    // edge resizes it, "Pin on Top" makes it float, the close button hides it, a second start
+    // shows it again, and the frame is remembered.
     void frameBehaviourUnderAWindowManager() {
         for (const char* tool : {"Xvfb", "xdotool", "openbox", "xwininfo", "xprop"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
@@ -161,7 +166,7 @@ private Q_SLOTS:
         QProcess app;
         start(app, environment(QStringLiteral("xcb"), display));
         QVERIFY(app.waitForStarted());
-        const QString window =
+        QString window =
             run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
                                             QStringLiteral("--onlyvisible"),
                                             QStringLiteral("--name"), QStringLiteral("^Larkspan$")})
@@ -220,6 +225,24 @@ private Q_SLOTS:
              QString::number(resized.y() + 36), QStringLiteral("click"), QStringLiteral("1")});
         QTRY_VERIFY(!run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
                          .contains(QLatin1String("IsViewable")));
+        QCOMPARE(app.state(), QProcess::Running);
+
+        // Starting the program again only brings the hidden window back, in its place, and
+        // leaves. Closing gave the window up on the X server, so it comes back under a new id.
+        QProcess second;
+        start(second, environment(QStringLiteral("xcb"), display));
+        QVERIFY(second.waitForFinished(10'000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        auto visible = [&] {
+            return run(QStringLiteral("xdotool"),
+                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"), QStringLiteral("^Larkspan$")});
+        };
+        QTRY_VERIFY(!visible().isEmpty());
+        window = visible();
+        QVERIFY2(!window.contains(QLatin1Char('\n')), "one window only");
+        QTRY_COMPARE(frame(), resized);
         QCOMPARE(app.state(), QProcess::Running);
 
         QVERIFY(terminate(app));

@@ -116,6 +116,7 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("after");
         QTest::newRow("regular size is kept") << QSize(360, 560) << QSize(360, 560);
         QTest::newRow("too low expands") << QSize(1000, 500) << QSize(1080, 720);
+        QTest::newRow("a point too low expands") << QSize(360, 559) << QSize(1080, 720);
         QTest::newRow("too narrow expands") << QSize(359, 800) << QSize(1080, 720);
     }
     void settingsRevealsTheWindowForThePanel() {

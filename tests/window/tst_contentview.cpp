@@ -1,22 +1,33 @@
+#include <BlobKey.h>
 #include <ContentView.h>
 #include <DockHooks.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
+#include <MenuState.h>
 #include <PomodoroStore.h>
 #include <Shell.h>
 #include <UserDefaults.h>
 #include <ViewHooks.h>
 #include <WindowPreset.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
+#include <cmath>
 #include <memory>
 
 Q_DECLARE_METATYPE(std::optional<PanelView>)
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 // The main view's behaviour in a real (offscreen) main window, with short delays.
 class ContentViewTest : public QObject {
@@ -27,11 +38,9 @@ class ContentViewTest : public QObject {
     std::unique_ptr<PomodoroStore> store;
     std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
-    bool menuIsOpen = false;
-    int menuCloses = 0;
-    QRectF menuFrame;
     int registers = 0, unregisters = 0;
     std::function<void()> hotkeyAction;
+    QTemporaryDir dataHome;
 
     void build(const QSize& size = QSize(1000, 700)) {
         window = std::make_unique<MainWindow>(*defaults);
@@ -43,10 +52,46 @@ class ContentViewTest : public QObject {
         QTRY_COMPARE(WindowPreset::window(), window.get());
     }
     QWindow* handle() const { return window->windowHandle(); }
+    static bool menuOpen() { return MenuState::shared().openID().has_value(); }
+    static void openMenu() {
+        if (!menuOpen())
+            MenuState::shared().toggle(QStringLiteral("menu"));
+    }
+    // A menu surface kept by the menu bookkeeping, at `frame` in the window.
+    QWidget* menuSurface(const QRect& frame) {
+        auto* surface = new QWidget(window.get());
+        surface->setGeometry(frame);
+        surface->show();
+        MenuState::shared().keep(QStringLiteral("menu"), surface);
+        return surface;
+    }
     // Long enough for a quiet delay to end if it was going to.
     static void idle() { QTest::qWait(ContentView::quietAfterMs * 3); }
 
+    static void writeBackground(const QByteArray& bytes) {
+        const QString path = blobUrl(BlobKey::BgImage);
+        QVERIFY(!path.isEmpty());
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    static QByteArray png(QColor colour) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
 private Q_SLOTS:
+    void initTestCase() {
+        // The background picture is a media file in the support folder.
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    }
+
     void init() {
         ContentView::quietAfterMs = 40;
         ContentView::edgeOpenDelayMs = 30;
@@ -57,15 +102,7 @@ private Q_SLOTS:
         prefs = std::make_unique<MacPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
-        menuIsOpen = false;
-        menuCloses = registers = unregisters = 0;
-        menuFrame = QRectF();
-        ViewHooks::menuOpen = [this] { return menuIsOpen; };
-        ViewHooks::closeMenu = [this] {
-            ++menuCloses;
-            menuIsOpen = false;
-        };
-        ViewHooks::menuContains = [this](QPointF p) { return menuFrame.contains(p); };
+        registers = unregisters = 0;
         ViewHooks::registerHotkey = [this] { ++registers; };
         ViewHooks::unregisterHotkey = [this] { ++unregisters; };
         ViewHooks::setHotkeyAction = [this](std::function<void()> a) { hotkeyAction = a; };
@@ -76,9 +113,8 @@ private Q_SLOTS:
         shell.reset();
         prefs.reset();
         defaults.reset();
-        ViewHooks::menuOpen = nullptr;
-        ViewHooks::closeMenu = nullptr;
-        ViewHooks::menuContains = nullptr;
+        MenuState::shared().close();
+        MenuState::shared().unkeep(QStringLiteral("menu"));
         ViewHooks::registerHotkey = nullptr;
         ViewHooks::unregisterHotkey = nullptr;
         ViewHooks::setHotkeyAction = nullptr;
@@ -120,6 +156,11 @@ private Q_SLOTS:
         QTest::mouseMove(handle(), QPoint(100, 100));
         QVERIFY(!shell->quiet());
         QTRY_VERIFY(shell->quiet());
+        QTest::mouseClick(handle(), Qt::MiddleButton, {}, QPoint(100, 100)); // not watched
+        QVERIFY(shell->quiet());
+        QTest::mouseClick(handle(), Qt::RightButton, {}, QPoint(100, 100));
+        QVERIFY(!shell->quiet());
+        QTRY_VERIFY(shell->quiet());
         store->pause(); // the timer leaving the running status ends it too
         QVERIFY(!shell->quiet());
         QVERIFY(!view->quietArmed());
@@ -148,7 +189,7 @@ private Q_SLOTS:
         if (reason == QLatin1String("account"))
             shell->open(PanelView::account);
         if (reason == QLatin1String("menu"))
-            menuIsOpen = true;
+            openMenu();
         if (reason == QLatin1String("text")) {
             window->activateWindow();
             field->setFocus();
@@ -163,7 +204,7 @@ private Q_SLOTS:
 
         // Once the reason is gone, quiet mode follows a delay later.
         shell->close();
-        menuIsOpen = false;
+        MenuState::shared().close();
         field->clearFocus();
         window->show();
         QTRY_VERIFY(shell->quiet());
@@ -179,16 +220,42 @@ private Q_SLOTS:
     void escapeClosesMenuThenPanel() {
         build();
         shell->show(PanelView::stats);
-        menuIsOpen = true;
+        openMenu();
+        // Keys in another window of the program are not the main view's.
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QTest::keyClick(other.windowHandle(), Qt::Key_Escape);
+        QVERIFY(menuOpen());
         QTest::keyClick(handle(), Qt::Key_Escape);
-        QCOMPARE(menuCloses, 1);
+        QVERIFY(!menuOpen());
         QCOMPARE(shell->panel(), std::optional(PanelView::stats));
         QTest::keyClick(handle(), Qt::Key_Escape);
         QCOMPARE(shell->panel(), std::optional<PanelView>());
         QVERIFY(!shell->pinned());
         QCOMPARE(shell->view(), PanelView::stats);
-        QTest::keyClick(handle(), Qt::Key_Escape); // goes on, changes nothing
-        QCOMPARE(menuCloses, 1);
+
+        // With nothing left to close, Escape goes on to its target.
+        auto* field = new QLineEdit(window.get());
+        field->show();
+        window->activateWindow();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        bool reached = false;
+        struct Spy : QObject {
+            bool* flag;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::KeyPress &&
+                    static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                    *flag = true;
+                return false;
+            }
+        } spy;
+        spy.flag = &reached;
+        field->installEventFilter(&spy);
+        QTest::keyClick(handle(), Qt::Key_Escape);
+        field->removeEventFilter(&spy);
+        QVERIFY(reached);
     }
 
     void controlZUndoesTheLastCheckOff() {
@@ -197,7 +264,14 @@ private Q_SLOTS:
         store->completeTask(store->tasks().first().id);
         QVERIFY(store->tasks().isEmpty());
 
+        // More modifiers than Ctrl alone, Caps Lock among them, are not this shortcut.
         QTest::keyClick(handle(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(handle(), Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent capsLocked(type, Qt::Key_Z, Qt::ControlModifier, 52, 0x7a, 0x2 | 0x4,
+                                 QStringLiteral("\x1a"));
+            QCoreApplication::sendEvent(handle(), &capsLocked);
+        }
         QVERIFY(store->tasks().isEmpty());
 
         auto* field = new QLineEdit(window.get());
@@ -215,14 +289,47 @@ private Q_SLOTS:
         QCOMPARE(store->tasks().size(), 1);
     }
 
+    // The kept frame grown by 2 points keeps the menu open; any other click closes it and
+    // still reaches what it lands on, also in another window of the program.
+    void clicksCloseTheMenuOutsideItsFrame_data() {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("inside") << QPoint(120, 120) << Qt::LeftButton << true;
+        QTest::newRow("within the slop") << QPoint(151, 98) << Qt::LeftButton << true;
+        QTest::newRow("just beyond") << QPoint(154, 120) << Qt::LeftButton << false;
+        QTest::newRow("right click elsewhere") << QPoint(310, 310) << Qt::RightButton << false;
+        QTest::newRow("left click on a button") << QPoint(310, 310) << Qt::LeftButton << false;
+    }
     void clicksCloseTheMenuOutsideItsFrame() {
+        QFETCH(QPoint, at);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, stays);
         build();
-        menuIsOpen = true;
-        menuFrame = QRectF(100, 100, 50, 50);
-        QTest::mouseClick(handle(), Qt::LeftButton, {}, QPoint(120, 120));
-        QCOMPARE(menuCloses, 0);
-        QTest::mouseClick(handle(), Qt::RightButton, {}, QPoint(300, 300));
-        QCOMPARE(menuCloses, 1);
+        menuSurface(QRect(100, 100, 50, 50));
+        auto* control = new QPushButton(QStringLiteral("Go"), window.get());
+        control->setGeometry(300, 300, 40, 30);
+        control->show();
+        int clicks = 0;
+        connect(control, &QPushButton::clicked, this, [&] { ++clicks; });
+        openMenu();
+        QTest::mouseClick(handle(), button, {}, at);
+        QCOMPARE(menuOpen(), stays);
+        if (button == Qt::LeftButton && control->geometry().contains(at))
+            QCOMPARE(clicks, 1);
+    }
+
+    void clickInAnotherWindowClosesTheMenu() {
+        build();
+        menuSurface(QRect(100, 100, 50, 50));
+        QWidget other;
+        other.resize(200, 200);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        openMenu();
+        // Inside the kept frame's coordinates, but in the other window.
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, QPoint(120, 120));
+        QVERIFY(!menuOpen());
     }
 
     void edgeHoverOpensAndCloses() {
@@ -259,6 +366,69 @@ private Q_SLOTS:
         QVERIFY(!shell->panel());
     }
 
+    // The edge hover needs a layout at least 900 points wide, for opening and for closing.
+    void edgeHoverNeedsNineHundredPoints_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("hovers");
+        QTest::newRow("899") << 899.0 << false;
+        QTest::newRow("900") << 900.0 << true;
+        QTest::newRow("not a number") << qQNaN() << false;
+    }
+    void edgeHoverNeedsNineHundredPoints() {
+        QFETCH(double, width);
+        QFETCH(bool, hovers);
+        build();
+        const double w = std::isnan(width) ? 1000 : width;
+        view->pointerMoved(w - 40, width);
+        QTest::qWait(ContentView::edgeOpenDelayMs * 3);
+        QCOMPARE(bool(shell->panel()), hovers);
+
+        shell->open(PanelView::priorities); // open, not pinned
+        view->pointerMoved(10, width);
+        QTest::qWait(ContentView::edgeCloseDelayMs * 3);
+        QCOMPARE(bool(shell->panel()), !hovers);
+    }
+
+    // The picture is decoded at start, and again when it is replaced (bgVersion) or switched.
+    void backgroundFollowsTheMediaFile() {
+        writeBackground(png(Qt::red));
+        build();
+        QVERIFY(view->background().isNull()); // switched off in the settings
+        QSignalSpy changed(view, &ContentView::backgroundChanged);
+
+        store->updateSettings([](Settings& s) { s.hasBgImage = true; });
+        QCOMPARE(view->background().pixelColor(1, 1), QColor(Qt::red));
+
+        writeBackground(png(Qt::blue));
+        store->bumpBgVersion();
+        QCOMPARE(view->background().pixelColor(1, 1), QColor(Qt::blue));
+
+        writeBackground("not a picture");
+        store->bumpBgVersion();
+        QVERIFY(view->background().isNull());
+
+        writeBackground(png(Qt::green));
+        store->bumpBgVersion();
+        QCOMPARE(view->background().pixelColor(1, 1), QColor(Qt::green));
+        QFile::remove(blobUrl(BlobKey::BgImage));
+        store->bumpBgVersion();
+        QVERIFY(view->background().isNull());
+
+        writeBackground(png(Qt::red));
+        store->bumpBgVersion();
+        QVERIFY(!view->background().isNull());
+        store->updateSettings([](Settings& s) { s.hasBgImage = false; });
+        QVERIFY(view->background().isNull());
+        QCOMPARE(changed.count(), 7);
+
+        // A new window decodes the picture again when it is shown.
+        store->updateSettings([](Settings& s) { s.hasBgImage = true; });
+        window.reset();
+        build();
+        QCOMPARE(view->background().pixelColor(1, 1), QColor(Qt::red));
+        QFile::remove(blobUrl(BlobKey::BgImage));
+    }
+
     void recentTypingKeepsThePanelOpen() {
         build();
         auto* field = new QLineEdit(window.get());
@@ -277,25 +447,39 @@ private Q_SLOTS:
         QVERIFY(!field->hasFocus());
     }
 
+    // The "panel" default opens its panel only when it is exactly one of the four raw values;
+    // anything else falls back to the pinned-sidebar rule, which needs 1180 points.
     void panelRestore_data() {
-        QTest::addColumn<QString>("panel");
+        QTest::addColumn<std::optional<QString>>("panel");
         QTest::addColumn<bool>("pinnedPref");
         QTest::addColumn<int>("width");
         QTest::addColumn<std::optional<PanelView>>("opened");
-        QTest::newRow("panel default")
-            << "stats" << false << 400 << std::optional(PanelView::stats);
-        QTest::newRow("unknown panel, pinned, wide")
-            << "Stats" << true << 1200 << std::optional(PanelView::priorities);
-        QTest::newRow("pinned but 1080 wide") << "" << true << 1080 << std::optional<PanelView>();
-        QTest::newRow("nothing") << "" << false << 1200 << std::optional<PanelView>();
+        using P = std::optional<PanelView>;
+        using S = std::optional<QString>;
+        QTest::newRow("priorities")
+            << S(QStringLiteral("priorities")) << false << 400 << P(PanelView::priorities);
+        QTest::newRow("stats, narrow")
+            << S(QStringLiteral("stats")) << false << 400 << P(PanelView::stats);
+        QTest::newRow("settings") << S(QStringLiteral("settings")) << true << 1000
+                                  << P(PanelView::settings);
+        QTest::newRow("account") << S(QStringLiteral("account")) << false << 1200
+                                 << P(PanelView::account);
+        QTest::newRow("other case, pinned, wide")
+            << S(QStringLiteral("Stats")) << true << 1200 << P(PanelView::priorities);
+        QTest::newRow("title, not pinned") << S(QStringLiteral("Work")) << false << 1200 << P();
+        QTest::newRow("empty, pinned, 1180")
+            << S(QStringLiteral("")) << true << 1180 << P(PanelView::priorities);
+        QTest::newRow("padded, pinned, 1179") << S(QStringLiteral(" stats")) << true << 1179 << P();
+        QTest::newRow("absent, pinned, 1080") << S() << true << 1080 << P();
+        QTest::newRow("absent, not pinned") << S() << false << 1200 << P();
     }
     void panelRestore() {
-        QFETCH(QString, panel);
+        QFETCH(std::optional<QString>, panel);
         QFETCH(bool, pinnedPref);
         QFETCH(int, width);
         QFETCH(std::optional<PanelView>, opened);
-        if (!panel.isEmpty())
-            defaults->set(QStringLiteral("panel"), panel);
+        if (panel)
+            defaults->set(QStringLiteral("panel"), *panel);
         prefs->setSidebarPinned(pinnedPref);
         build(QSize(width, 700));
         QTest::qWait(20);

@@ -29,7 +29,8 @@ double LayoutMetrics::compactDialSize(double w, double h) {
 
 double LayoutMetrics::regularDialSize(double mainWidth, double h) {
     const double c = std::clamp(0.42 * h, 260.0, 520.0);
-    return std::min(h - 300, std::max(160.0, std::min(mainWidth - 48, c)));
+    // Never negative, though the layout is chosen only from 560 high.
+    return std::max(std::min(h - 300, std::max(160.0, std::min(mainWidth - 48, c))), 0.0);
 }
 
 double LayoutMetrics::controlsGap(double h) {

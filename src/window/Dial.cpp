@@ -257,6 +257,7 @@ void Dial::changeEvent(QEvent* event) {
 void Dial::schedule() {
     const bool running = m_timer.status == TimerStatus::Running;
     int interval = -1;
+    m_sweepMs = -1;
     if (!m_ripples.empty() && m_showRing)
         interval = FrameClock::frameIntervalMs;
     if (running) {
@@ -266,6 +267,7 @@ void Dial::schedule() {
             const double circumference = 2 * std::numbers::pi * sweepRadius * s();
             const double msPerHalfPixel = m_timer.durationMs / circumference / 2;
             const int sweep = int(std::clamp(msPerHalfPixel, 1000.0 / 60, 1000.0));
+            m_sweepMs = sweep;
             interval = interval < 0 ? sweep : std::min(interval, sweep);
         }
     }
@@ -282,7 +284,15 @@ void Dial::onFrame() {
         m_frame.start(1000);
         return;
     }
-    update();
+    // Between the sweep's own frames only the pulsing colon changes, so only it repaints.
+    const double now = FrameClock::now();
+    const bool sweepDue = m_sweepMs > 0 && (now - m_lastFullFrame) * 1000 >= m_sweepMs - 2;
+    if (sweepDue || (!m_ripples.empty() && m_showRing) || m_colonRect.isEmpty()) {
+        m_lastFullFrame = now;
+        update();
+    } else {
+        update(m_colonRect.toAlignedRect().adjusted(-2, -2, 2, 2));
+    }
     schedule();
 }
 

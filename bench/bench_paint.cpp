@@ -2,12 +2,12 @@
 // prints the median time to paint one whole frame. Target: under 4 ms at device pixel ratio 1.
 // The views that other parts plug into the layouts (controls, pill, glow, header) are not
 // installed here, so the figures are the dial's and the layouts' own.
+#include <Accent.h>
 #include <CompactLayout.h>
 #include <FrameClock.h>
 #include <MicroLayout.h>
 #include <PomodoroStore.h>
 #include <RegularLayout.h>
-#include <Accent.h>
 #include <Time.h>
 
 #include <QApplication>

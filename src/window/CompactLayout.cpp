@@ -48,8 +48,8 @@ void CompactLayout::place() {
     if (m_controls) {
         const QSize cs = m_controls->sizeHint();
         const double cy = h / 2 + 0.255 * m_dialSize;
-        m_controls->setGeometry(int((w - cs.width()) / 2), int(cy - cs.height() / 2.0),
-                                cs.width(), cs.height());
+        m_controls->setGeometry(int((w - cs.width()) / 2), int(cy - cs.height() / 2.0), cs.width(),
+                                cs.height());
         m_controls->raise();
     }
     applyHoverNow();
@@ -60,9 +60,9 @@ void CompactLayout::paintEvent(QPaintEvent*) {
         return;
     if (m_scaled.isNull()) {
         // Filled with its aspect ratio kept, the overflow cut off, darkened for the dial.
-        const QImage filled = m_background.scaled(size(), Qt::KeepAspectRatioByExpanding,
-                                                  Qt::SmoothTransformation)
-                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage filled =
+            m_background.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         m_scaled = filled.copy((filled.width() - width()) / 2, (filled.height() - height()) / 2,
                                width(), height());
         QPainter dim(&m_scaled);

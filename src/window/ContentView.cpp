@@ -1,11 +1,11 @@
 #include "ContentView.h"
 
+#include "CompactLayout.h"
 #include "DockHooks.h"
 #include "MainWindow.h"
-#include "Shell.h"
-#include "CompactLayout.h"
 #include "MicroLayout.h"
 #include "RegularLayout.h"
+#include "Shell.h"
 #include "StripLayout.h"
 #include "ViewHooks.h"
 #include "WindowConfigurator.h"
@@ -14,8 +14,8 @@
 #include <Accent.h>
 #include <BlobKey.h>
 #include <MacPrefs.h>
-#include <RGBAColor.h>
 #include <PomodoroStore.h>
+#include <RGBAColor.h>
 #include <Theme.h>
 #include <UserDefaults.h>
 
@@ -56,10 +56,10 @@ QTimer* singleShotTimer(QObject* parent) {
 ContentView::ContentView(PomodoroStore& store, Shell& shell, MacPrefs& prefs,
                          UserDefaults& defaults, QWidget* parent)
     : QWidget(parent), m_store(store), m_shell(shell), m_prefs(prefs), m_defaults(defaults),
-      m_quietTimer(singleShotTimer(this)),
-      m_edgeOpen(singleShotTimer(this)), m_edgeClose(singleShotTimer(this)),
-      m_unmount(singleShotTimer(this)), m_lastStatus(int(store.timer().status)),
-      m_lastFocusMode(store.settings().focusMode), m_lastHasBg(store.settings().hasBgImage) {
+      m_quietTimer(singleShotTimer(this)), m_edgeOpen(singleShotTimer(this)),
+      m_edgeClose(singleShotTimer(this)), m_unmount(singleShotTimer(this)),
+      m_lastStatus(int(store.timer().status)), m_lastFocusMode(store.settings().focusMode),
+      m_lastHasBg(store.settings().hasBgImage) {
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, toQColor(Theme::background));

@@ -522,8 +522,8 @@ void Dial::paintReadout(QPainter& p) {
     };
     p.setPen(Qt::NoPen);
     for (qint64 i = 0; i < count; ++i) {
-        const RGBA fill = interpolate(barColour(i, m_barsFrom), barColour(i, m_cycle->completed),
-                                      shift);
+        const RGBA fill =
+            interpolate(barColour(i, m_barsFrom), barColour(i, m_cycle->completed), shift);
         p.setBrush(toQColor(fill));
         p.drawRoundedRect(QRectF(x, y, barW, barsH), 2, 2);
         x += barW + barGap;
@@ -533,7 +533,8 @@ void Dial::paintReadout(QPainter& p) {
 void Dial::paintDigit(QPainter& p, const QRectF& cell, const RollingDigit& digit, double fontSize,
                       double now) {
     const double h = cell.height();
-    const double t = digit.old.isNull() ? 1 : Theme::ease(rollDuration).progress(now - digit.changedAt);
+    const double t =
+        digit.old.isNull() ? 1 : Theme::ease(rollDuration).progress(now - digit.changedAt);
     p.save();
     p.setClipRect(cell, Qt::IntersectClip);
     if (t >= 1) {

@@ -116,7 +116,7 @@ private:
     QRgb m_glowAccent = 0;
     QRectF m_colonRect;
     QTimer m_frame;
-    int m_sweepMs = -1;          // how often the sweep moves visibly, or -1 when it stands
+    int m_sweepMs = -1;            // how often the sweep moves visibly, or -1 when it stands
     double m_lastFullFrame = -1e9; // FrameClock seconds
     QWidget* m_bars = nullptr;
     // Covers the digits row, so rolling digits repaint only that strip.

@@ -63,7 +63,8 @@ void MicroLayout::place() {
         if (!child)
             continue;
         const QSize s = child->sizeHint().boundedTo(size());
-        child->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
+        child->setGeometry(
+            QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
     }
 }
 

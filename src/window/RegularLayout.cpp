@@ -57,10 +57,9 @@ void RegularLayout::paintEvent(QPaintEvent*) {
     if (m_background.isNull())
         return;
     if (m_scaled.isNull()) {
-        const QImage filled = m_background
-                                  .scaled(size(), Qt::KeepAspectRatioByExpanding,
-                                          Qt::SmoothTransformation)
-                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage filled =
+            m_background.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         m_scaled = filled.copy((filled.width() - width()) / 2, (filled.height() - height()) / 2,
                                width(), height());
         QPainter dim(&m_scaled);

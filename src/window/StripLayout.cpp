@@ -33,8 +33,7 @@ QLabel* makeLabel(const QFont& font, const RGBA& colour, QWidget* parent) {
 } // namespace
 
 StripLayout::StripLayout(PomodoroStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store),
-      m_title(makeLabel(Theme::ui(12.5), Theme::ink2, this)),
+    : QWidget(parent), m_store(store), m_title(makeLabel(Theme::ui(12.5), Theme::ink2, this)),
       m_more(makeLabel(Theme::ui(11.5), Theme::ink3, this)) {
     rebuildReadout();
     if (LayoutSlots::miniControls)

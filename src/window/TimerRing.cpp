@@ -31,8 +31,7 @@ QSize TimerRing::sizeHint() const {
 
 void TimerRing::setTimer(const TimerState& timer) {
     if (timer.status != m_timer.status)
-        m_running.animate(timer.status == TimerStatus::Running ? 1 : 0,
-                          Animation::easeInOut(0.7));
+        m_running.animate(timer.status == TimerStatus::Running ? 1 : 0, Animation::easeInOut(0.7));
     m_timer = timer;
     update();
     schedule();

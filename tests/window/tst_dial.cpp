@@ -98,7 +98,7 @@ void TestDial::ripplesCountChangesNotFirstShow() {
     t.phase = Phase::LongBreak;
     Dial dial(t, "20", "00", "Focus", false, std::nullopt, 200);
     QCOMPARE(dial.rippleCount(), 0); // the first show never ripples, whatever the state
-    t.status = TimerStatus::Paused; // pause changes neither phase nor count
+    t.status = TimerStatus::Paused;  // pause changes neither phase nor count
     dial.setTimer(t);
     t.status = TimerStatus::Running;
     t.remainingMs = 300; // nor does adding time

@@ -13,9 +13,9 @@
 #include <RegularLayout.h>
 #include <Shell.h>
 #include <StripLayout.h>
+#include <Time.h>
 #include <UserDefaults.h>
 #include <ViewHooks.h>
-#include <Time.h>
 
 #include <QDir>
 #include <QLabel>
@@ -97,8 +97,8 @@ private Q_SLOTS:
         };
         LayoutSlots::pillReadout = [](PomodoroStore&, const PillReadoutOptions& o,
                                       QWidget* parent) -> QWidget* {
-            return new Stub(QSize(int(o.fontSize * 4), int(o.fontSize * 1.4)),
-                            QColor(60, 60, 66), 1, parent);
+            return new Stub(QSize(int(o.fontSize * 4), int(o.fontSize * 1.4)), QColor(60, 60, 66),
+                            1, parent);
         };
         LayoutSlots::timerControls = [](PomodoroStore&, QWidget* parent) -> QWidget* {
             return new Stub(QSize(200, 56), QColor(80, 80, 90), 1, parent);
@@ -265,8 +265,8 @@ private Q_SLOTS:
         QVERIFY(regular && regular->controls() && regular->header());
         QVERIFY(std::abs(regular->dialSize() - 302.4) < 1e-9);
         // The controls hang under the dial.
-        QCOMPARE(regular->controls()->y(),
-                 regular->dialHost()->geometry().bottom() + 1 + int(LayoutMetrics::controlsGap(720)));
+        QCOMPARE(regular->controls()->y(), regular->dialHost()->geometry().bottom() + 1 +
+                                               int(LayoutMetrics::controlsGap(720)));
         store->start();
         shoot(QStringLiteral("regular-running"));
         store->pause();

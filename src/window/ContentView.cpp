@@ -1,17 +1,22 @@
 #include "ContentView.h"
 
+#include "CompactLayout.h"
 #include "DockHooks.h"
 #include "MainWindow.h"
+#include "MicroLayout.h"
+#include "RegularLayout.h"
 #include "Shell.h"
-#include "TemporaryClockView.h"
+#include "StripLayout.h"
 #include "ViewHooks.h"
 #include "WindowConfigurator.h"
 #include "WindowPreset.h"
 
+#include <Accent.h>
 #include <BlobKey.h>
 #include <MacPrefs.h>
 #include <MenuState.h>
 #include <PomodoroStore.h>
+#include <RGBAColor.h>
 #include <Theme.h>
 #include <UserDefaults.h>
 
@@ -54,10 +59,17 @@ QTimer* singleShotTimer(QObject* parent) {
 ContentView::ContentView(PomodoroStore& store, Shell& shell, MacPrefs& prefs,
                          UserDefaults& defaults, QWidget* parent)
     : QWidget(parent), m_store(store), m_shell(shell), m_prefs(prefs), m_defaults(defaults),
-      m_readout(new TemporaryClockView(store, this)), m_quietTimer(singleShotTimer(this)),
-      m_edgeOpen(singleShotTimer(this)), m_edgeClose(singleShotTimer(this)),
-      m_unmount(singleShotTimer(this)), m_lastStatus(int(store.timer().status)),
-      m_lastFocusMode(store.settings().focusMode), m_lastHasBg(store.settings().hasBgImage) {
+      m_quietTimer(singleShotTimer(this)), m_edgeOpen(singleShotTimer(this)),
+      m_edgeClose(singleShotTimer(this)), m_unmount(singleShotTimer(this)),
+      m_lastStatus(int(store.timer().status)), m_lastFocusMode(store.settings().focusMode),
+      m_lastHasBg(store.settings().hasBgImage) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(Theme::background));
+    setPalette(pal);
+    updateAccent();
+    setMinimumSize(int(LayoutMetrics::minimumWidth()),
+                   int(LayoutMetrics::minimumHeight(DockHooks::mode())));
     // Presses on empty parts are not taken here, so they reach the window, which moves
     // itself when its background is dragged.
     connect(m_quietTimer, &QTimer::timeout, this, &ContentView::quietDelayEnded);
@@ -103,8 +115,62 @@ void ContentView::hideEvent(QHideEvent* event) {
 
 void ContentView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_readout->setGeometry(rect());
     m_windowWidth = width();
+    updateLayout();
+}
+
+void ContentView::updateAccent() {
+    // The only writer of the accent: the break colour in any break phase, running or not.
+    setAccent(this, m_store.onBreak() ? m_store.settings().breakColor()
+                                      : m_store.settings().focusColor());
+}
+
+void ContentView::updateLayout() {
+    const MainLayout kind = LayoutMetrics::choose(DockHooks::mode(), width(), height());
+    if (m_layoutKind != kind) {
+        const bool wasRegular = m_layoutKind == MainLayout::Regular;
+        delete m_layout;
+        m_layout = nullptr;
+        switch (kind) {
+        case MainLayout::Strip:
+            m_layout = new StripLayout(m_store, this);
+            break;
+        case MainLayout::Micro:
+        case MainLayout::Compact: {
+            HoverLayout* small = nullptr;
+            if (kind == MainLayout::Micro) {
+                small = new MicroLayout(m_store, m_hoveringSmall, this);
+            } else {
+                auto* compact = new CompactLayout(m_store, m_hoveringSmall, this);
+                compact->setBackground(m_background);
+                connect(this, &ContentView::backgroundChanged, compact,
+                        [this, compact] { compact->setBackground(m_background); });
+                small = compact;
+            }
+            connect(small, &HoverLayout::hoveringChanged, this,
+                    [this](bool on) { m_hoveringSmall = on; });
+            m_layout = small;
+            break;
+        }
+        case MainLayout::Regular: {
+            auto* regular = new RegularLayout(m_store, this);
+            regular->setBackground(m_background);
+            connect(this, &ContentView::backgroundChanged, regular,
+                    [this, regular] { regular->setBackground(m_background); });
+            m_layout = regular;
+            break;
+        }
+        }
+        m_layoutKind = kind;
+        m_layout->setGeometry(rect());
+        m_layout->show();
+        // A small window has no room for the side panel.
+        if (wasRegular)
+            m_shell.setPanel(std::nullopt);
+        restyleWindow();
+        return;
+    }
+    m_layout->setGeometry(rect());
 }
 
 void ContentView::start() {
@@ -135,9 +201,11 @@ void ContentView::restyleWindow() {
     if (!m_configurator)
         return;
     const DockMode mode = DockHooks::mode();
-    // TEMPORARY until the layouts exist: the buttons hide in quiet mode only, as in the
-    // regular layout.
-    m_configurator->update(m_prefs.alwaysOnTop() || isCorner(mode), m_shell.quiet(),
+    setMinimumSize(int(LayoutMetrics::minimumWidth()), int(LayoutMetrics::minimumHeight(mode)));
+    // The small layouts never show the window buttons; the regular one hides them in quiet
+    // mode.
+    const bool hideButtons = m_layoutKind != MainLayout::Regular || m_shell.quiet();
+    m_configurator->update(m_prefs.alwaysOnTop() || isCorner(mode), hideButtons,
                            mode != DockMode::None);
 }
 
@@ -187,6 +255,7 @@ void ContentView::quietDelayEnded() {
 }
 
 void ContentView::timerChanged() {
+    updateAccent();
     const int status = int(m_store.timer().status);
     if (status == m_lastStatus)
         return;
@@ -196,6 +265,7 @@ void ContentView::timerChanged() {
 }
 
 void ContentView::settingsChanged() {
+    updateAccent();
     const Settings& s = m_store.settings();
     if (s.focusMode != m_lastFocusMode) {
         m_lastFocusMode = s.focusMode;

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "LayoutMetrics.h"
+
 #include <optional>
 
 class MacPrefs;
@@ -45,6 +47,11 @@ public:
     double windowWidth() const { return m_windowWidth; }
     bool monitoring() const { return m_monitoring; }
     bool quietArmed() const;
+    // The layout on show now, and its widget.
+    std::optional<MainLayout> layoutKind() const { return m_layoutKind; }
+    QWidget* layoutWidget() const { return m_layout; }
+    // The pointer is over the micro or compact layout; kept across changes of layout.
+    bool hoveringSmall() const { return m_hoveringSmall; }
 
     // Delays in ms; tests shorten them.
     static int quietAfterMs;
@@ -73,13 +80,18 @@ private:
     void timerChanged();
     void settingsChanged();
     void panelChanged();
+    // Picks the layout for the current size and docking and builds it when it changed.
+    void updateLayout();
+    void updateAccent();
     static bool textHasFocus();
 
     PomodoroStore& m_store;
     Shell& m_shell;
     MacPrefs& m_prefs;
     UserDefaults& m_defaults;
-    QWidget* m_readout;
+    QWidget* m_layout = nullptr;
+    std::optional<MainLayout> m_layoutKind;
+    bool m_hoveringSmall = false;
     WindowConfigurator* m_configurator = nullptr;
     bool m_sidebarMounted = false;
     QImage m_background;

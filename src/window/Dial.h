@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Animated.h>
 #include <TimerState.h>
 
 #include <QImage>
@@ -31,15 +32,27 @@ public:
     void setShowRing(bool showRing);
     void setCycle(std::optional<DialCycle> cycle);
     void setDialSize(double size);
+    std::optional<DialCycle> cycle() const { return m_cycle; }
 
     // Without reduce motion the colon pulses; with it the colon stays steady.
     void setCalm(bool calm);
 
-    const std::vector<int>& ripples() const { return m_ripples; }
+    // The ripple pairs showing at the animation clock's present, oldest first.
+    std::vector<int> ripples() const;
     int rippleCount() const { return m_rippleCount; }
 
-    // How long a ripple pair stays, in ms; settable so tests need not wait it out.
-    static inline int rippleLifeMs = 1900;
+    // How long a ripple pair stays, in seconds of the animation clock.
+    static constexpr double rippleLife = 1.9;
+    // How long a digit takes to roll to its new character, in seconds.
+    static constexpr double rollDuration = 0.5;
+
+    // The size of the countdown digits: smaller when the minutes take three characters.
+    static double digitSize(double size, double readoutScale, const QString& mm);
+    // How many cycle bars the dial draws: all of them, or as many as fit across the dial, so a
+    // damaged or absurd sessions-per-cycle value costs nothing.
+    static qint64 drawnBars(double size, double readoutScale, std::optional<DialCycle> cycle);
+    // Whether the digit at `index` of the minutes (or seconds) is rolling right now.
+    bool isRolling(bool minutes, int index) const;
 
     // "2 of 4 sessions completed", or empty without a cycle.
     static QString cycleAccessibilityLabel(std::optional<DialCycle> cycle);
@@ -63,6 +76,19 @@ private:
     void schedule();
     void onFrame();
     QString rippleKey() const;
+    void pruneRipples();
+
+    // One character of the countdown, with the one it replaced while it rolls in.
+    struct RollingDigit {
+        QChar ch;
+        QChar old;
+        double changedAt = -1e9;
+    };
+    void roll(std::vector<RollingDigit>& cells, const QString& text);
+    void paintDigit(QPainter& p, const QRectF& cell, const RollingDigit& digit, double fontSize,
+                    double now);
+    void paintGlyph(QPainter& p, const QRectF& cell, QChar ch, double fontSize, double shift,
+                    double opacity, double blur);
 
     TimerState m_timer;
     QString m_mm, m_ss, m_label;
@@ -71,6 +97,14 @@ private:
     double m_size;
     double m_readoutScale;
     bool m_calm = false;
+
+    std::vector<RollingDigit> m_mmCells, m_ssCells;
+    // Ease between the looks of the statuses: 1 while running (or paused), 0 otherwise.
+    Animated<double> m_running{0, this};
+    Animated<double> m_paused{0, this};
+    // The bars fade from the look of m_barsFrom completed sessions to the current one.
+    qint64 m_barsFrom = 0;
+    Animated<double> m_barsShift{1, this};
 
     std::vector<int> m_ripples;
     std::vector<double> m_rippleBorn; // FrameClock seconds, parallel to m_ripples
@@ -82,5 +116,9 @@ private:
     QRgb m_glowAccent = 0;
     QRectF m_colonRect;
     QTimer m_frame;
+    int m_sweepMs = -1;            // how often the sweep moves visibly, or -1 when it stands
+    double m_lastFullFrame = -1e9; // FrameClock seconds
     QWidget* m_bars = nullptr;
+    // Covers the digits row, so rolling digits repaint only that strip.
+    QWidget* m_digitsArea = nullptr;
 };

@@ -19,6 +19,7 @@ TimerRing::TimerRing(const TimerState& timer, double size, double strokeWidth, Q
     : QWidget(parent), m_timer(timer), m_size(size), m_strokeWidth(strokeWidth) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
+    m_running.set(timer.status == TimerStatus::Running ? 1 : 0);
     connect(&m_frame, &QTimer::timeout, this, [this] { update(); });
     schedule();
 }
@@ -29,6 +30,8 @@ QSize TimerRing::sizeHint() const {
 }
 
 void TimerRing::setTimer(const TimerState& timer) {
+    if (timer.status != m_timer.status)
+        m_running.animate(timer.status == TimerStatus::Running ? 1 : 0, Animation::easeInOut(0.7));
     m_timer = timer;
     update();
     schedule();
@@ -55,14 +58,11 @@ void TimerRing::schedule() {
 void TimerRing::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool running = m_timer.status == TimerStatus::Running;
+    const double run = std::clamp(m_running.value(), 0.0, 1.0);
     const double f = remainingFraction(m_timer, nowMs());
     const RGBA accent = accentOf(this);
-    RGBA colour = RGBA::white(0.32);
-    if (running)
-        colour = accent;
-    else if (f < 1)
-        colour = accent.mix(RGBA::white(0.4), 0.65);
+    const RGBA still = f < 1 ? accent.mix(RGBA::white(0.4), 0.65) : RGBA::white(0.32);
+    const RGBA colour = interpolate(still, accent, run);
 
     const double r = (m_size - m_strokeWidth) / 2;
     const double e = 1 - f;
@@ -76,10 +76,10 @@ void TimerRing::paintEvent(QPaintEvent*) {
     p.drawEllipse(c, r, r);
 
     const QPainterPath arc = remainingArc(c, r, eCapped);
-    if (running) {
+    if (run > 0.001) {
         // At this size a glow is a wider, fainter stroke beneath the arc.
         const double glow = std::max(0.08 * m_size, 1.0);
-        QPen halo(toQColor(accent.opacity(0.85 * 0.35)), m_strokeWidth + glow * 2);
+        QPen halo(toQColor(accent.opacity(0.85 * 0.35 * run)), m_strokeWidth + glow * 2);
         halo.setCapStyle(Qt::RoundCap);
         p.setPen(halo);
         p.drawPath(arc);
@@ -89,7 +89,8 @@ void TimerRing::paintEvent(QPaintEvent*) {
     p.setPen(pen);
     p.drawPath(arc);
 
-    if (running) {
+    if (run > 0.001) {
+        p.setOpacity(run);
         const QPointF head = pointOnCircle(c, r, e);
         const double headR = 0.6 * m_strokeWidth;
         const double outer = headR + 0.5 * m_strokeWidth;

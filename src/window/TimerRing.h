@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Animated.h>
 #include <TimerState.h>
 
 #include <QTimer>
@@ -27,4 +28,6 @@ private:
     double m_size;
     double m_strokeWidth;
     QTimer m_frame;
+    // 1 while running, 0 otherwise, easing between the two when the status changes.
+    Animated<double> m_running{0, this};
 };

@@ -4,6 +4,8 @@
 #include <Time.h>
 #include <TimerRing.h>
 
+#include <design/FakeTime.h>
+
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -19,6 +21,11 @@ private Q_SLOTS:
     void accessibilityLabel();
     void colonPulse();
     void ripplesCountChangesNotFirstShow();
+    void ripplesLiveTheirOwnTime();
+    void digitSize_data();
+    void digitSize();
+    void digitsRollUnlessCalm();
+    void hugeCycleDrawsWhatFits();
     void screenshots();
 };
 
@@ -85,22 +92,123 @@ void TestDial::colonPulse() {
 }
 
 void TestDial::ripplesCountChangesNotFirstShow() {
-    Dial::rippleLifeMs = 50;
+    FakeTime time;
     TimerState t = state(TimerStatus::Running, 1000, 1000, nowMs() + 1000);
+    t.completedInCycle = 2;
+    t.phase = Phase::LongBreak;
     Dial dial(t, "20", "00", "Focus", false, std::nullopt, 200);
-    QCOMPARE(dial.rippleCount(), 0);
-    t.status = TimerStatus::Paused; // pause changes neither phase nor count
+    QCOMPARE(dial.rippleCount(), 0); // the first show never ripples, whatever the state
+    t.status = TimerStatus::Paused;  // pause changes neither phase nor count
+    dial.setTimer(t);
+    t.status = TimerStatus::Running;
+    t.remainingMs = 300; // nor does adding time
     dial.setTimer(t);
     QCOMPARE(dial.rippleCount(), 0);
     t.phase = Phase::Rest;
     t.completedInCycle = 1;
-    dial.setTimer(t);
+    dial.setTimer(t); // counted even with the ring hidden
+    QCOMPARE(dial.rippleCount(), 1);
+    QCOMPARE(dial.ripples(), (std::vector<int>{1}));
+    time.advance(Dial::rippleLife);
+    QVERIFY(dial.ripples().empty());
+}
+
+void TestDial::ripplesLiveTheirOwnTime() {
+    FakeTime time;
+    TimerState t = state(TimerStatus::Running, 1000, 1000, nowMs() + 1000);
+    QWidget root;
+    auto* dial = new Dial(t, "20", "00", "Focus", true, std::nullopt, 200, 1, &root);
+    root.resize(dial->size());
+    QVERIFY(dial->ripples().empty());
+    t.phase = Phase::Rest;
+    t.completedInCycle = 1;
+    dial->setTimer(t);
+    time.advance(1.0);
     t.phase = Phase::Focus;
-    dial.setTimer(t);
-    QCOMPARE(dial.rippleCount(), 2);
-    QCOMPARE(dial.ripples(), (std::vector<int>{1, 2}));
-    QTRY_VERIFY(dial.ripples().empty());
-    Dial::rippleLifeMs = 1900;
+    dial->setTimer(t);
+    QCOMPARE(dial->ripples(), (std::vector<int>{1, 2})); // two pairs at once
+    const QImage both = root.grab().toImage();
+    time.advance(0.899);
+    QCOMPARE(dial->ripples(), (std::vector<int>{1, 2}));
+    time.advance(0.001); // 1.9 s after the first change
+    QCOMPARE(dial->ripples(), (std::vector<int>{2}));
+    time.advance(0.999);
+    QCOMPARE(dial->ripples(), (std::vector<int>{2}));
+    time.advance(0.001);
+    QVERIFY(dial->ripples().empty());
+    QVERIFY(!both.isNull());
+}
+
+void TestDial::digitSize_data() {
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("mm");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("two-character minutes") << 380.0 << 1.0 << "25" << 102.6;
+    QTest::newRow("three-character minutes") << 380.0 << 1.0 << "120" << 83.6;
+    QTest::newRow("readout scale") << 200.0 << 1.5 << "05" << 81.0;
+    QTest::newRow("three characters scaled") << 200.0 << 0.5 << "100" << 22.0;
+}
+
+void TestDial::digitSize() {
+    QFETCH(double, size);
+    QFETCH(double, scale);
+    QFETCH(QString, mm);
+    QFETCH(double, expected);
+    QVERIFY(std::abs(Dial::digitSize(size, scale, mm) - expected) < 1e-9);
+}
+
+void TestDial::digitsRollUnlessCalm() {
+    FakeTime time;
+    const TimerState t = state(TimerStatus::Running, 1000, 1000, nowMs() + 1000);
+    QWidget root;
+    auto* dial = new Dial(t, "20", "00", "Focus", true, std::nullopt, 300, 1, &root);
+    dial->setCalm(false);
+    root.resize(dial->size());
+    QVERIFY(!dial->isRolling(false, 1)); // nothing rolls on first show
+    dial->setTexts("19", "59", "Focus");
+    QVERIFY(dial->isRolling(true, 0) && dial->isRolling(true, 1));
+    QVERIFY(dial->isRolling(false, 0) && dial->isRolling(false, 1));
+    time.advance(0.2);
+    QVERIFY(!root.grab().toImage().isNull()); // mid-roll, blurred and faded
+    const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    root.grab().save(dir + QStringLiteral("/dial-rolling.png"));
+    time.advance(Dial::rollDuration);
+    dial->setTexts("19", "58", "Focus");
+    QVERIFY(!dial->isRolling(true, 0)); // an unchanged digit stays put
+    QVERIFY(dial->isRolling(false, 1));
+    time.advance(Dial::rollDuration);
+    QVERIFY(!dial->isRolling(false, 1));
+    dial->setCalm(true);
+    dial->setTexts("19", "57", "Focus");
+    QVERIFY(!dial->isRolling(false, 1)); // replaced in place
+}
+
+void TestDial::hugeCycleDrawsWhatFits() {
+    const qint64 huge = 4'000'000'000'000'000'000;
+    const DialCycle cycle{huge, 3};
+    QCOMPARE(Dial::drawnBars(380, 1, DialCycle{4, 1}), qint64(4));
+    QCOMPARE(Dial::drawnBars(380, 1, DialCycle{-3, 1}), qint64(0));
+    QCOMPARE(Dial::drawnBars(380, 1, std::nullopt), qint64(0));
+    const qint64 fit = Dial::drawnBars(380, 1, cycle);
+    QVERIFY(fit > 4 && fit < 20);
+    QWidget root;
+    setAccent(&root, Settings().focusColor());
+    auto* dial = new Dial(state(TimerStatus::Idle, 1000, 1000), "25", "00", "Ready to focus", true,
+                          cycle, 380, 1, &root);
+    root.resize(dial->size());
+    // Drawing one bar per session would never finish here.
+    const QImage image = root.grab().toImage();
+    QVERIFY(!image.isNull());
+    bool labelled = false;
+    for (const QWidget* child : dial->findChildren<QWidget*>())
+        labelled |= child->accessibleName() ==
+                    QStringLiteral("3 of 4000000000000000000 sessions completed");
+    QVERIFY(labelled);
+    const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    image.save(dir + QStringLiteral("/dial-huge-cycle.png"));
 }
 
 void TestDial::screenshots() {

@@ -1,0 +1,78 @@
+// Renders the main view's layouts offscreen while the timer runs, frame after frame, and
+// prints the median time to paint one whole frame. Target: under 4 ms at device pixel ratio 1.
+// The views that other parts plug into the layouts (controls, pill, glow, header) are not
+// installed here, so the figures are the dial's and the layouts' own.
+#include <Accent.h>
+#include <CompactLayout.h>
+#include <FrameClock.h>
+#include <MicroLayout.h>
+#include <PomodoroStore.h>
+#include <RegularLayout.h>
+#include <Time.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int frames = 300;
+
+double seconds = 1000;
+
+// Paints `view` once per frame of 1/60 s, with the store's quarter-second tick every 15
+// frames, and returns the median paint time in ms.
+double medianPaintMs(QWidget& view, PomodoroStore& store, ManualClock& clock) {
+    QImage target(view.size(), QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(1);
+    std::vector<double> times;
+    times.reserve(frames);
+    for (int i = 0; i < frames; ++i) {
+        seconds += 1.0 / 60;
+        clock.advance(1000.0 / 60);
+        if (i % 15 == 0)
+            store.ticker()->bump(); // new digits every second roll in
+        QElapsedTimer t;
+        t.start();
+        QPainter p(&target);
+        view.render(&p);
+        p.end();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+template <typename Layout, typename... Args>
+void bench(const char* name, QSize size, PomodoroStore& store, ManualClock& clock, Args... args) {
+    QWidget root;
+    setAccent(&root, store.settings().focusColor());
+    auto* layout = new Layout(store, args..., &root);
+    root.resize(size);
+    layout->resize(size);
+    root.show();
+    QApplication::processEvents();
+    std::printf("%-10s %5d x %-4d  median %.2f ms per frame (%d frames, running)\n", name,
+                size.width(), size.height(), medianPaintMs(root, store, clock), frames);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FrameClock::setTimeSource([] { return seconds; });
+    ManualClock clock;
+    PomodoroStore store{QString()};
+    store.start();
+    bench<RegularLayout>("regular", QSize(1080, 720), store, clock);
+    bench<CompactLayout>("compact", QSize(1080, 720), store, clock, false);
+    bench<CompactLayout>("compact", QSize(220, 64), store, clock, false);
+    bench<MicroLayout>("micro", QSize(220, 64), store, clock, false);
+    return 0;
+}

@@ -1,0 +1,77 @@
+#include "CompactLayout.h"
+
+#include "DialHost.h"
+#include "LayoutMetrics.h"
+#include "LayoutSlots.h"
+#include "WidgetOpacity.h"
+
+#include <PomodoroStore.h>
+
+#include <QPainter>
+#include <QResizeEvent>
+
+CompactLayout::CompactLayout(PomodoroStore& store, bool hovering, QWidget* parent)
+    : HoverLayout(hovering, parent), m_store(store) {
+    if (LayoutSlots::aura)
+        m_aura = LayoutSlots::aura(store, this);
+    m_dial = new DialHost(store, store.ticker(), 120, hovering, this);
+    // The pips leave the dial while the pointer is over the window.
+    connect(this, &HoverLayout::hoveringChanged, m_dial, &DialHost::setHideCycle);
+}
+
+void CompactLayout::setBackground(const QImage& background) {
+    m_background = background;
+    m_scaled = {};
+    update();
+}
+
+void CompactLayout::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_scaled = {};
+    place();
+}
+
+void CompactLayout::place() {
+    const double w = width(), h = height();
+    m_dialSize = LayoutMetrics::compactDialSize(w, h);
+    m_dial->setDialSize(m_dialSize);
+    const QSize ds = m_dial->size();
+    m_dial->move((width() - ds.width()) / 2, (height() - ds.height()) / 2);
+    if (m_aura)
+        m_aura->setGeometry(rect());
+    const bool buttons = LayoutMetrics::compactWindowButtons(m_dialSize);
+    if (LayoutSlots::miniControls && (!m_controls || buttons != m_windowButtons)) {
+        delete m_controls;
+        m_windowButtons = buttons;
+        m_controls = LayoutSlots::miniControls(m_store, MiniControlsOptions{buttons, 15, 1}, this);
+    }
+    if (m_controls) {
+        const QSize cs = m_controls->sizeHint();
+        const double cy = h / 2 + 0.255 * m_dialSize;
+        m_controls->setGeometry(int((w - cs.width()) / 2), int(cy - cs.height() / 2.0), cs.width(),
+                                cs.height());
+        m_controls->raise();
+    }
+    applyHoverNow();
+}
+
+void CompactLayout::paintEvent(QPaintEvent*) {
+    if (m_background.isNull())
+        return;
+    if (m_scaled.isNull()) {
+        // Filled with its aspect ratio kept, the overflow cut off, darkened for the dial.
+        const QImage filled =
+            m_background.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_scaled = filled.copy((filled.width() - width()) / 2, (filled.height() - height()) / 2,
+                               width(), height());
+        QPainter dim(&m_scaled);
+        dim.fillRect(m_scaled.rect(), QColor(0, 0, 0, int(0.55 * 255 + 0.5)));
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, m_scaled);
+}
+
+void CompactLayout::applyHover(double t) {
+    setWidgetOpacity(m_controls, t);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "HoverLayout.h"
+
+class PomodoroStore;
+
+// A tiny window: only the countdown pill, which gives way to the mini controls while the
+// pointer is over the window.
+class MicroLayout : public HoverLayout {
+    Q_OBJECT
+public:
+    MicroLayout(PomodoroStore& store, bool hovering, QWidget* parent = nullptr);
+
+    QWidget* readout() const { return m_readout; }
+    QWidget* controls() const { return m_controls; }
+    double readoutSize() const { return m_readoutSize; }
+    double controlsScale() const { return m_controlsScale; }
+    bool windowButtons() const { return m_windowButtons; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void applyHover(double t) override;
+
+private:
+    void rebuild();
+    void place();
+
+    PomodoroStore& m_store;
+    QWidget* m_readout = nullptr;
+    QWidget* m_controls = nullptr;
+    double m_readoutSize = 0;
+    double m_controlsScale = 1;
+    bool m_windowButtons = false;
+    bool m_showRing = true;
+};

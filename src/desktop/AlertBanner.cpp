@@ -128,8 +128,8 @@ void AlertBanner::paintEvent(QPaintEvent*) {
         if (m_ringStart >= 0) {
             const double elapsed = FrameClock::now() - m_ringStart;
             if (elapsed < ringSeconds * ringPasses) {
-                const double t = Animation::easeOut(ringSeconds)
-                                     .progress(std::fmod(elapsed, ringSeconds));
+                const double t =
+                    Animation::easeOut(ringSeconds).progress(std::fmod(elapsed, ringSeconds));
                 p.save();
                 p.translate(r.center());
                 p.scale(1 + 0.09 * t, 1 + 0.5 * t);
@@ -185,6 +185,5 @@ void AlertBanner::paintEvent(QPaintEvent*) {
 
     const double iconX = r.right() - padTrailing - iconSize;
     p.setOpacity(savedOpacity * 0.6);
-    Icon::draw(p, QRectF(iconX, midY - iconSize / 2, iconSize, iconSize), Lucide::x, ink, 2,
-               false);
+    Icon::draw(p, QRectF(iconX, midY - iconSize / 2, iconSize, iconSize), Lucide::x, ink, 2, false);
 }

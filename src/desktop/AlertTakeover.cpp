@@ -27,8 +27,7 @@ QFont headingFont() {
 
 } // namespace
 
-AlertTakeover::AlertTakeover(PomodoroStore& store, Ticker& ticker, bool longBreak,
-                             QWidget* parent)
+AlertTakeover::AlertTakeover(PomodoroStore& store, Ticker& ticker, bool longBreak, QWidget* parent)
     : AlertView(parent), m_store(store), m_long(longBreak), m_shown(0, this) {
     connect(&ticker, &Ticker::tickChanged, this, qOverload<>(&QWidget::update));
     connect(&store, &PomodoroStore::timerChanged, this, qOverload<>(&QWidget::update));

@@ -12,8 +12,7 @@ class Ticker;
 class AlertTakeover : public AlertView {
     Q_OBJECT
 public:
-    AlertTakeover(PomodoroStore& store, Ticker& ticker, bool longBreak,
-                  QWidget* parent = nullptr);
+    AlertTakeover(PomodoroStore& store, Ticker& ticker, bool longBreak, QWidget* parent = nullptr);
 
     QString title() const;
     QString countdown() const;

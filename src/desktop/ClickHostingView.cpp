@@ -3,10 +3,9 @@
 #include <QMouseEvent>
 
 ClickHostingView::ClickHostingView(QWidget* content, std::function<void()> click, bool translucent)
-    : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                  Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
-                  (click ? Qt::WindowFlags() : Qt::WindowTransparentForInput)),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
+                           (click ? Qt::WindowFlags() : Qt::WindowTransparentForInput)),
       onClick(std::move(click)), m_content(content), m_translucent(translucent) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);

@@ -25,13 +25,16 @@ std::optional<AlertScreen> DesktopPanelFactory::screenUnderPointer() {
     return AlertScreen{screen->geometry(), screen->availableGeometry()};
 }
 
-QWidget* DesktopPanelFactory::makePanel(const QRect& frame, AlertLevel, std::function<void()> onClick,
-                                        QWidget* content) {
+QWidget* DesktopPanelFactory::makePanel(const QRect& frame, AlertLevel,
+                                        std::function<void()> onClick, QWidget* content) {
     // Both levels stay above full-screen windows here: the window manager is bypassed, and the
     // panel made last is raised last, so the takeover and the banner end up on top.
     const bool translucent = compositorRunning();
     auto* panel = new ClickHostingView(content, std::move(onClick), translucent);
     panel->setGeometry(frame);
+    // Sized now, not at the first show: an opaque view shapes the window from its size, and
+    // the shape must be in place before the window maps.
+    content->setGeometry(QRect(QPoint(), frame.size()));
     if (auto* view = qobject_cast<AlertView*>(content))
         view->setTranslucent(translucent);
     panel->show();

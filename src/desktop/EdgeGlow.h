@@ -42,6 +42,8 @@ private:
     Animated<double> m_glow;
     int m_flashes = 0;
     bool m_started = false;
-    bool m_lit = false;
+    // The opaque band is up: from the start, so a window shaped before it is shown never
+    // covers the screen, and then during each flash.
+    bool m_lit = true;
     QImage m_band; // the wide blurred stroke, rendered once per alert
 };

@@ -10,7 +10,8 @@
 
 MenuBarItem::MenuBarItem(PomodoroStore& store, MacPrefs& prefs, SessionAlert& alert,
                          std::function<void()> openWindow, QObject* parent)
-    : QObject(parent), m_prefs(prefs), m_label(new MenuBarLabel(store, *store.ticker(), alert, this)),
+    : QObject(parent), m_prefs(prefs),
+      m_label(new MenuBarLabel(store, *store.ticker(), alert, this)),
       m_menu(new MenuBarContent(store)), m_tray(new QSystemTrayIcon(this)) {
     m_menu->openWindow = std::move(openWindow);
     m_tray->setContextMenu(m_menu);

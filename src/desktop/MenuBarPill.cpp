@@ -18,7 +18,8 @@ QImage MenuBarPill::image(const QString& text, RGBA color, bool filled, int side
     const double k = side / 22.0;
     const QColor pill = toQColor(RGBA(color.r, color.g, color.b, 1));
     const QColor ink = filled ? toQColor(Theme::onAccent) : pill;
-    const QRectF r = QRectF(0, 2 * k, side, 18 * k).adjusted(0.75 * k, 0.75 * k, -0.75 * k, -0.75 * k);
+    const QRectF r =
+        QRectF(0, 2 * k, side, 18 * k).adjusted(0.75 * k, 0.75 * k, -0.75 * k, -0.75 * k);
     QPainterPath path;
     path.addRoundedRect(r, 5.5 * k, 5.5 * k);
     if (filled)

@@ -22,7 +22,8 @@ public:
         bool animated;
     };
 
-    std::optional<AlertScreen> screen = AlertScreen{QRect(0, 0, 1512, 982), QRect(0, 33, 1512, 949)};
+    std::optional<AlertScreen> screen =
+        AlertScreen{QRect(0, 0, 1512, 982), QRect(0, 33, 1512, 949)};
     QList<Made> made;
     QList<Dismissed> dismissed;
 

@@ -66,7 +66,7 @@ private Q_SLOTS:
         store.updateSettings([](Settings& s) { s.breakMin = 5; });
         TimerState t;
         t.phase = phase == 0 ? Phase::Focus : phase == 1 ? Phase::Rest : Phase::LongBreak;
-        t.status = status == 0 ? TimerStatus::Idle
+        t.status = status == 0   ? TimerStatus::Idle
                    : status == 1 ? TimerStatus::Running
                                  : TimerStatus::Paused;
         t.remainingMs = t.durationMs = remainingMs;
@@ -85,7 +85,8 @@ private Q_SLOTS:
         AlertBanner banner(store, *store.ticker(), true);
         banner.resize(560, 150);
         QCOMPARE(banner.title(), QStringLiteral("Time for a long break"));
-        QCOMPARE(banner.line(), QStringLiteral("Session complete. Your break is running, 01:59 left."));
+        QCOMPARE(banner.line(),
+                 QStringLiteral("Session complete. Your break is running, 01:59 left."));
         const QRectF r = banner.bannerRect();
         QCOMPARE(r.top(), 12.0);
         QCOMPARE(r.center().x(), 280.0);
@@ -116,7 +117,6 @@ private Q_SLOTS:
         EdgeGlow glow(RGBA::fromRgb(0x59CCA6));
         glow.resize(800, 500);
         glow.setTranslucent(false);
-        QVERIFY(glow.opaqueShape().isEmpty()); // dark before the first flash
         glow.show();
         const QRegion band = glow.opaqueShape();
         QVERIFY(band.contains(QPoint(1, 250)));
@@ -140,6 +140,7 @@ private Q_SLOTS:
         QTest::qWait(150);
         QCOMPARE(glow.flashes(), 3);
         QCOMPARE(glow.glow(), 0.0);
+        QVERIFY(glow.opaqueShape().isEmpty());
         EdgeGlow::holdMs = hold;
         EdgeGlow::fadeMs = fade;
         EdgeGlow::passMs = pass;

@@ -38,7 +38,7 @@ class MenuBarTest : public QObject {
 
 private Q_SLOTS:
     void labelModel_data() {
-        QTest::addColumn<int>("phase"); // 0 focus, 1 break
+        QTest::addColumn<int>("phase");  // 0 focus, 1 break
         QTest::addColumn<int>("status"); // 0 idle, 1 running, 2 paused
         QTest::addColumn<double>("remainingMs");
         QTest::addColumn<bool>("pulse");
@@ -46,16 +46,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("filled");
         QTest::newRow("idle") << 0 << 0 << 1'200'000.0 << false << Kind::Symbol << "" << true;
-        QTest::newRow("idle while pulsing") << 0 << 0 << 1'200'000.0 << true << Kind::Symbol << ""
-                                            << true;
+        QTest::newRow("idle while pulsing")
+            << 0 << 0 << 1'200'000.0 << true << Kind::Symbol << "" << true;
         QTest::newRow("focus") << 0 << 1 << 1'199'000.0 << false << Kind::Text << "19:59" << true;
-        QTest::newRow("paused focus") << 0 << 2 << 65'000.0 << false << Kind::Text << "01:05"
-                                      << true;
+        QTest::newRow("paused focus")
+            << 0 << 2 << 65'000.0 << false << Kind::Text << "01:05" << true;
         QTest::newRow("break") << 1 << 1 << 119'000.0 << false << Kind::Pill << "01:59" << true;
-        QTest::newRow("break, pulse lit") << 1 << 1 << 119'000.0 << true << Kind::Pill << "01:59"
-                                          << false;
-        QTest::newRow("100 minutes") << 1 << 2 << 6'000'000.0 << false << Kind::Pill << "100:00"
-                                     << true;
+        QTest::newRow("break, pulse lit")
+            << 1 << 1 << 119'000.0 << true << Kind::Pill << "01:59" << false;
+        QTest::newRow("100 minutes")
+            << 1 << 2 << 6'000'000.0 << false << Kind::Pill << "100:00" << true;
     }
     void labelModel() {
         QFETCH(int, phase);
@@ -70,7 +70,7 @@ private Q_SLOTS:
         store.updateSettings([](Settings& s) { s.breakAccent = QStringLiteral("#3366CC"); });
         TimerState t;
         t.phase = phase == 0 ? Phase::Focus : Phase::Rest;
-        t.status = status == 0 ? TimerStatus::Idle
+        t.status = status == 0   ? TimerStatus::Idle
                    : status == 1 ? TimerStatus::Running
                                  : TimerStatus::Paused;
         t.remainingMs = t.durationMs = remainingMs;
@@ -102,9 +102,12 @@ private Q_SLOTS:
         MenuBarLabel::Model m;
         for (auto [name, model] :
              {std::pair{"tray-idle", MenuBarLabel::Model{}},
-              std::pair{"tray-focus", MenuBarLabel::Model{Kind::Text, QStringLiteral("19:59"), {}, true}},
-              std::pair{"tray-break", MenuBarLabel::Model{Kind::Pill, QStringLiteral("01:59"), RGBA::fromRgb(0x59CCA6), true}},
-              std::pair{"tray-pulse", MenuBarLabel::Model{Kind::Pill, QStringLiteral("100:00"), RGBA::fromRgb(0x59CCA6), false}}}) {
+              std::pair{"tray-focus",
+                        MenuBarLabel::Model{Kind::Text, QStringLiteral("19:59"), {}, true}},
+              std::pair{"tray-break", MenuBarLabel::Model{Kind::Pill, QStringLiteral("01:59"),
+                                                          RGBA::fromRgb(0x59CCA6), true}},
+              std::pair{"tray-pulse", MenuBarLabel::Model{Kind::Pill, QStringLiteral("100:00"),
+                                                          RGBA::fromRgb(0x59CCA6), false}}}) {
             QImage strip(22 + 8 + 64, 64, QImage::Format_ARGB32_Premultiplied);
             strip.fill(QColor(0x20, 0x20, 0x24));
             QPainter p(&strip);

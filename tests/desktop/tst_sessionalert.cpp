@@ -136,10 +136,18 @@ private Q_SLOTS:
         store->ticker()->bump(); // ticks alone change nothing
         QCOMPARE(alert->panels().size(), 2);
         switch (action) {
-        case 0: store->pause(); break;
-        case 1: store->stop(); break;
-        case 2: store->skip(); break;
-        case 3: clock->set(*store->timer().endAt); break;
+        case 0:
+            store->pause();
+            break;
+        case 1:
+            store->stop();
+            break;
+        case 2:
+            store->skip();
+            break;
+        case 3:
+            clock->set(*store->timer().endAt);
+            break;
         }
         QTRY_VERIFY(alert->panels().isEmpty());
         QCOMPARE(factory->dismissed.size(), 2);

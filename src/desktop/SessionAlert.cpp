@@ -2,23 +2,19 @@
 
 #include "AlertBanner.h"
 #include "AlertTakeover.h"
+#include "Attention.h"
 #include "DesktopPanelFactory.h"
 #include "EdgeGlow.h"
 
 #include <PomodoroStore.h>
 #include <WindowPreset.h>
 
-#include <QApplication>
-
 SessionAlert::SessionAlert(std::unique_ptr<AlertPanelFactory> factory, QObject* parent)
     : QObject(parent), m_factory(std::move(factory)) {
     if (!m_factory)
         m_factory = std::make_unique<DesktopPanelFactory>();
     // Informational: the window manager marks the main window; nothing steals the focus.
-    requestAttention = [] {
-        if (QWidget* w = WindowPreset::window())
-            QApplication::alert(w, 0);
-    };
+    requestAttention = [] { ::requestAttention(WindowPreset::window()); };
     m_pulseTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_pulseTimer, &QTimer::timeout, this, &SessionAlert::pulseTick);
     m_holdTimer.setSingleShot(true);

@@ -5,6 +5,7 @@
 #include <PomodoroStore.h>
 #include <SessionAlert.h>
 #include <UserDefaults.h>
+#include <WindowPreset.h>
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -100,6 +106,57 @@ private Q_SLOTS:
         clickAt({100, 100});
         QTRY_VERIFY(alert.panels().isEmpty());
         QCOMPARE(backdrop.presses, 1);
+    }
+
+    void attentionMarksTheMainWindow() {
+        QWidget other;
+        other.setGeometry(600, 100, 200, 200);
+        QWidget main;
+        main.setGeometry(100, 100, 300, 200);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        WindowPreset::setWindow(&main);
+
+        PomodoroStore store{QString()};
+        store.updateSettings([](Settings& s) { s.sessionEndAlert = QStringLiteral("off"); });
+        SessionAlert alert;
+        alert.focusEnded(store, false);
+
+        xcb_connection_t* c =
+            qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const xcb_window_t win = xcb_window_t(main.winId());
+        auto atom = [c](const char* name) {
+            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+                c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+            const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(r);
+            return a;
+        };
+        const xcb_atom_t demands = atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+        auto property = [&](xcb_atom_t name, xcb_atom_t type) {
+            QList<quint32> values;
+            xcb_get_property_reply_t* r =
+                xcb_get_property_reply(c, xcb_get_property(c, 0, win, name, type, 0, 64), nullptr);
+            if (r) {
+                const auto* data = static_cast<const quint32*>(xcb_get_property_value(r));
+                for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
+                    values.append(data[i]);
+                std::free(r);
+            }
+            return values;
+        };
+        QTRY_VERIFY(property(atom("_NET_WM_STATE"), XCB_ATOM_ATOM).contains(demands));
+        // WM_HINTS flags: the urgency hint is bit 8.
+        QTRY_VERIFY(!property(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS).isEmpty() &&
+                    (property(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS).first() & (1u << 8)));
+        // Activating the window takes the urgency back.
+        main.activateWindow();
+        QTRY_VERIFY(main.isActiveWindow());
+        QTRY_VERIFY(!(property(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS).first() & (1u << 8)));
+        WindowPreset::setWindow(nullptr);
     }
 
     void trayIconAppearsAndItsMenuStarts() {

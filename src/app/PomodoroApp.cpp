@@ -11,7 +11,9 @@
 #include <HotkeyManager.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
+#include <MenuBarItem.h>
 #include <QtSoundOutput.h>
+#include <SessionAlert.h>
 #include <Shell.h>
 #include <UserDefaults.h>
 #include <ViewHooks.h>
@@ -44,8 +46,9 @@ PomodoroApp::PomodoroApp()
 
     buildMainWindow();
     buildCommands();
-    // MENU-BAR ITEM SEAM: the menu-bar timer belongs to the desktop layer; it is added here,
-    // while MacPrefs::menuBarEnabled() is on, once that layer exists.
+    // The tray item shows itself while MacPrefs::menuBarEnabled() is on and a tray host runs.
+    new MenuBarItem(m_model.store(), m_prefs, SessionAlert::shared(),
+                    [this] { showMainWindow(); }, this);
 
     // Every way of quitting (Quit, a signal, the session ending) leaves the event loop,
     // and this runs once before it returns.
@@ -58,6 +61,9 @@ PomodoroApp::PomodoroApp()
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
     m_delegate->onReopen = [this] { showMainWindow(); };
+    AppDelegate::focusEndedAlert = [](PomodoroStore& store, bool longBreak) {
+        SessionAlert::shared().focusEnded(store, longBreak);
+    };
 
     m_delegate->applicationDidFinishLaunching();
     m_window->show();

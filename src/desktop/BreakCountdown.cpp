@@ -1,0 +1,11 @@
+#include "BreakCountdown.h"
+
+#include <PomodoroStore.h>
+
+QString breakCountdown(const PomodoroStore& store) {
+    if (store.onBreak() && store.timer().status == TimerStatus::Running) {
+        const PomodoroStore::Clock c = store.clock();
+        return c.mm + QLatin1Char(':') + c.ss;
+    }
+    return QString::asprintf("%02lld:00", static_cast<long long>(store.settings().breakMin));
+}

@@ -1,0 +1,32 @@
+#include "ClickHostingView.h"
+
+#include <QMouseEvent>
+
+ClickHostingView::ClickHostingView(QWidget* content, std::function<void()> click, bool translucent)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
+                           (click ? Qt::WindowFlags() : Qt::WindowTransparentForInput)),
+      onClick(std::move(click)), m_content(content), m_translucent(translucent) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
+    if (translucent) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    content->setParent(this);
+    // The hosted view never handles presses: they land on the panel.
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    content->setGeometry(rect());
+}
+
+void ClickHostingView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (onClick)
+        onClick();
+}
+
+void ClickHostingView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_content->setGeometry(rect());
+}

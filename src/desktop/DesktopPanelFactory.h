@@ -1,0 +1,16 @@
+#pragma once
+
+#include "AlertPanelFactory.h"
+
+// The alert's real windows: ClickHostingView panels on the screen under the pointer,
+// translucent where a compositor runs and shaped opaque elsewhere.
+class DesktopPanelFactory : public AlertPanelFactory {
+public:
+    std::optional<AlertScreen> screenUnderPointer() override;
+    QWidget* makePanel(const QRect& frame, AlertLevel level, std::function<void()> onClick,
+                       QWidget* content) override;
+    void dismiss(QWidget* panel, bool animated) override;
+
+    // The fade of a panel that closes, in ms; tests shorten it.
+    static inline int fadeMs = 400;
+};

@@ -1,0 +1,39 @@
+#include "MenuBarItem.h"
+
+#include "MenuBarContent.h"
+#include "MenuBarLabel.h"
+
+#include <MacPrefs.h>
+#include <PomodoroStore.h>
+
+#include <QSystemTrayIcon>
+
+MenuBarItem::MenuBarItem(PomodoroStore& store, MacPrefs& prefs, SessionAlert& alert,
+                         std::function<void()> openWindow, QObject* parent)
+    : QObject(parent), m_prefs(prefs),
+      m_label(new MenuBarLabel(store, *store.ticker(), alert, this)),
+      m_menu(new MenuBarContent(store)), m_tray(new QSystemTrayIcon(this)) {
+    m_menu->openWindow = std::move(openWindow);
+    m_tray->setContextMenu(m_menu);
+    m_tray->setIcon(m_label->icon());
+    m_tray->setToolTip(m_label->toolTip());
+    connect(m_label, &MenuBarLabel::changed, this, [this] {
+        m_tray->setIcon(m_label->icon());
+        m_tray->setToolTip(m_label->toolTip());
+    });
+    // A plain click opens the same menu, as a menu-bar item does.
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger)
+            m_menu->popup(m_tray->geometry().center());
+    });
+    connect(&prefs, &MacPrefs::menuBarEnabledChanged, this, &MenuBarItem::updateVisible);
+    updateVisible();
+}
+
+MenuBarItem::~MenuBarItem() {
+    delete m_menu;
+}
+
+void MenuBarItem::updateVisible() {
+    m_tray->setVisible(m_prefs.menuBarEnabled() && QSystemTrayIcon::isSystemTrayAvailable());
+}

@@ -1,0 +1,102 @@
+#include "MenuBarLabel.h"
+
+#include "MenuBarPill.h"
+#include "SessionAlert.h"
+
+#include <DigitCells.h>
+#include <PomodoroStore.h>
+#include <RGBAColor.h>
+#include <Theme.h>
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+// A stopwatch: the dial, the crown on top and one hand.
+void drawTimerSymbol(QPainter& p, int side) {
+    const double k = side / 22.0;
+    QPen pen(toQColor(Theme::ink), 1.8 * k, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QPointF centre(11 * k, 12.5 * k);
+    p.drawEllipse(centre, 7.5 * k, 7.5 * k);
+    p.drawLine(QPointF(8.5 * k, 2.5 * k), QPointF(13.5 * k, 2.5 * k));
+    p.drawLine(QPointF(11 * k, 2.5 * k), QPointF(11 * k, 5 * k));
+    p.drawLine(centre, QPointF(11 * k, 8 * k));
+}
+
+} // namespace
+
+MenuBarLabel::MenuBarLabel(PomodoroStore& store, Ticker& ticker, SessionAlert& alert,
+                           QObject* parent)
+    : QObject(parent), m_store(store), m_alert(alert) {
+    connect(&store, &PomodoroStore::timerChanged, this, &MenuBarLabel::refresh);
+    connect(&store, &PomodoroStore::settingsChanged, this, &MenuBarLabel::refresh);
+    connect(&ticker, &Ticker::tickChanged, this, &MenuBarLabel::refresh);
+    connect(&alert, &SessionAlert::pulseChanged, this, &MenuBarLabel::refresh);
+    m_model = model(store, alert.pulse());
+    m_model.filled = !m_model.filled; // differs once, so the first refresh draws
+    refresh();
+}
+
+MenuBarLabel::Model MenuBarLabel::model(const PomodoroStore& store, bool pulse) {
+    Model m;
+    if (store.timer().status == TimerStatus::Idle)
+        return m;
+    const PomodoroStore::Clock c = store.clock();
+    m.text = c.mm + QLatin1Char(':') + c.ss;
+    if (!store.onBreak()) {
+        m.kind = Model::Kind::Text;
+        return m;
+    }
+    m.kind = Model::Kind::Pill;
+    m.color = store.settings().breakColor();
+    m.filled = !pulse;
+    return m;
+}
+
+QImage MenuBarLabel::render(const Model& model, int side) {
+    if (model.kind == Model::Kind::Pill)
+        return MenuBarPill::image(model.text, model.color, model.filled, side);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (model.kind == Model::Kind::Symbol) {
+        drawTimerSymbol(p, side);
+        return image;
+    }
+    // The time alone has the whole square; it shrinks to its width.
+    double size = side * 0.62;
+    QFont font = Theme::ui(size, QFont::DemiBold);
+    while (size > 4 && DigitCells::width(model.text, font) > side - 1) {
+        size -= 0.5;
+        font = Theme::ui(size, QFont::DemiBold);
+    }
+    const QFontMetricsF m(font);
+    p.setFont(font);
+    p.setPen(toQColor(Theme::ink));
+    const double w = DigitCells::width(model.text, font);
+    DigitCells::draw(p, QPointF((side - w) / 2, side / 2.0 + (m.ascent() - m.descent()) / 2),
+                     model.text);
+    return image;
+}
+
+QString MenuBarLabel::toolTip() const {
+    return m_model.kind == Model::Kind::Symbol ? QStringLiteral("Larkspan") : m_model.text;
+}
+
+void MenuBarLabel::refresh() {
+    const Model next = model(m_store, m_alert.pulse());
+    if (next == m_model)
+        return;
+    m_model = next;
+    QIcon icon;
+    for (int side : {22, 64})
+        icon.addPixmap(QPixmap::fromImage(render(m_model, side)));
+    m_icon = icon;
+    ++m_renders;
+    Q_EMIT changed();
+}

@@ -1,0 +1,141 @@
+#include "SessionAlert.h"
+
+#include "AlertBanner.h"
+#include "AlertTakeover.h"
+#include "Attention.h"
+#include "DesktopPanelFactory.h"
+#include "EdgeGlow.h"
+
+#include <PomodoroStore.h>
+#include <WindowPreset.h>
+
+SessionAlert::SessionAlert(std::unique_ptr<AlertPanelFactory> factory, QObject* parent)
+    : QObject(parent), m_factory(std::move(factory)) {
+    if (!m_factory)
+        m_factory = std::make_unique<DesktopPanelFactory>();
+    // Informational: the window manager marks the main window; nothing steals the focus.
+    requestAttention = [] { ::requestAttention(WindowPreset::window()); };
+    m_pulseTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_pulseTimer, &QTimer::timeout, this, &SessionAlert::pulseTick);
+    m_holdTimer.setSingleShot(true);
+    connect(&m_holdTimer, &QTimer::timeout, this, [this] { close(true); });
+}
+
+SessionAlert::~SessionAlert() {
+    close(false);
+}
+
+SessionAlert& SessionAlert::shared() {
+    static auto* alert = new SessionAlert;
+    return *alert;
+}
+
+QList<QWidget*> SessionAlert::panels() const {
+    QList<QWidget*> list;
+    for (const QPointer<QWidget>& p : m_panels)
+        if (p)
+            list.append(p);
+    return list;
+}
+
+void SessionAlert::focusEnded(PomodoroStore& store, bool longBreak) {
+    if (requestAttention)
+        requestAttention();
+    startPulse();
+    const SessionEndAlertStyle style = sessionEndAlertStyleFromRaw(store.settings().sessionEndAlert)
+                                           .value_or(SessionEndAlertStyle::Banner);
+    show(style, store, longBreak, false);
+}
+
+void SessionAlert::preview(SessionEndAlertStyle style, PomodoroStore& store) {
+    show(style, store, false, true);
+}
+
+void SessionAlert::startPulse() {
+    m_pulseTimer.stop();
+    m_budget = pulseBudget;
+    setPulse(true);
+    m_pulseTimer.start(pulseIntervalMs);
+}
+
+void SessionAlert::pulseTick() {
+    --m_budget;
+    if (m_budget > 0) {
+        setPulse(!m_pulse);
+    } else {
+        m_pulseTimer.stop();
+        setPulse(false);
+    }
+}
+
+void SessionAlert::setPulse(bool value) {
+    if (m_pulse == value)
+        return;
+    m_pulse = value;
+    Q_EMIT pulseChanged(value);
+}
+
+void SessionAlert::show(SessionEndAlertStyle style, PomodoroStore& store, bool longBreak,
+                        bool preview) {
+    close(false);
+    if (style == SessionEndAlertStyle::Off)
+        return;
+    const std::optional<AlertScreen> screen = m_factory->screenUnderPointer();
+    if (!screen)
+        return;
+
+    int holdMs = 0;
+    if (style == SessionEndAlertStyle::Banner) {
+        makePanel(screen->frame, AlertLevel::Status, false,
+                  new EdgeGlow(store.settings().breakColor()));
+        const QRect& vf = screen->visibleFrame;
+        const QRect bannerFrame(vf.x() + (vf.width() - bannerWidth) / 2, vf.y(), bannerWidth,
+                                bannerHeight);
+        makePanel(bannerFrame, AlertLevel::Status, true,
+                  new AlertBanner(store, *store.ticker(), longBreak));
+        holdMs = bannerHoldMs;
+    } else {
+        makePanel(screen->frame, AlertLevel::ScreenSaver, true,
+                  new AlertTakeover(store, *store.ticker(), longBreak));
+        holdMs = fullscreenHoldMs;
+    }
+
+    m_holdTimer.start(holdMs);
+
+    if (!preview) {
+        auto check = [this, &store] {
+            const TimerState& t = store.timer();
+            if (!(isBreak(t.phase) && t.status == TimerStatus::Running))
+                close(true);
+        };
+        m_watching = connect(&store, &PomodoroStore::timerChanged, this, check);
+        check();
+    }
+}
+
+QWidget* SessionAlert::makePanel(const QRect& frame, AlertLevel level, bool clickable,
+                                 QWidget* content) {
+    std::function<void()> onClick;
+    if (clickable) {
+        QPointer<SessionAlert> self(this);
+        onClick = [self] {
+            if (self)
+                self->close(true);
+        };
+    }
+    QWidget* panel = m_factory->makePanel(frame, level, std::move(onClick), content);
+    m_panels.append(panel);
+    return panel;
+}
+
+void SessionAlert::close(bool animated) {
+    m_holdTimer.stop();
+    if (m_watching) {
+        disconnect(m_watching);
+        m_watching = {};
+    }
+    const QList<QPointer<QWidget>> list = std::exchange(m_panels, {});
+    for (const QPointer<QWidget>& p : list)
+        if (p)
+            m_factory->dismiss(p, animated);
+}

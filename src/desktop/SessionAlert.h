@@ -1,0 +1,79 @@
+#pragma once
+
+#include "AlertPanelFactory.h"
+
+#include <SessionEndAlertStyle.h>
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class PomodoroStore;
+
+// The end of a focus session made noticeable: an attention request on the main window, the
+// tray pulse, and, unless switched off, an alert on the screen under the pointer: the edge
+// glow with the banner, or the full-screen takeover. The alert stays while the break that
+// just started keeps running, up to its hold time; a click on it closes it at once.
+class SessionAlert : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool pulse READ pulse NOTIFY pulseChanged)
+public:
+    // Without a factory the alert builds real desktop windows.
+    explicit SessionAlert(std::unique_ptr<AlertPanelFactory> factory = nullptr,
+                          QObject* parent = nullptr);
+    ~SessionAlert() override;
+
+    // The process-wide alert, created on first use and kept until exit.
+    static SessionAlert& shared();
+
+    // A focus phase ended and its break is running; `longBreak` tells whether it is the long one.
+    void focusEnded(PomodoroStore& store, bool longBreak);
+    // Shows a style as the settings panel's preview: never the long title, nothing watches
+    // the timer.
+    void preview(SessionEndAlertStyle style, PomodoroStore& store);
+
+    // The lit half of the tray pulse.
+    bool pulse() const { return m_pulse; }
+    // The panels showing now, in the order they were made (glow before banner).
+    QList<QWidget*> panels() const;
+    bool holding() const { return m_holdTimer.isActive(); }
+    int holdIntervalMs() const { return m_holdTimer.interval(); }
+    bool watching() const { return bool(m_watching); }
+    bool pulseRunning() const { return m_pulseTimer.isActive(); }
+
+    // Asks the desktop for the user's attention; by default the main window's urgency.
+    std::function<void()> requestAttention;
+
+    // Timings in ms; tests shorten them.
+    static inline int pulseIntervalMs = 310;
+    static inline int pulseBudget = 16;
+    static inline int bannerHoldMs = 12'000;
+    static inline int fullscreenHoldMs = 10'000;
+    // Size of the banner's panel in points.
+    static constexpr int bannerWidth = 560;
+    static constexpr int bannerHeight = 150;
+
+Q_SIGNALS:
+    void pulseChanged(bool pulse);
+
+private:
+    void show(SessionEndAlertStyle style, PomodoroStore& store, bool longBreak, bool preview);
+    void close(bool animated);
+    void startPulse();
+    void pulseTick();
+    void setPulse(bool value);
+    QWidget* makePanel(const QRect& frame, AlertLevel level, bool clickable, QWidget* content);
+
+    std::unique_ptr<AlertPanelFactory> m_factory;
+    bool m_pulse = false;
+    int m_budget = 0;
+    QTimer m_pulseTimer;
+    QTimer m_holdTimer;
+    QList<QPointer<QWidget>> m_panels;
+    QMetaObject::Connection m_watching;
+};

@@ -1,0 +1,206 @@
+#include "FakePanelFactory.h"
+
+#include <MacPrefs.h>
+#include <MenuBarContent.h>
+#include <MenuBarItem.h>
+#include <MenuBarLabel.h>
+#include <MenuBarPill.h>
+#include <PomodoroStore.h>
+#include <RGBAColor.h>
+#include <SessionAlert.h>
+#include <Time.h>
+#include <UserDefaults.h>
+
+#include <QAction>
+#include <QDir>
+#include <QPainter>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class TestStore : public PomodoroStore {
+public:
+    TestStore() : PomodoroStore(QString()) {}
+    using PomodoroStore::setTimer;
+};
+
+using Kind = MenuBarLabel::Model::Kind;
+
+} // namespace
+
+Q_DECLARE_METATYPE(MenuBarLabel::Model::Kind)
+
+// The tray item: what its label shows, when it draws, and its menu.
+class MenuBarTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void labelModel_data() {
+        QTest::addColumn<int>("phase");  // 0 focus, 1 break
+        QTest::addColumn<int>("status"); // 0 idle, 1 running, 2 paused
+        QTest::addColumn<double>("remainingMs");
+        QTest::addColumn<bool>("pulse");
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("idle") << 0 << 0 << 1'200'000.0 << false << Kind::Symbol << "" << true;
+        QTest::newRow("idle while pulsing")
+            << 0 << 0 << 1'200'000.0 << true << Kind::Symbol << "" << true;
+        QTest::newRow("focus") << 0 << 1 << 1'199'000.0 << false << Kind::Text << "19:59" << true;
+        QTest::newRow("paused focus")
+            << 0 << 2 << 65'000.0 << false << Kind::Text << "01:05" << true;
+        QTest::newRow("break") << 1 << 1 << 119'000.0 << false << Kind::Pill << "01:59" << true;
+        QTest::newRow("break, pulse lit")
+            << 1 << 1 << 119'000.0 << true << Kind::Pill << "01:59" << false;
+        QTest::newRow("100 minutes")
+            << 1 << 2 << 6'000'000.0 << false << Kind::Pill << "100:00" << true;
+    }
+    void labelModel() {
+        QFETCH(int, phase);
+        QFETCH(int, status);
+        QFETCH(double, remainingMs);
+        QFETCH(bool, pulse);
+        QFETCH(Kind, kind);
+        QFETCH(QString, text);
+        QFETCH(bool, filled);
+        ManualClock clock(1'000'000);
+        TestStore store;
+        store.updateSettings([](Settings& s) { s.breakAccent = QStringLiteral("#3366CC"); });
+        TimerState t;
+        t.phase = phase == 0 ? Phase::Focus : Phase::Rest;
+        t.status = status == 0   ? TimerStatus::Idle
+                   : status == 1 ? TimerStatus::Running
+                                 : TimerStatus::Paused;
+        t.remainingMs = t.durationMs = remainingMs;
+        if (t.status == TimerStatus::Running)
+            t.endAt = clock.ms() + remainingMs;
+        store.setTimer(t);
+        const MenuBarLabel::Model m = MenuBarLabel::model(store, pulse);
+        QCOMPARE(m.kind, kind);
+        QCOMPARE(m.text, text);
+        QCOMPARE(m.filled, filled);
+        if (kind == Kind::Pill)
+            QCOMPARE(m.color, RGBA::fromRgb(0x3366CC));
+    }
+
+    void pillIsOpaqueFilledOrHollow() {
+        const RGBA half(0.2, 0.4, 0.8, 0.5);
+        const QImage filled = MenuBarPill::image(QStringLiteral("04:59"), half, true, 64);
+        const QImage hollow = MenuBarPill::image(QStringLiteral("04:59"), half, false, 64);
+        QCOMPARE(filled.size(), QSize(64, 64));
+        // Inside the pill above the text: colour when filled, nothing when hollow.
+        const QColor in = filled.pixelColor(32, 14);
+        QCOMPARE(in.alpha(), 255); // the colour's own alpha is not used
+        QCOMPARE(in.blue(), 204);
+        QCOMPARE(hollow.pixelColor(32, 14).alpha(), 0);
+        // The outline is there in both.
+        QCOMPARE(hollow.pixelColor(1, 32).blue() > 100, true);
+
+        QDir().mkpath(QStringLiteral("screenshots"));
+        MenuBarLabel::Model m;
+        for (auto [name, model] :
+             {std::pair{"tray-idle", MenuBarLabel::Model{}},
+              std::pair{"tray-focus",
+                        MenuBarLabel::Model{Kind::Text, QStringLiteral("19:59"), {}, true}},
+              std::pair{"tray-break", MenuBarLabel::Model{Kind::Pill, QStringLiteral("01:59"),
+                                                          RGBA::fromRgb(0x59CCA6), true}},
+              std::pair{"tray-pulse", MenuBarLabel::Model{Kind::Pill, QStringLiteral("100:00"),
+                                                          RGBA::fromRgb(0x59CCA6), false}}}) {
+            QImage strip(22 + 8 + 64, 64, QImage::Format_ARGB32_Premultiplied);
+            strip.fill(QColor(0x20, 0x20, 0x24));
+            QPainter p(&strip);
+            p.drawImage(0, 21, MenuBarLabel::render(model, 22));
+            p.drawImage(30, 0, MenuBarLabel::render(model, 64));
+            p.end();
+            QVERIFY(strip.save(QStringLiteral("screenshots/%1.png").arg(QLatin1String(name))));
+        }
+    }
+
+    void labelDrawsOnlyWhenItsPictureChanges() {
+        ManualClock clock(1'000'000);
+        PomodoroStore store{QString()};
+        SessionAlert alert(std::make_unique<FakePanelFactory>());
+        MenuBarLabel label(store, *store.ticker(), alert);
+        QCOMPARE(label.renders(), 1);
+        QCOMPARE(label.toolTip(), QStringLiteral("Larkspan"));
+        QCOMPARE(label.icon().availableSizes().size(), 2);
+
+        store.start();
+        QCOMPARE(label.renders(), 2);
+        QCOMPARE(label.toolTip(), QStringLiteral("20:00"));
+        clock.advance(200); // still 20:00 when rounded up
+        store.ticker()->bump();
+        store.ticker()->bump();
+        QCOMPARE(label.renders(), 2);
+        clock.advance(1'000);
+        store.ticker()->bump();
+        QCOMPARE(label.renders(), 3);
+        QCOMPARE(label.toolTip(), QStringLiteral("19:59"));
+
+        store.skip();
+        QCOMPARE(label.current().kind, Kind::Pill);
+        const int before = label.renders();
+        SessionAlert::pulseIntervalMs = 5;
+        alert.preview(SessionEndAlertStyle::Off, store); // no pulse from a preview
+        QCOMPARE(label.renders(), before);
+        alert.focusEnded(store, false);
+        QVERIFY(!label.current().filled);
+        QTRY_VERIFY(!alert.pulseRunning());
+        QVERIFY(label.current().filled);
+        QCOMPARE(label.renders(), before + 16);
+    }
+
+    void menuItemsFollowTheStatus() {
+        ManualClock clock(1'000'000);
+        PomodoroStore store{QString()};
+        MenuBarContent menu(store);
+        const QStringList idle{QStringLiteral("Start"), QString(), QStringLiteral("Open Larkspan"),
+                               QString(), QStringLiteral("Quit")};
+        QCOMPARE(menu.itemTexts(), idle);
+
+        menu.item(QStringLiteral("Start"))->trigger();
+        QCOMPARE(store.timer().status, TimerStatus::Running);
+        QCOMPARE(menu.itemTexts(),
+                 (QStringList{QStringLiteral("Pause"), QStringLiteral("Skip phase"),
+                              QStringLiteral("Add 5 minutes"), QStringLiteral("Stop"), QString(),
+                              QStringLiteral("Open Larkspan"), QString(), QStringLiteral("Quit")}));
+
+        menu.item(QStringLiteral("Pause"))->trigger();
+        QCOMPARE(store.timer().status, TimerStatus::Paused);
+        QCOMPARE(menu.itemTexts().first(), QStringLiteral("Start"));
+        QCOMPARE(menu.itemTexts().size(), 8);
+
+        const double before = store.timer().remainingMs;
+        menu.item(QStringLiteral("Add 5 minutes"))->trigger();
+        QCOMPARE(store.timer().remainingMs, before + 300'000);
+        menu.item(QStringLiteral("Skip phase"))->trigger();
+        QVERIFY(store.onBreak());
+        menu.item(QStringLiteral("Stop"))->trigger();
+        QCOMPARE(store.timer().status, TimerStatus::Idle);
+        QCOMPARE(menu.itemTexts(), idle);
+
+        int opened = 0;
+        menu.openWindow = [&] { ++opened; };
+        menu.item(QStringLiteral("Open Larkspan"))->trigger();
+        QCOMPARE(opened, 1);
+    }
+
+    void noTrayHostShowsNothingAndKeepsThePreference() {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("a tray host is running");
+        QTemporaryDir dir;
+        UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+        MacPrefs prefs(defaults);
+        QVERIFY(prefs.menuBarEnabled());
+        PomodoroStore store{QString()};
+        SessionAlert alert(std::make_unique<FakePanelFactory>());
+        MenuBarItem item(store, prefs, alert, {});
+        QVERIFY(!item.trayIcon()->isVisible());
+        QVERIFY(prefs.menuBarEnabled());
+    }
+};
+
+QTEST_MAIN(MenuBarTest)
+#include "tst_menubar.moc"

@@ -1,0 +1,259 @@
+#include "FakePanelFactory.h"
+
+#include <AlertBanner.h>
+#include <AlertTakeover.h>
+#include <EdgeGlow.h>
+#include <PomodoroStore.h>
+#include <SessionAlert.h>
+#include <Time.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(SessionEndAlertStyle)
+
+// The session-end alert against a fake panel factory: which panels each style shows, where,
+// and what takes them down.
+class SessionAlertTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ManualClock> clock;
+    std::unique_ptr<PomodoroStore> store;
+    FakePanelFactory* factory = nullptr;
+    std::unique_ptr<SessionAlert> alert;
+    int attention = 0;
+
+    void setStyle(const QString& raw) {
+        store->updateSettings([&](Settings& s) { s.sessionEndAlert = raw; });
+    }
+    // A break that has just started running, as at a focus end.
+    void startBreak() {
+        store->skip();
+        QVERIFY(store->onBreak() && store->timer().status == TimerStatus::Running);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { PomodoroStore::tickIntervalMs = 1; }
+    void init() {
+        clock = std::make_unique<ManualClock>(1'000'000);
+        store = std::make_unique<PomodoroStore>(QString());
+        auto f = std::make_unique<FakePanelFactory>();
+        factory = f.get();
+        alert = std::make_unique<SessionAlert>(std::move(f));
+        attention = 0;
+        alert->requestAttention = [this] { ++attention; };
+        SessionAlert::bannerHoldMs = 12'000;
+        SessionAlert::fullscreenHoldMs = 10'000;
+        SessionAlert::pulseIntervalMs = 310;
+    }
+    void cleanup() {
+        alert.reset();
+        store.reset();
+        clock.reset();
+    }
+
+    void styleDecidesThePanels_data() {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<int>("panels");
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("off") << "off" << 0 << 0;
+        QTest::newRow("banner") << "banner" << 2 << 12'000;
+        QTest::newRow("fullscreen") << "fullscreen" << 1 << 10'000;
+        QTest::newRow("unknown text is the banner") << "Fullscreen" << 2 << 12'000;
+    }
+    void styleDecidesThePanels() {
+        QFETCH(QString, raw);
+        QFETCH(int, panels);
+        QFETCH(int, holdMs);
+        setStyle(raw);
+        startBreak();
+        alert->focusEnded(*store, false);
+
+        QCOMPARE(attention, 1);
+        QVERIFY(alert->pulse());
+        QVERIFY(alert->pulseRunning());
+        QCOMPARE(factory->made.size(), panels);
+        QCOMPARE(alert->panels().size(), panels);
+        QCOMPARE(alert->holding(), panels > 0);
+        QCOMPARE(alert->watching(), panels > 0);
+        if (panels == 2) {
+            const auto& glow = factory->made[0];
+            QVERIFY(qobject_cast<EdgeGlow*>(glow.content));
+            QCOMPARE(glow.frame, QRect(0, 0, 1512, 982)); // the whole screen
+            QCOMPARE(glow.level, AlertLevel::Status);
+            QVERIFY(!glow.onClick); // clicks go through
+            QCOMPARE(qobject_cast<EdgeGlow*>(glow.content)->color(),
+                     store->settings().breakColor());
+            const auto& banner = factory->made[1];
+            QVERIFY(qobject_cast<AlertBanner*>(banner.content));
+            // 560 x 150, centred on the free area, just under its top.
+            QCOMPARE(banner.frame, QRect(476, 33, 560, 150));
+            QCOMPARE(banner.level, AlertLevel::Status);
+            QVERIFY(banner.onClick);
+        } else if (panels == 1) {
+            const auto& page = factory->made[0];
+            QVERIFY(qobject_cast<AlertTakeover*>(page.content));
+            QCOMPARE(page.frame, QRect(0, 0, 1512, 982));
+            QCOMPARE(page.level, AlertLevel::ScreenSaver);
+            QVERIFY(page.onClick);
+        }
+        if (panels > 0)
+            QCOMPARE(alert->holdIntervalMs(), holdMs);
+    }
+
+    void holdTimeEndsTheAlert_data() {
+        QTest::addColumn<QString>("raw");
+        QTest::newRow("banner") << "banner";
+        QTest::newRow("fullscreen") << "fullscreen";
+    }
+    void holdTimeEndsTheAlert() {
+        QFETCH(QString, raw);
+        SessionAlert::bannerHoldMs = raw == QLatin1String("banner") ? 60 : 5'000;
+        SessionAlert::fullscreenHoldMs = raw == QLatin1String("fullscreen") ? 60 : 5'000;
+        setStyle(raw);
+        startBreak();
+        alert->focusEnded(*store, false);
+        QVERIFY(!alert->panels().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(alert->panels().isEmpty(), 2000);
+        QVERIFY(!alert->holding());
+        QVERIFY(!alert->watching());
+        for (const auto& d : factory->dismissed)
+            QVERIFY(d.animated); // the hold fades the panels out
+    }
+
+    void breakThatStopsRunningClosesTheAlert_data() {
+        QTest::addColumn<int>("action");
+        QTest::newRow("paused") << 0;
+        QTest::newRow("stopped") << 1;
+        QTest::newRow("skipped") << 2;
+        QTest::newRow("ended by time") << 3;
+    }
+    void breakThatStopsRunningClosesTheAlert() {
+        QFETCH(int, action);
+        startBreak();
+        alert->focusEnded(*store, false);
+        QCOMPARE(alert->panels().size(), 2);
+        store->ticker()->bump(); // ticks alone change nothing
+        QCOMPARE(alert->panels().size(), 2);
+        switch (action) {
+        case 0:
+            store->pause();
+            break;
+        case 1:
+            store->stop();
+            break;
+        case 2:
+            store->skip();
+            break;
+        case 3:
+            clock->set(*store->timer().endAt);
+            break;
+        }
+        QTRY_VERIFY(alert->panels().isEmpty());
+        QCOMPARE(factory->dismissed.size(), 2);
+        QVERIFY(factory->dismissed[0].animated && factory->dismissed[1].animated);
+        QVERIFY(!alert->holding());
+    }
+
+    void clickClosesBothPanels() {
+        startBreak();
+        alert->focusEnded(*store, true);
+        QCOMPARE(factory->made.size(), 2);
+        QVERIFY(qobject_cast<AlertBanner*>(factory->made[1].content)->title() ==
+                QLatin1String("Time for a long break"));
+        factory->made[1].onClick();
+        QVERIFY(alert->panels().isEmpty());
+        QCOMPARE(factory->dismissed.size(), 2);
+        QVERIFY(!alert->holding() && !alert->watching());
+    }
+
+    void realFocusEndShowsTheAlert() {
+        store->onFocusEnd = [this](bool longBreak) { alert->focusEnded(*store, longBreak); };
+        store->start();
+        clock->set(*store->timer().endAt);
+        QTRY_COMPARE(attention, 1);
+        // The break that started keeps it up.
+        QCOMPARE(alert->panels().size(), 2);
+        QVERIFY(alert->watching());
+        QCOMPARE(qobject_cast<AlertBanner*>(factory->made[1].content)->title(),
+                 QStringLiteral("Time for a break"));
+    }
+
+    void previewIsNotWatchedAndFocusEndReplacesIt() {
+        // Idle timer: a watched alert would close at once, a preview stays for its hold.
+        alert->preview(SessionEndAlertStyle::Fullscreen, *store);
+        QCOMPARE(alert->panels().size(), 1);
+        QVERIFY(!alert->watching());
+        QVERIFY(alert->holding());
+        QCOMPARE(attention, 0);
+        QVERIFY(!alert->pulse());
+        QCOMPARE(qobject_cast<AlertTakeover*>(factory->made[0].content)->title(),
+                 QStringLiteral("Time for a break"));
+
+        // A focus end takes the preview down at once, without a fade.
+        startBreak();
+        alert->focusEnded(*store, false);
+        QCOMPARE(factory->dismissed.size(), 1);
+        QVERIFY(!factory->dismissed[0].animated);
+        QCOMPARE(alert->panels().size(), 2);
+        QVERIFY(alert->watching());
+    }
+
+    void offTakesDownWhatIsUp() {
+        alert->preview(SessionEndAlertStyle::Banner, *store);
+        QCOMPARE(alert->panels().size(), 2);
+        alert->preview(SessionEndAlertStyle::Off, *store);
+        QVERIFY(alert->panels().isEmpty());
+        QCOMPARE(factory->dismissed.size(), 2);
+        QVERIFY(!alert->holding());
+
+        alert->preview(SessionEndAlertStyle::Banner, *store);
+        setStyle(QStringLiteral("off"));
+        startBreak();
+        alert->focusEnded(*store, false);
+        QVERIFY(alert->panels().isEmpty());
+        QCOMPARE(attention, 1);
+        QVERIFY(alert->pulse()); // the pulse runs whatever the style
+    }
+
+    void noScreenShowsNothing() {
+        factory->screen.reset();
+        startBreak();
+        alert->focusEnded(*store, false);
+        QVERIFY(factory->made.isEmpty());
+        QVERIFY(!alert->holding() && !alert->watching());
+        QCOMPARE(attention, 1);
+        QVERIFY(alert->pulse());
+    }
+
+    void pulseSequence() {
+        SessionAlert::pulseIntervalMs = 5;
+        QSignalSpy spy(alert.get(), &SessionAlert::pulseChanged);
+        startBreak();
+        alert->focusEnded(*store, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!alert->pulseRunning(), 3000);
+        QVERIFY(!alert->pulse());
+        // true at once, then 15 toggles; the 16th tick only stops the timer (already false).
+        QCOMPARE(spy.size(), 16);
+        for (int i = 0; i < spy.size(); ++i)
+            QCOMPARE(spy[i][0].toBool(), i % 2 == 0);
+        QTest::qWait(30);
+        QCOMPARE(spy.size(), 16);
+
+        // A new focus end restarts with a full budget, even mid-pulse.
+        spy.clear();
+        SessionAlert::pulseIntervalMs = 20;
+        alert->focusEnded(*store, false);
+        QTRY_VERIFY(spy.size() >= 3);
+        const bool wasLit = alert->pulse();
+        const qsizetype before = spy.size();
+        alert->focusEnded(*store, false);
+        QVERIFY(alert->pulse());
+        QTRY_VERIFY_WITH_TIMEOUT(!alert->pulseRunning(), 3000);
+        QVERIFY(!alert->pulse());
+        QCOMPARE(spy.size() - before, wasLit ? 15 : 16);
+    }
+};
+
+QTEST_MAIN(SessionAlertTest)
+#include "tst_sessionalert.moc"

@@ -338,7 +338,7 @@ void Sidebar::resizeEvent(QResizeEvent*) {
 
 bool Sidebar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_scroll && event->type() == QEvent::Resize) {
-        const double height = std::max(m_scroll->viewport()->height() - 32.0, 0.0);
+        const double height = std::max(m_scroll->height() - 32.0, 0.0);
         const QRect area = m_scroll->geometry();
         m_fade->setGeometry(area.left(), area.bottom() + 1 - fadeHeight, area.width(), fadeHeight);
         if (height != m_minHeight) {

@@ -123,6 +123,11 @@ Sidebar::Sidebar(PomodoroStore& store, Account& account, Shell& shell, const QSt
     m_scroll->setWidgetResizable(true);
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // The panels lie straight on the sidebar's surface.
+    QPalette clear = m_scroll->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_scroll->setPalette(clear);
     m_scroll->installEventFilter(this);
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);

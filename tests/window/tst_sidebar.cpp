@@ -1,0 +1,357 @@
+#include "Sheet.h"
+
+#include <TestService.h>
+
+#include <Account.h>
+#include <Accent.h>
+#include <Api.h>
+#include <DisplayName.h>
+#include <MacPrefs.h>
+#include <Nudge.h>
+#include <NudgeRules.h>
+#include <PomodoroStore.h>
+#include <Shell.h>
+#include <Sidebar.h>
+#include <SidebarEdge.h>
+#include <SidebarShadow.h>
+#include <SignupNudge.h>
+#include <TabButton.h>
+#include <Tip.h>
+#include <UserDefaults.h>
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(std::optional<PanelView>)
+Q_DECLARE_METATYPE(TimerStatus)
+
+namespace {
+const QString kEmail = QStringLiteral("ada@example.com");
+const QString kPassword = QStringLiteral("correct horse");
+
+// An account on a local test service; signed out until signIn().
+struct Session {
+    QTemporaryDir dir;
+    TestService service;
+    UserDefaults defaults{QString()};
+    std::unique_ptr<Api> api;
+    std::unique_ptr<Account> account;
+
+    explicit Session(PomodoroStore& store) {
+        service.addUser(QStringLiteral("  Ada Lovelace "), kEmail, kPassword);
+        api = std::make_unique<Api>(QUrl(service.origin()), dir.filePath(QStringLiteral("jar.json")));
+        account = std::make_unique<Account>(store, *api, defaults);
+    }
+    ~Session() {
+        account.reset();
+        api.reset();
+    }
+    bool ready() { return QTest::qWaitFor([&] { return account->sessionReady(); }, 10'000); }
+    bool signIn() {
+        bool finished = false;
+        account->signIn(kEmail, kPassword, [&](const std::optional<ApiError>&) { finished = true; });
+        return QTest::qWaitFor([&] { return finished; }, 10'000) && account->signedIn();
+    }
+};
+
+// A panel that only names itself, so the screenshots show where panels go.
+QWidget* namedPanel(PanelView view, Sidebar&) {
+    auto* label = new QLabel(QStringLiteral("%1 panel").arg(PanelViews::title(view)));
+    label->setFont(Theme::ui(13));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, toQColor(Theme::ink3));
+    label->setPalette(palette);
+    label->setFixedHeight(900);
+    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    return label;
+}
+} // namespace
+
+class SidebarTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<PomodoroStore> store;
+
+private Q_SLOTS:
+    void init() {
+        defaults = std::make_unique<UserDefaults>(QString());
+        prefs = std::make_unique<MacPrefs>(*defaults);
+        shell = std::make_unique<Shell>(*prefs);
+        store = std::make_unique<PomodoroStore>(QString());
+    }
+    void cleanup() {
+        store.reset();
+        shell.reset();
+        prefs.reset();
+        defaults.reset();
+    }
+
+    void nudgeConditions_data() {
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<bool>("onBreak");
+        QTest::addColumn<TimerStatus>("status");
+        QTest::addColumn<std::optional<PanelView>>("panel");
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("history");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("quiet");
+        QTest::addColumn<bool>("note");
+        QTest::addColumn<bool>("signup");
+        using S = TimerStatus;
+        const std::optional<PanelView> none;
+        const auto work = std::optional(PanelView::priorities);
+        const auto stats = std::optional(PanelView::stats);
+        const auto acct = std::optional(PanelView::account);
+        // paused onBreak status panel ready signedIn history done quiet -> note signup
+        QTest::newRow("paused focus, no panel") << true << false << S::Paused << none << true << false << true << false << false << true << false;
+        QTest::newRow("paused focus, stats open") << true << false << S::Paused << stats << true << false << true << false << false << true << false;
+        QTest::newRow("paused focus, work open") << true << false << S::Paused << work << true << false << true << false << false << false << true;
+        QTest::newRow("running break") << false << true << S::Running << none << true << false << true << false << false << true << false;
+        QTest::newRow("paused break") << false << true << S::Paused << none << true << false << true << false << false << true << false;
+        QTest::newRow("idle break") << false << true << S::Idle << none << true << false << true << false << false << false << true;
+        QTest::newRow("idle focus") << false << false << S::Idle << none << true << false << true << false << false << false << true;
+        QTest::newRow("idle, work open") << false << false << S::Idle << work << true << false << true << false << false << false << true;
+        QTest::newRow("idle, account open") << false << false << S::Idle << acct << true << false << true << false << false << false << false;
+        QTest::newRow("running focus") << false << false << S::Running << none << true << false << true << false << false << false << false;
+        QTest::newRow("running focus, work open") << false << false << S::Running << work << true << false << true << false << false << false << false;
+        QTest::newRow("no history") << false << false << S::Idle << none << true << false << false << false << false << false << false;
+        QTest::newRow("answered before") << false << false << S::Idle << none << true << false << true << true << false << false << false;
+        QTest::newRow("session check running") << false << false << S::Idle << none << false << false << true << false << false << false << false;
+        QTest::newRow("signed in") << false << false << S::Idle << none << true << true << true << false << false << false << false;
+        QTest::newRow("quiet, paused") << true << false << S::Paused << none << true << false << true << false << true << false << false;
+        QTest::newRow("quiet, idle") << false << false << S::Idle << none << true << false << true << false << true << false << false;
+    }
+    void nudgeConditions() {
+        QFETCH(bool, paused);
+        QFETCH(bool, onBreak);
+        QFETCH(TimerStatus, status);
+        QFETCH(std::optional<PanelView>, panel);
+        QFETCH(bool, ready);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, history);
+        QFETCH(bool, done);
+        QFETCH(bool, quiet);
+        NudgeRules rules{paused, onBreak, status, panel, ready, signedIn, history, done, quiet};
+        QTEST(rules.showNote(), "note");
+        QTEST(rules.showSignup(), "signup");
+        QVERIFY(!(rules.noteCondition() && rules.signupCondition()));
+    }
+
+    void history_data() {
+        QTest::addColumn<int>("sessions");
+        QTest::addColumn<QStringList>("notes");
+        QTest::addColumn<bool>("has");
+        QTest::newRow("nothing") << 0 << QStringList() << false;
+        QTest::newRow("blank notes") << 0 << QStringList{QStringLiteral("  \n\t "), QString()} << false;
+        QTest::newRow("one written note") << 0 << QStringList{QStringLiteral(" \n"), QStringLiteral("\nx ")} << true;
+        QTest::newRow("one session") << 1 << QStringList() << true;
+    }
+    void history() {
+        QFETCH(int, sessions);
+        QFETCH(QStringList, notes);
+        QList<SessionLogEntry> log;
+        for (int i = 0; i < sessions; ++i)
+            log.append(SessionLogEntry{QStringLiteral("s%1").arg(i), 1, 1500, std::nullopt});
+        QList<Note> list;
+        for (const QString& text : notes) {
+            Note note;
+            note.text = text;
+            list.append(note);
+        }
+        QTEST(NudgeRules::historyIn(log, list), "has");
+    }
+
+    void displayNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two words, blanks around") << " \tAda Lovelace  " << "ada@x.org" << "Ada";
+        QTest::newRow("name with at sign") << "ada@x.org" << "lovelace@x.org" << "lovelace";
+        QTest::newRow("empty name") << "" << "ada@x.org" << "ada";
+        QTest::newRow("blank name") << " \t " << "ada@x.org" << "ada";
+        QTest::newRow("email without at sign") << "" << "ada" << "ada";
+        QTest::newRow("email starting with at sign") << "" << "@x.org" << "x.org";
+        QTest::newRow("tab between words") << "Ada\tLovelace" << "a@x" << "Ada\tLovelace";
+        QTest::newRow("line break kept") << "\nAda B" << "a@x" << "\nAda";
+        QTest::newRow("nothing at all") << "" << "" << "";
+    }
+    void displayNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, email);
+        QTEST(displayName(AccountUser{QStringLiteral("u1"), name, email}), "shown");
+    }
+
+    void signupAnswerIsKept() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.json"));
+        {
+            UserDefaults stored(path);
+            QVERIFY(!SignupNudge::isDone(stored));
+            SignupNudge::markDone(stored);
+        }
+        UserDefaults reread(path);
+        QVERIFY(SignupNudge::isDone(reread));
+        QCOMPARE(reread.boolValue(QStringLiteral("ls.signupNudge")), std::optional(true));
+    }
+
+    void hiddenNudgesTakeNoClicks() {
+        FakeTime time;
+        int notes = 0, accepts = 0, dismisses = 0;
+        Sheet sheet(QSize(360, 120));
+        Nudge note(false, [&] { ++notes; }, {Lucide::pencilLine, QStringLiteral("What are you working on?")}, &sheet);
+        SignupNudge signup(false, [&] { ++accepts; }, [&] { ++dismisses; }, &sheet);
+        signup.move(0, 50);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTest::mouseClick(&note, Qt::LeftButton, {}, QPoint(20, 16));
+        note.click();
+        signup.dismissButton()->click();
+        QCOMPARE(notes + accepts + dismisses, 0);
+        note.setShow(true);
+        signup.setShow(true);
+        time.advance(1);
+        note.click();
+        signup.acceptButton()->click();
+        signup.dismissButton()->click();
+        QCOMPARE(notes, 1);
+        QCOMPARE(accepts, 1);
+        QCOMPARE(dismisses, 1);
+    }
+
+    void tabsFollowShell() {
+        FakeTime time;
+        Session session(*store);
+        Sidebar sidebar(*store, *session.account, *shell, QString(), false, true, 0);
+        auto onTabs = [&] {
+            QList<bool> on;
+            for (TabButton* tab : sidebar.tabs())
+                on.append(tab->isOn());
+            return on;
+        };
+        QCOMPARE(onTabs(), (QList<bool>{true, false, false}));
+        shell->show(PanelView::settings);
+        QCOMPARE(onTabs(), (QList<bool>{false, false, true}));
+        QVERIFY(!Tip::of(sidebar.tabs()[2])->isEnabled());
+        QVERIFY(Tip::of(sidebar.tabs()[0])->isEnabled());
+        shell->setView(PanelView::account);
+        QCOMPARE(onTabs(), (QList<bool>{false, false, false}));
+        for (TabButton* tab : sidebar.tabs())
+            QVERIFY(Tip::of(tab)->isEnabled());
+        // A tab opens its panel without pinning; closing keeps the selection.
+        shell->close();
+        sidebar.tabs()[1]->click();
+        QCOMPARE(shell->view(), PanelView::stats);
+        QCOMPARE(shell->panel(), std::optional(PanelView::stats));
+        QVERIFY(!shell->pinned());
+        shell->setPanel(std::nullopt);
+        QCOMPARE(sidebar.panelView(), PanelView::stats);
+        QCOMPARE(onTabs(), (QList<bool>{false, true, false}));
+    }
+
+    void panelsSurviveStoreChanges() {
+        FakeTime time;
+        Session session(*store);
+        QHash<PanelView, int> built;
+        Sidebar sidebar(*store, *session.account, *shell, QString(), true, true, 1);
+        sidebar.setFactory([&](PanelView view, Sidebar&) -> QWidget* {
+            ++built[view];
+            return view == PanelView::stats ? nullptr : new QLabel(PanelViews::rawValue(view));
+        });
+        QCOMPARE(built.value(PanelView::priorities), 1);
+        QPointer<QWidget> work = sidebar.panel();
+        QVERIFY(work);
+        // Nothing the store says rebuilds the panel on show.
+        store->start();
+        store->pause();
+        store->skip();
+        store->addTask(QStringLiteral("write"));
+        store->updateSettings([](Settings& s) { s.showRing = !s.showRing; });
+        QCoreApplication::processEvents();
+        QCOMPARE(sidebar.panel(), work.data());
+        QCOMPARE(built.value(PanelView::priorities), 1);
+        // Only a change of selection builds another panel; the stats tab has none yet.
+        shell->open(PanelView::stats);
+        QCOMPARE(built.value(PanelView::stats), 1);
+        QVERIFY(!sidebar.panel());
+        QVERIFY(!work);
+        shell->open(PanelView::settings);
+        QCOMPARE(built.value(PanelView::settings), 1);
+        shell->setQuiet(true);
+        shell->setPinned(true);
+        QCOMPARE(built.value(PanelView::settings), 1);
+    }
+
+    void panelMinHeight() {
+        FakeTime time;
+        Session session(*store);
+        Sidebar sidebar(*store, *session.account, *shell, QString(), false, true, 0);
+        sidebar.resize(408, 600);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        QVERIFY(sidebar.panelMinHeight() > 0);
+        const double area = sidebar.scrollArea()->height();
+        QCOMPARE(sidebar.panelMinHeight(), area - 32);
+    }
+
+    void presentations() {
+        FakeTime time;
+        Session session(*store);
+        Sidebar sidebar(*store, *session.account, *shell, QString(), true, false, 1);
+        // Beneath: no drop shadow ever; the glow is there, hidden slides 36 points right.
+        QCOMPARE(sidebar.dropShadow()->strength(), 0.0);
+        QCOMPARE(sidebar.glow(), 1.0);
+        sidebar.setBeneath(false);
+        QCOMPARE(sidebar.glow(), 0.0);
+        sidebar.setGlow(0.55);
+        QCOMPARE(sidebar.glow(), 0.0);
+        sidebar.setShown(true);
+        time.advance(1);
+        QCOMPARE(sidebar.dropShadow()->strength(), 1.0);
+        sidebar.setShown(false);
+        time.advance(1);
+        QCOMPARE(sidebar.dropShadow()->strength(), 0.0);
+    }
+
+    void screenshots() {
+        FakeTime time;
+        Session session(*store);
+        QVERIFY(session.ready());
+        Sidebar::setPanelFactory(namedPanel);
+        auto shoot = [&](const QString& name, bool beneath) {
+            Sheet sheet(QSize(700, 640));
+            setAccent(&sheet, defaultAccent);
+            Sidebar sidebar(*store, *session.account, *shell, QString(), beneath, true,
+                            beneath ? 1.0 : 0.0, &sheet);
+            sidebar.setGeometry(700 - 408, 0, 408, 640);
+            sidebar.dropShadow()->follow();
+            sheet.shoot(time, name);
+        };
+        shell->show(PanelView::priorities);
+        shoot(QStringLiteral("sidebar-floating-signed-out"), false);
+        shell->show(PanelView::stats);
+        shoot(QStringLiteral("sidebar-beneath-signed-out"), true);
+        QVERIFY(session.signIn());
+        shell->show(PanelView::account);
+        shoot(QStringLiteral("sidebar-floating-signed-in"), false);
+        shell->show(PanelView::settings);
+        shoot(QStringLiteral("sidebar-beneath-signed-in"), true);
+        Sidebar::setPanelFactory({});
+
+        Sheet sheet(QSize(360, 150));
+        Nudge note(true, [] {}, {Lucide::pencilLine, QStringLiteral("What are you working on?")}, &sheet);
+        note.move(20, 20);
+        SignupNudge signup(true, [] {}, [] {}, &sheet);
+        signup.move(20, 80);
+        sheet.shoot(time, QStringLiteral("nudges"));
+    }
+};
+
+QTEST_MAIN(SidebarTest)
+#include "tst_sidebar.moc"

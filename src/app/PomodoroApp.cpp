@@ -7,6 +7,7 @@
 #include <Chime.h>
 #include <ContentView.h>
 #include <DBusNotifier.h>
+#include <DockController.h>
 #include <DockHooks.h>
 #include <HotkeyManager.h>
 #include <MacPrefs.h>
@@ -43,6 +44,7 @@ PomodoroApp::PomodoroApp()
     m_model.store().setNotifier(m_notifier.get());
 
     buildMainWindow();
+    installDocking();
     buildCommands();
     // MENU-BAR ITEM SEAM: the menu-bar timer belongs to the desktop layer; it is added here,
     // while MacPrefs::menuBarEnabled() is on, once that layer exists.
@@ -77,6 +79,20 @@ void PomodoroApp::buildMainWindow() {
     m_window->setFrameAutosaveName(WindowConfigurator::autosaveName);
     m_window->setContent(
         new ContentView(m_model.store(), Shell::shared(), m_prefs, UserDefaults::shared()));
+}
+
+void PomodoroApp::installDocking() {
+    DockController& dock = DockController::shared();
+    DockHooks::activeMode = [&dock] { return dock.activeMode(); };
+    DockHooks::undockExpanding = [&dock] { dock.undockExpanding(); };
+    DockHooks::applyInitialIfNeeded = [&dock] { dock.applyInitialIfNeeded(); };
+    DockHooks::apply = [&dock](bool animate) { dock.apply(animate); };
+    DockHooks::shutdown = [&dock] { dock.shutdown(); };
+    DockHooks::setSessionActive = [&dock](bool active) { dock.setSessionActive(active); };
+    connect(&dock, &DockController::activeModeChanged, this, [this] {
+        if (auto* view = qobject_cast<ContentView*>(m_window ? m_window->content() : nullptr))
+            view->restyleWindow();
+    });
 }
 
 QAction* PomodoroApp::command(const QString& name) const {

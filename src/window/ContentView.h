@@ -45,6 +45,9 @@ public:
     double windowWidth() const { return m_windowWidth; }
     bool monitoring() const { return m_monitoring; }
     bool quietArmed() const;
+    // Hands the window configurator the current values; docking calls it when its mode
+    // changes, since the window's styling follows the docking state.
+    void restyleWindow();
 
     // Delays in ms; tests shorten them.
     static int quietAfterMs;
@@ -69,7 +72,6 @@ private:
     void restorePanel();
     void quietDelayEnded();
     void edgeCloseEnded();
-    void restyleWindow();
     void timerChanged();
     void settingsChanged();
     void panelChanged();

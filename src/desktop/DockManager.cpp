@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 DockManager& DockManager::shared() {
@@ -43,6 +44,7 @@ bool usable(const QRectF& r) {
 void DockManager::push(const QRectF& remaining, const QRectF& visibleFrame) {
     m_lastRemaining = remaining;
     m_lastVisibleFrame = visibleFrame;
+    m_restored.clear();
     // Fitting into nothing would shrink every window to nothing.
     if (!usable(remaining) || !m_system.trusted())
         return;
@@ -64,12 +66,14 @@ void DockManager::push(const QRectF& remaining, const QRectF& visibleFrame) {
 void DockManager::restoreAll() {
     m_lastRemaining.reset();
     m_lastVisibleFrame.reset();
+    m_restored.clear();
     for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
         // Window ids are reused: one that now belongs to another program is not ours to move.
         const std::optional<qint64> owner = m_system.ownerOf(it->window);
         if (!owner || *owner != it->pid)
             continue;
         m_system.setFrame(it->window, it->frame);
+        m_restored.insert(it->window, it->frame);
         if (it->maximized)
             m_system.setMaximized(it->window, true);
     }
@@ -77,11 +81,13 @@ void DockManager::restoreAll() {
 }
 
 void DockManager::reclaim(const QRectF& previousRemaining, const QRectF& visibleFrame) {
+    const QHash<WindowSystem::WindowId, QRectF> restored = std::exchange(m_restored, {});
     if (!m_system.trusted())
         return;
     for (const WindowSystem::Window& w : eligible(visibleFrame)) {
-        const QRectF r = DockGeometry::reclaimed(w.frame, previousRemaining, visibleFrame);
-        if (r != w.frame)
+        const QRectF f = restored.value(w.id, w.frame);
+        const QRectF r = DockGeometry::reclaimed(f, previousRemaining, visibleFrame);
+        if (r != f)
             m_system.setFrame(w.id, r);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <WindowSystem.h>
 
+#include <QHash>
 #include <QList>
 #include <QRectF>
 
@@ -54,4 +55,7 @@ private:
     QList<Saved> m_saved;
     std::optional<QRectF> m_lastRemaining;
     std::optional<QRectF> m_lastVisibleFrame;
+    // The frames restoreAll() just asked for. A window manager applies moves later, so a
+    // reclaim right after a restore would still read the pushed frames and undo the restore.
+    QHash<WindowSystem::WindowId, QRectF> m_restored;
 };

@@ -29,7 +29,8 @@ public:
     // Normal top-level windows on the current desktop that are neither minimised nor
     // full-screen, in the window manager's order. Own windows are not filtered out here.
     virtual QList<Window> windows() = 0;
-    // The process that owns `window` now; nothing when the window is gone or does not say.
+    // The process that owns `window` now: 0 when the window does not say, nothing when the
+    // window is gone.
     virtual std::optional<qint64> ownerOf(WindowId window) = 0;
     virtual void setFrame(WindowId window, const QRectF& frame) = 0;
     virtual void setMaximized(WindowId window, bool maximized) = 0;

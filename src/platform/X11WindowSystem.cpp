@@ -177,11 +177,17 @@ QList<WindowSystem::Window> X11WindowSystem::windows() {
 std::optional<qint64> X11WindowSystem::ownerOf(WindowId window) {
     if (!m_atoms)
         return std::nullopt;
+    // A window that is gone has no geometry; one that names no process still exists.
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(
+        m_connection, xcb_get_geometry(m_connection, xcb_window_t(window)), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    std::free(geometry);
     uint32_t pid = 0;
     if (!xcb_ewmh_get_wm_pid_reply(&m_atoms->ewmh,
                                    xcb_ewmh_get_wm_pid(&m_atoms->ewmh, xcb_window_t(window)),
                                    &pid, nullptr))
-        return std::nullopt;
+        return 0;
     return qint64(pid);
 }
 

@@ -109,13 +109,16 @@ private Q_SLOTS:
     void reusedWindowIdIsNotRestored() {
         system->add(1, 7, QRectF(800, 0, 600, 500));
         system->add(2, 8, QRectF(900, 0, 600, 500));
+        system->add(3, 0, QRectF(1000, 0, 500, 500)); // names no process: still restored
         manager->push(rightDocked, vf);
         // Window 1 closed and its id went to another program's window; window 2 is gone.
         system->find(1)->pid = 99;
         system->list.removeAt(1);
         system->calls.clear();
         manager->restoreAll();
-        QVERIFY(system->calls.isEmpty());
+        QCOMPARE(system->moved(), QList<WindowSystem::WindowId>{3});
+        QCOMPARE(system->find(3)->frame, QRectF(1000, 0, 500, 500));
+        QCOMPARE(system->find(1)->frame, QRectF(504, 0, 600, 500));
         QVERIFY(manager->saved().isEmpty());
     }
 
@@ -131,6 +134,22 @@ private Q_SLOTS:
         QCOMPARE(system->calls[0].what, QStringLiteral("frame"));
         QCOMPARE(system->calls[1].what, QStringLiteral("maximize"));
         QVERIFY(system->find(1)->maximized);
+    }
+
+    void reclaimAfterRestoreKeepsTheRestoredFrame() {
+        // Pushed against a left column, then restored and reclaimed before the window
+        // manager carried out the restore: the restore must win.
+        const QRectF column(408, 0, 1104, 944);
+        system->add(1, 7, QRectF(100, 100, 500, 500));
+        system->add(2, 8, QRectF(409, 600, 300, 300)); // hugs the column, never pushed
+        manager->push(column, vf);
+        QCOMPARE(system->find(1)->frame, QRectF(408, 100, 500, 500));
+        system->deferMoves = true;
+        manager->restoreAll();
+        manager->reclaim(column, vf);
+        system->flush();
+        QCOMPARE(system->find(1)->frame, QRectF(100, 100, 500, 500));
+        QCOMPARE(system->find(2)->frame, QRectF(0, 600, 709, 300));
     }
 
     void reclaimStretchesWindowsThatHugTheBoundary_data() {

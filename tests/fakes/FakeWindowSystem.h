@@ -16,6 +16,9 @@ public:
     };
 
     bool isTrusted = true;
+    // Like a window manager, apply moves only later (on flush()).
+    bool deferMoves = false;
+    QList<QPair<WindowId, QRectF>> pending;
     QList<Window> list;
     QList<Call> calls;
 
@@ -46,8 +49,15 @@ public:
     }
     void setFrame(WindowId id, const QRectF& frame) override {
         calls.append({QStringLiteral("frame"), id, frame});
-        if (Window* w = find(id))
-            w->frame = frame;
+        pending.append({id, frame});
+        if (!deferMoves)
+            flush();
+    }
+    void flush() {
+        for (const auto& [id, frame] : std::as_const(pending))
+            if (Window* w = find(id))
+                w->frame = frame;
+        pending.clear();
     }
     void setMaximized(WindowId id, bool maximized) override {
         calls.append({maximized ? QStringLiteral("maximize") : QStringLiteral("unmaximize"), id,

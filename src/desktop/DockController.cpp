@@ -138,7 +138,7 @@ void DockController::apply(bool animate) {
     }
     if (!m_preDockFrame)
         m_preDockFrame = DockGeometry::preDockFrame(QRectF(w->geometry()), *vf,
-                                                   DockGeometry::expandedRestoreSize(m_prefs));
+                                                    DockGeometry::expandedRestoreSize(m_prefs));
     const DockGeometry::Layout layout = DockGeometry::layout(
         mode, *vf, DockGeometry::dockedSize(m_prefs), m_peerEdge, m_peerThickness);
 
@@ -180,8 +180,7 @@ void DockController::undockExpanding() {
     if (m_activeMode == DockMode::Top || m_activeMode == DockMode::Bottom) {
         QWidget* w = mainWindow ? mainWindow() : nullptr;
         if (const std::optional<QRectF> vf = visibleFrame ? visibleFrame(w) : std::nullopt)
-            m_preDockFrame =
-                DockGeometry::centred(*vf, DockGeometry::expandedRestoreSize(m_prefs));
+            m_preDockFrame = DockGeometry::centred(*vf, DockGeometry::expandedRestoreSize(m_prefs));
     }
     m_prefs.setDockModeRaw(QStringLiteral("none"));
 }
@@ -220,9 +219,8 @@ void DockController::peerNotified(const StateInfo& info) {
     QWidget* w = mainWindow ? mainWindow() : nullptr;
     const std::optional<QRectF> vf = visibleFrame ? visibleFrame(w) : std::nullopt;
     const double limit = vf ? vf->height() / 2 : 0;
-    const double t =
-        DockGeometry::peerThickness(info.value(QStringLiteral("thickness"), QStringLiteral("0")),
-                                    limit);
+    const double t = DockGeometry::peerThickness(
+        info.value(QStringLiteral("thickness"), QStringLiteral("0")), limit);
     if (edge == m_peerEdge && std::abs(t - m_peerThickness) <= 0.5)
         return;
     m_peerEdge = edge;

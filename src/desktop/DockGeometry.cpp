@@ -94,9 +94,9 @@ QRectF DockGeometry::preDockFrame(const QRectF& current, const QRectF& vf, QSize
 }
 
 QSizeF DockGeometry::dockedSize(const MacPrefs& prefs) {
-    return {std::max(finiteOr(prefs.compactPresetWidth(), MacPrefs::defaultCompact.width()), 90.0),
-            std::max(finiteOr(prefs.compactPresetHeight(), MacPrefs::defaultCompact.height()),
-                     40.0)};
+    return {
+        std::max(finiteOr(prefs.compactPresetWidth(), MacPrefs::defaultCompact.width()), 90.0),
+        std::max(finiteOr(prefs.compactPresetHeight(), MacPrefs::defaultCompact.height()), 40.0)};
 }
 
 QSizeF DockGeometry::expandedRestoreSize(const MacPrefs& prefs) {

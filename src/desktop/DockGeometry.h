@@ -31,8 +31,7 @@ struct DockGeometry {
 
     // The strip thickness docking announces: for top and bottom at least 48, thicker when
     // the sibling holds the same edge with a thicker strip; 0 for every other mode.
-    static double announcedThickness(DockMode mode, const QString& peerEdge,
-                                     double peerThickness);
+    static double announcedThickness(DockMode mode, const QString& peerEdge, double peerThickness);
 
     // The frame to return to after undocking, chosen when docking begins: the current
     // frame, unless it (nearly) fills the screen in one direction or is tiny, when the

@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
+#include <utility>
 
 DockManager& DockManager::shared() {
     static X11WindowSystem* system = new X11WindowSystem(X11WindowSystem::applicationConnection());

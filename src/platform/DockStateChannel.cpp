@@ -12,8 +12,7 @@ DockStateChannel::DockStateChannel(QDBusConnection bus, QObject* parent)
     if (!m_bus.isConnected())
         return;
     // Naming the service makes the bus deliver only what its current owner sends.
-    m_bus.connect(siblingService, path, interface, member, this,
-                  SLOT(received(QDBusMessage)));
+    m_bus.connect(siblingService, path, interface, member, this, SLOT(received(QDBusMessage)));
     m_watcher = new QDBusServiceWatcher(siblingService, m_bus,
                                         QDBusServiceWatcher::WatchForUnregistration, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {

@@ -84,8 +84,8 @@ bool X11WindowSystem::trusted() {
     // names itself.
     xcb_window_t check = 0;
     if (!xcb_ewmh_get_supporting_wm_check_reply(
-            &m_atoms->ewmh, xcb_ewmh_get_supporting_wm_check(&m_atoms->ewmh, m_atoms->root),
-            &check, nullptr))
+            &m_atoms->ewmh, xcb_ewmh_get_supporting_wm_check(&m_atoms->ewmh, m_atoms->root), &check,
+            nullptr))
         return false;
     xcb_window_t self = 0;
     return xcb_ewmh_get_supporting_wm_check_reply(
@@ -113,8 +113,7 @@ std::optional<QRectF> X11WindowSystem::frameOf(WindowId id) {
     std::free(origin);
     xcb_ewmh_get_extents_reply_t extents{};
     if (!xcb_ewmh_get_frame_extents_reply(
-            &m_atoms->ewmh, xcb_ewmh_get_frame_extents(&m_atoms->ewmh, window), &extents,
-            nullptr))
+            &m_atoms->ewmh, xcb_ewmh_get_frame_extents(&m_atoms->ewmh, window), &extents, nullptr))
         extents = {};
     const double s = scale();
     return QRectF((x - extents.left) / s, (y - extents.top) / s,
@@ -127,9 +126,8 @@ QList<WindowSystem::Window> X11WindowSystem::windows() {
         return result;
     xcb_ewmh_connection_t* e = &m_atoms->ewmh;
     uint32_t current = 0;
-    const bool knowsDesktop =
-        xcb_ewmh_get_current_desktop_reply(e, xcb_ewmh_get_current_desktop(e, 0), &current,
-                                           nullptr) != 0;
+    const bool knowsDesktop = xcb_ewmh_get_current_desktop_reply(
+                                  e, xcb_ewmh_get_current_desktop(e, 0), &current, nullptr) != 0;
     xcb_ewmh_get_windows_reply_t clients{};
     if (!xcb_ewmh_get_client_list_reply(e, xcb_ewmh_get_client_list(e, 0), &clients, nullptr))
         return result;
@@ -185,8 +183,8 @@ std::optional<qint64> X11WindowSystem::ownerOf(WindowId window) {
     std::free(geometry);
     uint32_t pid = 0;
     if (!xcb_ewmh_get_wm_pid_reply(&m_atoms->ewmh,
-                                   xcb_ewmh_get_wm_pid(&m_atoms->ewmh, xcb_window_t(window)),
-                                   &pid, nullptr))
+                                   xcb_ewmh_get_wm_pid(&m_atoms->ewmh, xcb_window_t(window)), &pid,
+                                   nullptr))
         return 0;
     return qint64(pid);
 }
@@ -197,8 +195,7 @@ void X11WindowSystem::setFrame(WindowId id, const QRectF& frame) {
     const auto window = xcb_window_t(id);
     xcb_ewmh_get_extents_reply_t extents{};
     if (!xcb_ewmh_get_frame_extents_reply(
-            &m_atoms->ewmh, xcb_ewmh_get_frame_extents(&m_atoms->ewmh, window), &extents,
-            nullptr))
+            &m_atoms->ewmh, xcb_ewmh_get_frame_extents(&m_atoms->ewmh, window), &extents, nullptr))
         extents = {};
     // NorthWest gravity: x and y place the outer frame, width and height size the client.
     const double s = scale();
@@ -220,11 +217,11 @@ void X11WindowSystem::setFrame(WindowId id, const QRectF& frame) {
 void X11WindowSystem::setMaximized(WindowId window, bool maximized) {
     if (!m_atoms)
         return;
-    xcb_ewmh_request_change_wm_state(
-        &m_atoms->ewmh, 0, xcb_window_t(window),
-        maximized ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE,
-        m_atoms->ewmh._NET_WM_STATE_MAXIMIZED_VERT, m_atoms->ewmh._NET_WM_STATE_MAXIMIZED_HORZ,
-        XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_ewmh_request_change_wm_state(&m_atoms->ewmh, 0, xcb_window_t(window),
+                                     maximized ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE,
+                                     m_atoms->ewmh._NET_WM_STATE_MAXIMIZED_VERT,
+                                     m_atoms->ewmh._NET_WM_STATE_MAXIMIZED_HORZ,
+                                     XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
     xcb_flush(m_connection);
 }
 
@@ -233,8 +230,8 @@ void X11WindowSystem::setOnAllDesktops(WindowId window, bool all) {
         return;
     xcb_ewmh_connection_t* e = &m_atoms->ewmh;
     uint32_t desktop = 0;
-    if (!all && !xcb_ewmh_get_current_desktop_reply(e, xcb_ewmh_get_current_desktop(e, 0),
-                                                    &desktop, nullptr))
+    if (!all && !xcb_ewmh_get_current_desktop_reply(e, xcb_ewmh_get_current_desktop(e, 0), &desktop,
+                                                    nullptr))
         return;
     if (all)
         desktop = allDesktops;

@@ -29,8 +29,7 @@ public:
     void setMaximized(WindowId window, bool maximized) override;
     void setOnAllDesktops(WindowId window, bool all) override;
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message,
-                           qintptr* result) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     struct Atoms;

@@ -55,10 +55,10 @@ private Q_SLOTS:
         QTest::newRow("left") << DockMode::Left << top << 60.0 << QRectF(1920, 24, 408, 944)
                               << QRectF(2328, 24, 1104, 944) << 0.0;
         QTest::newRow("right") << DockMode::Right << none << 0.0
-                               << QRectF(right - 408, 24, 408, 944)
-                               << QRectF(1920, 24, 1104, 944) << 0.0;
-        QTest::newRow("topLeft") << DockMode::TopLeft << none << 0.0
-                                 << QRectF(1932, 36, 220, 64) << QRectF() << 0.0;
+                               << QRectF(right - 408, 24, 408, 944) << QRectF(1920, 24, 1104, 944)
+                               << 0.0;
+        QTest::newRow("topLeft") << DockMode::TopLeft << none << 0.0 << QRectF(1932, 36, 220, 64)
+                                 << QRectF() << 0.0;
         // The raw thickness, not raised to 48.
         QTest::newRow("topRight, peer on top")
             << DockMode::TopRight << top << 30.0 << QRectF(right - 12 - 220, 24 + 12 + 30, 220, 64)
@@ -134,13 +134,13 @@ private Q_SLOTS:
         QTest::addColumn<QRectF>("fitted");
         // Docked right on (0, 0, 1512, 944).
         const QRectF r(0, 0, 1104, 944);
-        QTest::newRow("slides left") << r << QRectF(800, 344, 600, 500)
-                                     << QRectF(504, 344, 600, 500);
+        QTest::newRow("slides left")
+            << r << QRectF(800, 344, 600, 500) << QRectF(504, 344, 600, 500);
         QTest::newRow("shrinks") << r << QRectF(0, 0, 1512, 944) << QRectF(0, 0, 1104, 944);
         QTest::newRow("inside") << r << QRectF(10, 634, 300, 300) << QRectF(10, 634, 300, 300);
         // Docked top: R starts 48 down.
-        QTest::newRow("moves down") << QRectF(0, 48, 1512, 896) << QRectF(100, 0, 800, 244)
-                                    << QRectF(100, 48, 800, 244);
+        QTest::newRow("moves down")
+            << QRectF(0, 48, 1512, 896) << QRectF(100, 0, 800, 244) << QRectF(100, 48, 800, 244);
     }
     void fit() {
         QFETCH(QRectF, remaining);
@@ -162,15 +162,12 @@ private Q_SLOTS:
             << topStrip << QRectF(2000, 74, 500, 400) << QRectF(2000, 74, 500, 400);
         QTest::newRow("screen edges are not boundaries")
             << topStrip << QRectF(1921, 300, 1510, 667) << QRectF(1921, 300, 1510, 667);
-        QTest::newRow("left column")
-            << QRectF(2328, 24, 1104, 944) << QRectF(2329, 100, 500, 500)
-            << QRectF(1920, 100, 909, 500);
-        QTest::newRow("right column")
-            << QRectF(1920, 24, 1104, 944) << QRectF(2500, 100, 523, 500)
-            << QRectF(2500, 100, 932, 500);
-        QTest::newRow("bottom strip")
-            << QRectF(1920, 24, 1512, 896) << QRectF(2000, 500, 500, 420)
-            << QRectF(2000, 500, 500, 468);
+        QTest::newRow("left column") << QRectF(2328, 24, 1104, 944) << QRectF(2329, 100, 500, 500)
+                                     << QRectF(1920, 100, 909, 500);
+        QTest::newRow("right column") << QRectF(1920, 24, 1104, 944) << QRectF(2500, 100, 523, 500)
+                                      << QRectF(2500, 100, 932, 500);
+        QTest::newRow("bottom strip") << QRectF(1920, 24, 1512, 896) << QRectF(2000, 500, 500, 420)
+                                      << QRectF(2000, 500, 500, 468);
     }
     void reclaimed() {
         QFETCH(QRectF, previous);

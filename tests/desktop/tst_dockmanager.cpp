@@ -35,19 +35,18 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("pid");
         QTest::addColumn<QRectF>("frame");
         QTest::addColumn<QRectF>("after"); // equal to frame: untouched and not saved
-        QTest::newRow("overlapping") << qint64(7) << QRectF(800, 344, 600, 500)
-                                     << QRectF(504, 344, 600, 500);
+        QTest::newRow("overlapping")
+            << qint64(7) << QRectF(800, 344, 600, 500) << QRectF(504, 344, 600, 500);
         QTest::newRow("whole screen") << qint64(7) << vf << rightDocked;
         QTest::newRow("inside") << qint64(7) << QRectF(10, 634, 300, 300)
                                 << QRectF(10, 634, 300, 300);
-        QTest::newRow("own") << ownPid << QRectF(800, 344, 600, 500)
-                             << QRectF(800, 344, 600, 500);
+        QTest::newRow("own") << ownPid << QRectF(800, 344, 600, 500) << QRectF(800, 344, 600, 500);
         QTest::newRow("sibling") << siblingPid << QRectF(800, 344, 600, 500)
                                  << QRectF(800, 344, 600, 500);
         QTest::newRow("no pid") << qint64(0) << QRectF(800, 344, 600, 500)
                                 << QRectF(504, 344, 600, 500);
-        QTest::newRow("other screen") << qint64(7) << QRectF(1600, 0, 600, 500)
-                                      << QRectF(1600, 0, 600, 500);
+        QTest::newRow("other screen")
+            << qint64(7) << QRectF(1600, 0, 600, 500) << QRectF(1600, 0, 600, 500);
     }
     void pushMovesOnlyOthersWindowsThatOverlap() {
         QFETCH(qint64, pid);
@@ -157,8 +156,7 @@ private Q_SLOTS:
         QTest::addColumn<QRectF>("after");
         QTest::newRow("top at 47") << QRectF(100, 47, 500, 300) << QRectF(100, 0, 500, 347);
         QTest::newRow("top at 46") << QRectF(100, 46, 500, 300) << QRectF(100, 46, 500, 300);
-        QTest::newRow("top at 49.5") << QRectF(100, 49.5, 500, 300)
-                                     << QRectF(100, 0, 500, 349.5);
+        QTest::newRow("top at 49.5") << QRectF(100, 49.5, 500, 300) << QRectF(100, 0, 500, 349.5);
         QTest::newRow("far below") << QRectF(100, 300, 500, 300) << QRectF(100, 300, 500, 300);
     }
     void reclaimStretchesWindowsThatHugTheBoundary() {

@@ -40,7 +40,8 @@ QRect frameOf(const QString& id) {
     const QString extents = run(QStringLiteral("xprop"),
                                 {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
     int left = 0, right = 0, top = 0, bottom = 0;
-    const auto m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    const auto m =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
     if (m.hasMatch()) {
         left = m.captured(1).toInt();
         right = m.captured(2).toInt();
@@ -162,8 +163,8 @@ private Q_SLOTS:
         QCOMPARE(frameOf(ids[2]), before[2]);
 
         // Its owner drags one back under the column and activates it: pushed out again.
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), ids[0],
-                                        QStringLiteral("700"), QStringLiteral("100")});
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowmove"), ids[0], QStringLiteral("700"), QStringLiteral("100")});
         QTRY_VERIFY(frameOf(ids[0]).right() + 1 > limit);
         run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), ids[0]});
         QTRY_COMPARE(frameOf(ids[0]).right() + 1, limit);
@@ -184,8 +185,7 @@ int main(int argc, char* argv[]) {
     QProcess xvfb;
     xvfb.start(QStringLiteral("Xvfb"),
                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"),
-                QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight),
+                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight),
                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(10'000))
         return 1;

@@ -108,8 +108,8 @@ private Q_SLOTS:
         xcb_disconnect(other); // releases its grab
         std::free(codes);
         xcb_key_symbols_free(symbols);
-        manager->registerHotkey();
-        QVERIFY(manager->registered());
+        // The server drops the other client's grab once it has seen the disconnect.
+        QTRY_VERIFY((manager->registerHotkey(), manager->registered()));
         press();
         QTRY_COMPARE(calls, 1);
     }

@@ -60,8 +60,8 @@ public:
         pending.clear();
     }
     void setMaximized(WindowId id, bool maximized) override {
-        calls.append({maximized ? QStringLiteral("maximize") : QStringLiteral("unmaximize"), id,
-                      {}});
+        calls.append(
+            {maximized ? QStringLiteral("maximize") : QStringLiteral("unmaximize"), id, {}});
         if (Window* w = find(id))
             w->maximized = maximized;
     }

@@ -66,8 +66,7 @@ private Q_SLOTS:
     void postsTheStateAsABroadcast() {
         QDBusConnection listener = connectionNamed(QStringLiteral("listener"));
         QVERIFY(listener.connect(QString(), DockStateChannel::path, DockStateChannel::interface,
-                                 DockStateChannel::member, this,
-                                 SLOT(heardSignal(QDBusMessage))));
+                                 DockStateChannel::member, this, SLOT(heardSignal(QDBusMessage))));
         DockStateChannel channel(connectionNamed(QStringLiteral("poster")));
         const Info state{{QStringLiteral("app"), QStringLiteral("larkspan")},
                          {QStringLiteral("edge"), QStringLiteral("right")},

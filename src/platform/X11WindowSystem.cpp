@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -13,6 +14,9 @@
 namespace {
 
 constexpr uint32_t allDesktops = 0xFFFFFFFF;
+// Up to 200 ms for the window manager to take a window out of the maximised state.
+constexpr int maximizeWaitSteps = 40;
+constexpr unsigned long maximizeWaitStepMs = 5;
 
 bool contains(const xcb_ewmh_get_atoms_reply_t& list, xcb_atom_t atom) {
     return std::find(list.atoms, list.atoms + list.atoms_len, atom) != list.atoms + list.atoms_len;
@@ -223,6 +227,27 @@ void X11WindowSystem::setMaximized(WindowId window, bool maximized) {
                                      m_atoms->ewmh._NET_WM_STATE_MAXIMIZED_HORZ,
                                      XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
     xcb_flush(m_connection);
+    if (maximized)
+        return;
+    // A move that follows at once needs the frame extents of the restored window (its
+    // borders come back), so wait briefly for the window manager to carry this out.
+    for (int i = 0; i < maximizeWaitSteps; ++i) {
+        if (!isMaximized(window))
+            return;
+        QThread::msleep(maximizeWaitStepMs);
+    }
+}
+
+bool X11WindowSystem::isMaximized(WindowId window) {
+    xcb_ewmh_get_atoms_reply_t states{};
+    if (!xcb_ewmh_get_wm_state_reply(&m_atoms->ewmh,
+                                     xcb_ewmh_get_wm_state(&m_atoms->ewmh, xcb_window_t(window)),
+                                     &states, nullptr))
+        return false;
+    const bool result = contains(states, m_atoms->ewmh._NET_WM_STATE_MAXIMIZED_VERT) ||
+                        contains(states, m_atoms->ewmh._NET_WM_STATE_MAXIMIZED_HORZ);
+    xcb_ewmh_get_atoms_reply_wipe(&states);
+    return result;
 }
 
 void X11WindowSystem::setOnAllDesktops(WindowId window, bool all) {

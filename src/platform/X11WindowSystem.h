@@ -35,6 +35,7 @@ private:
     struct Atoms;
     double scale() const;
     std::optional<QRectF> frameOf(WindowId window);
+    bool isMaximized(WindowId window);
 
     xcb_connection_t* m_connection = nullptr;
     std::unique_ptr<Atoms> m_atoms;

@@ -54,6 +54,12 @@ QRect frameOf(const QString& id) {
             field(info, QStringLiteral("Height")) + top + bottom};
 }
 
+bool maximized(const QString& id) {
+    return run(QStringLiteral("xprop"),
+               {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")})
+        .contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"));
+}
+
 } // namespace
 
 // Docking under a real window manager (openbox on Xvfb) with real X clients.
@@ -115,6 +121,13 @@ private Q_SLOTS:
                            {QStringLiteral("-geometry"), QStringLiteral("200x200+20+20"),
                             QStringLiteral("-name"), QStringLiteral("dockC")},
                            QStringLiteral("dockC"));
+        ids << startClient(QStringLiteral("xlogo"),
+                           {QStringLiteral("-geometry"), QStringLiteral("200x200+300+300"),
+                            QStringLiteral("-name"), QStringLiteral("dockD")},
+                           QStringLiteral("dockD"));
+        system->setMaximized(ids[3].toULongLong(), true);
+        QTRY_VERIFY(maximized(ids[3]));
+        QTRY_COMPARE(frameOf(ids[3]).size(), QSize(screenWidth, screenHeight));
         for (const QString& id : ids)
             QVERIFY2(!id.isEmpty(), qPrintable(ids.join(QLatin1Char(','))));
         QTest::qWait(300);
@@ -161,6 +174,9 @@ private Q_SLOTS:
         QCOMPARE(frameOf(ids[0]).size(), before[0].size());
         QCOMPARE(frameOf(ids[0]).top(), before[0].top());
         QCOMPARE(frameOf(ids[2]), before[2]);
+        // A maximised window gives up being maximised to make room.
+        QTRY_COMPARE(frameOf(ids[3]), QRect(0, 0, limit, screenHeight));
+        QVERIFY(!maximized(ids[3]));
 
         // Its owner drags one back under the column and activates it: pushed out again.
         run(QStringLiteral("xdotool"),
@@ -173,6 +189,7 @@ private Q_SLOTS:
         QCOMPARE(window->geometry(), QRect(100, 100, 500, 400));
         for (int i = 0; i < ids.size(); ++i)
             QTRY_COMPARE(frameOf(ids[i]), before[i]);
+        QTRY_VERIFY(maximized(ids[3]));
     }
 };
 

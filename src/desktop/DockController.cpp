@@ -13,12 +13,14 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <cmath>
 
 int DockController::pushDelayMs = 250;
 int DockController::activationDelayMs = 250;
+int DockController::frameAnimationMs = 200;
 
 DockController& DockController::shared() {
     static DockController* instance = [] {
@@ -80,20 +82,44 @@ void DockController::undoPush() {
         m_manager.reclaim(*remaining, *visible);
 }
 
-void DockController::setWindowFrame(QWidget* w, const QRectF& frame, bool docked) {
+void DockController::setWindowFrame(QWidget* w, const QRectF& frame, bool docked, bool animate) {
+    if (m_frameAnimation)
+        m_frameAnimation->stop();
     // The size limits of the previous state would clamp the new frame.
     w->setMinimumSize(0, 0);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    const QRect r(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()),
-                  qRound(frame.height()));
-    w->setGeometry(r);
-    if (docked) {
-        w->setMinimumSize(r.size());
-        w->setMaximumSize(r.size());
-    } else {
-        w->setMinimumSize(WindowConfigurator::undockedMinimum);
-        w->setMaximumSize(WindowConfigurator::undockedMaximum);
+    const QRect target(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()),
+                       qRound(frame.height()));
+    QPointer<QWidget> window(w);
+    auto settle = [window, target, docked] {
+        if (!window)
+            return;
+        window->setGeometry(target);
+        if (docked) {
+            window->setMinimumSize(target.size());
+            window->setMaximumSize(target.size());
+        } else {
+            window->setMinimumSize(WindowConfigurator::undockedMinimum);
+            window->setMaximumSize(WindowConfigurator::undockedMaximum);
+        }
+    };
+    if (!animate || frameAnimationMs <= 0 || !w->isVisible() || w->geometry() == target) {
+        settle();
+        return;
     }
+    auto* animation = new QVariantAnimation(this);
+    animation->setDuration(frameAnimationMs);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setStartValue(QRectF(w->geometry()));
+    animation->setEndValue(QRectF(target));
+    connect(animation, &QVariantAnimation::valueChanged, w, [window](const QVariant& value) {
+        if (window)
+            window->setGeometry(value.toRectF().toRect());
+    });
+    // Only a run to the end settles; a newer frame change stops this one and sets its own.
+    connect(animation, &QVariantAnimation::finished, this, settle);
+    m_frameAnimation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 namespace {
@@ -121,9 +147,9 @@ void DockController::apply(bool animate) {
             setWindowDockedStyle(w, false);
             system.setOnAllDesktops(w->winId(), false);
             if (m_preDockFrame)
-                setWindowFrame(w, *m_preDockFrame, false);
+                setWindowFrame(w, *m_preDockFrame, false, animate);
             else
-                setWindowFrame(w, QRectF(w->geometry()), false);
+                setWindowFrame(w, QRectF(w->geometry()), false, false);
             m_preDockFrame.reset();
             setActiveMode(DockMode::None);
         }
@@ -154,7 +180,7 @@ void DockController::apply(bool animate) {
         if (generation != m_generation)
             return;
         if (window)
-            setWindowFrame(window, layout.window, true);
+            setWindowFrame(window, layout.window, true, animate);
         if (!layout.remaining)
             return;
         const QRectF remaining = *layout.remaining;

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 
@@ -12,6 +13,7 @@
 
 class DockManager;
 class MacPrefs;
+class QVariantAnimation;
 class QWidget;
 
 // Docks the main window to a screen edge (a full-width strip or full-height column; other
@@ -25,6 +27,8 @@ public:
     // became active waits as long. Tests shorten both.
     static int pushDelayMs;
     static int activationDelayMs;
+    // How long an animated docking or undocking moves the window; 0 jumps.
+    static int frameAnimationMs;
 
     using StateInfo = QMap<QString, QString>;
 
@@ -78,7 +82,7 @@ private:
     void post(const StateInfo& info);
     void postCurrentState();
     void setActiveMode(DockMode mode);
-    void setWindowFrame(QWidget* window, const QRectF& frame, bool docked);
+    void setWindowFrame(QWidget* window, const QRectF& frame, bool docked, bool animate);
 
     MacPrefs& m_prefs;
     DockManager& m_manager;
@@ -91,4 +95,5 @@ private:
     // Counts applies, so a delayed frame change or push of an earlier docking can tell it
     // has been overtaken.
     quint64 m_generation = 0;
+    QPointer<QVariantAnimation> m_frameAnimation;
 };

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void initTestCase() {
         DockController::pushDelayMs = 20;
         DockController::activationDelayMs = 20;
+        DockController::frameAnimationMs = 0;
     }
     void init() {
         dir = std::make_unique<QTemporaryDir>();
@@ -103,6 +104,24 @@ private Q_SLOTS:
         QVERIFY(window->resizable());
         QVERIFY(!dock->preDockFrame());
         QCOMPARE(posts.last(), state("none", "0.0", "220.0"));
+    }
+
+    void animatedFramesEndWhereTheyShould() {
+        DockController::frameAnimationMs = 80;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        setMode("right");
+        QTest::qWait(40);
+        // Halfway there, undock: the window goes back, not on to the column.
+        setMode("none");
+        QTRY_COMPARE(window->geometry(), start);
+        QTest::qWait(200);
+        QCOMPARE(window->geometry(), start);
+        QCOMPARE(window->minimumSize(), QSize(90, 40));
+        setMode("left");
+        QTRY_COMPARE(window->geometry(), QRect(1920, 24, 408, 944));
+        QCOMPARE(window->maximumSize(), QSize(408, 944));
+        DockController::frameAnimationMs = 0;
     }
 
     void undockBeforeTheDelayedWorkRan() {

@@ -186,7 +186,7 @@ private Q_SLOTS:
         QTRY_COMPARE(frameOf(ids[0]).right() + 1, limit);
 
         prefs->setDockModeRaw(QStringLiteral("none"));
-        QCOMPARE(window->geometry(), QRect(100, 100, 500, 400));
+        QTRY_COMPARE(window->geometry(), QRect(100, 100, 500, 400));
         for (int i = 0; i < ids.size(); ++i)
             QTRY_COMPARE(frameOf(ids[i]), before[i]);
         QTRY_VERIFY(maximized(ids[3]));

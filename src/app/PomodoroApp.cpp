@@ -7,6 +7,7 @@
 #include <Chime.h>
 #include <ContentView.h>
 #include <DBusNotifier.h>
+#include <DockController.h>
 #include <DockHooks.h>
 #include <HotkeyManager.h>
 #include <MacPrefs.h>
@@ -45,6 +46,7 @@ PomodoroApp::PomodoroApp()
     m_model.store().setNotifier(m_notifier.get());
 
     buildMainWindow();
+    installDocking();
     buildCommands();
     // The tray item shows itself while MacPrefs::menuBarEnabled() is on and a tray host runs.
     new MenuBarItem(m_model.store(), m_prefs, SessionAlert::shared(),
@@ -83,6 +85,20 @@ void PomodoroApp::buildMainWindow() {
     m_window->setFrameAutosaveName(WindowConfigurator::autosaveName);
     m_window->setContent(
         new ContentView(m_model.store(), Shell::shared(), m_prefs, UserDefaults::shared()));
+}
+
+void PomodoroApp::installDocking() {
+    DockController& dock = DockController::shared();
+    DockHooks::activeMode = [&dock] { return dock.activeMode(); };
+    DockHooks::undockExpanding = [&dock] { dock.undockExpanding(); };
+    DockHooks::applyInitialIfNeeded = [&dock] { dock.applyInitialIfNeeded(); };
+    DockHooks::apply = [&dock](bool animate) { dock.apply(animate); };
+    DockHooks::shutdown = [&dock] { dock.shutdown(); };
+    DockHooks::setSessionActive = [&dock](bool active) { dock.setSessionActive(active); };
+    connect(&dock, &DockController::activeModeChanged, this, [this] {
+        if (auto* view = qobject_cast<ContentView*>(m_window ? m_window->content() : nullptr))
+            view->restyleWindow();
+    });
 }
 
 QAction* PomodoroApp::command(const QString& name) const {

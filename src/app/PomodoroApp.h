@@ -41,6 +41,8 @@ public:
 
 private:
     void buildMainWindow();
+    // Connects the window's docking calls to the docking controller.
+    void installDocking();
     void buildCommands();
 
     AppDelegate* m_delegate;

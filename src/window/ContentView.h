@@ -52,6 +52,9 @@ public:
     QWidget* layoutWidget() const { return m_layout; }
     // The pointer is over the micro or compact layout; kept across changes of layout.
     bool hoveringSmall() const { return m_hoveringSmall; }
+    // Hands the window configurator the current values; docking calls it when its mode
+    // changes, since the window's styling follows the docking state.
+    void restyleWindow();
 
     // Delays in ms; tests shorten them.
     static int quietAfterMs;
@@ -76,7 +79,6 @@ private:
     void restorePanel();
     void quietDelayEnded();
     void edgeCloseEnded();
-    void restyleWindow();
     void timerChanged();
     void settingsChanged();
     void panelChanged();

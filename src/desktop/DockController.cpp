@@ -1,0 +1,276 @@
+#include "DockController.h"
+
+#include "DockGeometry.h"
+#include "DockManager.h"
+
+#include <DockStateChannel.h>
+#include <MacPrefs.h>
+#include <MainWindow.h>
+#include <WindowConfigurator.h>
+#include <WindowPreset.h>
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <cmath>
+
+int DockController::pushDelayMs = 250;
+int DockController::activationDelayMs = 250;
+int DockController::frameAnimationMs = 200;
+
+DockController& DockController::shared() {
+    static DockController* instance = [] {
+        auto* c = new DockController(MacPrefs::shared(), DockManager::shared());
+        c->mainWindow = [] { return WindowPreset::window(); };
+        c->visibleFrame = [](QWidget* w) -> std::optional<QRectF> {
+            QScreen* screen = w ? w->screen() : nullptr;
+            if (!screen)
+                screen = QGuiApplication::primaryScreen();
+            if (!screen)
+                return std::nullopt;
+            return QRectF(screen->availableGeometry());
+        };
+        auto* channel = new DockStateChannel(QDBusConnection::sessionBus(), c);
+        c->postState = [channel](const StateInfo& info) { channel->post(info); };
+        channel->onPeerState = [c](const StateInfo& info) { c->peerNotified(info); };
+        channel->onPeerGone = [c] { c->peerTerminated(); };
+        DockManager& manager = DockManager::shared();
+        manager.siblingPid = [channel] { return channel->siblingPid(); };
+        manager.windowSystem().onActivation = [c] { c->applicationActivated(); };
+        return c;
+    }();
+    return *instance;
+}
+
+DockController::DockController(MacPrefs& prefs, DockManager& manager, QObject* parent)
+    : QObject(parent), m_prefs(prefs), m_manager(manager) {}
+
+DockMode DockController::configuredMode() const {
+    return dockModeFromRaw(m_prefs.dockModeRaw()).value_or(DockMode::None);
+}
+
+DockMode DockController::effectiveMode() const {
+    if (m_prefs.dockOnlyDuringSessions() && !m_sessionActive)
+        return DockMode::None;
+    return configuredMode();
+}
+
+void DockController::setSessionActive(bool active) {
+    if (active == m_sessionActive)
+        return;
+    m_sessionActive = active;
+    apply(true);
+}
+
+void DockController::setActiveMode(DockMode mode) {
+    if (mode == m_activeMode)
+        return;
+    m_activeMode = mode;
+    Q_EMIT activeModeChanged(mode);
+}
+
+void DockController::undoPush() {
+    // Read before restoreAll(), which forgets them.
+    const std::optional<QRectF> remaining = m_manager.lastRemaining();
+    const std::optional<QRectF> visible = m_manager.lastVisibleFrame();
+    m_manager.restoreAll();
+    if (remaining && visible)
+        m_manager.reclaim(*remaining, *visible);
+}
+
+void DockController::setWindowFrame(QWidget* w, const QRectF& frame, bool docked, bool animate) {
+    if (m_frameAnimation)
+        m_frameAnimation->stop();
+    // The size limits of the previous state would clamp the new frame.
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QRect target(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()),
+                       qRound(frame.height()));
+    QPointer<QWidget> window(w);
+    auto settle = [window, target, docked] {
+        if (!window)
+            return;
+        window->setGeometry(target);
+        if (docked) {
+            window->setMinimumSize(target.size());
+            window->setMaximumSize(target.size());
+        } else {
+            window->setMinimumSize(WindowConfigurator::undockedMinimum);
+            window->setMaximumSize(WindowConfigurator::undockedMaximum);
+        }
+    };
+    if (!animate || frameAnimationMs <= 0 || !w->isVisible() || w->geometry() == target) {
+        settle();
+        return;
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setDuration(frameAnimationMs);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setStartValue(QRectF(w->geometry()));
+    animation->setEndValue(QRectF(target));
+    connect(animation, &QVariantAnimation::valueChanged, w, [window](const QVariant& value) {
+        if (window)
+            window->setGeometry(value.toRectF().toRect());
+    });
+    // Only a run to the end settles; a newer frame change stops this one and sets its own.
+    connect(animation, &QVariantAnimation::finished, this, settle);
+    m_frameAnimation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+namespace {
+
+void setWindowDockedStyle(QWidget* w, bool docked) {
+    if (auto* main = qobject_cast<MainWindow*>(w)) {
+        main->setResizable(!docked);
+        main->setMovableByBackground(!docked);
+    }
+}
+
+} // namespace
+
+void DockController::apply(bool animate) {
+    QWidget* w = mainWindow ? mainWindow() : nullptr;
+    if (!w)
+        return;
+    ++m_generation;
+    const DockMode mode = effectiveMode();
+    undoPush();
+
+    WindowSystem& system = m_manager.windowSystem();
+    if (mode == DockMode::None) {
+        if (m_activeMode != DockMode::None) {
+            setWindowDockedStyle(w, false);
+            system.setOnAllDesktops(w->winId(), false);
+            if (m_preDockFrame)
+                setWindowFrame(w, *m_preDockFrame, false, animate);
+            else
+                setWindowFrame(w, QRectF(w->geometry()), false, false);
+            m_preDockFrame.reset();
+            setActiveMode(DockMode::None);
+        }
+        postCurrentState();
+        return;
+    }
+
+    const std::optional<QRectF> vf = visibleFrame ? visibleFrame(w) : std::nullopt;
+    if (!vf) {
+        postCurrentState();
+        return;
+    }
+    if (!m_preDockFrame)
+        m_preDockFrame = DockGeometry::preDockFrame(QRectF(w->geometry()), *vf,
+                                                    DockGeometry::expandedRestoreSize(m_prefs));
+    const DockGeometry::Layout layout = DockGeometry::layout(
+        mode, *vf, DockGeometry::dockedSize(m_prefs), m_peerEdge, m_peerThickness);
+
+    setWindowDockedStyle(w, true);
+    system.setOnAllDesktops(w->winId(), isCorner(mode));
+    setActiveMode(mode);
+
+    const quint64 generation = m_generation;
+    QPointer<QWidget> window(w);
+    const QRectF visible = *vf;
+    QTimer::singleShot(0, this, [=, this] {
+        // A later apply has taken over: this docking's frame and push are stale.
+        if (generation != m_generation)
+            return;
+        if (window)
+            setWindowFrame(window, layout.window, true, animate);
+        if (!layout.remaining)
+            return;
+        const QRectF remaining = *layout.remaining;
+        QTimer::singleShot(animate ? pushDelayMs : 0, this, [=, this] {
+            if (generation == m_generation)
+                m_manager.push(remaining, visible);
+        });
+    });
+    postCurrentState();
+}
+
+void DockController::applyInitialIfNeeded() {
+    if (m_initialApplyDone)
+        return;
+    m_initialApplyDone = true;
+    if (configuredMode() != DockMode::None &&
+        (!m_prefs.dockOnlyDuringSessions() || m_sessionActive))
+        apply(false);
+    postCurrentState();
+}
+
+void DockController::undockExpanding() {
+    if (m_activeMode == DockMode::Top || m_activeMode == DockMode::Bottom) {
+        QWidget* w = mainWindow ? mainWindow() : nullptr;
+        if (const std::optional<QRectF> vf = visibleFrame ? visibleFrame(w) : std::nullopt)
+            m_preDockFrame = DockGeometry::centred(*vf, DockGeometry::expandedRestoreSize(m_prefs));
+    }
+    m_prefs.setDockModeRaw(QStringLiteral("none"));
+}
+
+void DockController::shutdown() {
+    // Nothing queued by an earlier apply may move anything after this.
+    ++m_generation;
+    undoPush();
+    post({{QStringLiteral("app"), QStringLiteral("larkspan")},
+          {QStringLiteral("edge"), QStringLiteral("none")},
+          {QStringLiteral("thickness"), QStringLiteral("0")},
+          {QStringLiteral("fixedWidth"), QStringLiteral("0")}});
+}
+
+void DockController::post(const StateInfo& info) {
+    if (postState)
+        postState(info);
+}
+
+void DockController::postCurrentState() {
+    const DockMode mode = m_activeMode;
+    const double thickness = DockGeometry::announcedThickness(mode, m_peerEdge, m_peerThickness);
+    post({{QStringLiteral("app"), QStringLiteral("larkspan")},
+          {QStringLiteral("edge"), isEdge(mode) ? rawValue(mode) : QStringLiteral("none")},
+          {QStringLiteral("thickness"), DockGeometry::numberText(thickness)},
+          {QStringLiteral("fixedWidth"),
+           DockGeometry::numberText(DockGeometry::dockedSize(m_prefs).width())}});
+}
+
+void DockController::peerNotified(const StateInfo& info) {
+    const auto app = info.constFind(QStringLiteral("app"));
+    if (app == info.cend() || *app != QStringLiteral("tacklet"))
+        return;
+    const QString edge = info.value(QStringLiteral("edge"), QStringLiteral("none"));
+    // The sibling's strip can never sensibly cover more than half the screen.
+    QWidget* w = mainWindow ? mainWindow() : nullptr;
+    const std::optional<QRectF> vf = visibleFrame ? visibleFrame(w) : std::nullopt;
+    const double limit = vf ? vf->height() / 2 : 0;
+    const double t = DockGeometry::peerThickness(
+        info.value(QStringLiteral("thickness"), QStringLiteral("0")), limit);
+    if (edge == m_peerEdge && std::abs(t - m_peerThickness) <= 0.5)
+        return;
+    m_peerEdge = edge;
+    m_peerThickness = t;
+    if (m_activeMode != DockMode::None)
+        apply(true);
+}
+
+void DockController::peerTerminated() {
+    if (m_peerEdge == QStringLiteral("none"))
+        return;
+    m_peerEdge = QStringLiteral("none");
+    m_peerThickness = 0;
+    if (m_activeMode != DockMode::None)
+        apply(true);
+}
+
+void DockController::applicationActivated() {
+    if (!isEdge(m_activeMode))
+        return;
+    const quint64 generation = m_generation;
+    QTimer::singleShot(activationDelayMs, this, [this, generation] {
+        // Docking changed meanwhile; that apply pushes for itself.
+        if (generation == m_generation)
+            m_manager.reapply();
+    });
+}

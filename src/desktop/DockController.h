@@ -1,0 +1,99 @@
+#pragma once
+
+#include <DockMode.h>
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class DockManager;
+class MacPrefs;
+class QVariantAnimation;
+class QWidget;
+
+// Docks the main window to a screen edge (a full-width strip or full-height column; other
+// programs' windows make room) or into a corner (compact, on every desktop, moving nobody),
+// undocks it back to where it was, and keeps the sibling program, which also occupies screen
+// edges, told what this program holds.
+class DockController : public QObject {
+    Q_OBJECT
+public:
+    // The push waits for the docked window to settle; the re-push after another window
+    // became active waits as long. Tests shorten both.
+    static int pushDelayMs;
+    static int activationDelayMs;
+    // How long an animated docking or undocking moves the window; 0 jumps.
+    static int frameAnimationMs;
+
+    using StateInfo = QMap<QString, QString>;
+
+    // The process-wide controller over MacPrefs::shared() and DockManager::shared(), with
+    // the desktop's window system and the session bus; created on first use.
+    static DockController& shared();
+    // `prefs` and `manager` must outlive the controller. Nothing is observed or posted until
+    // the hooks below are set.
+    DockController(MacPrefs& prefs, DockManager& manager, QObject* parent = nullptr);
+
+    // The main window; nothing while there is none.
+    std::function<QWidget*()> mainWindow;
+    // The visible frame of the window's screen, else of the primary screen.
+    std::function<std::optional<QRectF>(QWidget*)> visibleFrame;
+    // Announces the docking state to the sibling program.
+    std::function<void(const StateInfo&)> postState;
+
+    DockMode activeMode() const { return m_activeMode; }
+    bool sessionActive() const { return m_sessionActive; }
+    // Re-applies docking when the value changes.
+    void setSessionActive(bool active);
+    std::optional<QRectF> preDockFrame() const { return m_preDockFrame; }
+    QString peerEdge() const { return m_peerEdge; }
+    double peerThickness() const { return m_peerThickness; }
+
+    // The configured mode, held back to none under dock-only-during-sessions while no
+    // session runs.
+    DockMode effectiveMode() const;
+    DockMode configuredMode() const;
+
+    void apply(bool animate = true);
+    // The first docking after launch; later calls do nothing.
+    void applyInitialIfNeeded();
+    // Undocks instead of resizing; a strip comes back at the expanded size.
+    void undockExpanding();
+    // At termination: other programs' windows go back and the sibling hears the edge is free.
+    void shutdown();
+
+    // The sibling program's docking state arrived (untrusted).
+    void peerNotified(const StateInfo& info);
+    // The sibling program quit.
+    void peerTerminated();
+    // A window of some program became active.
+    void applicationActivated();
+
+Q_SIGNALS:
+    void activeModeChanged(DockMode mode);
+
+private:
+    void undoPush();
+    void post(const StateInfo& info);
+    void postCurrentState();
+    void setActiveMode(DockMode mode);
+    void setWindowFrame(QWidget* window, const QRectF& frame, bool docked, bool animate);
+
+    MacPrefs& m_prefs;
+    DockManager& m_manager;
+    DockMode m_activeMode = DockMode::None;
+    bool m_sessionActive = false;
+    std::optional<QRectF> m_preDockFrame;
+    QString m_peerEdge = QStringLiteral("none");
+    double m_peerThickness = 0;
+    bool m_initialApplyDone = false;
+    // Counts applies, so a delayed frame change or push of an earlier docking can tell it
+    // has been overtaken.
+    quint64 m_generation = 0;
+    QPointer<QVariantAnimation> m_frameAnimation;
+};

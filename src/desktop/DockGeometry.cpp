@@ -1,0 +1,153 @@
+#include "DockGeometry.h"
+
+#include <MacPrefs.h>
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString edgeText(DockMode mode) {
+    switch (mode) {
+    case DockMode::Top:
+    case DockMode::TopLeft:
+    case DockMode::TopRight:
+        return QStringLiteral("top");
+    case DockMode::Bottom:
+    case DockMode::BottomLeft:
+    case DockMode::BottomRight:
+        return QStringLiteral("bottom");
+    default:
+        return {};
+    }
+}
+
+double finiteOr(double value, double fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
+
+} // namespace
+
+DockGeometry::Layout DockGeometry::layout(DockMode mode, const QRectF& vf, QSizeF s,
+                                          const QString& peerEdge, double peerThickness) {
+    const double minX = vf.left();
+    const double maxX = vf.left() + vf.width();
+    const double minY = vf.top();
+    const double maxY = vf.top() + vf.height();
+    const bool peerOnEdge = peerEdge == edgeText(mode);
+    // A corner on the sibling's edge moves inwards by exactly the sibling's thickness.
+    const double p = peerOnEdge ? peerThickness : 0;
+    const double t = std::max(peerThickness, stripHeight);
+    const double w = sidebarWidth;
+    const double m = cornerMargin;
+    switch (mode) {
+    case DockMode::Top:
+        if (peerOnEdge)
+            return {{maxX - s.width(), minY, s.width(), t},
+                    QRectF(minX, minY + t, vf.width(), vf.height() - t)};
+        return {{minX, minY, vf.width(), stripHeight},
+                QRectF(minX, minY + stripHeight, vf.width(), vf.height() - stripHeight)};
+    case DockMode::Bottom:
+        if (peerOnEdge)
+            return {{maxX - s.width(), maxY - t, s.width(), t},
+                    QRectF(minX, minY, vf.width(), vf.height() - t)};
+        return {{minX, maxY - stripHeight, vf.width(), stripHeight},
+                QRectF(minX, minY, vf.width(), vf.height() - stripHeight)};
+    case DockMode::Left:
+        return {{minX, minY, w, vf.height()}, QRectF(minX + w, minY, vf.width() - w, vf.height())};
+    case DockMode::Right:
+        return {{maxX - w, minY, w, vf.height()}, QRectF(minX, minY, vf.width() - w, vf.height())};
+    case DockMode::TopLeft:
+        return {{minX + m, minY + m + p, s.width(), s.height()}, std::nullopt};
+    case DockMode::TopRight:
+        return {{maxX - m - s.width(), minY + m + p, s.width(), s.height()}, std::nullopt};
+    case DockMode::BottomLeft:
+        return {{minX + m, maxY - m - s.height() - p, s.width(), s.height()}, std::nullopt};
+    case DockMode::BottomRight:
+        return {{maxX - m - s.width(), maxY - m - s.height() - p, s.width(), s.height()},
+                std::nullopt};
+    case DockMode::None:
+        break;
+    }
+    return {};
+}
+
+double DockGeometry::announcedThickness(DockMode mode, const QString& peerEdge,
+                                        double peerThickness) {
+    if (mode != DockMode::Top && mode != DockMode::Bottom)
+        return 0;
+    return peerEdge == edgeText(mode) ? std::max(peerThickness, stripHeight) : stripHeight;
+}
+
+QRectF DockGeometry::centred(const QRectF& vf, QSizeF size) {
+    const QPointF c = vf.center();
+    return {c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height()};
+}
+
+QRectF DockGeometry::preDockFrame(const QRectF& current, const QRectF& vf, QSizeF expanded) {
+    if (current.width() >= vf.width() - 2 || current.height() >= vf.height() - 2 ||
+        std::min(current.width(), current.height()) <= 50)
+        return centred(vf, expanded);
+    return current;
+}
+
+QSizeF DockGeometry::dockedSize(const MacPrefs& prefs) {
+    return {
+        std::max(finiteOr(prefs.compactPresetWidth(), MacPrefs::defaultCompact.width()), 90.0),
+        std::max(finiteOr(prefs.compactPresetHeight(), MacPrefs::defaultCompact.height()), 40.0)};
+}
+
+QSizeF DockGeometry::expandedRestoreSize(const MacPrefs& prefs) {
+    return {
+        std::max(finiteOr(prefs.expandedPresetWidth(), MacPrefs::defaultExpanded.width()), 160.0),
+        std::max(finiteOr(prefs.expandedPresetHeight(), MacPrefs::defaultExpanded.height()),
+                 160.0)};
+}
+
+QRectF DockGeometry::fit(const QRectF& f, const QRectF& r) {
+    const double w = std::min(r.width(), f.width());
+    const double h = std::min(r.height(), f.height());
+    const double x = std::min(r.left() + r.width() - w, std::max(f.left(), r.left()));
+    const double y = std::min(r.top() + r.height() - h, std::max(f.top(), r.top()));
+    return {x, y, w, h};
+}
+
+QRectF DockGeometry::reclaimed(const QRectF& f, const QRectF& previous, const QRectF& vf) {
+    double left = f.left();
+    double top = f.top();
+    double right = f.left() + f.width();
+    double bottom = f.top() + f.height();
+    const double pRight = previous.left() + previous.width();
+    const double pBottom = previous.top() + previous.height();
+    const double vRight = vf.left() + vf.width();
+    const double vBottom = vf.top() + vf.height();
+    // Only a side of the previous rectangle that lay inside the visible frame was a
+    // boundary with the docked window; the other sides are the screen's own.
+    if (pBottom != vBottom && std::abs(bottom - pBottom) < 2)
+        bottom = vBottom;
+    if (previous.top() != vf.top() && std::abs(top - previous.top()) < 2)
+        top = vf.top();
+    if (previous.left() != vf.left() && std::abs(left - previous.left()) < 2)
+        left = vf.left();
+    if (pRight != vRight && std::abs(right - pRight) < 2)
+        right = vRight;
+    return {left, top, right - left, bottom - top};
+}
+
+QString DockGeometry::numberText(double value) {
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
+        std::isfinite(value))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+double DockGeometry::peerThickness(const QString& text, double limit) {
+    bool ok = false;
+    const double t = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(t) || t < 0 || t > limit)
+        return 0;
+    return t;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <DockMode.h>
+
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class MacPrefs;
+
+// The pure arithmetic of docking, in Qt screen coordinates (points, y growing downwards):
+// where the docked window goes, what it leaves to other programs, how a pushed window fits
+// into that and how windows that hugged the old boundary grow back.
+struct DockGeometry {
+    static constexpr double stripHeight = 48;
+    static constexpr double sidebarWidth = 408;
+    static constexpr double cornerMargin = 12;
+
+    struct Layout {
+        QRectF window;
+        // Only the edge modes leave a rectangle to other programs.
+        std::optional<QRectF> remaining;
+    };
+
+    // The docked window and the remaining rectangle for `mode` (not None) on the visible
+    // frame `vf`, with the docked size `s` and what the sibling program last announced.
+    static Layout layout(DockMode mode, const QRectF& vf, QSizeF s, const QString& peerEdge,
+                         double peerThickness);
+
+    // The strip thickness docking announces: for top and bottom at least 48, thicker when
+    // the sibling holds the same edge with a thicker strip; 0 for every other mode.
+    static double announcedThickness(DockMode mode, const QString& peerEdge, double peerThickness);
+
+    // The frame to return to after undocking, chosen when docking begins: the current
+    // frame, unless it (nearly) fills the screen in one direction or is tiny, when the
+    // expanded size centred in `vf` is the better place to come back to.
+    static QRectF preDockFrame(const QRectF& current, const QRectF& vf, QSizeF expanded);
+    static QRectF centred(const QRectF& vf, QSizeF size);
+
+    // The docked size and the size to come back to, from the presets; a stored size that is
+    // not a finite number counts as its default.
+    static QSizeF dockedSize(const MacPrefs& prefs);
+    static QSizeF expandedRestoreSize(const MacPrefs& prefs);
+
+    // Where a window with frame `f` goes to fit into `r`: only ever smaller, moved the
+    // shortest way.
+    static QRectF fit(const QRectF& f, const QRectF& r);
+
+    // `f` stretched back to the edges of `vf` on every side where the previous remaining
+    // rectangle `previous` had an inner boundary that `f` hugged (within 2 points).
+    static QRectF reclaimed(const QRectF& f, const QRectF& previous, const QRectF& vf);
+
+    // Shortest decimal text of `value`, always with a fractional part: 48 gives "48.0".
+    static QString numberText(double value);
+
+    // A thickness announced by the sibling program, read as untrusted text: a finite number
+    // between 0 and `limit`; anything else (no number, NaN, negative, too thick) is 0.
+    static double peerThickness(const QString& text, double limit);
+};

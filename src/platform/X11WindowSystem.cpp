@@ -1,0 +1,281 @@
+#include "X11WindowSystem.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t allDesktops = 0xFFFFFFFF;
+// Up to 200 ms for the window manager to take a window out of the maximised state.
+constexpr int maximizeWaitSteps = 40;
+constexpr unsigned long maximizeWaitStepMs = 5;
+
+bool contains(const xcb_ewmh_get_atoms_reply_t& list, xcb_atom_t atom) {
+    return std::find(list.atoms, list.atoms + list.atoms_len, atom) != list.atoms + list.atoms_len;
+}
+
+} // namespace
+
+struct X11WindowSystem::Atoms {
+    xcb_ewmh_connection_t ewmh{};
+    xcb_window_t root = 0;
+};
+
+xcb_connection_t* X11WindowSystem::applicationConnection() {
+    if (auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        return x11->connection();
+    return nullptr;
+}
+
+X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, double pixelsPerPoint)
+    : m_connection(connection), m_pixelsPerPoint(pixelsPerPoint) {
+    if (!m_connection || xcb_connection_has_error(m_connection)) {
+        m_connection = nullptr;
+        return;
+    }
+    m_atoms = std::make_unique<Atoms>();
+    xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(m_connection, &m_atoms->ewmh);
+    if (!xcb_ewmh_init_atoms_replies(&m_atoms->ewmh, cookies, nullptr)) {
+        m_atoms.reset();
+        m_connection = nullptr;
+        return;
+    }
+    m_atoms->root = m_atoms->ewmh.screens[0]->root;
+
+    // Active-window changes arrive as property changes on the root window. Event masks are
+    // per client, so add to whatever this connection already selects there.
+    xcb_get_window_attributes_reply_t* attrs = xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, m_atoms->root), nullptr);
+    const uint32_t mask =
+        (attrs ? attrs->your_event_mask : 0) | uint32_t(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    std::free(attrs);
+    xcb_change_window_attributes(m_connection, m_atoms->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection);
+    if (QCoreApplication::instance()) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        m_filterInstalled = true;
+    }
+}
+
+X11WindowSystem::~X11WindowSystem() {
+    if (m_filterInstalled && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (m_atoms)
+        xcb_ewmh_connection_wipe(&m_atoms->ewmh);
+}
+
+double X11WindowSystem::scale() const {
+    if (m_pixelsPerPoint > 0)
+        return m_pixelsPerPoint;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->devicePixelRatio();
+    return 1;
+}
+
+bool X11WindowSystem::trusted() {
+    if (!m_atoms)
+        return false;
+    // An EWMH window manager names its check window on the root, and the check window
+    // names itself.
+    xcb_window_t check = 0;
+    if (!xcb_ewmh_get_supporting_wm_check_reply(
+            &m_atoms->ewmh, xcb_ewmh_get_supporting_wm_check(&m_atoms->ewmh, m_atoms->root), &check,
+            nullptr))
+        return false;
+    xcb_window_t self = 0;
+    return xcb_ewmh_get_supporting_wm_check_reply(
+               &m_atoms->ewmh, xcb_ewmh_get_supporting_wm_check(&m_atoms->ewmh, check), &self,
+               nullptr) &&
+           self == check;
+}
+
+std::optional<QRectF> X11WindowSystem::frameOf(WindowId id) {
+    const auto window = xcb_window_t(id);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    const double w = geometry->width;
+    const double h = geometry->height;
+    std::free(geometry);
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, window, m_atoms->root, 0, 0),
+        nullptr);
+    if (!origin)
+        return std::nullopt;
+    const double x = origin->dst_x;
+    const double y = origin->dst_y;
+    std::free(origin);
+    xcb_ewmh_get_extents_reply_t extents{};
+    if (!xcb_ewmh_get_frame_extents_reply(
+            &m_atoms->ewmh, xcb_ewmh_get_frame_extents(&m_atoms->ewmh, window), &extents, nullptr))
+        extents = {};
+    const double s = scale();
+    return QRectF((x - extents.left) / s, (y - extents.top) / s,
+                  (w + extents.left + extents.right) / s, (h + extents.top + extents.bottom) / s);
+}
+
+QList<WindowSystem::Window> X11WindowSystem::windows() {
+    QList<Window> result;
+    if (!m_atoms)
+        return result;
+    xcb_ewmh_connection_t* e = &m_atoms->ewmh;
+    uint32_t current = 0;
+    const bool knowsDesktop = xcb_ewmh_get_current_desktop_reply(
+                                  e, xcb_ewmh_get_current_desktop(e, 0), &current, nullptr) != 0;
+    xcb_ewmh_get_windows_reply_t clients{};
+    if (!xcb_ewmh_get_client_list_reply(e, xcb_ewmh_get_client_list(e, 0), &clients, nullptr))
+        return result;
+    for (uint32_t i = 0; i < clients.windows_len; ++i) {
+        const xcb_window_t window = clients.windows[i];
+        xcb_ewmh_get_atoms_reply_t types{};
+        if (xcb_ewmh_get_wm_window_type_reply(e, xcb_ewmh_get_wm_window_type(e, window), &types,
+                                              nullptr)) {
+            const bool normal = contains(types, e->_NET_WM_WINDOW_TYPE_NORMAL);
+            xcb_ewmh_get_atoms_reply_wipe(&types);
+            if (!normal)
+                continue;
+        }
+        bool maximized = false;
+        xcb_ewmh_get_atoms_reply_t states{};
+        if (xcb_ewmh_get_wm_state_reply(e, xcb_ewmh_get_wm_state(e, window), &states, nullptr)) {
+            const bool skip = contains(states, e->_NET_WM_STATE_HIDDEN) ||
+                              contains(states, e->_NET_WM_STATE_FULLSCREEN);
+            maximized = contains(states, e->_NET_WM_STATE_MAXIMIZED_VERT) ||
+                        contains(states, e->_NET_WM_STATE_MAXIMIZED_HORZ);
+            xcb_ewmh_get_atoms_reply_wipe(&states);
+            if (skip)
+                continue;
+        }
+        uint32_t desktop = 0;
+        if (knowsDesktop &&
+            xcb_ewmh_get_wm_desktop_reply(e, xcb_ewmh_get_wm_desktop(e, window), &desktop,
+                                          nullptr) &&
+            desktop != current && desktop != allDesktops)
+            continue;
+        const std::optional<QRectF> frame = frameOf(window);
+        if (!frame)
+            continue;
+        Window w;
+        w.id = window;
+        w.pid = ownerOf(window).value_or(0);
+        w.frame = *frame;
+        w.maximized = maximized;
+        result.append(w);
+    }
+    xcb_ewmh_get_windows_reply_wipe(&clients);
+    return result;
+}
+
+std::optional<qint64> X11WindowSystem::ownerOf(WindowId window) {
+    if (!m_atoms)
+        return std::nullopt;
+    // A window that is gone has no geometry; one that names no process still exists.
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(
+        m_connection, xcb_get_geometry(m_connection, xcb_window_t(window)), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    std::free(geometry);
+    uint32_t pid = 0;
+    if (!xcb_ewmh_get_wm_pid_reply(&m_atoms->ewmh,
+                                   xcb_ewmh_get_wm_pid(&m_atoms->ewmh, xcb_window_t(window)), &pid,
+                                   nullptr))
+        return 0;
+    return qint64(pid);
+}
+
+void X11WindowSystem::setFrame(WindowId id, const QRectF& frame) {
+    if (!m_atoms)
+        return;
+    const auto window = xcb_window_t(id);
+    xcb_ewmh_get_extents_reply_t extents{};
+    if (!xcb_ewmh_get_frame_extents_reply(
+            &m_atoms->ewmh, xcb_ewmh_get_frame_extents(&m_atoms->ewmh, window), &extents, nullptr))
+        extents = {};
+    // NorthWest gravity: x and y place the outer frame, width and height size the client.
+    const double s = scale();
+    const long x = std::lround(frame.x() * s);
+    const long y = std::lround(frame.y() * s);
+    const long w = std::lround(frame.width() * s) - long(extents.left + extents.right);
+    const long h = std::lround(frame.height() * s) - long(extents.top + extents.bottom);
+    if (w < 1 || h < 1)
+        return;
+    const auto flags = xcb_ewmh_moveresize_window_opt_flags_t(
+        XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y |
+        XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT);
+    xcb_ewmh_request_moveresize_window(&m_atoms->ewmh, 0, window, XCB_GRAVITY_NORTH_WEST,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, flags, uint32_t(x),
+                                       uint32_t(y), uint32_t(w), uint32_t(h));
+    xcb_flush(m_connection);
+}
+
+void X11WindowSystem::setMaximized(WindowId window, bool maximized) {
+    if (!m_atoms)
+        return;
+    xcb_ewmh_request_change_wm_state(&m_atoms->ewmh, 0, xcb_window_t(window),
+                                     maximized ? XCB_EWMH_WM_STATE_ADD : XCB_EWMH_WM_STATE_REMOVE,
+                                     m_atoms->ewmh._NET_WM_STATE_MAXIMIZED_VERT,
+                                     m_atoms->ewmh._NET_WM_STATE_MAXIMIZED_HORZ,
+                                     XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_flush(m_connection);
+    if (maximized)
+        return;
+    // A move that follows at once needs the frame extents of the restored window (its
+    // borders come back), so wait briefly for the window manager to carry this out.
+    for (int i = 0; i < maximizeWaitSteps; ++i) {
+        if (!isMaximized(window))
+            return;
+        QThread::msleep(maximizeWaitStepMs);
+    }
+}
+
+bool X11WindowSystem::isMaximized(WindowId window) {
+    xcb_ewmh_get_atoms_reply_t states{};
+    if (!xcb_ewmh_get_wm_state_reply(&m_atoms->ewmh,
+                                     xcb_ewmh_get_wm_state(&m_atoms->ewmh, xcb_window_t(window)),
+                                     &states, nullptr))
+        return false;
+    const bool result = contains(states, m_atoms->ewmh._NET_WM_STATE_MAXIMIZED_VERT) ||
+                        contains(states, m_atoms->ewmh._NET_WM_STATE_MAXIMIZED_HORZ);
+    xcb_ewmh_get_atoms_reply_wipe(&states);
+    return result;
+}
+
+void X11WindowSystem::setOnAllDesktops(WindowId window, bool all) {
+    if (!m_atoms || window == 0)
+        return;
+    xcb_ewmh_connection_t* e = &m_atoms->ewmh;
+    uint32_t desktop = 0;
+    if (!all && !xcb_ewmh_get_current_desktop_reply(e, xcb_ewmh_get_current_desktop(e, 0), &desktop,
+                                                    nullptr))
+        return;
+    if (all)
+        desktop = allDesktops;
+    // The property covers a window not yet mapped; the request, one the manager manages.
+    xcb_ewmh_set_wm_desktop(e, xcb_window_t(window), desktop);
+    xcb_ewmh_request_change_wm_desktop(e, 0, xcb_window_t(window), desktop,
+                                       XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+    xcb_flush(m_connection);
+}
+
+bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (!m_atoms || eventType != "xcb_generic_event_t")
+        return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return false;
+    auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+    if (property->window == m_atoms->root && property->atom == m_atoms->ewmh._NET_ACTIVE_WINDOW &&
+        onActivation)
+        onActivation();
+    return false;
+}

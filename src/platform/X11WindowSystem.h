@@ -1,0 +1,44 @@
+#pragma once
+
+#include "WindowSystem.h"
+
+#include <QAbstractNativeEventFilter>
+
+#include <memory>
+
+struct xcb_connection_t;
+
+// Other programs' windows through the window manager's EWMH interface: the client list,
+// window types, states, desktops and frame extents are read from their properties, and moves
+// are asked of the window manager with _NET_MOVERESIZE_WINDOW. Without a connection (no
+// X11, Wayland) nothing is listed and nothing moves.
+class X11WindowSystem : public WindowSystem, public QAbstractNativeEventFilter {
+public:
+    // The application's own X connection, or null off X11.
+    static xcb_connection_t* applicationConnection();
+
+    // `connection` may be null; it must outlive this object. `pixelsPerPoint` converts the
+    // points of the interface into X pixels.
+    explicit X11WindowSystem(xcb_connection_t* connection, double pixelsPerPoint = 0);
+    ~X11WindowSystem() override;
+
+    bool trusted() override;
+    QList<Window> windows() override;
+    std::optional<qint64> ownerOf(WindowId window) override;
+    void setFrame(WindowId window, const QRectF& frame) override;
+    void setMaximized(WindowId window, bool maximized) override;
+    void setOnAllDesktops(WindowId window, bool all) override;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    struct Atoms;
+    double scale() const;
+    std::optional<QRectF> frameOf(WindowId window);
+    bool isMaximized(WindowId window);
+
+    xcb_connection_t* m_connection = nullptr;
+    std::unique_ptr<Atoms> m_atoms;
+    double m_pixelsPerPoint = 0;
+    bool m_filterInstalled = false;
+};

@@ -1,0 +1,305 @@
+#include <DockController.h>
+#include <DockManager.h>
+#include <MacPrefs.h>
+#include <MainWindow.h>
+#include <UserDefaults.h>
+
+#include <fakes/FakeWindowSystem.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A second monitor, not at the origin.
+const QRectF vf(1920, 24, 1512, 944);
+const QRect start(2100, 200, 800, 600);
+using Info = DockController::StateInfo;
+
+Info state(const QString& edge, const QString& thickness, const QString& fixedWidth) {
+    return {{QStringLiteral("app"), QStringLiteral("larkspan")},
+            {QStringLiteral("edge"), edge},
+            {QStringLiteral("thickness"), thickness},
+            {QStringLiteral("fixedWidth"), fixedWidth}};
+}
+
+Info peer(const QString& edge, const QString& thickness) {
+    return {{QStringLiteral("app"), QStringLiteral("tacklet")},
+            {QStringLiteral("edge"), edge},
+            {QStringLiteral("thickness"), thickness}};
+}
+
+} // namespace
+
+class DockControllerTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<FakeWindowSystem> system;
+    std::unique_ptr<DockManager> manager;
+    std::unique_ptr<DockController> dock;
+    std::unique_ptr<MainWindow> window;
+    QList<Info> posts;
+
+    void settle() {
+        // The frame change waits a turn; the push waits its (shortened) delay on top.
+        QTest::qWait(DockController::pushDelayMs * 3);
+    }
+    void setMode(const char* raw) { prefs->setDockModeRaw(QString::fromLatin1(raw)); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        DockController::pushDelayMs = 20;
+        DockController::activationDelayMs = 20;
+        DockController::frameAnimationMs = 0;
+    }
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        defaults = std::make_unique<UserDefaults>(dir->filePath(QStringLiteral("d.json")));
+        prefs = std::make_unique<MacPrefs>(*defaults);
+        system = std::make_unique<FakeWindowSystem>();
+        manager = std::make_unique<DockManager>(*system);
+        dock = std::make_unique<DockController>(*prefs, *manager);
+        window = std::make_unique<MainWindow>(*defaults);
+        window->setGeometry(start);
+        dock->mainWindow = [this] { return window.get(); };
+        dock->visibleFrame = [](QWidget*) { return std::optional<QRectF>(vf); };
+        dock->postState = [this](const Info& info) { posts.append(info); };
+        prefs->onDockSettingsChanged = [this] { dock->apply(true); };
+        posts.clear();
+        // Another program's window over the right-hand side of the screen.
+        system->add(1, 7, QRectF(3000, 100, 400, 400));
+    }
+    void cleanup() {
+        dock.reset();
+        window.reset();
+        manager.reset();
+        system.reset();
+        prefs.reset();
+        defaults.reset();
+        dir.reset();
+    }
+
+    void dockRightAndBack() {
+        setMode("right");
+        QCOMPARE(dock->activeMode(), DockMode::Right);
+        QCOMPARE(dock->preDockFrame(), std::optional<QRectF>(QRectF(start)));
+        QCOMPARE(posts, QList<Info>{state("right", "0.0", "220.0")});
+        QVERIFY(!window->resizable());
+        QVERIFY(!window->movableByBackground());
+        // The frame follows on the next turn, the push later still.
+        QCOMPARE(window->geometry(), start);
+        QTRY_COMPARE(window->geometry(), QRect(3024, 24, 408, 944));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QTRY_COMPARE(system->find(1)->frame, QRectF(2624, 100, 400, 400));
+
+        setMode("none");
+        QCOMPARE(dock->activeMode(), DockMode::None);
+        QCOMPARE(system->find(1)->frame, QRectF(3000, 100, 400, 400));
+        QCOMPARE(window->geometry(), start);
+        QVERIFY(window->resizable());
+        QVERIFY(!dock->preDockFrame());
+        QCOMPARE(posts.last(), state("none", "0.0", "220.0"));
+    }
+
+    void animatedFramesEndWhereTheyShould() {
+        DockController::frameAnimationMs = 80;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        setMode("right");
+        QTest::qWait(40);
+        // Halfway there, undock: the window goes back, not on to the column.
+        setMode("none");
+        QTRY_COMPARE(window->geometry(), start);
+        QTest::qWait(200);
+        QCOMPARE(window->geometry(), start);
+        QCOMPARE(window->minimumSize(), QSize(90, 40));
+        setMode("left");
+        QTRY_COMPARE(window->geometry(), QRect(1920, 24, 408, 944));
+        QCOMPARE(window->maximumSize(), QSize(408, 944));
+        DockController::frameAnimationMs = 0;
+    }
+
+    void undockBeforeTheDelayedWorkRan() {
+        setMode("right");
+        setMode("none");
+        settle();
+        // The earlier docking's frame change and push do nothing once it is over.
+        QCOMPARE(window->geometry(), start);
+        QCOMPARE(system->find(1)->frame, QRectF(3000, 100, 400, 400));
+        QVERIFY(system->moved().isEmpty());
+    }
+
+    void onlyDuringSessions() {
+        prefs->setDockOnlyDuringSessions(true);
+        setMode("left");
+        QCOMPARE(dock->activeMode(), DockMode::None);
+        dock->setSessionActive(true);
+        QCOMPARE(dock->activeMode(), DockMode::Left);
+        settle();
+        QCOMPARE(window->geometry(), QRect(1920, 24, 408, 944));
+        const int before = posts.size();
+        dock->setSessionActive(true); // no change, no apply
+        QCOMPARE(posts.size(), before);
+        dock->setSessionActive(false);
+        QCOMPARE(dock->activeMode(), DockMode::None);
+        QCOMPARE(window->geometry(), start);
+    }
+
+    void switchingEdgesKeepsTheFirstFrame() {
+        setMode("left");
+        settle();
+        system->find(1)->frame = QRectF(2329, 500, 400, 300); // hugging the column
+        manager->push(QRectF(2328, 24, 1104, 944), vf);
+        setMode("top");
+        QCOMPARE(dock->preDockFrame(), std::optional<QRectF>(QRectF(start)));
+        // Reclaimed over the freed column.
+        QCOMPARE(system->find(1)->frame.left(), 1920.0);
+        settle();
+        QCOMPARE(window->geometry(), QRect(1920, 24, 1512, 48));
+        setMode("none");
+        QCOMPARE(window->geometry(), start);
+    }
+
+    void undockExpanding_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QRect>("back");
+        const QRect centred(1920 + 216, 24 + 112, 1080, 720);
+        QTest::newRow("bottom") << QStringLiteral("bottom") << centred;
+        QTest::newRow("top") << QStringLiteral("top") << centred;
+        QTest::newRow("right") << QStringLiteral("right") << start;
+        QTest::newRow("corner") << QStringLiteral("bottomRight") << start;
+    }
+    void undockExpanding() {
+        QFETCH(QString, mode);
+        QFETCH(QRect, back);
+        prefs->setDockModeRaw(mode);
+        settle();
+        dock->undockExpanding();
+        QCOMPARE(prefs->dockModeRaw(), QStringLiteral("none"));
+        QCOMPARE(dock->activeMode(), DockMode::None);
+        QCOMPARE(window->geometry(), back);
+    }
+
+    void cornerFloatsOnEveryDesktopAndMovesNobody() {
+        prefs->setCompactPresetWidth(60);
+        prefs->setCompactPresetHeight(30);
+        setMode("topRight");
+        QCOMPARE(posts.last(), state("none", "0.0", "90.0"));
+        settle();
+        QCOMPARE(window->geometry(), QRect(1920 + 1512 - 12 - 90, 36, 90, 40));
+        QCOMPARE(system->calls.size(), 1);
+        QCOMPARE(system->calls[0].what, QStringLiteral("allDesktops"));
+        setMode("none");
+        QCOMPARE(system->calls.last().what, QStringLiteral("oneDesktop"));
+    }
+
+    void initialApplyOnce() {
+        prefs->onDockSettingsChanged = nullptr;
+        setMode("bottom");
+        dock->applyInitialIfNeeded();
+        QCOMPARE(dock->activeMode(), DockMode::Bottom);
+        QCOMPARE(posts.size(), 2);
+        // Without animation the push runs right after the frame change.
+        QTRY_COMPARE(system->find(1)->frame, QRectF(3000, 100, 400, 400));
+        dock->applyInitialIfNeeded();
+        QCOMPARE(posts.size(), 2);
+    }
+
+    void noWindowNoApply() {
+        dock->mainWindow = [] { return nullptr; };
+        setMode("left");
+        QCOMPARE(dock->activeMode(), DockMode::None);
+        QVERIFY(posts.isEmpty());
+    }
+
+    void shutdownPutsWindowsBack() {
+        dock->shutdown();
+        QCOMPARE(posts, QList<Info>{state("none", "0", "0")});
+        setMode("right");
+        QTRY_COMPARE(system->find(1)->frame, QRectF(2624, 100, 400, 400));
+        dock->shutdown();
+        QCOMPARE(system->find(1)->frame, QRectF(3000, 100, 400, 400));
+        QCOMPARE(posts.last(), state("none", "0", "0"));
+        QCOMPARE(dock->activeMode(), DockMode::Right);
+    }
+
+    void activationPushesAgain() {
+        setMode("right");
+        QTRY_COMPARE(system->find(1)->frame, QRectF(2624, 100, 400, 400));
+        system->find(1)->frame = QRectF(3000, 100, 400, 400); // its owner moved it back
+        dock->applicationActivated();
+        QTRY_COMPARE(system->find(1)->frame, QRectF(2624, 100, 400, 400));
+        // A re-push queued before an undock does nothing after it.
+        dock->applicationActivated();
+        setMode("none");
+        system->calls.clear();
+        QTest::qWait(DockController::activationDelayMs * 3);
+        QVERIFY(system->calls.isEmpty());
+    }
+
+    void peerNotification_data() {
+        QTest::addColumn<Info>("info");
+        QTest::addColumn<QString>("edge");
+        QTest::addColumn<double>("thickness");
+        QTest::addColumn<bool>("reapplied");
+        // The stored state before each row: "top", 30; docked at the top.
+        QTest::newRow("wrong app") << Info{{QStringLiteral("app"), QStringLiteral("larkspan")},
+                                           {QStringLiteral("edge"), QStringLiteral("bottom")}}
+                                   << QStringLiteral("top") << 30.0 << false;
+        QTest::newRow("no app") << Info{{QStringLiteral("edge"), QStringLiteral("bottom")}}
+                                << QStringLiteral("top") << 30.0 << false;
+        QTest::newRow("same edge, 0.4 more") << peer(QStringLiteral("top"), QStringLiteral("30.4"))
+                                             << QStringLiteral("top") << 30.0 << false;
+        QTest::newRow("same edge, 0.6 more") << peer(QStringLiteral("top"), QStringLiteral("30.6"))
+                                             << QStringLiteral("top") << 30.6 << true;
+        QTest::newRow("nan") << peer(QStringLiteral("top"), QStringLiteral("nan"))
+                             << QStringLiteral("top") << 0.0 << true;
+        QTest::newRow("1e6") << peer(QStringLiteral("top"), QStringLiteral("1e6"))
+                             << QStringLiteral("top") << 0.0 << true;
+        QTest::newRow("negative") << peer(QStringLiteral("top"), QStringLiteral("-60"))
+                                  << QStringLiteral("top") << 0.0 << true;
+        QTest::newRow("no thickness") << Info{{QStringLiteral("app"), QStringLiteral("tacklet")}}
+                                      << QStringLiteral("none") << 0.0 << true;
+        QTest::newRow("other edge") << peer(QStringLiteral("left"), QStringLiteral("30"))
+                                    << QStringLiteral("left") << 30.0 << true;
+    }
+    void peerNotification() {
+        QFETCH(Info, info);
+        QFETCH(QString, edge);
+        QFETCH(double, thickness);
+        QFETCH(bool, reapplied);
+        dock->peerNotified(peer(QStringLiteral("top"), QStringLiteral("30")));
+        setMode("top");
+        QCOMPARE(posts.last(), state("top", "48.0", "220.0"));
+        const int before = posts.size();
+        dock->peerNotified(info);
+        QCOMPARE(dock->peerEdge(), edge);
+        QCOMPARE(dock->peerThickness(), thickness);
+        QCOMPARE(posts.size(), before + (reapplied ? 1 : 0));
+    }
+
+    void thickPeerStripAndItsEnd() {
+        dock->peerNotified(peer(QStringLiteral("top"), QStringLiteral("60.5")));
+        QVERIFY(posts.isEmpty()); // undocked: stored, nothing applied
+        setMode("top");
+        QCOMPARE(posts.last(), state("top", "60.5", "220.0"));
+        settle();
+        QCOMPARE(window->geometry(), QRect(1920 + 1512 - 220, 24, 220, 61));
+        dock->peerTerminated();
+        QCOMPARE(dock->peerEdge(), QStringLiteral("none"));
+        QCOMPARE(posts.last(), state("top", "48.0", "220.0"));
+        settle();
+        QCOMPARE(window->geometry(), QRect(1920, 24, 1512, 48));
+        const int before = posts.size();
+        dock->peerTerminated();
+        QCOMPARE(posts.size(), before);
+    }
+};
+
+QTEST_MAIN(DockControllerTest)
+#include "tst_dockcontroller.moc"

@@ -1,0 +1,173 @@
+#include <DockManager.h>
+
+#include <fakes/FakeWindowSystem.h>
+
+#include <QTest>
+
+namespace {
+
+const QRectF vf(0, 0, 1512, 944);
+const QRectF rightDocked(0, 0, 1104, 944);
+const QRectF topDocked(0, 48, 1512, 896);
+constexpr qint64 ownPid = 100;
+constexpr qint64 siblingPid = 200;
+
+} // namespace
+
+class DockManagerTest : public QObject {
+    Q_OBJECT
+    FakeWindowSystem* system = nullptr;
+    DockManager* manager = nullptr;
+
+private Q_SLOTS:
+    void init() {
+        system = new FakeWindowSystem;
+        manager = new DockManager(*system);
+        manager->ownPid = ownPid;
+        manager->siblingPid = [] { return std::optional<qint64>(siblingPid); };
+    }
+    void cleanup() {
+        delete manager;
+        delete system;
+    }
+
+    void pushMovesOnlyOthersWindowsThatOverlap_data() {
+        QTest::addColumn<qint64>("pid");
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<QRectF>("after"); // equal to frame: untouched and not saved
+        QTest::newRow("overlapping")
+            << qint64(7) << QRectF(800, 344, 600, 500) << QRectF(504, 344, 600, 500);
+        QTest::newRow("whole screen") << qint64(7) << vf << rightDocked;
+        QTest::newRow("inside") << qint64(7) << QRectF(10, 634, 300, 300)
+                                << QRectF(10, 634, 300, 300);
+        QTest::newRow("own") << ownPid << QRectF(800, 344, 600, 500) << QRectF(800, 344, 600, 500);
+        QTest::newRow("sibling") << siblingPid << QRectF(800, 344, 600, 500)
+                                 << QRectF(800, 344, 600, 500);
+        QTest::newRow("no pid") << qint64(0) << QRectF(800, 344, 600, 500)
+                                << QRectF(504, 344, 600, 500);
+        QTest::newRow("other screen")
+            << qint64(7) << QRectF(1600, 0, 600, 500) << QRectF(1600, 0, 600, 500);
+    }
+    void pushMovesOnlyOthersWindowsThatOverlap() {
+        QFETCH(qint64, pid);
+        QFETCH(QRectF, frame);
+        QFETCH(QRectF, after);
+        system->add(1, pid, frame);
+        manager->push(rightDocked, vf);
+        QCOMPARE(system->list[0].frame, after);
+        QCOMPARE(manager->saved().size(), after == frame ? 0 : 1);
+        if (after != frame)
+            QCOMPARE(manager->saved()[0].frame, frame);
+        QCOMPARE(manager->lastRemaining(), std::optional<QRectF>(rightDocked));
+    }
+
+    void untrustedMovesNothingButRemembers() {
+        system->isTrusted = false;
+        system->add(1, 7, vf);
+        manager->push(rightDocked, vf);
+        QVERIFY(system->calls.isEmpty());
+        QCOMPARE(manager->lastRemaining(), std::optional<QRectF>(rightDocked));
+        QCOMPARE(manager->lastVisibleFrame(), std::optional<QRectF>(vf));
+        manager->reclaim(rightDocked, vf);
+        QVERIFY(system->calls.isEmpty());
+    }
+
+    void emptyRemainingMovesNothing() {
+        system->add(1, 7, vf);
+        manager->push(QRectF(0, 0, 1512, 0), vf);
+        manager->push(QRectF(0, 0, -5, 944), vf);
+        QVERIFY(system->calls.isEmpty());
+    }
+
+    void savedOnceAndRestoredLastFirst() {
+        system->add(1, 7, QRectF(800, 0, 600, 500));
+        system->add(2, 8, QRectF(1000, 300, 500, 500));
+        system->add(3, 9, QRectF(20, 20, 200, 200)); // inside, never saved
+        manager->push(rightDocked, vf);
+        // Its owner moves window 1 back into the column; the second push fits it again but
+        // keeps the frame from before the first.
+        system->find(1)->frame = QRectF(1200, 0, 300, 500);
+        manager->reapply();
+        QCOMPARE(system->find(1)->frame, QRectF(804, 0, 300, 500));
+        QCOMPARE(manager->saved().size(), 2);
+        QCOMPARE(manager->saved()[0].frame, QRectF(800, 0, 600, 500));
+
+        system->calls.clear();
+        manager->restoreAll();
+        QCOMPARE(system->moved(), (QList<WindowSystem::WindowId>{2, 1}));
+        QCOMPARE(system->find(1)->frame, QRectF(800, 0, 600, 500));
+        QCOMPARE(system->find(2)->frame, QRectF(1000, 300, 500, 500));
+        QVERIFY(manager->saved().isEmpty());
+        QVERIFY(!manager->lastRemaining());
+        // Nothing to push again after a restore.
+        system->calls.clear();
+        manager->reapply();
+        QVERIFY(system->calls.isEmpty());
+    }
+
+    void reusedWindowIdIsNotRestored() {
+        system->add(1, 7, QRectF(800, 0, 600, 500));
+        system->add(2, 8, QRectF(900, 0, 600, 500));
+        system->add(3, 0, QRectF(1000, 0, 500, 500)); // names no process: still restored
+        manager->push(rightDocked, vf);
+        // Window 1 closed and its id went to another program's window; window 2 is gone.
+        system->find(1)->pid = 99;
+        system->list.removeAt(1);
+        system->calls.clear();
+        manager->restoreAll();
+        QCOMPARE(system->moved(), QList<WindowSystem::WindowId>{3});
+        QCOMPARE(system->find(3)->frame, QRectF(1000, 0, 500, 500));
+        QCOMPARE(system->find(1)->frame, QRectF(504, 0, 600, 500));
+        QVERIFY(manager->saved().isEmpty());
+    }
+
+    void maximisedWindowsComeBackMaximised() {
+        system->add(1, 7, vf, true);
+        manager->push(rightDocked, vf);
+        QCOMPARE(system->calls.size(), 2);
+        QCOMPARE(system->calls[0].what, QStringLiteral("unmaximize"));
+        QCOMPARE(system->calls[1].what, QStringLiteral("frame"));
+        system->calls.clear();
+        manager->restoreAll();
+        QCOMPARE(system->calls.size(), 2);
+        QCOMPARE(system->calls[0].what, QStringLiteral("frame"));
+        QCOMPARE(system->calls[1].what, QStringLiteral("maximize"));
+        QVERIFY(system->find(1)->maximized);
+    }
+
+    void reclaimAfterRestoreKeepsTheRestoredFrame() {
+        // Pushed against a left column, then restored and reclaimed before the window
+        // manager carried out the restore: the restore must win.
+        const QRectF column(408, 0, 1104, 944);
+        system->add(1, 7, QRectF(100, 100, 500, 500));
+        system->add(2, 8, QRectF(409, 600, 300, 300)); // hugs the column, never pushed
+        manager->push(column, vf);
+        QCOMPARE(system->find(1)->frame, QRectF(408, 100, 500, 500));
+        system->deferMoves = true;
+        manager->restoreAll();
+        manager->reclaim(column, vf);
+        system->flush();
+        QCOMPARE(system->find(1)->frame, QRectF(100, 100, 500, 500));
+        QCOMPARE(system->find(2)->frame, QRectF(0, 600, 709, 300));
+    }
+
+    void reclaimStretchesWindowsThatHugTheBoundary_data() {
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<QRectF>("after");
+        QTest::newRow("top at 47") << QRectF(100, 47, 500, 300) << QRectF(100, 0, 500, 347);
+        QTest::newRow("top at 46") << QRectF(100, 46, 500, 300) << QRectF(100, 46, 500, 300);
+        QTest::newRow("top at 49.5") << QRectF(100, 49.5, 500, 300) << QRectF(100, 0, 500, 349.5);
+        QTest::newRow("far below") << QRectF(100, 300, 500, 300) << QRectF(100, 300, 500, 300);
+    }
+    void reclaimStretchesWindowsThatHugTheBoundary() {
+        QFETCH(QRectF, frame);
+        QFETCH(QRectF, after);
+        system->add(1, 7, frame);
+        manager->reclaim(topDocked, vf);
+        QCOMPARE(system->list[0].frame, after);
+        QVERIFY(manager->saved().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(DockManagerTest)
+#include "tst_dockmanager.moc"

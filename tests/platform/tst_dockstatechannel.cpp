@@ -1,0 +1,89 @@
+#include <DockStateChannel.h>
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QTest>
+
+namespace {
+
+using Info = DockStateChannel::Info;
+
+QDBusConnection connectionNamed(const QString& name) {
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+}
+
+void emitState(QDBusConnection& bus, const QVariant& argument) {
+    QDBusMessage signal = QDBusMessage::createSignal(
+        DockStateChannel::path, DockStateChannel::interface, DockStateChannel::member);
+    signal << argument;
+    bus.send(signal);
+}
+
+} // namespace
+
+// The docking state on a private session bus: what is posted, from whom it is taken.
+class DockStateChannelTest : public QObject {
+    Q_OBJECT
+    QList<Info> received;
+    int gone = 0;
+
+private Q_SLOTS:
+    void initTestCase() { qDBusRegisterMetaType<Info>(); }
+
+    void takesOnlyTheSiblingsState() {
+        DockStateChannel channel(connectionNamed(QStringLiteral("app")));
+        channel.onPeerState = [this](const Info& info) { received.append(info); };
+        channel.onPeerGone = [this] { ++gone; };
+
+        QDBusConnection sibling = connectionNamed(QStringLiteral("sibling"));
+        QDBusConnection stranger = connectionNamed(QStringLiteral("stranger"));
+        QVERIFY(sibling.registerService(DockStateChannel::siblingService));
+        QCOMPARE(channel.siblingPid(), std::optional<qint64>(QCoreApplication::applicationPid()));
+
+        const Info state{{QStringLiteral("app"), QStringLiteral("tacklet")},
+                         {QStringLiteral("edge"), QStringLiteral("top")},
+                         {QStringLiteral("thickness"), QStringLiteral("30")}};
+        // Anyone can claim to be the sibling in the text; only the name's owner counts.
+        Info forged = state;
+        forged[QStringLiteral("thickness")] = QStringLiteral("400");
+        emitState(stranger, QVariant::fromValue(forged));
+        // The wrong type of argument is dropped.
+        emitState(sibling, QVariant::fromValue(QStringLiteral("top")));
+        emitState(sibling, QVariant::fromValue(state));
+        QTRY_COMPARE(received.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(received, QList<Info>{state});
+
+        QVERIFY(sibling.unregisterService(DockStateChannel::siblingService));
+        QTRY_COMPARE(gone, 1);
+        QVERIFY(!channel.siblingPid());
+        QDBusConnection::disconnectFromBus(QStringLiteral("sibling"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
+    }
+
+    void postsTheStateAsABroadcast() {
+        QDBusConnection listener = connectionNamed(QStringLiteral("listener"));
+        QVERIFY(listener.connect(QString(), DockStateChannel::path, DockStateChannel::interface,
+                                 DockStateChannel::member, this, SLOT(heardSignal(QDBusMessage))));
+        DockStateChannel channel(connectionNamed(QStringLiteral("poster")));
+        const Info state{{QStringLiteral("app"), QStringLiteral("larkspan")},
+                         {QStringLiteral("edge"), QStringLiteral("right")},
+                         {QStringLiteral("thickness"), QStringLiteral("0.0")},
+                         {QStringLiteral("fixedWidth"), QStringLiteral("220.0")}};
+        channel.post(state);
+        QTRY_COMPARE(m_heard.size(), 1);
+        QCOMPARE(m_heard[0].signature(), QStringLiteral("a{ss}"));
+        QCOMPARE(qdbus_cast<Info>(m_heard[0].arguments().at(0)), state);
+    }
+
+public Q_SLOTS:
+    void heardSignal(const QDBusMessage& message) { m_heard.append(message); }
+
+private:
+    QList<QDBusMessage> m_heard;
+};
+
+QTEST_GUILESS_MAIN(DockStateChannelTest)
+#include "tst_dockstatechannel.moc"

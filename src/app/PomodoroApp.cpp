@@ -76,7 +76,8 @@ void PomodoroApp::buildMainWindow() {
     // Restores the remembered frame before the window is first shown, so it opens in place.
     m_window->setFrameAutosaveName(WindowConfigurator::autosaveName);
     m_window->setContent(
-        new ContentView(m_model.store(), Shell::shared(), m_prefs, UserDefaults::shared()));
+        new ContentView(m_model.store(), m_model.account(), Shell::shared(), m_prefs,
+                        UserDefaults::shared()));
 }
 
 QAction* PomodoroApp::command(const QString& name) const {

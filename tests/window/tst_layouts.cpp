@@ -30,6 +30,7 @@
 #include <ViewHooks.h>
 
 #include <QDir>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -61,6 +62,12 @@ class LayoutsTest : public QObject {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_COMPARE(view->size(), size);
+    }
+    // The hover fade has ended: the widget is fully shown or hidden.
+    static bool settled(QWidget* w, bool shown) {
+        if (!shown)
+            return !w->isVisible();
+        return w->isVisible() && (!w->graphicsEffect() || !w->graphicsEffect()->isEnabled());
     }
     void shoot(const QString& name) {
         const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
@@ -185,7 +192,8 @@ private Q_SLOTS:
         auto* micro = qobject_cast<MicroLayout*>(view->layoutWidget());
         QVERIFY(micro);
         micro->setHovering(true);
-        QTRY_VERIFY(micro->controls()->isVisible());
+        QTRY_VERIFY(settled(micro->controls(), true));
+        QTRY_VERIFY(settled(micro->readout(), false));
         MiniControls* controls = micro->controls();
         QVERIFY(micro->controlsScale() < 0.7);
         shoot(QStringLiteral("micro-90x40-running-hover"));
@@ -408,13 +416,13 @@ private Q_SLOTS:
             QCOMPARE(regular->aura()->targetStrength(), strength);
         } else if (auto* compact = qobject_cast<CompactLayout*>(view->layoutWidget())) {
             compact->setHovering(hover);
-            QTRY_COMPARE(compact->controls()->isVisible(), hover);
+            QTRY_VERIFY(settled(compact->controls(), hover));
             mini = compact->controls();
             QCOMPARE(compact->aura()->targetStrength(), strength);
         } else if (auto* micro = qobject_cast<MicroLayout*>(view->layoutWidget())) {
             micro->setHovering(hover);
-            QTRY_COMPARE(micro->readout()->isVisible(), !hover);
-            QTRY_COMPARE(micro->controls()->isVisible(), hover);
+            QTRY_VERIFY(settled(micro->readout(), !hover));
+            QTRY_VERIFY(settled(micro->controls(), hover));
             mini = micro->controls();
             QCOMPARE(micro->readout()->colonColour().r, (status == TimerStatus::Running ? accent : Theme::inkFaint).r);
         } else if (auto* strip = qobject_cast<StripLayout*>(view->layoutWidget())) {

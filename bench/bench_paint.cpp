@@ -50,8 +50,8 @@ double medianPaintMs(QWidget& view, PomodoroStore& store, ManualClock& clock) {
 }
 
 template <typename Layout, typename... Args>
-void bench(const char* name, QSize size, PomodoroStore& store, MacPrefs& prefs,
-           ManualClock& clock, Args... args) {
+void bench(const char* name, QSize size, PomodoroStore& store, MacPrefs& prefs, ManualClock& clock,
+           Args... args) {
     QWidget root;
     setAccent(&root, store.settings().focusColor());
     auto* layout = new Layout(store, prefs, args..., &root);

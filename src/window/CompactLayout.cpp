@@ -1,8 +1,8 @@
 #include "CompactLayout.h"
 
+#include "Aura.h"
 #include "DialHost.h"
 #include "LayoutMetrics.h"
-#include "Aura.h"
 #include "MiniControls.h"
 #include "WidgetOpacity.h"
 
@@ -11,8 +11,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-CompactLayout::CompactLayout(PomodoroStore& store, MacPrefs& prefs, bool hovering,
-                             QWidget* parent)
+CompactLayout::CompactLayout(PomodoroStore& store, MacPrefs& prefs, bool hovering, QWidget* parent)
     : HoverLayout(hovering, parent), m_store(store), m_prefs(prefs),
       m_aura(Aura::following(store, this)) {
     m_dial = new DialHost(store, store.ticker(), 120, hovering, this);

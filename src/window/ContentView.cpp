@@ -58,8 +58,8 @@ QTimer* singleShotTimer(QObject* parent) {
 
 ContentView::ContentView(PomodoroStore& store, Account& account, Shell& shell, MacPrefs& prefs,
                          UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent), m_store(store), m_account(account), m_shell(shell), m_prefs(prefs), m_defaults(defaults),
-      m_quietTimer(singleShotTimer(this)), m_edgeOpen(singleShotTimer(this)),
+    : QWidget(parent), m_store(store), m_account(account), m_shell(shell), m_prefs(prefs),
+      m_defaults(defaults), m_quietTimer(singleShotTimer(this)), m_edgeOpen(singleShotTimer(this)),
       m_edgeClose(singleShotTimer(this)), m_unmount(singleShotTimer(this)),
       m_lastStatus(int(store.timer().status)), m_lastFocusMode(store.settings().focusMode),
       m_lastHasBg(store.settings().hasBgImage) {

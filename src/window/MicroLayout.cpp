@@ -40,8 +40,8 @@ void MicroLayout::rebuild() {
     delete m_controls;
     m_readout = nullptr;
     m_controls = nullptr;
-    m_readout = new PillReadout(m_store, *m_store.ticker(), m_showRing, m_readoutSize,
-                                m_readoutSize, this);
+    m_readout =
+        new PillReadout(m_store, *m_store.ticker(), m_showRing, m_readoutSize, m_readoutSize, this);
     m_controls = new MiniControls(m_store, m_prefs, m_windowButtons, 15, this);
     // Connected after the controls' own handler, so the row's new length is known: stop, skip
     // and add come and go with the timer, and the scale follows.

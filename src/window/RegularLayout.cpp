@@ -1,8 +1,8 @@
 #include "RegularLayout.h"
 
+#include "Aura.h"
 #include "DialHost.h"
 #include "LayoutMetrics.h"
-#include "Aura.h"
 #include "RegularHeader.h"
 #include "RoomFinish.h"
 #include "TimerControls.h"

@@ -1,15 +1,14 @@
 #include <Accent.h>
-#include <Brand.h>
-#include <Dial.h>
-#include <HeaderIcon.h>
-#include <Theme.h>
-#include <Aura.h>
 #include <Account.h>
 #include <Api.h>
+#include <Aura.h>
+#include <Brand.h>
 #include <CompactLayout.h>
 #include <ContentView.h>
+#include <Dial.h>
 #include <DialHost.h>
 #include <DockHooks.h>
+#include <HeaderIcon.h>
 #include <LayoutMetrics.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
@@ -24,6 +23,7 @@
 #include <RegularLayout.h>
 #include <Shell.h>
 #include <StripLayout.h>
+#include <Theme.h>
 #include <Time.h>
 #include <TimerControls.h>
 #include <UserDefaults.h>
@@ -39,7 +39,6 @@
 
 Q_DECLARE_METATYPE(MainLayout)
 Q_DECLARE_METATYPE(DockMode)
-
 
 class LayoutsTest : public QObject {
     Q_OBJECT
@@ -172,7 +171,8 @@ private Q_SLOTS:
         QCOMPARE(controls->expandButton() != nullptr, windowButtons);
         QVERIFY(std::abs(micro.controlsScale() - scale) < 1e-9);
         const QRectF row = controls->rowRect().translated(controls->pos());
-        QVERIFY2(row.left() >= -0.5 && row.right() <= w + 0.5, qPrintable(QString::number(row.width())));
+        QVERIFY2(row.left() >= -0.5 && row.right() <= w + 0.5,
+                 qPrintable(QString::number(row.width())));
         QVERIFY(row.top() >= -0.5 && row.bottom() <= h + 0.5);
         // Every button lies inside the window, at its scaled size.
         for (QWidget* b : controls->findChildren<MiniButton*>()) {
@@ -207,8 +207,9 @@ private Q_SLOTS:
         PlayButton* play = controls->playButton();
         const QPointF face = play->faceRect().center();
         const QPoint above = play->mapTo(view, QPoint(int(face.x()), int(face.y() - 13)));
-        QTest::mouseClick(view->childAt(above) ? view->childAt(above) : view, Qt::LeftButton, {},
-                          (view->childAt(above) ? view->childAt(above) : view)->mapFrom(view, above));
+        QTest::mouseClick(
+            view->childAt(above) ? view->childAt(above) : view, Qt::LeftButton, {},
+            (view->childAt(above) ? view->childAt(above) : view)->mapFrom(view, above));
         QCOMPARE(store->timer().status, TimerStatus::Running);
         clickAt(play);
         QCOMPARE(store->timer().status, TimerStatus::Paused);
@@ -399,7 +400,8 @@ private Q_SLOTS:
         QCOMPARE(store->timer().status, status);
         build(size);
         QCOMPARE(view->layoutKind(), kind);
-        const RGBA accent = onBreak ? store->settings().breakColor() : store->settings().focusColor();
+        const RGBA accent =
+            onBreak ? store->settings().breakColor() : store->settings().focusColor();
         const bool active = status != TimerStatus::Idle;
         const double strength = status == TimerStatus::Running  ? 1.0
                                 : status == TimerStatus::Paused ? 0.45
@@ -424,7 +426,8 @@ private Q_SLOTS:
             QTRY_VERIFY(settled(micro->readout(), !hover));
             QTRY_VERIFY(settled(micro->controls(), hover));
             mini = micro->controls();
-            QCOMPARE(micro->readout()->colonColour().r, (status == TimerStatus::Running ? accent : Theme::inkFaint).r);
+            QCOMPARE(micro->readout()->colonColour().r,
+                     (status == TimerStatus::Running ? accent : Theme::inkFaint).r);
         } else if (auto* strip = qobject_cast<StripLayout*>(view->layoutWidget())) {
             mini = strip->controls();
             hover = true; // always shown
@@ -447,11 +450,13 @@ private Q_SLOTS:
             return;
         Dial* dial = host->dial();
         const double r = 158 * dial->width() / 380.0;
-        const QPoint at = dial->mapTo(view, QPoint(dial->width() / 2, int(dial->width() / 2.0 + r)));
+        const QPoint at =
+            dial->mapTo(view, QPoint(dial->width() / 2, int(dial->width() / 2.0 + r)));
         const QColor px = shot.pixelColor(at);
         const QColor want = toQColor(accent);
-        const int off = std::max({std::abs(px.red() - want.red()), std::abs(px.green() - want.green()),
-                                  std::abs(px.blue() - want.blue())});
+        const int off =
+            std::max({std::abs(px.red() - want.red()), std::abs(px.green() - want.green()),
+                      std::abs(px.blue() - want.blue())});
         const int spread = std::max({px.red(), px.green(), px.blue()}) -
                            std::min({px.red(), px.green(), px.blue()});
         const QByteArray seen = px.name().toLatin1() + " vs " + want.name().toLatin1();

@@ -1,14 +1,15 @@
 // Renders the main view's layouts offscreen while the timer runs, frame after frame, and
 // prints the median time to paint one whole frame. Target: under 4 ms at device pixel ratio 1.
-// The views that other parts plug into the layouts (controls, pill, glow, header) are not
-// installed here, so the figures are the dial's and the layouts' own.
+// Every layout is built whole: dial, controls, pill, glow, finish and header.
 #include <Accent.h>
 #include <CompactLayout.h>
 #include <FrameClock.h>
+#include <MacPrefs.h>
 #include <MicroLayout.h>
 #include <PomodoroStore.h>
 #include <RegularLayout.h>
 #include <Time.h>
+#include <UserDefaults.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,10 +50,11 @@ double medianPaintMs(QWidget& view, PomodoroStore& store, ManualClock& clock) {
 }
 
 template <typename Layout, typename... Args>
-void bench(const char* name, QSize size, PomodoroStore& store, ManualClock& clock, Args... args) {
+void bench(const char* name, QSize size, PomodoroStore& store, MacPrefs& prefs, ManualClock& clock,
+           Args... args) {
     QWidget root;
     setAccent(&root, store.settings().focusColor());
-    auto* layout = new Layout(store, args..., &root);
+    auto* layout = new Layout(store, prefs, args..., &root);
     root.resize(size);
     layout->resize(size);
     root.show();
@@ -69,10 +71,14 @@ int main(int argc, char** argv) {
     FrameClock::setTimeSource([] { return seconds; });
     ManualClock clock;
     PomodoroStore store{QString()};
+    UserDefaults defaults{QString()};
+    MacPrefs prefs(defaults);
     store.start();
-    bench<RegularLayout>("regular", QSize(1080, 720), store, clock);
-    bench<CompactLayout>("compact", QSize(1080, 720), store, clock, false);
-    bench<CompactLayout>("compact", QSize(220, 64), store, clock, false);
-    bench<MicroLayout>("micro", QSize(220, 64), store, clock, false);
+    bench<RegularLayout>("regular", QSize(1080, 720), store, prefs, clock);
+    bench<CompactLayout>("compact", QSize(1080, 720), store, prefs, clock, false);
+    bench<CompactLayout>("compact", QSize(220, 64), store, prefs, clock, false);
+    bench<CompactLayout>("compact+h", QSize(220, 64), store, prefs, clock, true);
+    bench<MicroLayout>("micro", QSize(220, 64), store, prefs, clock, false);
+    bench<MicroLayout>("micro+h", QSize(220, 64), store, prefs, clock, true);
     return 0;
 }

@@ -83,8 +83,8 @@ void PomodoroApp::buildMainWindow() {
     m_window->resize(MacPrefs::defaultExpanded.toSize());
     // Restores the remembered frame before the window is first shown, so it opens in place.
     m_window->setFrameAutosaveName(WindowConfigurator::autosaveName);
-    m_window->setContent(
-        new ContentView(m_model.store(), Shell::shared(), m_prefs, UserDefaults::shared()));
+    m_window->setContent(new ContentView(m_model.store(), m_model.account(), Shell::shared(),
+                                         m_prefs, UserDefaults::shared()));
 }
 
 void PomodoroApp::installDocking() {

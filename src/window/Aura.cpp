@@ -1,6 +1,7 @@
 #include "Aura.h"
 
 #include <Accent.h>
+#include <PomodoroStore.h>
 #include <RGBAColor.h>
 #include <ReduceMotion.h>
 #include <Time.h>
@@ -60,6 +61,15 @@ double Aura::targetStrength() const {
         break;
     }
     return 0;
+}
+
+Aura* Aura::following(PomodoroStore& store, QWidget* parent) {
+    auto* aura = new Aura(store.timer().status, store.settings().showRing, parent);
+    connect(&store, &PomodoroStore::timerChanged, aura,
+            [aura, &store] { aura->setStatus(store.timer().status); });
+    connect(&store, &PomodoroStore::settingsChanged, aura,
+            [aura, &store] { aura->setShowRing(store.settings().showRing); });
+    return aura;
 }
 
 void Aura::setStatus(TimerStatus status) {

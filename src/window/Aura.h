@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class PomodoroStore;
 class ReduceMotion;
 
 // The large glow in the phase colour behind the dial: full while the timer runs, faint while
@@ -24,6 +25,9 @@ class Aura : public QWidget {
 public:
     Aura(TimerStatus status, bool showRing, QWidget* parent = nullptr);
     Aura(TimerStatus status, bool showRing, ReduceMotion& motion, QWidget* parent = nullptr);
+
+    // A glow that follows the store's timer status and ring setting.
+    static Aura* following(PomodoroStore& store, QWidget* parent);
 
     static constexpr double diameter = 1100;
     // Between breathing frames. The breath moves slowly, so 20 frames a second look smooth.

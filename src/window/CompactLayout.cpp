@@ -1,8 +1,9 @@
 #include "CompactLayout.h"
 
+#include "Aura.h"
 #include "DialHost.h"
 #include "LayoutMetrics.h"
-#include "LayoutSlots.h"
+#include "MiniControls.h"
 #include "WidgetOpacity.h"
 
 #include <PomodoroStore.h>
@@ -10,10 +11,9 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-CompactLayout::CompactLayout(PomodoroStore& store, bool hovering, QWidget* parent)
-    : HoverLayout(hovering, parent), m_store(store) {
-    if (LayoutSlots::aura)
-        m_aura = LayoutSlots::aura(store, this);
+CompactLayout::CompactLayout(PomodoroStore& store, MacPrefs& prefs, bool hovering, QWidget* parent)
+    : HoverLayout(hovering, parent), m_store(store), m_prefs(prefs),
+      m_aura(Aura::following(store, this)) {
     m_dial = new DialHost(store, store.ticker(), 120, hovering, this);
     // The pips leave the dial while the pointer is over the window.
     connect(this, &HoverLayout::hoveringChanged, m_dial, &DialHost::setHideCycle);
@@ -37,13 +37,14 @@ void CompactLayout::place() {
     m_dial->setDialSize(m_dialSize);
     const QSize ds = m_dial->size();
     m_dial->move((width() - ds.width()) / 2, (height() - ds.height()) / 2);
-    if (m_aura)
-        m_aura->setGeometry(rect());
+    m_aura->setGeometry(rect());
     const bool buttons = LayoutMetrics::compactWindowButtons(m_dialSize);
-    if (LayoutSlots::miniControls && (!m_controls || buttons != m_windowButtons)) {
+    if (!m_controls || buttons != m_windowButtons) {
         delete m_controls;
         m_windowButtons = buttons;
-        m_controls = LayoutSlots::miniControls(m_store, MiniControlsOptions{buttons, 15, 1}, this);
+        m_controls = new MiniControls(m_store, m_prefs, buttons, 15, this);
+        // After the controls' own handler: the row grows and shrinks with the timer.
+        connect(&m_store, &PomodoroStore::timerChanged, m_controls, [this] { place(); });
     }
     if (m_controls) {
         const QSize cs = m_controls->sizeHint();

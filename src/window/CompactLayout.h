@@ -4,7 +4,10 @@
 
 #include <QImage>
 
+class Aura;
 class DialHost;
+class MacPrefs;
+class MiniControls;
 class PomodoroStore;
 
 // A small window: the dial, over the user's picture and the glow, with the mini controls
@@ -12,11 +15,12 @@ class PomodoroStore;
 class CompactLayout : public HoverLayout {
     Q_OBJECT
 public:
-    CompactLayout(PomodoroStore& store, bool hovering, QWidget* parent = nullptr);
+    CompactLayout(PomodoroStore& store, MacPrefs& prefs, bool hovering, QWidget* parent = nullptr);
 
     void setBackground(const QImage& background);
     DialHost* dialHost() const { return m_dial; }
-    QWidget* controls() const { return m_controls; }
+    MiniControls* controls() const { return m_controls; }
+    Aura* aura() const { return m_aura; }
     double dialSize() const { return m_dialSize; }
 
 protected:
@@ -28,11 +32,12 @@ private:
     void place();
 
     PomodoroStore& m_store;
+    MacPrefs& m_prefs;
     QImage m_background;
     QImage m_scaled; // the picture filled to the layout's size, made once per size
-    QWidget* m_aura = nullptr;
+    Aura* m_aura;
     DialHost* m_dial;
-    QWidget* m_controls = nullptr;
+    MiniControls* m_controls = nullptr;
     double m_dialSize = 0;
     bool m_windowButtons = false;
 };

@@ -56,10 +56,10 @@ QTimer* singleShotTimer(QObject* parent) {
 
 } // namespace
 
-ContentView::ContentView(PomodoroStore& store, Shell& shell, MacPrefs& prefs,
+ContentView::ContentView(PomodoroStore& store, Account& account, Shell& shell, MacPrefs& prefs,
                          UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent), m_store(store), m_shell(shell), m_prefs(prefs), m_defaults(defaults),
-      m_quietTimer(singleShotTimer(this)), m_edgeOpen(singleShotTimer(this)),
+    : QWidget(parent), m_store(store), m_account(account), m_shell(shell), m_prefs(prefs),
+      m_defaults(defaults), m_quietTimer(singleShotTimer(this)), m_edgeOpen(singleShotTimer(this)),
       m_edgeClose(singleShotTimer(this)), m_unmount(singleShotTimer(this)),
       m_lastStatus(int(store.timer().status)), m_lastFocusMode(store.settings().focusMode),
       m_lastHasBg(store.settings().hasBgImage) {
@@ -133,15 +133,15 @@ void ContentView::updateLayout() {
         m_layout = nullptr;
         switch (kind) {
         case MainLayout::Strip:
-            m_layout = new StripLayout(m_store, this);
+            m_layout = new StripLayout(m_store, m_prefs, this);
             break;
         case MainLayout::Micro:
         case MainLayout::Compact: {
             HoverLayout* small = nullptr;
             if (kind == MainLayout::Micro) {
-                small = new MicroLayout(m_store, m_hoveringSmall, this);
+                small = new MicroLayout(m_store, m_prefs, m_hoveringSmall, this);
             } else {
-                auto* compact = new CompactLayout(m_store, m_hoveringSmall, this);
+                auto* compact = new CompactLayout(m_store, m_prefs, m_hoveringSmall, this);
                 compact->setBackground(m_background);
                 connect(this, &ContentView::backgroundChanged, compact,
                         [this, compact] { compact->setBackground(m_background); });
@@ -153,7 +153,7 @@ void ContentView::updateLayout() {
             break;
         }
         case MainLayout::Regular: {
-            auto* regular = new RegularLayout(m_store, this);
+            auto* regular = new RegularLayout(m_store, m_prefs, this);
             regular->setBackground(m_background);
             connect(this, &ContentView::backgroundChanged, regular,
                     [this, regular] { regular->setBackground(m_background); });

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class Account;
 class MacPrefs;
 class PomodoroStore;
 class Shell;
@@ -20,14 +21,11 @@ class WindowConfigurator;
 // how it follows the model and the preferences, quiet mode (the window fades while the
 // timer runs and nobody touches it), the window-wide watch on clicks, keys, scrolling and
 // pointer moves, and the right-edge hover that slides the side panel open and shut.
-//
-// ACCOUNT SEAM: the account is not part of this build yet; once it is, the constructor also
-// takes it (the layouts read it for the sign-up prompts).
 class ContentView : public QWidget {
     Q_OBJECT
 public:
-    ContentView(PomodoroStore& store, Shell& shell, MacPrefs& prefs, UserDefaults& defaults,
-                QWidget* parent = nullptr);
+    ContentView(PomodoroStore& store, Account& account, Shell& shell, MacPrefs& prefs,
+                UserDefaults& defaults, QWidget* parent = nullptr);
     ~ContentView() override;
 
     // Runs each time the view is shown.
@@ -38,6 +36,9 @@ public:
     void loadBackground();
     // The pointer is at `x` (0 at the left edge) in a layout `width` wide.
     void pointerMoved(double x, double width);
+
+    // The service account, whose sign-in state the regular layout's prompts read.
+    Account& account() const { return m_account; }
 
     bool pausedMidFocus() const;
     // The session-note prompt the sidebar and the note nudge show.
@@ -88,6 +89,7 @@ private:
     static bool textHasFocus();
 
     PomodoroStore& m_store;
+    Account& m_account;
     Shell& m_shell;
     MacPrefs& m_prefs;
     UserDefaults& m_defaults;

@@ -1,7 +1,8 @@
 #include "MicroLayout.h"
 
 #include "LayoutMetrics.h"
-#include "LayoutSlots.h"
+#include "MiniControls.h"
+#include "PillReadout.h"
 #include "WidgetOpacity.h"
 
 #include <PomodoroStore.h>
@@ -10,8 +11,8 @@
 
 #include <cmath>
 
-MicroLayout::MicroLayout(PomodoroStore& store, bool hovering, QWidget* parent)
-    : HoverLayout(hovering, parent), m_store(store) {
+MicroLayout::MicroLayout(PomodoroStore& store, MacPrefs& prefs, bool hovering, QWidget* parent)
+    : HoverLayout(hovering, parent), m_store(store), m_prefs(prefs) {
     connect(&store, &PomodoroStore::settingsChanged, this, [this] {
         if (m_store.settings().showRing != m_showRing)
             rebuild();
@@ -37,29 +38,27 @@ void MicroLayout::rebuild() {
     m_showRing = m_store.settings().showRing;
     delete m_readout;
     delete m_controls;
-    m_readout = m_controls = nullptr;
-    if (LayoutSlots::pillReadout)
-        m_readout = LayoutSlots::pillReadout(
-            m_store, PillReadoutOptions{m_showRing, m_readoutSize, m_readoutSize}, this);
-    if (LayoutSlots::miniControls) {
-        MiniControlsOptions options{m_windowButtons, 15, 1};
-        m_controls = LayoutSlots::miniControls(m_store, options, this);
-        // Scaled to the window's height as well as its width, so a narrow window never cuts
-        // buttons off.
-        const double natural = m_controls ? m_controls->sizeHint().width() : 0;
-        options.scale = LayoutMetrics::microControlsScale(w, h, natural);
-        if (m_controls && options.scale != 1) {
-            delete m_controls;
-            m_controls = LayoutSlots::miniControls(m_store, options, this);
-        }
-        m_controlsScale = options.scale;
-    }
+    m_readout = nullptr;
+    m_controls = nullptr;
+    m_readout =
+        new PillReadout(m_store, *m_store.ticker(), m_showRing, m_readoutSize, m_readoutSize, this);
+    m_controls = new MiniControls(m_store, m_prefs, m_windowButtons, 15, this);
+    // Connected after the controls' own handler, so the row's new length is known: stop, skip
+    // and add come and go with the timer, and the scale follows.
+    connect(&m_store, &PomodoroStore::timerChanged, m_controls, [this] { place(); });
     place();
     applyHoverNow();
 }
 
 void MicroLayout::place() {
-    for (QWidget* child : {m_readout, m_controls}) {
+    // Scaled to the window's height as well as its width, so a narrow window never cuts
+    // buttons off.
+    if (m_controls) {
+        m_controlsScale =
+            LayoutMetrics::microControlsScale(width(), height(), m_controls->naturalRowWidth());
+        m_controls->setScale(m_controlsScale);
+    }
+    for (QWidget* child : {static_cast<QWidget*>(m_readout), static_cast<QWidget*>(m_controls)}) {
         if (!child)
             continue;
         const QSize s = child->sizeHint().boundedTo(size());

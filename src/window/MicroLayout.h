@@ -2,6 +2,9 @@
 
 #include "HoverLayout.h"
 
+class MacPrefs;
+class MiniControls;
+class PillReadout;
 class PomodoroStore;
 
 // A tiny window: only the countdown pill, which gives way to the mini controls while the
@@ -9,10 +12,10 @@ class PomodoroStore;
 class MicroLayout : public HoverLayout {
     Q_OBJECT
 public:
-    MicroLayout(PomodoroStore& store, bool hovering, QWidget* parent = nullptr);
+    MicroLayout(PomodoroStore& store, MacPrefs& prefs, bool hovering, QWidget* parent = nullptr);
 
-    QWidget* readout() const { return m_readout; }
-    QWidget* controls() const { return m_controls; }
+    PillReadout* readout() const { return m_readout; }
+    MiniControls* controls() const { return m_controls; }
     double readoutSize() const { return m_readoutSize; }
     double controlsScale() const { return m_controlsScale; }
     bool windowButtons() const { return m_windowButtons; }
@@ -26,8 +29,9 @@ private:
     void place();
 
     PomodoroStore& m_store;
-    QWidget* m_readout = nullptr;
-    QWidget* m_controls = nullptr;
+    MacPrefs& m_prefs;
+    PillReadout* m_readout = nullptr;
+    MiniControls* m_controls = nullptr;
     double m_readoutSize = 0;
     double m_controlsScale = 1;
     bool m_windowButtons = false;

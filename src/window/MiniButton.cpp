@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 MiniButton::MiniButton(const QString& name, ControlLabel label, std::function<void()> action,
                        bool on, double tipGap, QWidget* parent)
     : Pressable(std::move(action), parent), m_name(name), m_label(std::move(label)), m_on(on),
@@ -15,6 +17,19 @@ MiniButton::MiniButton(const QString& name, ControlLabel label, std::function<vo
     setHoverAnimation(Animation::easeOut(0.15));
     setFixedSize(sizeHint());
     Tip::install(this, m_name, false, Qt::AlignHCenter, m_tipGap);
+}
+
+QSize MiniButton::sizeHint() const {
+    const int side = int(std::lround(32 * m_viewScale));
+    return {side, side};
+}
+
+void MiniButton::setViewScale(double scale) {
+    if (scale == m_viewScale)
+        return;
+    m_viewScale = scale;
+    setFixedSize(sizeHint());
+    update();
 }
 
 void MiniButton::setName(const QString& name) {
@@ -39,6 +54,8 @@ void MiniButton::setLabel(ControlLabel label) {
 void MiniButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // Drawn at its natural 32 points in a frame scaled to the widget.
+    p.scale(width() / 32.0, height() / 32.0);
     const QPointF centre(16, 16);
     if (isPressed()) {
         p.translate(centre);

@@ -19,8 +19,11 @@ public:
     const ControlLabel& label() const { return m_label; }
     void setLabel(ControlLabel label);
     double tipGap() const { return m_tipGap; }
+    // Drawn (and taking clicks) this much smaller, for controls squeezed into a tiny window.
+    void setViewScale(double scale);
+    double viewScale() const { return m_viewScale; }
 
-    QSize sizeHint() const override { return {32, 32}; }
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -31,4 +34,5 @@ private:
     ControlLabel m_label;
     bool m_on;
     double m_tipGap;
+    double m_viewScale = 1;
 };

@@ -73,25 +73,44 @@ void MiniControls::sync() {
     }
 }
 
-MiniControls::Metrics MiniControls::metrics() const {
+double MiniControls::naturalRowWidth() const {
     const bool active = !m_stop->isHidden();
     const int items = 1 + (active ? 3 : 0) + (m_expand ? 2 : 0);
-    const double row = playSize + (items - 1) * buttonSize + (items - 1) * spacing;
+    return playSize + (items - 1) * buttonSize + (items - 1) * spacing;
+}
+
+MiniControls::Metrics MiniControls::metrics() const {
+    const bool active = !m_stop->isHidden();
+    const double row = naturalRowWidth();
     // The glow needs room beside the play button only where no button stands.
     const double reach = PlayButton::reach(playSize);
     const double before = active ? buttonSize + spacing : 0;
     const double after = row - before - playSize;
-    return {row, std::max(0.0, reach - before), std::max(0.0, reach - after)};
+    const double s = m_scale;
+    return {row * s, std::max(0.0, reach - before) * s, std::max(0.0, reach - after) * s};
+}
+
+void MiniControls::setScale(double scale) {
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    m_play->setViewScale(scale);
+    for (MiniButton* b : {m_stop, m_skip, m_add, m_expand, m_pin})
+        if (b)
+            b->setViewScale(scale);
+    updateGeometry();
+    place();
+    update();
 }
 
 QSize MiniControls::sizeHint() const {
     const Metrics m = metrics();
     return {int(std::ceil(m.padLeft + m.rowWidth + m.padRight)),
-            int(playSize) + 2 * PlayButton::reach(playSize)};
+            int(std::ceil((playSize + 2 * PlayButton::reach(playSize)) * m_scale))};
 }
 
 QSize MiniControls::minimumSizeHint() const {
-    return {int(std::ceil(metrics().rowWidth)), int(buttonSize)};
+    return {int(std::ceil(metrics().rowWidth)), int(std::ceil(buttonSize * m_scale))};
 }
 
 QRectF MiniControls::rowRect() const {
@@ -100,7 +119,8 @@ QRectF MiniControls::rowRect() const {
     // Centred in the room the glow asks for, or simply centred when squeezed.
     const double total = m.padLeft + m.padRight;
     const double left = total > 0 && free >= total ? m.padLeft + (free - total) / 2 : free / 2;
-    return {left, (height() - buttonSize) / 2, m.rowWidth, buttonSize};
+    const double rowHeight = buttonSize * m_scale;
+    return {left, (height() - rowHeight) / 2, m.rowWidth, rowHeight};
 }
 
 void MiniControls::resizeEvent(QResizeEvent* event) {
@@ -115,15 +135,17 @@ void MiniControls::place() {
     auto put = [&](QWidget* w) {
         if (!w || w->isHidden())
             return;
-        w->move(int(std::lround(x)), int(std::lround(mid - w->height() / 2.0)));
-        x += w->width() + spacing;
+        const double side = buttonSize * m_scale;
+        w->move(int(std::lround(x + side / 2 - w->width() / 2.0)),
+                int(std::lround(mid - w->height() / 2.0)));
+        x += side + spacing * m_scale;
     };
     put(m_stop);
     const int side = std::min({m_play->sizeHint().width(), height(), width()});
-    const double centre = x + playSize / 2;
+    const double centre = x + playSize * m_scale / 2;
     m_play->setGeometry(int(std::lround(centre - side / 2.0)), int(std::lround(mid - side / 2.0)),
                         side, side);
-    x += playSize + spacing;
+    x += (playSize + spacing) * m_scale;
     put(m_skip);
     put(m_add);
     put(m_expand);

@@ -13,6 +13,7 @@ class PomodoroStore;
 //
 // The row of buttons is rowRect(); the widget adds room around the play button for its glow
 // (sizeHint). Given only the row's height, the buttons stay centred and the glow is cut.
+// Tells its parent through updateGeometry() when the row's length changes.
 class MiniControls : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +23,13 @@ public:
     static constexpr int spacing = 2;
 
     QRectF rowRect() const;
+    // The row's width at full scale; it changes as stop, skip and add come and go.
+    double naturalRowWidth() const;
+
+    // Draws the whole row this much smaller about its centre, buttons' hit areas included, so
+    // it fits a tiny window.
+    void setScale(double scale);
+    double scale() const { return m_scale; }
 
     PlayButton* playButton() const { return m_play; }
     MiniButton* stopButton() const { return m_stop; }
@@ -55,4 +63,5 @@ private:
     MiniButton* m_add;
     MiniButton* m_expand = nullptr;
     MiniButton* m_pin = nullptr;
+    double m_scale = 1;
 };

@@ -48,17 +48,27 @@ int PlayButton::reach(double size) {
 }
 
 QSize PlayButton::sizeHint() const {
-    const int side = int(std::ceil(m_size)) + 2 * reach(m_size);
+    const int side = int(std::ceil(m_size * m_viewScale + 2 * reach(m_size) * m_viewScale));
     return {side, side};
 }
 
 QSize PlayButton::minimumSizeHint() const {
-    const int side = int(std::ceil(m_size));
+    const int side = int(std::ceil(m_size * m_viewScale));
     return {side, side};
 }
 
 QRectF PlayButton::faceRect() const {
-    return {width() / 2.0 - m_size / 2, height() / 2.0 - m_size / 2, m_size, m_size};
+    const double s = m_size * m_viewScale;
+    return {width() / 2.0 - s / 2, height() / 2.0 - s / 2, s, s};
+}
+
+void PlayButton::setViewScale(double scale) {
+    if (scale == m_viewScale)
+        return;
+    m_viewScale = scale;
+    updateGeometry();
+    placeFace();
+    update();
 }
 
 QString PlayButton::tipText() const {
@@ -110,12 +120,13 @@ void PlayButton::paintEvent(QPaintEvent*) {
     const RGBA accent = accentOf(this);
     const bool small = isSmall();
     const double hover = hoverLevel();
-    const QRectF face = faceRect();
+    // Drawn at the natural size about the widget's centre, then scaled.
+    const QRectF face(width() / 2.0 - m_size / 2, height() / 2.0 - m_size / 2, m_size, m_size);
     const double r = m_size / 2;
 
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double scale = faceScale();
+    const double scale = faceScale() * m_viewScale;
     p.translate(face.center());
     p.scale(scale, scale);
     p.translate(-face.center());

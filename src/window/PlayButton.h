@@ -21,6 +21,10 @@ public:
     void setRunning(bool running);
 
     double faceSize() const { return m_size; }
+    // Drawn, and taking clicks, this much smaller about its centre: face, glow and hit area
+    // alike. The small styling still follows the natural size.
+    void setViewScale(double scale);
+    double viewScale() const { return m_viewScale; }
     bool isSmall() const { return m_size < 40; }
     // The face's square in the widget.
     QRectF faceRect() const;
@@ -50,6 +54,7 @@ private:
 
     bool m_running;
     double m_size;
+    double m_viewScale = 1;
     // Carries the tooltip on the face alone, so it sits at its gap below the face and
     // hovering the glow shows nothing.
     QWidget* m_tipAnchor;

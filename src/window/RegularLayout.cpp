@@ -1,24 +1,22 @@
 #include "RegularLayout.h"
 
+#include "Aura.h"
 #include "DialHost.h"
 #include "LayoutMetrics.h"
-#include "LayoutSlots.h"
+#include "RegularHeader.h"
+#include "RoomFinish.h"
+#include "TimerControls.h"
 
 #include <PomodoroStore.h>
 
 #include <QPainter>
 #include <QResizeEvent>
 
-RegularLayout::RegularLayout(PomodoroStore& store, QWidget* parent)
-    : QWidget(parent), m_store(store) {
-    if (LayoutSlots::aura)
-        m_aura = LayoutSlots::aura(store, this);
-    m_dial = new DialHost(store, store.ticker(), 260, false, this);
-    if (LayoutSlots::timerControls)
-        m_controls = LayoutSlots::timerControls(store, this);
-    if (LayoutSlots::header)
-        m_header = LayoutSlots::header(store, this);
-}
+// Back to front: the glow, the finish over the room, the dial with its controls, the header.
+RegularLayout::RegularLayout(PomodoroStore& store, MacPrefs& prefs, QWidget* parent)
+    : QWidget(parent), m_store(store), m_aura(Aura::following(store, this)),
+      m_finish(new RoomFinish(this)), m_dial(new DialHost(store, store.ticker(), 260, false, this)),
+      m_controls(new TimerControls(store, this)), m_header(new RegularHeader(prefs, this)) {}
 
 void RegularLayout::setBackground(const QImage& background) {
     m_background = background;
@@ -39,18 +37,15 @@ void RegularLayout::place() {
     const QSize ds = m_dial->size();
     const QPoint dialAt((width() - ds.width()) / 2, (height() - ds.height()) / 2);
     m_dial->move(dialAt);
-    if (m_aura)
-        m_aura->setGeometry(rect());
-    if (m_controls) {
-        // Hangs under the dial without moving it.
-        const QSize cs = m_controls->sizeHint();
-        const int top = dialAt.y() + ds.height() + int(LayoutMetrics::controlsGap(h));
-        m_controls->setGeometry((width() - cs.width()) / 2, top, cs.width(), cs.height());
-    }
-    if (m_header) {
-        m_header->setGeometry(0, 0, width(), m_header->sizeHint().height());
-        m_header->raise();
-    }
+    m_aura->setGeometry(rect());
+    m_finish->setGeometry(rect());
+    // Hangs under the dial without moving it; the row's top meets the gap, its glow reaches
+    // above and below.
+    const QSize cs = m_controls->sizeHint();
+    const int rowTop = dialAt.y() + ds.height() + int(LayoutMetrics::controlsGap(h));
+    const int top = rowTop - (cs.height() - TimerControls::rowSize.height()) / 2;
+    m_controls->setGeometry((width() - cs.width()) / 2, top, cs.width(), cs.height());
+    m_header->setGeometry(0, 0, width(), m_header->sizeHint().height());
 }
 
 void RegularLayout::paintEvent(QPaintEvent*) {

@@ -3,20 +3,26 @@
 #include <QImage>
 #include <QWidget>
 
+class Aura;
 class DialHost;
+class MacPrefs;
 class PomodoroStore;
+class RegularHeader;
+class RoomFinish;
+class TimerControls;
 
 // The layout of an ordinary window: the header along the top, the dial in the middle with
 // the timer controls hanging under it, over the user's picture and the glow.
 class RegularLayout : public QWidget {
     Q_OBJECT
 public:
-    explicit RegularLayout(PomodoroStore& store, QWidget* parent = nullptr);
+    RegularLayout(PomodoroStore& store, MacPrefs& prefs, QWidget* parent = nullptr);
 
     void setBackground(const QImage& background);
     DialHost* dialHost() const { return m_dial; }
-    QWidget* controls() const { return m_controls; }
-    QWidget* header() const { return m_header; }
+    TimerControls* controls() const { return m_controls; }
+    RegularHeader* header() const { return m_header; }
+    Aura* aura() const { return m_aura; }
     double dialSize() const { return m_dialSize; }
 
 protected:
@@ -29,9 +35,10 @@ private:
     PomodoroStore& m_store;
     QImage m_background;
     QImage m_scaled;
-    QWidget* m_aura = nullptr;
+    Aura* m_aura;
+    RoomFinish* m_finish;
     DialHost* m_dial;
-    QWidget* m_controls = nullptr;
-    QWidget* m_header = nullptr;
+    TimerControls* m_controls;
+    RegularHeader* m_header;
     double m_dialSize = 0;
 };

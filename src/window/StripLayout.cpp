@@ -1,6 +1,7 @@
 #include "StripLayout.h"
 
-#include "LayoutSlots.h"
+#include "MiniControls.h"
+#include "PillReadout.h"
 
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
@@ -32,12 +33,13 @@ QLabel* makeLabel(const QFont& font, const RGBA& colour, QWidget* parent) {
 
 } // namespace
 
-StripLayout::StripLayout(PomodoroStore& store, QWidget* parent)
+StripLayout::StripLayout(PomodoroStore& store, MacPrefs& prefs, QWidget* parent)
     : QWidget(parent), m_store(store), m_title(makeLabel(Theme::ui(12.5), Theme::ink2, this)),
       m_more(makeLabel(Theme::ui(11.5), Theme::ink3, this)) {
     rebuildReadout();
-    if (LayoutSlots::miniControls)
-        m_controls = LayoutSlots::miniControls(store, MiniControlsOptions{}, this);
+    m_controls = new MiniControls(store, prefs, true, 15, this);
+    // After the controls' own handler: the row grows and shrinks with the timer.
+    connect(&store, &PomodoroStore::timerChanged, m_controls, [this] { place(); });
     connect(&store, &PomodoroStore::tasksChanged, this, &StripLayout::place);
     connect(&store, &PomodoroStore::settingsChanged, this, [this] {
         if (m_store.settings().showRing != m_showRing) {
@@ -51,10 +53,8 @@ void StripLayout::rebuildReadout() {
     m_showRing = m_store.settings().showRing;
     delete m_readout;
     m_readout = nullptr;
-    if (LayoutSlots::pillReadout)
-        m_readout = LayoutSlots::pillReadout(m_store, PillReadoutOptions{m_showRing, 18, 19}, this);
-    if (m_readout)
-        m_readout->show();
+    m_readout = new PillReadout(m_store, *m_store.ticker(), m_showRing, 18, 19, this);
+    m_readout->show();
 }
 
 bool StripLayout::showsPriority() const {

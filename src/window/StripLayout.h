@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+class MacPrefs;
+class MiniControls;
+class PillReadout;
 class PomodoroStore;
 class QLabel;
 
@@ -10,13 +13,15 @@ class QLabel;
 class StripLayout : public QWidget {
     Q_OBJECT
 public:
-    explicit StripLayout(PomodoroStore& store, QWidget* parent = nullptr);
+    StripLayout(PomodoroStore& store, MacPrefs& prefs, QWidget* parent = nullptr);
 
     // The priority row shows only in a bar wider than this, and only with priorities.
     static constexpr double priorityMinWidth = 520;
 
     QLabel* priorityTitle() const { return m_title; }
     QLabel* priorityMore() const { return m_more; }
+    PillReadout* readout() const { return m_readout; }
+    MiniControls* controls() const { return m_controls; }
     bool showsPriority() const;
 
 protected:
@@ -27,8 +32,8 @@ private:
     void place();
 
     PomodoroStore& m_store;
-    QWidget* m_readout = nullptr;
-    QWidget* m_controls = nullptr;
+    PillReadout* m_readout = nullptr;
+    MiniControls* m_controls = nullptr;
     QLabel* m_title;
     QLabel* m_more;
     bool m_showRing = true;

@@ -1,3 +1,5 @@
+#include <Account.h>
+#include <Api.h>
 #include <BlobKey.h>
 #include <ContentView.h>
 #include <DockHooks.h>
@@ -36,6 +38,9 @@ class ContentViewTest : public QObject {
     std::unique_ptr<MacPrefs> prefs;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<PomodoroStore> store;
+    // A client of an address that refuses at once: nothing here talks to the service.
+    std::unique_ptr<Api> api;
+    std::unique_ptr<Account> account;
     std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
     int registers = 0, unregisters = 0;
@@ -45,7 +50,7 @@ class ContentViewTest : public QObject {
     void build(const QSize& size = QSize(1000, 700)) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        view = new ContentView(*store, *shell, *prefs, *defaults);
+        view = new ContentView(*store, *account, *shell, *prefs, *defaults);
         window->setContent(view);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -102,6 +107,8 @@ private Q_SLOTS:
         prefs = std::make_unique<MacPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
+        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
+        account = std::make_unique<Account>(*store, *api, *defaults);
         registers = unregisters = 0;
         ViewHooks::registerHotkey = [this] { ++registers; };
         ViewHooks::unregisterHotkey = [this] { ++unregisters; };
@@ -109,6 +116,8 @@ private Q_SLOTS:
     }
     void cleanup() {
         window.reset();
+        account.reset();
+        api.reset();
         store.reset();
         shell.reset();
         prefs.reset();

@@ -1,23 +1,36 @@
 #include <Accent.h>
+#include <Account.h>
+#include <Api.h>
+#include <Aura.h>
+#include <Brand.h>
 #include <CompactLayout.h>
 #include <ContentView.h>
+#include <Dial.h>
 #include <DialHost.h>
 #include <DockHooks.h>
+#include <HeaderIcon.h>
 #include <LayoutMetrics.h>
-#include <LayoutSlots.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
 #include <MicroLayout.h>
+#include <MiniButton.h>
+#include <MiniControls.h>
+#include <PillReadout.h>
+#include <PlayButton.h>
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
+#include <RegularHeader.h>
 #include <RegularLayout.h>
 #include <Shell.h>
 #include <StripLayout.h>
+#include <Theme.h>
 #include <Time.h>
+#include <TimerControls.h>
 #include <UserDefaults.h>
 #include <ViewHooks.h>
 
 #include <QDir>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -27,42 +40,15 @@
 Q_DECLARE_METATYPE(MainLayout)
 Q_DECLARE_METATYPE(DockMode)
 
-namespace {
-
-// Stands in for the views built elsewhere, so placement shows in the screenshots: a
-// rectangle of a plausible size, drawn at the scale it was asked for.
-class Stub : public QWidget {
-public:
-    Stub(QSize natural, QColor colour, double scale, QWidget* parent)
-        : QWidget(parent), m_size(natural * scale), m_colour(colour) {
-        setFixedSize(m_size);
-    }
-    QSize sizeHint() const override { return m_size; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_colour);
-        p.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
-
-private:
-    QSize m_size;
-    QColor m_colour;
-};
-
-constexpr QSize miniNatural{120, 30};
-
-} // namespace
-
 class LayoutsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<MacPrefs> prefs;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<PomodoroStore> store;
+    // A client of an address that refuses at once: nothing here talks to the service.
+    std::unique_ptr<Api> api;
+    std::unique_ptr<Account> account;
     std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
     DockMode dockMode = DockMode::None;
@@ -70,11 +56,17 @@ class LayoutsTest : public QObject {
     void build(const QSize& size) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        view = new ContentView(*store, *shell, *prefs, *defaults);
+        view = new ContentView(*store, *account, *shell, *prefs, *defaults);
         window->setContent(view);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_COMPARE(view->size(), size);
+    }
+    // The hover fade has ended: the widget is fully shown or hidden.
+    static bool settled(QWidget* w, bool shown) {
+        if (!shown)
+            return !w->isVisible();
+        return w->isVisible() && (!w->graphicsEffect() || !w->graphicsEffect()->isEnabled());
     }
     void shoot(const QString& name) {
         const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
@@ -88,36 +80,20 @@ private Q_SLOTS:
         prefs = std::make_unique<MacPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
+        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
+        account = std::make_unique<Account>(*store, *api, *defaults);
         dockMode = DockMode::None;
         DockHooks::activeMode = [this] { return dockMode; };
-        LayoutSlots::miniControls = [](PomodoroStore&, const MiniControlsOptions& o,
-                                       QWidget* parent) -> QWidget* {
-            const QSize natural = o.windowButtons ? miniNatural : QSize(80, 30);
-            return new Stub(natural, QColor(80, 80, 90), o.scale, parent);
-        };
-        LayoutSlots::pillReadout = [](PomodoroStore&, const PillReadoutOptions& o,
-                                      QWidget* parent) -> QWidget* {
-            return new Stub(QSize(int(o.fontSize * 4), int(o.fontSize * 1.4)), QColor(60, 60, 66),
-                            1, parent);
-        };
-        LayoutSlots::timerControls = [](PomodoroStore&, QWidget* parent) -> QWidget* {
-            return new Stub(QSize(200, 56), QColor(80, 80, 90), 1, parent);
-        };
-        LayoutSlots::header = [](PomodoroStore&, QWidget* parent) -> QWidget* {
-            return new Stub(QSize(400, 72), QColor(40, 40, 46), 1, parent);
-        };
     }
     void cleanup() {
         window.reset();
+        account.reset();
+        api.reset();
         store.reset();
         shell.reset();
         prefs.reset();
         defaults.reset();
         DockHooks::activeMode = nullptr;
-        LayoutSlots::miniControls = nullptr;
-        LayoutSlots::pillReadout = nullptr;
-        LayoutSlots::timerControls = nullptr;
-        LayoutSlots::header = nullptr;
     }
 
     void choice_data() {
@@ -159,36 +135,90 @@ private Q_SLOTS:
         QTest::addColumn<double>("w");
         QTest::addColumn<double>("h");
         QTest::addColumn<double>("readout");
+        QTest::addColumn<bool>("running");
         QTest::addColumn<double>("scale");
         QTest::addColumn<bool>("windowButtons");
-        // The controls are 120 wide with the window buttons and 80 without.
-        QTest::newRow("compact preset") << 220.0 << 64.0 << 22.0 << 1.0 << true;
-        QTest::newRow("smallest window") << 90.0 << 40.0 << 14.4 << 1.0 << false;
-        QTest::newRow("docked at top") << 220.0 << 48.0 << 20.16 << 1.0 << true;
-        QTest::newRow("60 x 30") << 60.0 << 30.0 << 14.0 << 0.75 << false;
-        QTest::newRow("199 wide") << 199.0 << 100.0 << 22.0 << 1.0 << false;
-        QTest::newRow("200 wide") << 200.0 << 100.0 << 22.0 << 1.0 << true;
-        // Too narrow for the controls at full height: they shrink to the width.
-        QTest::newRow("70 x 40") << 70.0 << 40.0 << 14.0 << 70.0 / 80 << false;
-        QTest::newRow("90 x 60") << 90.0 << 60.0 << 14.4 << 1.0 << false;
+        // The row of mini buttons is 32 + 34 per further button: idle 32 (100 with the window
+        // buttons), running 134 (202).
+        QTest::newRow("compact preset") << 220.0 << 64.0 << 22.0 << false << 1.0 << true;
+        QTest::newRow("preset running") << 220.0 << 64.0 << 22.0 << true << 1.0 << true;
+        QTest::newRow("smallest window") << 90.0 << 40.0 << 14.4 << false << 1.0 << false;
+        QTest::newRow("smallest running") << 90.0 << 40.0 << 14.4 << true << 90.0 / 134 << false;
+        QTest::newRow("docked at top") << 220.0 << 48.0 << 20.16 << false << 1.0 << true;
+        QTest::newRow("60 x 30") << 60.0 << 30.0 << 14.0 << false << 0.75 << false;
+        QTest::newRow("60 x 30 running") << 60.0 << 30.0 << 14.0 << true << 60.0 / 134 << false;
+        QTest::newRow("199 wide") << 199.0 << 100.0 << 22.0 << false << 1.0 << false;
+        QTest::newRow("200 wide") << 200.0 << 100.0 << 22.0 << false << 1.0 << true;
+        QTest::newRow("200 running") << 200.0 << 100.0 << 22.0 << true << 200.0 / 202 << true;
     }
     void microSizes() {
         QFETCH(double, w);
         QFETCH(double, h);
         QFETCH(double, readout);
+        QFETCH(bool, running);
         QFETCH(double, scale);
         QFETCH(bool, windowButtons);
         QVERIFY(std::abs(LayoutMetrics::microReadoutSize(w, h) - readout) < 1e-9);
         QCOMPARE(LayoutMetrics::microWindowButtons(w), windowButtons);
-        const double natural = windowButtons ? miniNatural.width() : 80;
-        QVERIFY(std::abs(LayoutMetrics::microControlsScale(w, h, natural) - scale) < 1e-9);
-        // In a real micro layout the controls fit inside the window.
-        MicroLayout micro(*store, true);
+        // In a real micro layout the controls get that scale and their row fits the window.
+        MicroLayout micro(*store, *prefs, true);
         micro.resize(int(w), int(h));
         micro.show();
-        QVERIFY(micro.controls());
-        QVERIFY(micro.controls()->width() <= int(w));
-        QVERIFY(micro.controls()->height() <= std::max(int(h), 30));
+        if (running)
+            store->start();
+        MiniControls* controls = micro.controls();
+        QVERIFY(controls);
+        QCOMPARE(controls->expandButton() != nullptr, windowButtons);
+        QVERIFY(std::abs(micro.controlsScale() - scale) < 1e-9);
+        const QRectF row = controls->rowRect().translated(controls->pos());
+        QVERIFY2(row.left() >= -0.5 && row.right() <= w + 0.5,
+                 qPrintable(QString::number(row.width())));
+        QVERIFY(row.top() >= -0.5 && row.bottom() <= h + 0.5);
+        // Every button lies inside the window, at its scaled size.
+        for (QWidget* b : controls->findChildren<MiniButton*>()) {
+            if (b->isHidden())
+                continue;
+            const QRect r(b->mapTo(&micro, QPoint(0, 0)), b->size());
+            QVERIFY(QRect(0, 0, int(w), int(h)).adjusted(-1, -1, 1, 1).contains(r));
+            QCOMPARE(b->width(), int(std::lround(32 * scale)));
+        }
+    }
+
+    // At the smallest window the running controls shrink to two thirds; each button still
+    // takes its click, and the play button only on its shrunk face.
+    void microControlsClickable() {
+        build(QSize(90, 40));
+        store->start();
+        auto* micro = qobject_cast<MicroLayout*>(view->layoutWidget());
+        QVERIFY(micro);
+        micro->setHovering(true);
+        QTRY_VERIFY(settled(micro->controls(), true));
+        QTRY_VERIFY(settled(micro->readout(), false));
+        MiniControls* controls = micro->controls();
+        QVERIFY(micro->controlsScale() < 0.7);
+        shoot(QStringLiteral("micro-90x40-running-hover"));
+        auto clickAt = [&](QWidget* b) {
+            const QPoint at = b->mapTo(view, b->rect().center());
+            QWidget* target = view->childAt(at);
+            QVERIFY(target);
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(view, at));
+        };
+        // Above the shrunk face, inside the natural one: not a click on the play button.
+        PlayButton* play = controls->playButton();
+        const QPointF face = play->faceRect().center();
+        const QPoint above = play->mapTo(view, QPoint(int(face.x()), int(face.y() - 13)));
+        QTest::mouseClick(
+            view->childAt(above) ? view->childAt(above) : view, Qt::LeftButton, {},
+            (view->childAt(above) ? view->childAt(above) : view)->mapFrom(view, above));
+        QCOMPARE(store->timer().status, TimerStatus::Running);
+        clickAt(play);
+        QCOMPARE(store->timer().status, TimerStatus::Paused);
+        const Phase phase = store->timer().phase;
+        clickAt(controls->skipButton());
+        QVERIFY(store->timer().phase != phase);
+        store->start();
+        clickAt(controls->stopButton());
+        QCOMPARE(store->timer().status, TimerStatus::Idle);
     }
 
     void dialSizes() {
@@ -265,8 +295,9 @@ private Q_SLOTS:
         QVERIFY(regular && regular->controls() && regular->header());
         QVERIFY(std::abs(regular->dialSize() - 302.4) < 1e-9);
         // The controls hang under the dial.
-        QCOMPARE(regular->controls()->y(), regular->dialHost()->geometry().bottom() + 1 +
-                                               int(LayoutMetrics::controlsGap(720)));
+        QCOMPARE(regular->controls()->y() + int(regular->controls()->rowRect().top()),
+                 regular->dialHost()->geometry().bottom() + 1 +
+                     int(LayoutMetrics::controlsGap(720)));
         store->start();
         shoot(QStringLiteral("regular-running"));
         store->pause();
@@ -315,9 +346,136 @@ private Q_SLOTS:
         QCOMPARE(view->minimumHeight(), 0);
     }
 
+    // Every layout with its real controls, in the states a reviewer compares with the design:
+    // idle, running, paused; focus and break. The dial's arc takes the status's colour.
+    void everyLayout_data() {
+        QTest::addColumn<MainLayout>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("onBreak");
+        QTest::addColumn<TimerStatus>("status");
+        QTest::addColumn<bool>("hover");
+        const auto idle = TimerStatus::Idle, running = TimerStatus::Running,
+                   paused = TimerStatus::Paused;
+        const auto regular = MainLayout::Regular, compact = MainLayout::Compact,
+                   micro = MainLayout::Micro, strip = MainLayout::Strip;
+        const QSize big(1080, 720), small(300, 400), preset(220, 64), bar(800, 48);
+        QTest::newRow("regular-focus-idle") << regular << big << false << idle << false;
+        QTest::newRow("regular-focus-running") << regular << big << false << running << false;
+        QTest::newRow("regular-focus-paused") << regular << big << false << paused << false;
+        QTest::newRow("regular-break-running") << regular << big << true << running << false;
+        QTest::newRow("regular-break-paused") << regular << big << true << paused << false;
+        QTest::newRow("compact-focus-idle") << compact << small << false << idle << false;
+        QTest::newRow("compact-focus-running") << compact << small << false << running << false;
+        QTest::newRow("compact-focus-running-hover")
+            << compact << small << false << running << true;
+        QTest::newRow("compact-break-running-hover") << compact << small << true << running << true;
+        QTest::newRow("compact-focus-idle-hover") << compact << small << false << idle << true;
+        QTest::newRow("micro-focus-idle") << micro << preset << false << idle << false;
+        QTest::newRow("micro-focus-running") << micro << preset << false << running << false;
+        QTest::newRow("micro-focus-idle-hover") << micro << preset << false << idle << true;
+        QTest::newRow("micro-focus-running-hover") << micro << preset << false << running << true;
+        QTest::newRow("micro-break-running") << micro << preset << true << running << false;
+        QTest::newRow("micro-break-paused-hover") << micro << preset << true << paused << true;
+        QTest::newRow("strip-focus-idle") << strip << bar << false << idle << false;
+        QTest::newRow("strip-focus-running") << strip << bar << false << running << false;
+        QTest::newRow("strip-break-running") << strip << bar << true << running << false;
+        QTest::newRow("strip-break-paused") << strip << bar << true << paused << false;
+    }
+    void everyLayout() {
+        QFETCH(MainLayout, kind);
+        QFETCH(QSize, size);
+        QFETCH(bool, onBreak);
+        QFETCH(TimerStatus, status);
+        QFETCH(bool, hover);
+        ManualClock clock;
+        if (kind == MainLayout::Strip)
+            dockMode = DockMode::Top;
+        if (onBreak)
+            store->skip();
+        if (status != TimerStatus::Idle)
+            store->start();
+        if (status == TimerStatus::Paused)
+            store->pause();
+        QCOMPARE(store->onBreak(), onBreak);
+        QCOMPARE(store->timer().status, status);
+        build(size);
+        QCOMPARE(view->layoutKind(), kind);
+        const RGBA accent =
+            onBreak ? store->settings().breakColor() : store->settings().focusColor();
+        const bool active = status != TimerStatus::Idle;
+        const double strength = status == TimerStatus::Running  ? 1.0
+                                : status == TimerStatus::Paused ? 0.45
+                                                                : 0.0;
+
+        MiniControls* mini = nullptr;
+        if (auto* regular = qobject_cast<RegularLayout*>(view->layoutWidget())) {
+            QVERIFY(regular->controls()->isVisible());
+            QCOMPARE(regular->controls()->playButton()->running(), status == TimerStatus::Running);
+            QCOMPARE(toQColor(regular->header()->brand()->arcColour()), toQColor(accent));
+            QVERIFY(regular->header()->pinButton()->isVisible());
+            QCOMPARE(regular->header()->pinButton()->name(), QStringLiteral("Pin on top"));
+            QVERIFY(regular->header()->compactButton()->isVisible());
+            QCOMPARE(regular->aura()->targetStrength(), strength);
+        } else if (auto* compact = qobject_cast<CompactLayout*>(view->layoutWidget())) {
+            compact->setHovering(hover);
+            QTRY_VERIFY(settled(compact->controls(), hover));
+            mini = compact->controls();
+            QCOMPARE(compact->aura()->targetStrength(), strength);
+        } else if (auto* micro = qobject_cast<MicroLayout*>(view->layoutWidget())) {
+            micro->setHovering(hover);
+            QTRY_VERIFY(settled(micro->readout(), !hover));
+            QTRY_VERIFY(settled(micro->controls(), hover));
+            mini = micro->controls();
+            QCOMPARE(micro->readout()->colonColour().r,
+                     (status == TimerStatus::Running ? accent : Theme::inkFaint).r);
+        } else if (auto* strip = qobject_cast<StripLayout*>(view->layoutWidget())) {
+            mini = strip->controls();
+            hover = true; // always shown
+            QVERIFY(strip->readout()->isVisible());
+        }
+        if (mini) {
+            QCOMPARE(mini->isVisible(), hover);
+            QCOMPARE(mini->stopButton()->isVisibleTo(mini), active);
+            QCOMPARE(mini->playButton()->running(), status == TimerStatus::Running);
+            QVERIFY(mini->geometry().right() < view->width());
+        }
+        const QImage shot = view->grab().toImage();
+        QVERIFY(shot.save(QDir::currentPath() + QStringLiteral("/screenshots/every-") +
+                          QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png")));
+
+        // The arc at 6 o'clock: the phase colour while running, a dim white while idle and a
+        // whitened phase colour while paused.
+        auto* host = view->findChild<DialHost*>();
+        if (!host)
+            return;
+        Dial* dial = host->dial();
+        const double r = 158 * dial->width() / 380.0;
+        const QPoint at =
+            dial->mapTo(view, QPoint(dial->width() / 2, int(dial->width() / 2.0 + r)));
+        const QColor px = shot.pixelColor(at);
+        const QColor want = toQColor(accent);
+        const int off =
+            std::max({std::abs(px.red() - want.red()), std::abs(px.green() - want.green()),
+                      std::abs(px.blue() - want.blue())});
+        const int spread = std::max({px.red(), px.green(), px.blue()}) -
+                           std::min({px.red(), px.green(), px.blue()});
+        const QByteArray seen = px.name().toLatin1() + " vs " + want.name().toLatin1();
+        switch (status) {
+        case TimerStatus::Running:
+            QVERIFY2(off <= 12, seen.constData());
+            break;
+        case TimerStatus::Idle:
+            QVERIFY2(spread <= 10 && px.red() > 50 && px.red() < 120, seen.constData());
+            break;
+        case TimerStatus::Paused:
+            QVERIFY2(off > 20 && spread > 15, seen.constData());
+            break;
+        }
+    }
+
     void stripHidesPriorityWhenNarrow() {
         store->addTask(QStringLiteral("Only one"));
-        StripLayout strip(*store);
+        StripLayout strip(*store, *prefs);
         strip.resize(520, 48);
         strip.show();
         QVERIFY(!strip.showsPriority());

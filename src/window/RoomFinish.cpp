@@ -57,13 +57,29 @@ const QImage& RoomFinish::vignette() {
 void RoomFinish::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setClipRect(event->rect());
-    if (m_grain.isNull())
-        m_grain = QPixmap::fromImage(Grain::tile());
+    // The grain is laid out over the whole size once, with its opacity baked in, so a frame
+    // is one overlay blend of one image.
+    if (m_grain.size() != size()) {
+        QImage tiled(size(), QImage::Format_ARGB32_Premultiplied);
+        tiled.fill(Qt::transparent);
+        QPainter t(&tiled);
+        t.setOpacity(0.07);
+        t.drawTiledPixmap(tiled.rect(), QPixmap::fromImage(Grain::tile()));
+        t.end();
+        m_grain = QPixmap::fromImage(tiled);
+    }
     p.save();
-    p.setOpacity(0.07);
     p.setCompositionMode(QPainter::CompositionMode_Overlay);
-    p.drawTiledPixmap(rect(), m_grain);
+    p.drawPixmap(0, 0, m_grain);
     p.restore();
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(rect()), vignette());
+    // Scaled up once per size: scaling the small vignette on every frame costs more than all
+    // the rest of the finish.
+    if (m_vignetteFull.size() != size()) {
+        m_vignetteFull = QPixmap(size());
+        m_vignetteFull.fill(Qt::transparent);
+        QPainter v(&m_vignetteFull);
+        v.setRenderHint(QPainter::SmoothPixmapTransform);
+        v.drawImage(QRectF(rect()), vignette());
+    }
+    p.drawPixmap(0, 0, m_vignetteFull);
 }

@@ -22,6 +22,8 @@ private:
     const QImage& vignette();
 
     QPixmap m_grain;
+
+    QPixmap m_vignetteFull;
     QImage m_vignette;
     QSize m_vignetteFor;
 };

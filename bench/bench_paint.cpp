@@ -3,6 +3,7 @@
 // Every layout is built whole: dial, controls, pill, glow, finish and header.
 #include <Accent.h>
 #include <CompactLayout.h>
+#include <Dial.h>
 #include <FrameClock.h>
 #include <MacPrefs.h>
 #include <MicroLayout.h>
@@ -28,7 +29,8 @@ double seconds = 1000;
 
 // Paints `view` once per frame of 1/60 s, with the store's quarter-second tick every 15
 // frames, and returns the median paint time in ms.
-double medianPaintMs(QWidget& view, PomodoroStore& store, ManualClock& clock) {
+double medianPaintMs(QWidget& view, PomodoroStore& store, ManualClock& clock,
+                     const QRegion& region = QRegion()) {
     QImage target(view.size(), QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(1);
     std::vector<double> times;
@@ -41,7 +43,7 @@ double medianPaintMs(QWidget& view, PomodoroStore& store, ManualClock& clock) {
         QElapsedTimer t;
         t.start();
         QPainter p(&target);
-        view.render(&p);
+        view.render(&p, QPoint(), region);
         p.end();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
@@ -61,6 +63,14 @@ void bench(const char* name, QSize size, PomodoroStore& store, MacPrefs& prefs, 
     QApplication::processEvents();
     std::printf("%-10s %5d x %-4d  median %.2f ms per frame (%d frames, running)\n", name,
                 size.width(), size.height(), medianPaintMs(root, store, clock), frames);
+    // While running, what repaints at animation rate is the dial's rectangle (with whatever
+    // lies beneath it); the whole window only for the slow breathing of the glow.
+    if (const Dial* dial = root.findChild<Dial*>()) {
+        const QRect rect(dial->mapTo(&root, QPoint()), dial->size());
+        std::printf("%-10s %5d x %-4d  median %.2f ms per frame (%d frames, dial rectangle)\n",
+                    name, rect.width(), rect.height(),
+                    medianPaintMs(root, store, clock, QRegion(rect)), frames);
+    }
 }
 
 } // namespace

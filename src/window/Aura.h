@@ -30,8 +30,10 @@ public:
     static Aura* following(PomodoroStore& store, QWidget* parent);
 
     static constexpr double diameter = 1100;
-    // Between breathing frames. The breath moves slowly, so 20 frames a second look smooth.
-    static inline int frameIntervalMs = 50;
+    // Between breathing frames. A breath takes 9 s and its soft edge moves about a pixel in a
+    // tenth of a second, so 10 frames a second look smooth; each one repaints most of the
+    // window, so more would only cost.
+    static inline int frameIntervalMs = 100;
 
     void setStatus(TimerStatus status);
     void setShowRing(bool showRing);

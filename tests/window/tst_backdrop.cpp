@@ -210,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(aura->isBreathing());
         aura->setShowRing(false);
         QVERIFY(!aura->isBreathing());
-        Aura::frameIntervalMs = 50;
+        Aura::frameIntervalMs = 100;
     }
 
     void brand() {

@@ -2,12 +2,16 @@
 // prints the median time to paint one whole frame. Target: under 4 ms at device pixel ratio 1.
 // Every layout is built whole: dial, controls, pill, glow, finish and header.
 #include <Accent.h>
+#include <Account.h>
+#include <Api.h>
 #include <CompactLayout.h>
+#include <ContentView.h>
 #include <FrameClock.h>
 #include <MacPrefs.h>
 #include <MicroLayout.h>
 #include <PomodoroStore.h>
 #include <RegularLayout.h>
+#include <Shell.h>
 #include <Time.h>
 #include <UserDefaults.h>
 
@@ -63,6 +67,22 @@ void bench(const char* name, QSize size, PomodoroStore& store, MacPrefs& prefs, 
                 size.width(), size.height(), medianPaintMs(root, store, clock), frames);
 }
 
+// The regular layout lives inside the main view, which it reads for the sidebar and prompts.
+void benchRegular(QSize size, PomodoroStore& store, MacPrefs& prefs, UserDefaults& defaults,
+                  ManualClock& clock) {
+    Shell shell(prefs);
+    Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
+    Account account(store, api, defaults);
+    QWidget root;
+    auto* view = new ContentView(store, account, shell, prefs, defaults, &root);
+    root.resize(size);
+    view->resize(size);
+    root.show();
+    QApplication::processEvents();
+    std::printf("%-10s %5d x %-4d  median %.2f ms per frame (%d frames, running)\n", "regular",
+                size.width(), size.height(), medianPaintMs(root, store, clock), frames);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -74,7 +94,7 @@ int main(int argc, char** argv) {
     UserDefaults defaults{QString()};
     MacPrefs prefs(defaults);
     store.start();
-    bench<RegularLayout>("regular", QSize(1080, 720), store, prefs, clock);
+    benchRegular(QSize(1080, 720), store, prefs, defaults, clock);
     bench<CompactLayout>("compact", QSize(1080, 720), store, prefs, clock, false);
     bench<CompactLayout>("compact", QSize(220, 64), store, prefs, clock, false);
     bench<CompactLayout>("compact+h", QSize(220, 64), store, prefs, clock, true);

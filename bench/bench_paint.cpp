@@ -2,13 +2,17 @@
 // prints the median time to paint one whole frame. Target: under 4 ms at device pixel ratio 1.
 // Every layout is built whole: dial, controls, pill, glow, finish and header.
 #include <Accent.h>
+#include <Account.h>
+#include <Api.h>
 #include <CompactLayout.h>
+#include <ContentView.h>
 #include <Dial.h>
 #include <FrameClock.h>
 #include <MacPrefs.h>
 #include <MicroLayout.h>
 #include <PomodoroStore.h>
 #include <RegularLayout.h>
+#include <Shell.h>
 #include <Time.h>
 #include <UserDefaults.h>
 
@@ -51,6 +55,20 @@ double medianPaintMs(QWidget& view, PomodoroStore& store, ManualClock& clock,
     return times[times.size() / 2];
 }
 
+// Prints the whole-window frame and the dial frame of a laid-out view.
+void report(const char* name, QWidget& root, PomodoroStore& store, ManualClock& clock) {
+    std::printf("%-10s %5d x %-4d  median %.2f ms per frame (%d frames, running)\n", name,
+                root.width(), root.height(), medianPaintMs(root, store, clock), frames);
+    // While running, what repaints at animation rate is the dial's rectangle (with whatever
+    // lies beneath it); the whole window only for the slow breathing of the glow.
+    if (const Dial* dial = root.findChild<Dial*>()) {
+        const QRect rect(dial->mapTo(&root, QPoint()), dial->size());
+        std::printf("%-10s %5d x %-4d  median %.2f ms per frame (%d frames, dial rectangle)\n",
+                    name, rect.width(), rect.height(),
+                    medianPaintMs(root, store, clock, QRegion(rect)), frames);
+    }
+}
+
 template <typename Layout, typename... Args>
 void bench(const char* name, QSize size, PomodoroStore& store, MacPrefs& prefs, ManualClock& clock,
            Args... args) {
@@ -61,16 +79,22 @@ void bench(const char* name, QSize size, PomodoroStore& store, MacPrefs& prefs, 
     layout->resize(size);
     root.show();
     QApplication::processEvents();
-    std::printf("%-10s %5d x %-4d  median %.2f ms per frame (%d frames, running)\n", name,
-                size.width(), size.height(), medianPaintMs(root, store, clock), frames);
-    // While running, what repaints at animation rate is the dial's rectangle (with whatever
-    // lies beneath it); the whole window only for the slow breathing of the glow.
-    if (const Dial* dial = root.findChild<Dial*>()) {
-        const QRect rect(dial->mapTo(&root, QPoint()), dial->size());
-        std::printf("%-10s %5d x %-4d  median %.2f ms per frame (%d frames, dial rectangle)\n",
-                    name, rect.width(), rect.height(),
-                    medianPaintMs(root, store, clock, QRegion(rect)), frames);
-    }
+    report(name, root, store, clock);
+}
+
+// The regular layout lives inside the main view, which it reads for the sidebar and prompts.
+void benchRegular(QSize size, PomodoroStore& store, MacPrefs& prefs, UserDefaults& defaults,
+                  ManualClock& clock) {
+    Shell shell(prefs);
+    Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
+    Account account(store, api, defaults);
+    QWidget root;
+    auto* view = new ContentView(store, account, shell, prefs, defaults, &root);
+    root.resize(size);
+    view->resize(size);
+    root.show();
+    QApplication::processEvents();
+    report("regular", root, store, clock);
 }
 
 } // namespace
@@ -84,7 +108,7 @@ int main(int argc, char** argv) {
     UserDefaults defaults{QString()};
     MacPrefs prefs(defaults);
     store.start();
-    bench<RegularLayout>("regular", QSize(1080, 720), store, prefs, clock);
+    benchRegular(QSize(1080, 720), store, prefs, defaults, clock);
     bench<CompactLayout>("compact", QSize(1080, 720), store, prefs, clock, false);
     bench<CompactLayout>("compact", QSize(220, 64), store, prefs, clock, false);
     bench<CompactLayout>("compact+h", QSize(220, 64), store, prefs, clock, true);

@@ -153,7 +153,7 @@ void ContentView::updateLayout() {
             break;
         }
         case MainLayout::Regular: {
-            auto* regular = new RegularLayout(m_store, m_prefs, this);
+            auto* regular = new RegularLayout(*this, m_store, m_account, m_shell, m_prefs, m_defaults, this);
             regular->setBackground(m_background);
             connect(this, &ContentView::backgroundChanged, regular,
                     [this, regular] { regular->setBackground(m_background); });
@@ -420,13 +420,6 @@ bool ContentView::handle(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    case QEvent::MouseMove:
-        // TEMPORARY until the regular layout reports pointer moves itself.
-        if (eventWindow == main && isVisible()) {
-            const QPointF at = mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition());
-            pointerMoved(at.x(), width());
-        }
-        return false;
     default:
         return false;
     }

@@ -1,65 +1,348 @@
 #include "RegularLayout.h"
 
 #include "Aura.h"
+#include "ContentView.h"
 #include "DialHost.h"
+#include "HeaderIcon.h"
 #include "LayoutMetrics.h"
+#include "Nudge.h"
 #include "RegularHeader.h"
 #include "RoomFinish.h"
+#include "Shell.h"
+#include "Sidebar.h"
+#include "SignupNudge.h"
 #include "TimerControls.h"
+#include "WidgetOpacity.h"
 
+#include <Account.h>
+#include <FrameClock.h>
 #include <PomodoroStore.h>
+#include <RGBAColor.h>
+#include <Theme.h>
+#include <UserDefaults.h>
 
+#include <QEvent>
+#include <QHoverEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
-// Back to front: the glow, the finish over the room, the dial with its controls, the header.
-RegularLayout::RegularLayout(PomodoroStore& store, MacPrefs& prefs, QWidget* parent)
-    : QWidget(parent), m_store(store), m_aura(Aura::following(store, this)),
-      m_finish(new RoomFinish(this)), m_dial(new DialHost(store, store.ticker(), 260, false, this)),
-      m_controls(new TimerControls(store, this)), m_header(new RegularHeader(prefs, this)) {}
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double quietScale = 1.04;
+constexpr double pinInsetTop = 20;
+constexpr double pinInsetRight = 22;
+constexpr double pinSide = 32;
+constexpr double nudgeGap = 20;
+
+// The main area's own backdrop: the window colour and, when the user chose one, the picture
+// at the whole window's scale, darkened and cut at the main area's right edge rather than
+// squeezed, so that it does not move as the side panel opens.
+class MainArea : public QWidget {
+public:
+    explicit MainArea(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void setBackground(const QImage& background) {
+        m_background = background;
+        m_scaled = {};
+        update();
+    }
+    // The size the picture fills: the whole layout's.
+    void setFullSize(const QSize& size) {
+        if (size == m_fullSize)
+            return;
+        m_fullSize = size;
+        m_scaled = {};
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.fillRect(event->rect(), toQColor(Theme::background));
+        if (m_background.isNull() || m_fullSize.isEmpty())
+            return;
+        if (m_scaled.isNull()) {
+            const QImage filled =
+                m_background
+                    .scaled(m_fullSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            m_scaled = filled.copy((filled.width() - m_fullSize.width()) / 2,
+                                   (filled.height() - m_fullSize.height()) / 2, m_fullSize.width(),
+                                   m_fullSize.height());
+            QPainter dim(&m_scaled);
+            dim.fillRect(m_scaled.rect(), QColor(0, 0, 0, int(0.55 * 255 + 0.5)));
+        }
+        p.drawImage(0, 0, m_scaled);
+    }
+
+private:
+    QImage m_background;
+    QImage m_scaled;
+    QSize m_fullSize;
+};
+
+QString pinName(bool on) {
+    return on ? QStringLiteral("Unpin sidebar") : QStringLiteral("Pin sidebar open");
+}
+} // namespace
+
+RegularLayout::RegularLayout(ContentView& view, PomodoroStore& store, Account& account,
+                             Shell& shell, MacPrefs& prefs, UserDefaults& defaults, QWidget* parent)
+    : QWidget(parent), m_view(view), m_store(store), m_account(account), m_shell(shell),
+      m_defaults(defaults), m_reserve(0.0, this), m_quiet(0.0, this), m_dialScale(1.0, this),
+      m_slide(overlayHiddenShift(), this) {
+    // Every pointer position over the layout, its children included, reaches event().
+    setAttribute(Qt::WA_Hover);
+
+    // Back to front inside the main area: backdrop, glow, finish, dial group, header.
+    m_main = new MainArea(this);
+    m_aura = Aura::following(store, m_main);
+    m_finish = new RoomFinish(m_main);
+    m_dial = new DialHost(store, store.ticker(), 260, false, m_main);
+    m_controls = new TimerControls(store, m_main);
+    m_noteNudge = new Nudge(false, [&shell] { shell.showNote(); },
+                            Nudge::Label{Lucide::pencilLine, view.notePrompt(), 13, 1.75}, m_main);
+    m_signupNudge = new SignupNudge(
+        false,
+        [&shell, &defaults] {
+            SignupNudge::markDone(defaults);
+            shell.show(PanelView::account);
+        },
+        [&defaults] { SignupNudge::markDone(defaults); }, m_main);
+    m_header = new RegularHeader(prefs, [&shell] { shell.show(PanelView::account); }, m_main);
+
+    m_pin = new HeaderIcon(Lucide::panelRight, pinName(false), false, false,
+                           [this] { pin(m_shell, isWide(width())); }, this);
+
+    connect(&store, &PomodoroStore::timerChanged, this, &RegularLayout::sync);
+    connect(&store, &PomodoroStore::settingsChanged, this, &RegularLayout::sync);
+    connect(&store, &PomodoroStore::logChanged, this, &RegularLayout::sync);
+    connect(&store, &PomodoroStore::notesChanged, this, &RegularLayout::sync);
+    connect(&account, &Account::userChanged, this, &RegularLayout::sync);
+    connect(&account, &Account::sessionReadyChanged, this, &RegularLayout::sync);
+    connect(&shell, &Shell::panelChanged, this, &RegularLayout::sync);
+    connect(&shell, &Shell::pinnedChanged, this, &RegularLayout::sync);
+    connect(&shell, &Shell::quietChanged, this, &RegularLayout::sync);
+    connect(&view, &ContentView::sidebarMountedChanged, this, &RegularLayout::sync);
+    connect(&defaults, &UserDefaults::changed, this, [this](const QString& key) {
+        if (key == SignupNudge::doneKey)
+            sync();
+    });
+    sync();
+}
+
+double RegularLayout::reserve(double w, bool shown) {
+    return shown && isWide(w) ? Theme::sidebarWidth : 0;
+}
+
+double RegularLayout::glow(bool showRing, const TimerState& timer) {
+    if (!showRing)
+        return 0;
+    return timer.status == TimerStatus::Running ? 1 : 0.55;
+}
+
+void RegularLayout::pin(Shell& shell, bool wide) {
+    if (!shell.panel())
+        shell.show(shell.view());
+    else if (!shell.pinned())
+        shell.setPinned(true);
+    else if (wide)
+        shell.setPinned(false);
+    else
+        shell.close();
+}
+
+double RegularLayout::overlayHiddenShift() {
+    return Theme::sidebarWidth + 60;
+}
+
+bool RegularLayout::open() const {
+    return m_shell.panel().has_value();
+}
+
+bool RegularLayout::shown() const {
+    return open() && !m_shell.quiet();
+}
+
+double RegularLayout::mainWidth() const {
+    return width() - reserve(width(), shown());
+}
+
+NudgeRules RegularLayout::nudgeRules() const {
+    NudgeRules rules;
+    rules.pausedMidFocus = m_view.pausedMidFocus();
+    rules.onBreak = m_store.onBreak();
+    rules.status = m_store.timer().status;
+    rules.panel = m_shell.panel();
+    rules.sessionReady = m_account.sessionReady();
+    rules.signedIn = m_account.signedIn();
+    rules.hasHistory = NudgeRules::historyIn(m_store.log(), m_store.notes());
+    rules.nudgeDone = SignupNudge::isDone(m_defaults);
+    rules.quiet = m_shell.quiet();
+    return rules;
+}
 
 void RegularLayout::setBackground(const QImage& background) {
-    m_background = background;
-    m_scaled = {};
-    update();
+    static_cast<MainArea*>(m_main)->setBackground(background);
+}
+
+void RegularLayout::followFrames() {
+    if (FrameClock* clock = FrameClock::of(this))
+        connect(clock, &FrameClock::frame, this, &RegularLayout::place, Qt::UniqueConnection);
+}
+
+void RegularLayout::sync() {
+    const bool quiet = m_shell.quiet();
+    const bool isOpen = open();
+    const bool isShown = shown();
+    const bool wide = isWide(width());
+    // The first look is taken as it is; only later changes ease.
+    const bool animate = m_synced;
+    m_synced = true;
+
+    const double reserveTarget = reserve(width(), isShown);
+    const double quietTarget = quiet ? 1 : 0;
+    const double scaleTarget = quiet ? quietScale : 1;
+    if (animate) {
+        m_reserve.animate(reserveTarget, Theme::ease(0.7));
+        // Quiet mode comes on slowly and leaves quickly.
+        m_quiet.animate(quietTarget, Animation::easeInOut(quiet ? 1.6 : 0.5));
+        m_dialScale.animate(scaleTarget, Theme::ease(1.8));
+        followFrames();
+    } else {
+        m_reserve.set(reserveTarget);
+        m_quiet.set(quietTarget);
+        m_dialScale.set(scaleTarget);
+    }
+
+    // What fades in quiet mode takes no clicks as soon as quiet mode begins.
+    for (QWidget* part : {static_cast<QWidget*>(m_header), static_cast<QWidget*>(m_controls),
+                          static_cast<QWidget*>(m_pin)})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents, quiet);
+
+    const NudgeRules rules = nudgeRules();
+    m_header->setCanSignUp(rules.canSignUp());
+    m_header->setPanelOpen(isOpen);
+
+    const QString prompt = m_view.notePrompt();
+    if (m_noteNudge->label().text != prompt)
+        m_noteNudge->setLabel(Nudge::Label{Lucide::pencilLine, prompt, 13, 1.75});
+    m_noteNudge->setShow(rules.showNote());
+    m_signupNudge->setShow(rules.showSignup());
+
+    const bool pinOn = isOpen && m_shell.pinned();
+    m_pin->setOn(pinOn);
+    m_pin->setName(pinName(pinOn));
+
+    syncSidebar(isShown, wide);
+    place();
+}
+
+void RegularLayout::syncSidebar(bool isShown, bool wide) {
+    const bool present = m_view.sidebarMounted() || open();
+    if (!present) {
+        if (m_sidebar) {
+            // Not deleted at once: this may run inside one of its own handlers.
+            m_sidebar->hide();
+            m_sidebar->deleteLater();
+            m_sidebar = nullptr;
+        }
+        return;
+    }
+    const double glowLevel = wide ? glow(m_store.settings().showRing, m_store.timer()) : 0;
+    const bool fresh = !m_sidebar;
+    if (fresh) {
+        // Built hidden, then shown, so that it comes in the way it will later go out.
+        m_sidebar = new Sidebar(m_store, m_account, m_shell, m_view.notePrompt(), wide, false,
+                                glowLevel, this);
+        m_sidebarBeneath = wide;
+        m_slide.set(overlayHiddenShift());
+        m_sidebar->show();
+    }
+    if (m_sidebarBeneath != wide) {
+        // Crossing the width moves the sidebar from one layer to the other at once.
+        m_sidebarBeneath = wide;
+        m_sidebar->setBeneath(wide);
+        m_slide.set(isShown ? 0 : overlayHiddenShift());
+    }
+    m_sidebar->setNoteLabel(m_view.notePrompt());
+    m_sidebar->setShown(isShown, Theme::ease(0.7));
+    m_sidebar->setGlow(glowLevel);
+    if (wide) {
+        m_sidebar->setFixedWidth(int(Theme::sidebarWidth));
+        m_sidebar->stackUnder(m_main);
+    } else {
+        m_sidebar->setFixedWidth(int(std::min<double>(width(), Theme::sidebarWidth)));
+        m_sidebar->raise();
+        m_slide.animate(isShown ? 0 : overlayHiddenShift(), Theme::ease(0.7));
+        followFrames();
+    }
+    m_pin->raise();
 }
 
 void RegularLayout::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_scaled = {};
-    place();
+    static_cast<MainArea*>(m_main)->setFullSize(size());
+    sync();
 }
 
 void RegularLayout::place() {
     const double w = width(), h = height();
-    m_dialSize = LayoutMetrics::regularDialSize(w, h);
-    m_dial->setDialSize(m_dialSize);
+    const double now = FrameClock::now();
+
+    // The main area, narrowed by the side panel beside it.
+    const int mainW = int(std::lround(w - m_reserve.valueAt(now)));
+    m_main->setGeometry(0, 0, mainW, int(h));
+    m_aura->setGeometry(0, 0, mainW, int(h));
+    m_finish->setGeometry(0, 0, int(w), int(h));
+
+    // The dial, centred in the main area, sized for where the main area is going.
+    m_dialSize = LayoutMetrics::regularDialSize(mainWidth(), h);
+    const double scale = m_dialScale.valueAt(now);
+    m_dial->setDialSize(m_dialSize * scale);
     const QSize ds = m_dial->size();
-    const QPoint dialAt((width() - ds.width()) / 2, (height() - ds.height()) / 2);
-    m_dial->move(dialAt);
-    m_aura->setGeometry(rect());
-    m_finish->setGeometry(rect());
-    // Hangs under the dial without moving it; the row's top meets the gap, its glow reaches
-    // above and below.
+    const double cx = mainW / 2.0, cy = h / 2;
+    m_dial->move(int(std::lround(cx - ds.width() / 2.0)), int(std::lround(cy - ds.height() / 2.0)));
+
+    // The controls and prompts hang under the dial's own frame, which the swell leaves alone.
+    const double dialBottom = cy + m_dialSize / 2;
     const QSize cs = m_controls->sizeHint();
-    const int rowTop = dialAt.y() + ds.height() + int(LayoutMetrics::controlsGap(h));
-    const int top = rowTop - (cs.height() - TimerControls::rowSize.height()) / 2;
-    m_controls->setGeometry((width() - cs.width()) / 2, top, cs.width(), cs.height());
-    m_header->setGeometry(0, 0, width(), m_header->sizeHint().height());
+    const double rowTop = std::round(dialBottom + LayoutMetrics::controlsGap(h));
+    const double glowRoom = (cs.height() - TimerControls::rowSize.height()) / 2.0;
+    m_controls->setGeometry(int(std::lround(cx - cs.width() / 2.0)), int(rowTop - glowRoom),
+                            cs.width(), cs.height());
+    const double nudgeTop = rowTop + TimerControls::rowSize.height() + nudgeGap;
+    const QSize ns = m_noteNudge->sizeHint();
+    m_noteNudge->setGeometry(int(std::lround(cx - ns.width() / 2.0)), int(nudgeTop), ns.width(),
+                             ns.height());
+    // The second prompt starts where the first one's pill ends; its travel room overlaps.
+    const QSize ss = m_signupNudge->sizeHint();
+    m_signupNudge->setGeometry(int(std::lround(cx - ss.width() / 2.0)),
+                               int(nudgeTop + Nudge::pillHeight), ss.width(), ss.height());
+    m_signupNudge->raise();
+
+    m_header->setGeometry(0, 0, mainW, m_header->sizeHint().height());
+    m_header->raise();
+
+    const double awake = 1 - m_quiet.valueAt(now);
+    setWidgetOpacity(m_header, awake);
+    setWidgetOpacity(m_controls, awake);
+    setWidgetOpacity(m_pin, awake);
+    m_pin->setGeometry(int(w - pinInsetRight - pinSide), int(pinInsetTop), int(pinSide),
+                       int(pinSide));
+
+    if (m_sidebar) {
+        const int sw = m_sidebar->width();
+        const double shift = m_sidebarBeneath ? 0 : m_slide.valueAt(now);
+        m_sidebar->setGeometry(int(std::lround(w - sw + shift)), 0, sw, int(h));
+    }
 }
 
-void RegularLayout::paintEvent(QPaintEvent*) {
-    if (m_background.isNull())
-        return;
-    if (m_scaled.isNull()) {
-        const QImage filled =
-            m_background.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        m_scaled = filled.copy((filled.width() - width()) / 2, (filled.height() - height()) / 2,
-                               width(), height());
-        QPainter dim(&m_scaled);
-        dim.fillRect(m_scaled.rect(), QColor(0, 0, 0, int(0.55 * 255 + 0.5)));
-    }
-    QPainter p(this);
-    p.drawImage(0, 0, m_scaled);
+bool RegularLayout::event(QEvent* event) {
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove)
+        m_view.pointerMoved(static_cast<QHoverEvent*>(event)->position().x(), width());
+    return QWidget::event(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanelView.h"
+#include "SidebarShadow.h"
 
 #include <Animated.h>
 #include <Theme.h>
@@ -17,7 +18,7 @@ class QScrollArea;
 class QVBoxLayout;
 class Shell;
 class SidebarEdge;
-class SidebarShadow;
+
 class TabButton;
 
 // The side panel of the main window: a row of tabs, the selected panel in a scroll area and
@@ -107,7 +108,7 @@ private:
     QHBoxLayout* m_footerLayout;
     QWidget* m_footer = nullptr;
     SidebarEdge* m_edge;
-    SidebarShadow* m_shadow;
+    QPointer<SidebarShadow> m_shadow; // a sibling, which the parent may delete first
 
     QPointer<QWidget> m_panel;
     QWidget* m_panelHolder = nullptr;

@@ -1,0 +1,352 @@
+#include <Account.h>
+#include <Api.h>
+#include <ContentView.h>
+#include <DialHost.h>
+#include <DockHooks.h>
+#include <FrameClock.h>
+#include <HeaderIcon.h>
+#include <LayoutMetrics.h>
+#include <MacPrefs.h>
+#include <MainWindow.h>
+#include <Nudge.h>
+#include <PomodoroStore.h>
+#include <RegularHeader.h>
+#include <RegularLayout.h>
+#include <Shell.h>
+#include <Sidebar.h>
+#include <SignupNudge.h>
+#include <SignupPill.h>
+#include <Theme.h>
+#include <Tip.h>
+#include <TimerControls.h>
+#include <UserDefaults.h>
+
+#include <QDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+Q_DECLARE_METATYPE(std::optional<PanelView>)
+
+namespace {
+double animationTime = 0;
+} // namespace
+
+class RegularLayoutTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<PomodoroStore> store;
+    std::unique_ptr<Api> api;
+    std::unique_ptr<Account> account;
+    std::unique_ptr<MainWindow> window;
+    ContentView* view = nullptr;
+
+    RegularLayout* build(const QSize& size) {
+        window = std::make_unique<MainWindow>(*defaults);
+        window->resize(size);
+        view = new ContentView(*store, *account, *shell, *prefs, *defaults);
+        window->setContent(view);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return view->size() == size; }))
+            return nullptr;
+        return layout();
+    }
+    RegularLayout* layout() const { return qobject_cast<RegularLayout*>(view->layoutWidget()); }
+    // Lets every transition run to its end.
+    void settle() {
+        animationTime += 5;
+        FrameClock::of(window.get())->tick();
+        QCoreApplication::processEvents();
+    }
+    void shoot(const QString& name) {
+        const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(dir);
+        QVERIFY(window->grab().save(dir + QStringLiteral("/regular-%1.png").arg(name)));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        FrameClock::setTimeSource([] { return animationTime; });
+        ContentView::sidebarUnmountDelayMs = 20;
+        Tip::delayMs = 0;
+    }
+    void cleanupTestCase() { FrameClock::setTimeSource({}); }
+    void init() {
+        defaults = std::make_unique<UserDefaults>(QString());
+        prefs = std::make_unique<MacPrefs>(*defaults);
+        shell = std::make_unique<Shell>(*prefs);
+        store = std::make_unique<PomodoroStore>(QString());
+        // A client of an address that refuses at once: nothing here talks to the service.
+        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
+        account = std::make_unique<Account>(*store, *api, *defaults);
+        DockHooks::activeMode = [] { return DockMode::None; };
+    }
+    void cleanup() {
+        window.reset();
+        account.reset();
+        api.reset();
+        store.reset();
+        shell.reset();
+        prefs.reset();
+        defaults.reset();
+        DockHooks::activeMode = nullptr;
+    }
+
+    void dialAndGap_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("panel");
+        QTest::addColumn<double>("mainWidth");
+        QTest::addColumn<double>("dial");
+        QTest::addColumn<double>("gap");
+        QTest::addColumn<bool>("beneath");
+        QTest::newRow("1080 x 720") << QSize(1080, 720) << false << 1080.0 << 302.4 << 32.4 << false;
+        QTest::newRow("1080 x 720, panel") << QSize(1080, 720) << true << 672.0 << 302.4 << 32.4
+                                           << true;
+        QTest::newRow("900 x 560, panel") << QSize(900, 560) << true << 492.0 << 260.0 << 25.2
+                                          << true;
+        QTest::newRow("899 x 900, panel") << QSize(899, 900) << true << 899.0 << 378.0 << 40.5
+                                          << false;
+        QTest::newRow("400 x 1400") << QSize(400, 1400) << false << 400.0 << 352.0 << 52.0 << false;
+        QTest::newRow("1600 x 1300") << QSize(1600, 1300) << false << 1600.0 << 520.0 << 52.0
+                                     << false;
+        QTest::newRow("360 x 560") << QSize(360, 560) << false << 360.0 << 260.0 << 25.2 << false;
+    }
+    // The dial keeps its size as the panel opens beside it in a roomy window, and the
+    // controls hang the gap below it.
+    void dialAndGap() {
+        QFETCH(QSize, size);
+        QFETCH(bool, panel);
+        QFETCH(double, mainWidth);
+        QFETCH(double, dial);
+        QFETCH(double, gap);
+        QFETCH(bool, beneath);
+        RegularLayout* regular = build(size);
+        QVERIFY(regular);
+        if (panel)
+            shell->show(PanelView::stats);
+        settle();
+        QCOMPARE(regular->mainWidth(), mainWidth);
+        QCOMPARE(regular->mainArea()->width(), int(mainWidth));
+        QVERIFY(std::abs(regular->dialSize() - dial) < 1e-9);
+        QVERIFY(std::abs(LayoutMetrics::controlsGap(size.height()) - gap) < 1e-9);
+        const QRect dialRect = regular->dialHost()->geometry();
+        QVERIFY(std::abs(dialRect.center().x() - mainWidth / 2) <= 1);
+        const double rowTop = regular->controls()->y() + regular->controls()->rowRect().top();
+        QVERIFY(std::abs(rowTop - (size.height() / 2.0 + dial / 2 + gap)) <= 1);
+        QCOMPARE(bool(regular->sidebar()), panel);
+        if (panel) {
+            Sidebar* sidebar = regular->sidebar();
+            QCOMPARE(sidebar->beneath(), beneath);
+            QVERIFY(sidebar->shown());
+            QCOMPARE(sidebar->geometry(),
+                     QRect(size.width() - sidebar->width(), 0, sidebar->width(), size.height()));
+        }
+    }
+
+    void pinAction_data() {
+        QTest::addColumn<std::optional<PanelView>>("panel");
+        QTest::addColumn<bool>("pinned");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<std::optional<PanelView>>("panelAfter");
+        QTest::addColumn<bool>("pinnedAfter");
+        const std::optional<PanelView> none;
+        const auto stats = std::optional(PanelView::stats);
+        QTest::newRow("no panel: the selected one opens pinned") << none << false << true << stats
+                                                                 << true;
+        QTest::newRow("no panel, left pinned") << none << true << false << stats << true;
+        QTest::newRow("open, not pinned: pins") << stats << false << false << stats << true;
+        QTest::newRow("pinned, wide: unpins, stays") << stats << true << true << stats << false;
+        QTest::newRow("pinned, narrow: closes") << stats << true << false << none << false;
+    }
+    void pinAction() {
+        QFETCH(std::optional<PanelView>, panel);
+        QFETCH(bool, pinned);
+        QFETCH(bool, wide);
+        QFETCH(std::optional<PanelView>, panelAfter);
+        QFETCH(bool, pinnedAfter);
+        shell->setView(PanelView::stats);
+        shell->setPanel(panel);
+        shell->setPinned(pinned);
+        RegularLayout::pin(*shell, wide);
+        QCOMPARE(shell->panel(), panelAfter);
+        QCOMPARE(shell->pinned(), pinnedAfter);
+    }
+
+    // The corner button names what it will do, and only a pinned open panel counts as pinned.
+    void pinButtonInTheWindow() {
+        RegularLayout* regular = build(QSize(1080, 720));
+        QVERIFY(regular);
+        HeaderIcon* pin = regular->pinButton();
+        QCOMPARE(pin->geometry(), QRect(1080 - 22 - 32, 20, 32, 32));
+        QCOMPARE(pin->icon(), Lucide::panelRight);
+        shell->setPinned(true); // left over after a small layout closed the panel
+        QCOMPARE(pin->name(), QStringLiteral("Pin sidebar open"));
+        QVERIFY(!pin->isOn());
+        QCOMPARE(regular->header()->rightInset(), RegularHeader::pinRoom);
+        QTest::mouseClick(pin, Qt::LeftButton);
+        QCOMPARE(shell->panel(), std::optional(PanelView::priorities));
+        QCOMPARE(pin->name(), QStringLiteral("Unpin sidebar"));
+        QVERIFY(pin->isOn());
+        QCOMPARE(regular->header()->rightInset(), 0);
+        QTest::mouseClick(pin, Qt::LeftButton);
+        QVERIFY(shell->panel()); // wide: it stays, unpinned
+        QVERIFY(!shell->pinned());
+        QCOMPARE(pin->name(), QStringLiteral("Pin sidebar open"));
+    }
+
+    // Quiet mode hides the panel and fades the chrome, but leaves the panel open, so it comes
+    // back when quiet mode ends.
+    void quietKeepsThePanel() {
+        RegularLayout* regular = build(QSize(1080, 720));
+        QVERIFY(regular);
+        shell->show(PanelView::priorities);
+        settle();
+        QCOMPARE(regular->mainArea()->width(), 672);
+        QVERIFY(!window->buttonsHidden());
+
+        shell->setQuiet(true);
+        QVERIFY(regular->header()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        settle();
+        QCOMPARE(shell->panel(), std::optional(PanelView::priorities));
+        QVERIFY(regular->sidebar() && !regular->sidebar()->shown());
+        QCOMPARE(regular->mainArea()->width(), 1080);
+        QVERIFY(!regular->header()->isVisible());
+        QVERIFY(!regular->controls()->isVisible());
+        QVERIFY(!regular->pinButton()->isVisible());
+        QCOMPARE(regular->dialScale(), 1.04);
+        QVERIFY(std::abs(regular->dialHost()->width() - regular->dialSize() * 1.04) <= 1.5);
+        QVERIFY(window->buttonsHidden());
+        shoot(QStringLiteral("quiet"));
+
+        shell->setQuiet(false);
+        settle();
+        QVERIFY(regular->sidebar()->shown());
+        QCOMPARE(regular->mainArea()->width(), 672);
+        QVERIFY(regular->header()->isVisible() && regular->controls()->isVisible());
+        QVERIFY(!regular->header()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(regular->dialScale(), 1.0);
+        QVERIFY(!window->buttonsHidden());
+    }
+
+    // In a narrow window the panel slides over the main area and out beyond the right edge.
+    void overlaySlides() {
+        RegularLayout* regular = build(QSize(380, 700));
+        QVERIFY(regular);
+        shell->show(PanelView::stats);
+        settle();
+        Sidebar* sidebar = regular->sidebar();
+        QVERIFY(sidebar && !sidebar->beneath());
+        QCOMPARE(sidebar->geometry(), QRect(0, 0, 380, 700));
+        QCOMPARE(regular->mainArea()->width(), 380);
+        shell->setQuiet(true);
+        settle();
+        QCOMPARE(sidebar->x(), 468);
+        shell->setQuiet(false);
+        settle();
+        shell->close();
+        settle();
+        QCOMPARE(sidebar->x(), 468);
+        QTRY_VERIFY(!regular->sidebar()); // removed once it has slid out
+    }
+
+    // Crossing 900 points moves the open panel between beside and over at once.
+    void crossingNineHundred() {
+        RegularLayout* regular = build(QSize(1000, 700));
+        QVERIFY(regular);
+        shell->show(PanelView::stats);
+        settle();
+        QVERIFY(regular->sidebar()->beneath());
+        window->resize(899, 700);
+        QTRY_COMPARE(view->width(), 899);
+        settle();
+        QVERIFY(!regular->sidebar()->beneath());
+        QCOMPARE(regular->sidebar()->x(), 899 - 408);
+        QCOMPARE(regular->mainArea()->width(), 899);
+    }
+
+    // The layout reports the pointer itself: resting near the right edge opens the panel.
+    void pointerMovesReachTheEdgeHover() {
+        ContentView::edgeOpenDelayMs = 10;
+        RegularLayout* regular = build(QSize(1000, 700));
+        QVERIFY(regular);
+        QTest::mouseMove(window->windowHandle(), QPoint(500, 400));
+        QTest::mouseMove(window->windowHandle(), QPoint(980, 400));
+        QTRY_COMPARE(shell->panel(), std::optional(PanelView::priorities));
+        ContentView::edgeOpenDelayMs = 120;
+    }
+
+    void notePrompt() {
+        RegularLayout* regular = build(QSize(1080, 720));
+        QVERIFY(regular);
+        QVERIFY(!regular->noteNudge()->isShowing());
+        store->start();
+        store->pause();
+        QVERIFY(regular->noteNudge()->isShowing());
+        QCOMPARE(regular->noteNudge()->label().text, QStringLiteral("What are you working on?"));
+        QCOMPARE(regular->sidebar(), nullptr);
+        settle();
+        shoot(QStringLiteral("note-nudge"));
+        QTest::mouseClick(regular->noteNudge(), Qt::LeftButton,
+                          {}, regular->noteNudge()->pillRect().center().toPoint());
+        QCOMPARE(shell->panel(), std::optional(PanelView::priorities));
+        QVERIFY(!regular->noteNudge()->isShowing()); // the editor is in view now
+        QCOMPARE(regular->sidebar()->noteLabel(), QStringLiteral("What are you working on?"));
+        shell->close();
+        store->skip(); // a break, not running
+        store->start();
+        QVERIFY(regular->noteNudge()->isShowing());
+        QCOMPARE(regular->noteNudge()->label().text, QStringLiteral("What did you work on?"));
+        shell->setQuiet(true);
+        QVERIFY(!regular->noteNudge()->isShowing());
+    }
+
+    // Signed out after the session check: the header offers to sign up; with some history
+    // the prompt does too, and either answer is remembered.
+    void signUp() {
+        QVERIFY(QTest::qWaitFor([&] { return account->sessionReady(); }, 10'000));
+        RegularLayout* regular = build(QSize(1080, 720));
+        QVERIFY(regular);
+        SignupPill* pill = regular->header()->signupPill();
+        QVERIFY(pill->isVisible()); // with no history as well
+        QVERIFY(!regular->signupNudge()->isShowing());
+        const QString id = store->ensureCurrentNote();
+        store->updateNoteText(id, QStringLiteral("  \n "));
+        QVERIFY(!regular->signupNudge()->isShowing()); // blank notes are no history
+        store->updateNoteText(id, QStringLiteral("drafted the intro"));
+        QVERIFY(regular->signupNudge()->isShowing());
+        settle();
+        shoot(QStringLiteral("signup"));
+        QVERIFY(pill->geometry().right() + 1 + RegularHeader::pillEndInset + RegularHeader::spacing ==
+                regular->header()->pinButton()->x());
+        regular->signupNudge()->acceptButton()->click();
+        QVERIFY(SignupNudge::isDone(*defaults));
+        QCOMPARE(shell->panel(), std::optional(PanelView::account));
+        shell->close();
+        QVERIFY(!regular->signupNudge()->isShowing());
+        QTest::mouseClick(pill, Qt::LeftButton);
+        QCOMPARE(shell->panel(), std::optional(PanelView::account));
+    }
+
+    void screenshots() {
+        RegularLayout* regular = build(QSize(1080, 720));
+        QVERIFY(regular);
+        store->start();
+        settle();
+        shoot(QStringLiteral("no-panel"));
+        shell->show(PanelView::priorities);
+        settle();
+        shoot(QStringLiteral("panel-beside"));
+        window->resize(800, 720);
+        QTRY_COMPARE(view->width(), 800);
+        settle();
+        shoot(QStringLiteral("panel-floating"));
+    }
+};
+
+QTEST_MAIN(RegularLayoutTest)
+#include "tst_regularlayout.moc"

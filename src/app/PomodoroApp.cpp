@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "AppModel.h"
+#include "SidePanels.h"
 
 #include <AppUpdater.h>
 #include <Chime.h>
@@ -45,6 +46,7 @@ PomodoroApp::PomodoroApp()
     m_notifier = std::make_unique<DBusNotifier>();
     m_model.store().setNotifier(m_notifier.get());
 
+    SidePanels::install();
     buildMainWindow();
     installDocking();
     buildCommands();

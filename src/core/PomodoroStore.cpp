@@ -22,9 +22,22 @@ int PomodoroStore::saveDelayMs = 300;
 
 namespace {
 
-double minutesToMs(qint64 minutes) { return double(minutes) * 60'000.0; }
+double minutesToMs(qint64 minutes) {
+    return double(minutes) * 60'000.0;
+}
 
-bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
+bool isBlank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+// A title as one note line: each line break becomes a space, so the line that a check-off
+// appends is the line that its undo finds and takes out again.
+QString oneLine(QString title) {
+    title.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar br : {QChar(u'\n'), QChar(u'\r'), QChar(0x2028), QChar(0x2029)})
+        title.replace(br, QLatin1Char(' '));
+    return title;
+}
 
 // Whole seconds left, rounded up; a damaged state file can hold any double, so the count is
 // clamped into what the clock texts can show instead of overflowing.
@@ -112,7 +125,9 @@ void PomodoroStore::load() {
         m_timer.noteId.reset();
 }
 
-bool PomodoroStore::savePending() const { return m_saveTimer->isActive(); }
+bool PomodoroStore::savePending() const {
+    return m_saveTimer->isActive();
+}
 
 void PomodoroStore::scheduleSave() {
     if (m_statePath.isEmpty())
@@ -128,9 +143,8 @@ void PomodoroStore::saveNow() {
     if (!bytes)
         return;
     if (m_keepUnreadableFile) {
-        const QString aside = QStringLiteral("%1.unreadable-%2")
-                                  .arg(m_statePath)
-                                  .arg(qint64(nowMs()));
+        const QString aside =
+            QStringLiteral("%1.unreadable-%2").arg(m_statePath).arg(qint64(nowMs()));
         if (!QFile::rename(m_statePath, aside) && QFile::exists(m_statePath))
             return; // never replace a file that could not be kept
         m_keepUnreadableFile = false;
@@ -158,7 +172,9 @@ PomodoroStore::Clock PomodoroStore::clock() const {
             QString::asprintf("%02lld", static_cast<long long>(n % 60))};
 }
 
-bool PomodoroStore::onBreak() const { return isBreak(m_timer.phase); }
+bool PomodoroStore::onBreak() const {
+    return isBreak(m_timer.phase);
+}
 
 std::optional<Note> PomodoroStore::currentNote() const {
     if (!m_timer.noteId)
@@ -170,7 +186,9 @@ std::optional<Note> PomodoroStore::currentNote() const {
 }
 
 QString PomodoroStore::ensureCurrentNote() {
-    if (m_timer.noteId)
+    // A link to a note that is gone (a sync or a damaged file can leave one) counts as no
+    // note: the typing that asked for a note would otherwise go nowhere.
+    if (m_timer.noteId && noteText(*m_timer.noteId))
         return *m_timer.noteId;
     const QString id = uid();
     const double now = nowMs();
@@ -260,9 +278,9 @@ void PomodoroStore::completeTask(const QString& id) {
         return;
     const qsizetype index = it - m_tasks.begin();
     const PriorityTask task = *it;
-    const bool hadNote = m_timer.noteId.has_value();
+    const bool hadNote = currentNote().has_value();
     const QString noteId = ensureCurrentNote();
-    const QString line = QStringLiteral("- [x] ") + task.title;
+    const QString line = QStringLiteral("- [x] ") + oneLine(task.title);
     if (const auto text = noteText(noteId))
         setNoteText(noteId, text->isEmpty() ? line : *text + QLatin1Char('\n') + line);
     QList<PriorityTask> tasks = m_tasks;

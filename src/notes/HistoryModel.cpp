@@ -5,6 +5,8 @@
 
 #include <Time.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <numeric>
 
@@ -29,6 +31,25 @@ QList<qsizetype> earlierNotes(const QList<Note>& notes, const std::optional<QStr
         return (currentId && notes[i].id == *currentId) || isBlankNote(notes[i].text);
     });
     return order;
+}
+
+QList<DoneItem> doneItemsOf(const Note& note) {
+    // TODO(merge): Markdown::doneLine from the engine.
+    static const QRegularExpression doneLine(
+        QStringLiteral("^\\s*[-*]\\s+\\[x\\]\\s+(.+?)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    QList<DoneItem> items;
+    const QStringList lines = note.text.split(QLatin1Char('\n'));
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        // Most lines hold no "[": a cheap look first.
+        if (!lines[i].contains(QLatin1Char('[')))
+            continue;
+        const QRegularExpressionMatch match = doneLine.match(lines[i]);
+        if (match.hasMatch())
+            items.append({note.id + QLatin1Char(':') + QString::number(i), match.captured(1),
+                          note.createdAt});
+    }
+    return items;
 }
 
 QList<DoneItem> doneItems(const QList<Note>& notes) {

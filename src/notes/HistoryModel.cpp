@@ -35,9 +35,9 @@ QList<qsizetype> earlierNotes(const QList<Note>& notes, const std::optional<QStr
 
 QList<DoneItem> doneItemsOf(const Note& note) {
     // TODO(merge): Markdown::doneLine from the engine.
-    static const QRegularExpression doneLine(
-        QStringLiteral("^\\s*[-*]\\s+\\[x\\]\\s+(.+?)\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression doneLine(QStringLiteral("^\\s*[-*]\\s+\\[x\\]\\s+(.+?)\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::UseUnicodePropertiesOption);
     QList<DoneItem> items;
     const QStringList lines = note.text.split(QLatin1Char('\n'));
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {

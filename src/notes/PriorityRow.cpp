@@ -35,7 +35,8 @@ QFont titleFont() {
 PriorityRow::PriorityRow(const QString& key, const PriorityTask& task, Actions actions,
                          QWidget* parent)
     : QWidget(parent), m_key(key), m_task(task), m_actions(std::move(actions)), m_lit(0.0, this),
-      m_actLevel(0.0, this), m_doneLevel(0.0, this), m_collapse(0.0, this) {
+      m_actLevel(0.0, this), m_doneLevel(0.0, this), m_collapse(0.0, this),
+      m_title(task.title, titleFont(), lineSpacing) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -100,7 +101,7 @@ void PriorityRow::setTask(const PriorityTask& task) {
         return;
     m_task = task;
     setAccessibleName(task.title);
-    m_layout.reset();
+    m_title = WrappedText(task.title, titleFont(), lineSpacing);
     updateGeometry();
     update();
 }
@@ -179,39 +180,8 @@ void PriorityRow::frame() {
         disconnect(FrameClock::of(this), &FrameClock::frame, this, &PriorityRow::frame);
 }
 
-const QTextLayout& PriorityRow::titleLayout(double width) const {
-    if (!m_layout || m_layoutWidth != width) {
-        QString text = m_task.title;
-        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        m_layout = std::make_unique<QTextLayout>(text, titleFont());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        m_layout->setTextOption(option);
-        m_layout->setCacheEnabled(true);
-        m_layout->beginLayout();
-        double y = 0;
-        for (QTextLine line = m_layout->createLine(); line.isValid();
-             line = m_layout->createLine()) {
-            line.setLineWidth(std::max(width, 1.0));
-            line.setPosition(QPointF(0, y));
-            y += line.height() + lineSpacing;
-        }
-        m_layout->endLayout();
-        m_layoutWidth = width;
-    }
-    return *m_layout;
-}
-
-double PriorityRow::titleHeight(double width) const {
-    const QTextLayout& layout = titleLayout(width);
-    if (layout.lineCount() == 0)
-        return QFontMetricsF(titleFont()).height();
-    const QTextLine last = layout.lineAt(layout.lineCount() - 1);
-    return last.y() + last.height();
-}
-
 double PriorityRow::naturalHeight(double width) const {
-    const double text = titleHeight(std::max(width - titleX - padX, 1.0));
+    const double text = m_title.height(std::max(width - titleX - padX, 1.0));
     return 2 * padY + std::max(slotHeight, text);
 }
 
@@ -274,15 +244,14 @@ void PriorityRow::paintEvent(QPaintEvent*) {
 }
 
 void PriorityRow::paintTitle(QPainter& p, const QRectF& area) {
-    const QTextLayout& layout = titleLayout(area.width());
+    const QTextLayout& layout = m_title.layout(area.width());
     const RGBA rest = m_index == 0 ? Theme::ink : Theme::inkRow;
     const double done = m_doneLevel.value();
     const QColor colour = toQColor(interpolate(rest, Theme::ink3, done));
     const double fade = m_actLevel.value();
 
     auto draw = [&](QPainter& painter, QPointF at) {
-        painter.setPen(colour);
-        layout.draw(&painter, at);
+        m_title.draw(painter, at, area.width(), colour);
         if (done <= 0)
             return;
         // The strike comes in with the dimming.

@@ -4,11 +4,11 @@
 #include <PanelMenuItem.h>
 #include <PriorityTask.h>
 
-#include <QTextLayout>
+#include "WrappedText.h"
+
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class PanelAct;
 class RowMenu;
@@ -79,8 +79,6 @@ protected:
 
 private:
     double naturalHeight(double width) const;
-    double titleHeight(double width) const;
-    const QTextLayout& titleLayout(double width) const;
     QList<PanelMenuItem> menuItems() const;
     void activeChanged();
     void frame();
@@ -103,6 +101,5 @@ private:
     Animated<double> m_actLevel;  // the Options button's fade
     Animated<double> m_doneLevel; // title colour and strike
     Animated<double> m_collapse;  // 1 once the row has folded away
-    mutable std::unique_ptr<QTextLayout> m_layout;
-    mutable double m_layoutWidth = -1;
+    WrappedText m_title;
 };

@@ -1,11 +1,10 @@
 #include "HistoryModel.h"
 
 #include "Blanks.h"
+#include "Markdown.h"
 #include "Stamp.h"
 
 #include <Time.h>
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <numeric>
@@ -34,20 +33,15 @@ QList<qsizetype> earlierNotes(const QList<Note>& notes, const std::optional<QStr
 }
 
 QList<DoneItem> doneItemsOf(const Note& note) {
-    // TODO(merge): Markdown::doneLine from the engine.
-    static const QRegularExpression doneLine(QStringLiteral("^\\s*[-*]\\s+\\[x\\]\\s+(.+?)\\s*$"),
-                                             QRegularExpression::CaseInsensitiveOption |
-                                                 QRegularExpression::UseUnicodePropertiesOption);
     QList<DoneItem> items;
-    const QStringList lines = note.text.split(QLatin1Char('\n'));
+    const QList<TextRange> lines = Markdown::lineRanges(note.text);
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        // Most lines hold no "[": a cheap look first.
-        if (!lines[i].contains(QLatin1Char('[')))
+        const QStringView line = QStringView(note.text).mid(lines[i].location, lines[i].length);
+        // Most lines hold no "[": a cheap look before the expression.
+        if (!line.contains(QLatin1Char('[')))
             continue;
-        const QRegularExpressionMatch match = doneLine.match(lines[i]);
-        if (match.hasMatch())
-            items.append({note.id + QLatin1Char(':') + QString::number(i), match.captured(1),
-                          note.createdAt});
+        if (const std::optional<QString> title = Markdown::doneTitle(line))
+            items.append({note.id + QLatin1Char(':') + QString::number(i), *title, note.createdAt});
     }
     return items;
 }

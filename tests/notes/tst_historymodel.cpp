@@ -42,10 +42,10 @@ private Q_SLOTS:
         QTest::addColumn<double>("created");
         QTest::addColumn<double>("now");
         QTest::addColumn<QString>("label");
-        QTest::newRow("earlier today") << at(2024, 5, 14, 0, 5) << at(2024, 5, 14, 23, 0)
-                                       << QStringLiteral("Today");
-        QTest::newRow("23:30 yesterday") << at(2024, 5, 13, 23, 30) << at(2024, 5, 14, 0, 10)
-                                         << QStringLiteral("Yesterday");
+        QTest::newRow("earlier today")
+            << at(2024, 5, 14, 0, 5) << at(2024, 5, 14, 23, 0) << QStringLiteral("Today");
+        QTest::newRow("23:30 yesterday")
+            << at(2024, 5, 13, 23, 30) << at(2024, 5, 14, 0, 10) << QStringLiteral("Yesterday");
         // The night the clocks go forward the day is 23 hours long, and back 25.
         QTest::newRow("yesterday, a 23-hour day")
             << at(2024, 3, 31, 23, 30) << at(2024, 4, 1, 9, 0) << QStringLiteral("Yesterday");
@@ -55,12 +55,12 @@ private Q_SLOTS:
             << at(2024, 3, 31, 4, 0) << at(2024, 3, 31, 23, 0) << QStringLiteral("Today");
         QTest::newRow("three days ago") << at(2024, 5, 11, 12, 0) << at(2024, 5, 14, 12, 0)
                                         << QStringLiteral("Saturday, May 11");
-        QTest::newRow("same date last year") << at(2023, 5, 14, 12, 0) << at(2024, 5, 14, 12, 0)
-                                             << QStringLiteral("May 14, 2023");
-        QTest::newRow("last year, two days ago") << at(2023, 12, 30, 12, 0) << at(2024, 1, 1, 8, 0)
-                                                 << QStringLiteral("Dec 30, 2023");
-        QTest::newRow("a day to come") << at(2024, 5, 20, 12, 0) << at(2024, 5, 14, 12, 0)
-                                       << QStringLiteral("Monday, May 20");
+        QTest::newRow("same date last year")
+            << at(2023, 5, 14, 12, 0) << at(2024, 5, 14, 12, 0) << QStringLiteral("May 14, 2023");
+        QTest::newRow("last year, two days ago")
+            << at(2023, 12, 30, 12, 0) << at(2024, 1, 1, 8, 0) << QStringLiteral("Dec 30, 2023");
+        QTest::newRow("a day to come")
+            << at(2024, 5, 20, 12, 0) << at(2024, 5, 14, 12, 0) << QStringLiteral("Monday, May 20");
     }
     void dayLabel() {
         QFETCH(double, created);
@@ -80,7 +80,8 @@ private Q_SLOTS:
         };
         QCOMPARE(HistoryModel::earlierNotes(notes, QStringLiteral("current")),
                  (QList<qsizetype>{5, 2, 4, 0}));
-        QCOMPARE(HistoryModel::earlierNotes(notes, std::nullopt), (QList<qsizetype>{3, 5, 2, 4, 0}));
+        QCOMPARE(HistoryModel::earlierNotes(notes, std::nullopt),
+                 (QList<qsizetype>{3, 5, 2, 4, 0}));
     }
 
     void doneItems() {
@@ -93,8 +94,8 @@ private Q_SLOTS:
                                   {QStringLiteral("n:1"), QStringLiteral("First"), 700},
                                   {QStringLiteral("o:0"), QStringLiteral("Old"), 100}}));
         // Not done lines: nothing after the box, no blank after the dash, open, another mark.
-        const Note none = note(QStringLiteral("x"), 1,
-                               QStringLiteral("- [x]\n-[x] a\n- [ ] open\n+ [x] plus"));
+        const Note none =
+            note(QStringLiteral("x"), 1, QStringLiteral("- [x]\n-[x] a\n- [ ] open\n+ [x] plus"));
         QVERIFY(HistoryModel::doneItemsOf(none).isEmpty());
     }
 
@@ -102,24 +103,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("query");
         QTest::addColumn<bool>("found");
-        QTest::newRow("upper query, lower text") << QStringLiteral("ship the build")
-                                                 << QStringLiteral("SHIP") << true;
-        QTest::newRow("lower query, upper text") << QStringLiteral("Ship The Build")
-                                                 << QStringLiteral("the b") << true;
-        QTest::newRow("no accent does not find one") << QStringLiteral("Lunch at the café")
-                                                     << QStringLiteral("cafe") << false;
-        QTest::newRow("accent finds accent") << QStringLiteral("Lunch at the CAFÉ")
-                                             << QStringLiteral("café") << true;
-        QTest::newRow("decomposed finds composed") << QStringLiteral("caf\u00e9")
-                                                   << QStringLiteral("cafe\u0301") << true;
-        QTest::newRow("composed finds decomposed") << QStringLiteral("cafe\u0301")
-                                                   << QStringLiteral("caf\u00e9") << true;
-        QTest::newRow("leading space is trimmed") << QStringLiteral("notes") << QStringLiteral(" no")
-                                                  << true;
-        QTest::newRow("inner space counts") << QStringLiteral("notes") << QStringLiteral("n o")
-                                            << false;
-        QTest::newRow("line break is no blank") << QStringLiteral("a b") << QStringLiteral("a\n")
-                                                << false;
+        QTest::newRow("upper query, lower text")
+            << QStringLiteral("ship the build") << QStringLiteral("SHIP") << true;
+        QTest::newRow("lower query, upper text")
+            << QStringLiteral("Ship The Build") << QStringLiteral("the b") << true;
+        QTest::newRow("no accent does not find one")
+            << QStringLiteral("Lunch at the café") << QStringLiteral("cafe") << false;
+        QTest::newRow("accent finds accent")
+            << QStringLiteral("Lunch at the CAFÉ") << QStringLiteral("café") << true;
+        QTest::newRow("decomposed finds composed")
+            << QStringLiteral("caf\u00e9") << QStringLiteral("cafe\u0301") << true;
+        QTest::newRow("composed finds decomposed")
+            << QStringLiteral("cafe\u0301") << QStringLiteral("caf\u00e9") << true;
+        QTest::newRow("leading space is trimmed")
+            << QStringLiteral("notes") << QStringLiteral(" no") << true;
+        QTest::newRow("inner space counts")
+            << QStringLiteral("notes") << QStringLiteral("n o") << false;
+        QTest::newRow("line break is no blank")
+            << QStringLiteral("a b") << QStringLiteral("a\n") << false;
     }
     void search() {
         QFETCH(QString, text);
@@ -157,11 +158,12 @@ private Q_SLOTS:
                                                  "one starts.");
         QTest::newRow("notes, search") << false << QStringLiteral("  Plan\t")
                                        << QStringLiteral("No notes match “Plan”.") << shorter;
-        QTest::newRow("completed") << true << QString() << QStringLiteral("Nothing checked off yet.")
-                                   << QStringLiteral("Check off a priority and it is listed here.");
+        QTest::newRow("completed")
+            << true << QString() << QStringLiteral("Nothing checked off yet.")
+            << QStringLiteral("Check off a priority and it is listed here.");
         QTest::newRow("completed, search")
-            << true << QStringLiteral(" %1 <b>") << QStringLiteral("Nothing completed matches “%1 <b>”.")
-            << shorter;
+            << true << QStringLiteral(" %1 <b>")
+            << QStringLiteral("Nothing completed matches “%1 <b>”.") << shorter;
     }
     void emptyTexts() {
         QFETCH(bool, completed);
@@ -174,14 +176,14 @@ private Q_SLOTS:
     }
 
     void dayRuns() {
-        const QList<double> times{at(2024, 5, 14, 22, 0), at(2024, 5, 14, 0, 0),
+        const QList<double> times{at(2024, 5, 14, 22, 0),  at(2024, 5, 14, 0, 0),
                                   at(2024, 5, 13, 23, 59), at(2024, 3, 31, 23, 0),
-                                  at(2024, 3, 31, 0, 30), at(2023, 3, 31, 12, 0)};
+                                  at(2024, 3, 31, 0, 30),  at(2023, 3, 31, 12, 0)};
         const QList<HistoryModel::DayRun> runs = HistoryModel::dayRuns(times);
         QCOMPARE(runs, (QList<HistoryModel::DayRun>{{at(2024, 5, 14, 0, 0), 2},
-                                                   {at(2024, 5, 13, 0, 0), 1},
-                                                   {at(2024, 3, 31, 0, 0), 2},
-                                                   {at(2023, 3, 31, 0, 0), 1}}));
+                                                    {at(2024, 5, 13, 0, 0), 1},
+                                                    {at(2024, 3, 31, 0, 0), 2},
+                                                    {at(2023, 3, 31, 0, 0), 1}}));
     }
 
     void exportBytes() {

@@ -1,0 +1,39 @@
+#include "DocumentText.h"
+
+#include <array>
+
+namespace {
+
+constexpr char16_t paragraphBreak = u'\u2029';
+// Each character a document would break a paragraph at, and what stands in for it.
+constexpr std::array<std::pair<char16_t, char16_t>, 4> standIns{{
+    {u'\r', u'\uFFF0'},
+    {u'\u2029', u'\uFFF1'},
+    {u'\uFDD0', u'\uFFF2'},
+    {u'\uFDD1', u'\uFFF3'},
+}};
+
+} // namespace
+
+QString DocumentText::fromNote(const QString& note) {
+    QString out = note;
+    for (QChar& c : out) {
+        for (const auto& [kept, standIn] : standIns)
+            if (c.unicode() == kept)
+                c = QChar(standIn);
+    }
+    return out;
+}
+
+QString DocumentText::toNote(const QString& raw) {
+    QString out = raw;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u == paragraphBreak) {
+            c = u'\n';
+        } else if (u >= standIns.front().second && u <= standIns.back().second) {
+            c = QChar(standIns[u - standIns.front().second].first);
+        }
+    }
+    return out;
+}

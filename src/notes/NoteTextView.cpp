@@ -1,0 +1,250 @@
+#include "NoteTextView.h"
+
+#include "DocumentText.h"
+#include "Markdown.h"
+
+#include <RGBAColor.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+
+namespace {
+
+// White at 0.2 under selected text, which keeps its own colours.
+const RGBA selectionFill = RGBA::white(0.2);
+
+} // namespace
+
+NoteTextView::NoteTextView(QWidget* parent) : QTextEdit(parent), m_caretColor(RGBA::white()) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAcceptRichText(false);
+    setUndoRedoEnabled(true);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setCursorWidth(0);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    // Selection and caret are drawn here, so Qt draws neither; selected text keeps its colour.
+    // (Setting Highlight here also stops the accent, which travels as Highlight, at this view.)
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Text, toQColor(RGBA::white(0.95)));
+    colours.setColor(QPalette::Highlight, Qt::transparent);
+    colours.setBrush(QPalette::HighlightedText, QBrush(Qt::NoBrush));
+    setPalette(colours);
+
+    QTextDocument* doc = document();
+    doc->setDefaultFont(Markdown::editorFont());
+    setTabStopDistance(Markdown::tabInterval());
+    // The insets belong to the document, so they scroll with the text.
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    frame.setLeftMargin(insetX);
+    frame.setRightMargin(insetX);
+    frame.setTopMargin(insetY);
+    frame.setBottomMargin(insetY);
+    doc->rootFrame()->setFrameFormat(frame);
+
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    m_blink.setInterval(std::max(flash / 2, 1));
+    connect(&m_blink, &QTimer::timeout, this, [this] {
+        m_caretLit = !m_caretLit;
+        viewport()->update(caretRect().toAlignedRect());
+    });
+    connect(this, &QTextEdit::cursorPositionChanged, this, &NoteTextView::caretMoved);
+    // The selection fills whole line slots, wider than the rectangles Qt repaints for it.
+    connect(this, &QTextEdit::selectionChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+QString NoteTextView::noteText() const {
+    return DocumentText::toNote(document()->toRawText());
+}
+
+void NoteTextView::setNoteText(const QString& text) {
+    QTextDocument* doc = document();
+    const QTextCharFormat base = Markdown::baseAttributes();
+    // With undo off the replacement is no step, and turning it off drops the old steps.
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(Markdown::paragraph());
+    cursor.setBlockCharFormat(base);
+    cursor.insertText(DocumentText::fromNote(text), base);
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    // Typing into an empty note starts from the plain format too.
+    if (!textCursor().hasSelection())
+        setCurrentCharFormat(base);
+}
+
+void NoteTextView::setCaretColor(const RGBA& colour) {
+    if (colour == m_caretColor)
+        return;
+    m_caretColor = colour;
+    if (isCaretLit())
+        viewport()->update(caretRect().toAlignedRect());
+}
+
+double NoteTextView::glyphTop() {
+    const QFontMetricsF metrics(Markdown::editorFont());
+    return (Markdown::editorLineHeight - (metrics.ascent() + metrics.descent())) / 2;
+}
+
+QRectF NoteTextView::lineSlot(int position) const {
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout* layout = block.layout();
+    if (!layout)
+        return {};
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPointF origin =
+        document()->documentLayout()->blockBoundingRect(block).topLeft() - scroll;
+    const QTextLine line = layout->lineForTextPosition(position - block.position());
+    if (!line.isValid())
+        return {origin.x(), origin.y(), 0, Markdown::editorLineHeight};
+    // Qt puts a fixed-height line's baseline four fifths down its slot, less the leading.
+    const double baseline = origin.y() + line.y() + line.ascent();
+    const double top = baseline + std::max(line.leading(), 0.0) - Markdown::editorLineHeight * 0.8;
+    return {origin.x() + line.x(), top, line.width(), Markdown::editorLineHeight};
+}
+
+QRectF NoteTextView::caretRect() const {
+    const QTextCursor cursor = textCursor();
+    const QRectF slot = lineSlot(cursor.position());
+    const QFontMetricsF metrics(Markdown::editorFont());
+    const double x = cursorRect(cursor).left();
+    return {x - caretWidth / 2, slot.top() + glyphTop(), caretWidth,
+            metrics.ascent() + metrics.descent()};
+}
+
+bool NoteTextView::caretShown() const {
+    return hasFocus() && isActiveWindow() && !textCursor().hasSelection();
+}
+
+void NoteTextView::restartBlink() {
+    m_caretLit = true;
+    if (m_blink.isActive())
+        m_blink.start();
+}
+
+void NoteTextView::updateBlinking() {
+    const bool blink =
+        hasFocus() && isActiveWindow() && QGuiApplication::styleHints()->cursorFlashTime() > 0;
+    if (blink && !m_blink.isActive())
+        m_blink.start();
+    else if (!blink)
+        m_blink.stop();
+    m_caretLit = true;
+    caretMoved();
+}
+
+void NoteTextView::caretMoved() {
+    restartBlink();
+    viewport()->update(m_lastCaret.toAlignedRect().adjusted(-1, -1, 1, 1));
+    m_lastCaret = caretRect();
+    viewport()->update(m_lastCaret.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void NoteTextView::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    updateBlinking();
+    if (m_onFocusChange)
+        m_onFocusChange(true);
+}
+
+void NoteTextView::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    updateBlinking();
+    // Another window becoming active, or a pop-up opening, leaves the focus where it was.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    if (m_onFocusChange)
+        m_onFocusChange(false);
+}
+
+void NoteTextView::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        updateBlinking();
+}
+
+void NoteTextView::paintSelection(QPainter& painter, const QRectF& exposed) const {
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    const QColor fill = toQColor(selectionFill);
+    for (QTextBlock block = document()->findBlock(start);
+         block.isValid() && block.position() <= end; block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int lineStart = block.position() + line.textStart();
+            const int lineEnd = lineStart + line.textLength();
+            // A selection that runs on past the line fills it to the right edge.
+            const bool runsOn = end > lineEnd;
+            const int from = std::max(start, lineStart);
+            const int to = std::min(end, lineEnd);
+            if (from > to || (from == to && !runsOn))
+                continue;
+            const QRectF slot = lineSlot(lineStart);
+            if (slot.top() > exposed.bottom())
+                return;
+            if (slot.bottom() < exposed.top())
+                continue;
+            const double x1 = line.cursorToX(from - block.position());
+            const double x2 =
+                runsOn ? line.x() + line.width() : line.cursorToX(to - block.position());
+            const double left = slot.left() - line.x();
+            painter.fillRect(
+                QRectF(left + std::min(x1, x2), slot.top(), std::abs(x2 - x1), slot.height()),
+                fill);
+        }
+    }
+}
+
+void NoteTextView::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(viewport());
+        paintSelection(painter, event->rect());
+    }
+    QTextEdit::paintEvent(event);
+    if (isCaretLit()) {
+        QPainter painter(viewport());
+        painter.fillRect(caretRect(), toQColor(m_caretColor));
+    }
+}
+
+bool NoteTextView::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText();
+}
+
+void NoteTextView::insertFromMimeData(const QMimeData* source) {
+    // Only the plain text arrives, exactly as it was copied (Qt's own plain-text paste would
+    // turn a "\r" into a line break).
+    if (!source->hasText())
+        return;
+    QTextCursor cursor = textCursor();
+    cursor.insertText(DocumentText::fromNote(source->text()));
+    setTextCursor(cursor);
+}
+
+QMimeData* NoteTextView::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(DocumentText::toNote(textCursor().selection().toRawText()));
+    return data;
+}

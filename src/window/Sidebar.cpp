@@ -29,6 +29,7 @@ constexpr int contentTop = 4;
 constexpr int contentSide = 32;
 constexpr int contentBottom = 28;
 constexpr int fadeHeight = 20;
+constexpr char bleedProperty[] = "larkspanSidebarBleed";
 
 Sidebar::PanelFactory& sharedFactory() {
     static Sidebar::PanelFactory factory;
@@ -98,6 +99,14 @@ protected:
 };
 } // namespace
 
+void Sidebar::setBleeds(QWidget* panel) {
+    panel->setProperty(bleedProperty, true);
+}
+
+bool Sidebar::bleeds(const QWidget* panel) {
+    return panel && panel->property(bleedProperty).toBool();
+}
+
 void Sidebar::setPanelFactory(PanelFactory factory) {
     sharedFactory() = std::move(factory);
 }
@@ -132,7 +141,8 @@ Sidebar::Sidebar(PomodoroStore& store, Account& account, Shell& shell, const QSt
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);
     m_contentLayout = new QVBoxLayout(m_content);
-    m_contentLayout->setContentsMargins(contentSide, contentTop, contentSide, contentBottom);
+    m_contentLayout->setContentsMargins(contentSide - panelBleed, contentTop,
+                                        contentSide - panelBleed, contentBottom);
     m_contentLayout->setSpacing(0);
     m_scroll->setWidget(m_content);
     column->addWidget(m_scroll, 1);
@@ -281,10 +291,12 @@ void Sidebar::showPanel(bool animated) {
     delete m_panelHolder;
     m_panelHolder = nullptr;
     m_panel = m_factory ? m_factory(m_panelView, *this) : nullptr;
+    // The content is laid out wide enough for a panel that bleeds; others keep to the column.
+    const int side = bleeds(m_panel) ? 0 : panelBleed;
     if (m_panelView == PanelView::account) {
         m_panelHolder = new QWidget(m_content);
         auto* column = new QVBoxLayout(m_panelHolder);
-        column->setContentsMargins(0, 0, 0, 0);
+        column->setContentsMargins(side, 0, side, 0);
         column->setSpacing(0);
         auto* heading = new QLabel(PanelViews::title(PanelView::account), m_panelHolder);
         heading->setFont(Theme::ui(15, QFont::DemiBold));
@@ -299,7 +311,7 @@ void Sidebar::showPanel(bool animated) {
     } else if (m_panel) {
         m_panelHolder = new QWidget(m_content);
         auto* column = new QVBoxLayout(m_panelHolder);
-        column->setContentsMargins(0, 0, 0, 0);
+        column->setContentsMargins(side, 0, side, 0);
         column->addWidget(m_panel);
         column->addStretch(1);
     }
@@ -324,8 +336,8 @@ void Sidebar::applyMotion() {
 
     const double entry = m_entry.value();
     const int shift = int(std::lround(entryShift * (1 - entry)));
-    m_contentLayout->setContentsMargins(contentSide + shift, contentTop, contentSide - shift,
-                                        contentBottom);
+    m_contentLayout->setContentsMargins(contentSide - panelBleed + shift, contentTop,
+                                        contentSide - panelBleed - shift, contentBottom);
     if (m_panelHolder)
         setWidgetOpacity(m_panelHolder, std::max(entry, 0.001));
 }

@@ -239,7 +239,7 @@ QTextCharFormat Markdown::format(MDStyle style, const RGBA& codeColor) {
     if (style.contains(MDStyle::italic))
         format.setFontItalic(true);
     if (style.contains(MDStyle::code))
-        format.setBackground(toQColor(RGBA::white(0.07)));
+        format.setProperty(codeBackground, toQColor(RGBA::white(0.07)));
     if (style.contains(MDStyle::strike))
         format.setFontStrikeOut(true);
     return format;

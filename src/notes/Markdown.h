@@ -70,7 +70,11 @@ public:
     // or the code colour, with its alpha scaled by 0.72 for struck text, 0.7 for the title of
     // a checked line, 0.504 for both.
     static RGBA foreground(MDStyle style, const RGBA& codeColor);
-    // What a segment of `style` adds over baseAttributes in the editor.
+    // What a segment of `style` adds over baseAttributes in the editor. Code's background is
+    // not a background brush but this property: Qt fills each format range's background on
+    // its own, rounded out to whole pixels, so a code span's delimiters and content would
+    // overlap in a darker seam. The editor fills the joined ranges itself.
+    static constexpr int codeBackground = QTextFormat::UserProperty + 1;
     static QTextCharFormat format(MDStyle style, const RGBA& codeColor);
 
     // The read-only form of a note for a view whose font is the interface face at 13 points:

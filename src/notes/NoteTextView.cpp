@@ -125,7 +125,8 @@ QRectF NoteTextView::caretRect() const {
     const QRectF slot = lineSlot(cursor.position());
     const QFontMetricsF metrics(Markdown::editorFont());
     const double x = cursorRect(cursor).left();
-    return {x - caretWidth / 2, slot.top() + glyphTop(), caretWidth,
+    // Mostly before the position, where it clears the next glyph.
+    return {x - caretWidth * 0.75, slot.top() + glyphTop(), caretWidth,
             metrics.ascent() + metrics.descent()};
 }
 
@@ -181,6 +182,49 @@ void NoteTextView::changeEvent(QEvent* event) {
         updateBlinking();
 }
 
+void NoteTextView::paintCodeBackgrounds(QPainter& painter, const QRectF& exposed) const {
+    const QFontMetricsF metrics(Markdown::editorFont());
+    const double glyphHeight = metrics.ascent() + metrics.descent();
+    const double scroll = verticalScrollBar()->value();
+    const QAbstractTextDocumentLayout* documentLayout = document()->documentLayout();
+    for (QTextBlock block = cursorForPosition(exposed.topLeft().toPoint()).block(); block.isValid();
+         block = block.next()) {
+        if (documentLayout->blockBoundingRect(block).top() - scroll > exposed.bottom())
+            return;
+        const QTextLayout* layout = block.layout();
+        // The styled ranges come in order; ranges that touch are filled as one.
+        struct Run {
+            int from, to;
+            QColor colour;
+        };
+        QList<Run> runs;
+        for (const QTextLayout::FormatRange& range : layout->formats()) {
+            if (!range.format.hasProperty(Markdown::codeBackground))
+                continue;
+            const QColor colour = range.format.colorProperty(Markdown::codeBackground);
+            if (!runs.isEmpty() && runs.last().to == range.start && runs.last().colour == colour)
+                runs.last().to = range.start + range.length;
+            else
+                runs.append({range.start, range.start + range.length, colour});
+        }
+        for (const Run& run : runs) {
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int from = std::max(run.from, line.textStart());
+                const int to = std::min(run.to, line.textStart() + line.textLength());
+                if (from >= to)
+                    continue;
+                const double x1 = line.cursorToX(from);
+                const double x2 = line.cursorToX(to);
+                const QRectF slot = lineSlot(block.position() + line.textStart());
+                painter.fillRect(QRectF(slot.left() - line.x() + std::min(x1, x2),
+                                        slot.top() + glyphTop(), std::abs(x2 - x1), glyphHeight),
+                                 run.colour);
+            }
+        }
+    }
+}
+
 void NoteTextView::paintSelection(QPainter& painter, const QRectF& exposed) const {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
@@ -220,6 +264,7 @@ void NoteTextView::paintSelection(QPainter& painter, const QRectF& exposed) cons
 void NoteTextView::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(viewport());
+        paintCodeBackgrounds(painter, event->rect());
         paintSelection(painter, event->rect());
     }
     QTextEdit::paintEvent(event);

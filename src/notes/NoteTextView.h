@@ -62,6 +62,7 @@ private:
     void restartBlink();
     void updateBlinking();
     void caretMoved();
+    void paintCodeBackgrounds(QPainter& painter, const QRectF& exposed) const;
     void paintSelection(QPainter& painter, const QRectF& exposed) const;
     // The top of the line slot that holds `position`, and its line, in viewport coordinates.
     QRectF lineSlot(int position) const;

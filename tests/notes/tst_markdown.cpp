@@ -292,7 +292,8 @@ private Q_SLOTS:
         const QTextCharFormat struck = Markdown::format(MDStyle::strike | MDStyle::done, code);
         QVERIFY(struck.fontStrikeOut());
         const QTextCharFormat inCode = Markdown::format(MDStyle::code, code);
-        QCOMPARE(inCode.background().color(), toQColor(RGBA::white(0.07)));
+        QCOMPARE(inCode.colorProperty(Markdown::codeBackground), toQColor(RGBA::white(0.07)));
+        QVERIFY(!inCode.hasProperty(QTextFormat::BackgroundBrush));
         QCOMPARE(inCode.foreground().color(), toQColor(code));
         // A done line is dimmed, never struck.
         QVERIFY(!Markdown::format(MDStyle::done, code).fontStrikeOut());

@@ -287,6 +287,25 @@ private Q_SLOTS:
         QVERIFY(!host.text()->isCaretLit());
     }
 
+    // A code span's background is one even fill from its first backtick to its last, with no
+    // seam where the delimiters meet the content.
+    void codeBackgroundIsOneFill() {
+        Host host(QStringLiteral("x `ace` y"));
+        QVERIFY(host.show());
+        const QImage image = host.text()->viewport()->grab().toImage();
+        QTextCursor cursor(host.text()->document());
+        cursor.setPosition(2);
+        const double left = host.text()->cursorRect(cursor).left();
+        cursor.setPosition(7);
+        const double right = host.text()->cursorRect(cursor).left();
+        // Under the baseline, where none of these glyphs has ink.
+        const int y = int(host.text()->caretRect().bottom()) - 2;
+        const QRgb fill = image.pixel(int(left) + 2, y);
+        QVERIFY(fill != image.pixel(int(left) - 6, y));
+        for (int x = int(left) + 2; x < int(right) - 1; ++x)
+            QVERIFY2(image.pixel(x, y) == fill, qPrintable(QString::number(x)));
+    }
+
     // A long note scrolls inside the view, with no scroll bar shown.
     void scrollsWithoutBars() {
         QStringList lines;

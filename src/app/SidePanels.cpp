@@ -1,6 +1,8 @@
 #include "SidePanels.h"
 
+#include <Shell.h>
 #include <Sidebar.h>
+#include <WorkPanel.h>
 
 #include <QWidget>
 
@@ -8,8 +10,16 @@ namespace SidePanels {
 
 namespace {
 
-QWidget* workPanel(Sidebar&) {
-    return nullptr;
+QWidget* workPanel(Sidebar& sidebar) {
+    auto* panel = new WorkPanel(sidebar.store(), sidebar.noteLabel(), sidebar.shell().noteFocus(),
+                                sidebar.panelMinHeight(), sidebar.scrollArea());
+    Sidebar::setBleeds(panel);
+    QObject::connect(&sidebar, &Sidebar::noteLabelChanged, panel, &WorkPanel::setNoteLabel);
+    QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel, &WorkPanel::setMinHeight);
+    Shell* shell = &sidebar.shell();
+    QObject::connect(shell, &Shell::noteFocusChanged, panel,
+                     [panel, shell] { panel->setFocusRequest(shell->noteFocus()); });
+    return panel;
 }
 
 QWidget* statsPanel(Sidebar&) {

@@ -48,7 +48,8 @@ public:
     }
     QSize sizeHint() const override {
         const QFontMetricsF metrics(Theme::ui(12.5));
-        return {int(std::ceil(metrics.horizontalAdvance(m_name))), int(std::ceil(metrics.height()))};
+        return {int(std::ceil(metrics.horizontalAdvance(m_name))),
+                int(std::ceil(metrics.height()))};
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
@@ -114,8 +115,8 @@ void Sidebar::setPanelFactory(PanelFactory factory) {
 Sidebar::Sidebar(PomodoroStore& store, Account& account, Shell& shell, const QString& noteLabel,
                  bool beneath, bool shown, double glow, QWidget* parent)
     : QWidget(parent), m_store(store), m_account(account), m_shell(shell), m_noteLabel(noteLabel),
-      m_beneath(beneath), m_shown(shown), m_factory(sharedFactory()),
-      m_panelView(shell.view()), m_shownLevel(shown ? 1.0 : 0.0, this), m_entry(1.0, this) {
+      m_beneath(beneath), m_shown(shown), m_factory(sharedFactory()), m_panelView(shell.view()),
+      m_shownLevel(shown ? 1.0 : 0.0, this), m_entry(1.0, this) {
     setFixedWidth(int(Theme::sidebarWidth));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -181,8 +182,8 @@ void Sidebar::buildTabRow(QVBoxLayout* column) {
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(2);
     for (PanelView tab : PanelViews::tabs) {
-        auto* button = new TabButton(tab, tab == m_shell.view(), [this, tab] { m_shell.open(tab); },
-                                     row);
+        auto* button = new TabButton(
+            tab, tab == m_shell.view(), [this, tab] { m_shell.open(tab); }, row);
         tabs->addWidget(button, 0, Qt::AlignVCenter);
         m_tabs.append(button);
     }
@@ -201,9 +202,10 @@ void Sidebar::buildFooter() {
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
     if (const auto& user = m_account.user()) {
-        line->addWidget(new NameButton(displayName(*user), [this] { m_shell.open(PanelView::account); },
-                                       m_footer),
-                        0, Qt::AlignVCenter);
+        line->addWidget(
+            new NameButton(
+                displayName(*user), [this] { m_shell.open(PanelView::account); }, m_footer),
+            0, Qt::AlignVCenter);
         line->addStretch(1);
         PanelButton::Fields out;
         out.title = QStringLiteral("Sign out");

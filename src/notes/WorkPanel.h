@@ -51,6 +51,8 @@ public:
     static int scrollMs;             // the scroll itself
 
     bool isHistoryOpen() const { return m_historyOpen; }
+    // The editor is on its eased way up.
+    bool isBringingNoteUp() const { return m_scrollTo.isAnimating(); }
     // The edit in force: a loaded earlier note that still exists.
     std::optional<Edit> edit() const;
 

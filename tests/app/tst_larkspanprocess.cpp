@@ -122,7 +122,7 @@ private Q_SLOTS:
                                             QStringLiteral("--name"), QStringLiteral("^Larkspan$")})
                 .section(QLatin1Char('\n'), 0, 0);
         QVERIFY(!window.isEmpty());
-        QVERIFY(waitForName());                   // started up completely, the hot key included
+        QVERIFY(waitForName()); // started up completely, the hot key included
         QVERIFY(timerStatusInFile() != status);
         for (int i = 0; i < hotkeyPresses; ++i)
             run(QStringLiteral("xdotool"),

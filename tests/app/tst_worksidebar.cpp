@@ -75,6 +75,7 @@ class WorkSidebarTest : public QObject {
 
     // The sidebar as the screen shows it, at a device pixel ratio, for review.
     void shoot(const QString& name, double ratio) {
+        QTest::qWait(30); // deferred steps set off first
         time->advance(2);
         QTest::qWait(40);
         Sidebar* bar = sidebar();
@@ -223,9 +224,11 @@ private Q_SLOTS:
         QScrollArea* area = sidebar()->scrollArea();
         QScrollBar* bar = area->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
-        const int top = panel->editor()->mapTo(area->widget(), QPoint()).y();
+        QTRY_VERIFY(panel->isBringingNoteUp());
         time->advance(2);
-        QTRY_COMPARE(bar->value(), std::min(bar->maximum(), top));
+        QTRY_VERIFY(bar->value() > 0 &&
+                    (bar->value() == bar->maximum() ||
+                     panel->editor()->mapTo(area->viewport(), QPoint()).y() == 0));
         shoot(QStringLiteral("history"), ratio);
 
         panel->editNote(QStringLiteral("n1"));

@@ -237,7 +237,7 @@ private Q_SLOTS:
                    bar->value() == bar->maximum();
         };
         // Eased: part of the way half-way through, all of it at the end.
-        QTest::qWait(60);
+        QTRY_VERIFY(panel->isBringingNoteUp());
         time->advance(WorkPanel::scrollMs / 2000.0);
         QTRY_VERIFY(bar->value() > 0);
         QVERIFY(!arrived());

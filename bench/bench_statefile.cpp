@@ -18,7 +18,9 @@ int main(int argc, char* argv[]) {
     const QString path = dir.filePath(QStringLiteral("state.json"));
 
     const QString filler = QStringLiteral("Lorem ipsum dolor sit amet, **consectetur** adipiscing "
-                                          "elit. ").repeated(5).left(300);
+                                          "elit. ")
+                               .repeated(5)
+                               .left(300);
     QJsonArray notes, tasks, log;
     for (int i = 0; i < 10'000; ++i)
         notes.append(ModelJson::encode(
@@ -30,11 +32,12 @@ int main(int argc, char* argv[]) {
         log.append(ModelJson::encode(SessionLogEntry{QStringLiteral("log%1").arg(i),
                                                      1.7e12 + i * 60'000.0, 1'200'000,
                                                      QStringLiteral("note%1").arg(i % 10'000)}));
-    const QJsonObject state{{QStringLiteral("settings"), ModelJson::encode(Settings())},
-                            {QStringLiteral("timer"), ModelJson::encode(TimerState::fresh(Settings()))},
-                            {QStringLiteral("notes"), notes},
-                            {QStringLiteral("tasks"), tasks},
-                            {QStringLiteral("log"), log}};
+    const QJsonObject state{
+        {QStringLiteral("settings"), ModelJson::encode(Settings())},
+        {QStringLiteral("timer"), ModelJson::encode(TimerState::fresh(Settings()))},
+        {QStringLiteral("notes"), notes},
+        {QStringLiteral("tasks"), tasks},
+        {QStringLiteral("log"), log}};
     {
         QFile f(path);
         f.open(QIODevice::WriteOnly);

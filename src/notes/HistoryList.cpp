@@ -11,18 +11,40 @@
 #include <PanelField.h>
 #include <PanelText.h>
 #include <PomodoroStore.h>
+#include <RGBAColor.h>
 #include <Theme.h>
 #include <Time.h>
-#include <WidgetOpacity.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 // Everything but the header's hover and the note rows keeps to the text column, this far
 // inside the section.
 constexpr int inset = 10;
+
+// Fades the open part in by covering it with the panel's surface, less and less. An opacity
+// effect would draw the whole list, however long, into a picture on every frame; the cover
+// costs what is on screen.
+class Veil : public QWidget {
+public:
+    Veil(const Animated<double>& reveal, QWidget* parent) : QWidget(parent), m_reveal(reveal) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter(this).fillRect(event->rect(),
+                                toQColor(Theme::panel.opacity(1 - m_reveal.value())));
+    }
+
+private:
+    const Animated<double>& m_reveal;
+};
 
 bool sameText(const QString& a, const QString& b) {
     // Notes that did not change share their text with the last list: no need to read it.
@@ -91,6 +113,8 @@ HistoryList::HistoryList(PomodoroStore& store, const std::optional<QString>& edi
     m_rows->setEditingId(editingId);
     open_->addWidget(m_rows);
     column->addWidget(m_openPart);
+    m_veil = new Veil(m_reveal, m_openPart);
+    m_openPart->installEventFilter(this);
 
     connect(&m_store, &PomodoroStore::notesChanged, this, &HistoryList::storeChanged);
     connect(&m_store, &PomodoroStore::timerChanged, this, &HistoryList::storeChanged);
@@ -102,6 +126,13 @@ HistoryList::HistoryList(PomodoroStore& store, const std::optional<QString>& edi
 }
 
 HistoryList::~HistoryList() = default;
+
+bool HistoryList::eventFilter(QObject* watched, QEvent* event) {
+    // The veil covers the open part as it grows.
+    if (watched == m_openPart && event->type() == QEvent::Resize)
+        m_veil->resize(m_openPart->size());
+    return QWidget::eventFilter(watched, event);
+}
 
 PanelAct* HistoryList::doneToggle() const {
     return m_doneToggle->isVisibleTo(this) ? m_doneToggle : nullptr;
@@ -143,11 +174,15 @@ void HistoryList::setOpen(bool open) {
 void HistoryList::followFrames() {
     if (window() == this || m_frames)
         return;
-    // The fade is an opacity effect on the open part, set anew on each frame while it runs.
+    m_veil->resize(m_openPart->size());
+    m_veil->show();
+    m_veil->raise();
     m_frames = connect(FrameClock::of(this), &FrameClock::frame, this, [this] {
-        setWidgetOpacity(m_openPart, m_open ? std::max(m_reveal.value(), 0.002) : 0.0);
-        if (!m_reveal.isAnimating())
+        m_veil->update();
+        if (!m_reveal.isAnimating()) {
+            m_veil->hide();
             disconnect(std::exchange(m_frames, {}));
+        }
     });
 }
 
@@ -307,7 +342,7 @@ void HistoryList::refreshOpenPart() {
     m_empty->detailText()->setText(empty.detail);
     m_emptyBox->setVisible(shown == 0);
     m_rows->setVisible(shown > 0);
-    setWidgetOpacity(m_openPart, std::max(m_reveal.value(), 0.002));
+    m_openPart->show();
 }
 
 void HistoryList::exportAll() {

@@ -56,6 +56,9 @@ public:
     PanelEmpty* emptyState() const;
     HistoryRows* rows() const { return m_rows; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Facts {
         QString text;
@@ -99,6 +102,7 @@ private:
     QWidget* m_emptyBox;
     PanelEmpty* m_empty = nullptr;
     HistoryRows* m_rows;
+    QWidget* m_veil;
     Animated<double> m_reveal;
     QMetaObject::Connection m_frames;
 };

@@ -26,7 +26,7 @@ namespace {
 // view; the note rows' highlights reach out to the view's edges.
 constexpr double inset = 10;
 constexpr double headingTop = 22, headingBottom = 8;
-constexpr double donePadY = 7, doneIcon = 14, doneGap = 10, doneTimeWidth = 54, doneTop = 2;
+constexpr double donePadY = 7, doneIcon = 14, doneGap = 10, doneTop = 2;
 constexpr double buttonTop = 5, buttonTrailing = 6;
 const QString menuPrefix = QStringLiteral("note-");
 
@@ -39,11 +39,8 @@ QFont doneFont() {
 QFont timeFont() {
     return Theme::ui(11.5);
 }
-double doneTimeColumn(const QString& time) {
-    return std::max(doneTimeWidth, QFontMetricsF(timeFont()).horizontalAdvance(time));
-}
-double doneTitleWidth(double width, const QString& time) {
-    return std::max(width - 2 * inset - doneIcon - 2 * doneGap - doneTimeColumn(time), 1.0);
+double doneTitleWidth(double width, double timeColumn) {
+    return std::max(width - 2 * inset - doneIcon - 2 * doneGap - timeColumn, 1.0);
 }
 } // namespace
 
@@ -72,6 +69,7 @@ NoteRow* HistoryRows::noteRow(const QString& key) const {
 void HistoryRows::showNotes(const QList<Note>& notes, const QList<Day>& days) {
     m_mode = Mode::notes;
     m_done.clear();
+    m_doneTitles.clear();
     QStringList ids;
     ids.reserve(notes.size());
     for (const Note& note : notes)
@@ -143,52 +141,106 @@ void HistoryRows::relayout() {
     update();
 }
 
+// Heights of rows not yet measured are guessed: shaping the text of ten thousand notes takes
+// seconds, while a list only ever shows a screenful. Drawing measures what it shows.
 void HistoryRows::layoutEntries(double width) const {
     if (width == m_layoutWidth)
         return;
-    if (width != m_doneHeightsWidth) {
-        m_doneHeights.clear();
-        m_doneHeightsWidth = width;
-    }
     const double headingHeight = headingTop + QFontMetricsF(headingFont()).height() + headingBottom;
-    double y = 0;
     for (Entry& entry : m_entries) {
-        entry.top = y;
         switch (entry.kind) {
         case Kind::heading:
             entry.height = headingHeight;
+            entry.estimated = false;
             break;
-        case Kind::note:
-            entry.height = m_rows.value(m_noteKeys[entry.item])->height(width, m_code);
-            break;
-        case Kind::done:
-            entry.height = doneHeight(m_done[entry.item], width);
+        case Kind::note: {
+            const NoteRow* row = m_rows.value(m_noteKeys[entry.item]).get();
+            entry.estimated = !row->isMeasured(m_code);
+            entry.height =
+                entry.estimated ? row->estimatedHeight(width) : row->height(width, m_code);
             break;
         }
+        case Kind::done: {
+            const DoneItem& item = m_done[entry.item];
+            entry.estimated = !doneTitle(item.title).isMeasured();
+            entry.height = doneHeight(item, width, !entry.estimated);
+            break;
+        }
+        }
+    }
+    m_layoutWidth = width;
+    placeEntries();
+}
+
+void HistoryRows::placeEntries() const {
+    double y = 0;
+    for (Entry& entry : m_entries) {
+        entry.top = y;
         y += entry.height;
     }
     m_total = y;
-    m_layoutWidth = width;
 }
 
-double HistoryRows::doneHeight(const DoneItem& item, double width) const {
-    // Completed priorities repeat often; their heights are kept by title and time column.
-    const QString time = timeOf(item.at);
-    const QString key = item.title + QChar(0x1f) + QString::number(doneTimeColumn(time));
-    const auto it = m_doneHeights.constFind(key);
-    if (it != m_doneHeights.cend())
-        return *it;
-    const double title = WrappedText(item.title, doneFont()).height(doneTitleWidth(width, time));
-    const double side = std::max(doneTop + doneIcon, doneTop + QFontMetricsF(timeFont()).height());
-    const double height = 2 * donePadY + std::max(title, side);
-    m_doneHeights.insert(key, height);
-    return height;
+void HistoryRows::measure(const QRectF& area) {
+    layoutEntries(width());
+    bool moved = false;
+    // Each measured row may push others into the area; a few rounds settle it.
+    for (int round = 0; round < 8; ++round) {
+        bool changed = false;
+        const auto first = std::upper_bound(m_entries.begin(), m_entries.end(), area.top(),
+                                            [](double v, const Entry& e) { return v < e.top; });
+        for (auto it = first == m_entries.begin() ? first : std::prev(first);
+             it != m_entries.end() && it->top < area.bottom(); ++it) {
+            if (!it->estimated)
+                continue;
+            it->estimated = false;
+            const double exact = it->kind == Kind::note
+                                     ? m_rows.value(m_noteKeys[it->item])->height(width(), m_code)
+                                     : doneHeight(m_done[it->item], width());
+            if (exact != it->height) {
+                it->height = exact;
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+        placeEntries();
+        moved = true;
+    }
+    if (moved) {
+        updateGeometry();
+        for (auto it = m_chrome.cbegin(); it != m_chrome.cend(); ++it)
+            placeChrome(it.key(), *it);
+    }
 }
 
-QString HistoryRows::timeOf(double at) const {
+const WrappedText& HistoryRows::doneTitle(const QString& title) const {
+    // Completed priorities repeat often; each title is measured once.
+    auto it = m_doneTitles.find(title);
+    if (it == m_doneTitles.end())
+        it = m_doneTitles.emplace(title, WrappedText(title, doneFont())).first;
+    return it->second;
+}
+
+double HistoryRows::doneHeight(const DoneItem& item, double width, bool measure) const {
+    const WrappedText& title = doneTitle(item.title);
+    const double titleWidth = doneTitleWidth(width, timeOf(item.at).column);
+    static const QFontMetricsF metrics(doneFont());
+    const double text = measure
+                            ? title.height(titleWidth)
+                            : WrappedText::estimatedHeight(item.title, metrics.averageCharWidth(),
+                                                           metrics.height(), 0, titleWidth);
+    static const double timeHeight = QFontMetricsF(timeFont()).height();
+    const double side = std::max(doneTop + doneIcon, doneTop + timeHeight);
+    return 2 * donePadY + std::max(text, side);
+}
+
+const HistoryRows::Time& HistoryRows::timeOf(double at) const {
     auto it = m_times.constFind(at);
-    if (it == m_times.cend())
-        it = m_times.insert(at, Stamp::time(at));
+    if (it == m_times.cend()) {
+        const QString text = Stamp::time(at);
+        it = m_times.insert(at, {text, NoteRow::timeColumn(text)});
+    }
     return *it;
 }
 
@@ -235,6 +287,7 @@ QRectF HistoryRows::frameOf(const QString& key) const {
 void HistoryRows::toggleExpanded(const QString& key) {
     if (NoteRow* row = noteRow(key)) {
         row->expanded = !row->expanded;
+        row->height(width(), m_code); // measured now: the row is in sight
         relayout();
         syncChrome();
     }
@@ -412,9 +465,9 @@ void HistoryRows::changeEvent(QEvent* event) {
 }
 
 void HistoryRows::paintEvent(QPaintEvent* event) {
-    layoutEntries(width());
-    QPainter p(this);
     const QRect area = event->rect();
+    measure(area);
+    QPainter p(this);
     const auto first = std::upper_bound(m_entries.cbegin(), m_entries.cend(), double(area.top()),
                                         [](double v, const Entry& e) { return v < e.top; });
     for (auto it = first == m_entries.cbegin() ? first : std::prev(first);
@@ -445,21 +498,20 @@ void HistoryRows::paintHeading(QPainter& p, const Entry& entry) const {
 
 void HistoryRows::paintDone(QPainter& p, const Entry& entry) const {
     const DoneItem& item = m_done[entry.item];
-    const QString time = timeOf(item.at);
+    const Time& time = timeOf(item.at);
     const double top = entry.top + donePadY;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     Icon::draw(p, QRectF(inset, top + doneTop, doneIcon, doneIcon), Lucide::check,
                toQColor(accentOf(this)), 2);
     const double titleX = inset + doneIcon + doneGap;
-    const double titleWidth = doneTitleWidth(width(), time);
-    WrappedText(item.title, doneFont())
-        .draw(p, QPointF(titleX, top), titleWidth, toQColor(Theme::inkRow));
-    const double column = doneTimeColumn(time);
+    doneTitle(item.title)
+        .draw(p, QPointF(titleX, top), doneTitleWidth(width(), time.column),
+              toQColor(Theme::inkRow));
     p.setFont(timeFont());
     p.setPen(toQColor(Theme::ink3));
-    p.drawText(
-        QRectF(width() - inset - column, top + doneTop, column, QFontMetricsF(timeFont()).height()),
-        Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, time);
+    p.drawText(QRectF(width() - inset - time.column, top + doneTop, time.column,
+                      QFontMetricsF(timeFont()).height()),
+               Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, time.text);
     p.restore();
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class PanelAct;
 class RowMenu;
@@ -82,6 +83,7 @@ private:
         qsizetype item; // into m_headings, m_noteKeys or m_done
         double top = 0;
         double height = 0;
+        bool estimated = false; // not measured yet: drawing measures it
     };
     // The options button of a note row and the invisible stand-in for the row that its menu
     // is placed against.
@@ -93,6 +95,9 @@ private:
 
     void rebuildEntries(const QList<Day>& days, Kind kind, qsizetype count);
     void layoutEntries(double width) const;
+    void placeEntries() const;
+    // Measures the rows in `area` whose heights are still guesses, before they are drawn.
+    void measure(const QRectF& area);
     const Entry* entryAt(double y) const;
     std::optional<QString> noteKeyAt(QPointF at) const;
     void setHovered(const std::optional<QString>& key);
@@ -100,8 +105,14 @@ private:
     void syncChrome();
     void placeChrome(const QString& key, const Chrome& chrome);
     QList<PanelMenuItem> menuItems(const QString& key) const;
-    double doneHeight(const DoneItem& item, double width) const;
-    QString timeOf(double at) const;
+    const WrappedText& doneTitle(const QString& title) const;
+    double doneHeight(const DoneItem& item, double width, bool measure = true) const;
+    // The time of day of an instant, and the width of the column that shows it.
+    struct Time {
+        QString text;
+        double column = 0;
+    };
+    const Time& timeOf(double at) const;
     void paintHeading(QPainter& p, const Entry& entry) const;
     void paintDone(QPainter& p, const Entry& entry) const;
     void relayout();
@@ -112,9 +123,8 @@ private:
     QStringList m_noteKeys;
     QHash<QString, std::shared_ptr<NoteRow>> m_rows;
     QList<DoneItem> m_done;
-    mutable QHash<QString, double> m_doneHeights; // by title and time column
-    mutable double m_doneHeightsWidth = -1;
-    mutable QHash<double, QString> m_times; // the time of day of an instant
+    mutable std::unordered_map<QString, WrappedText> m_doneTitles;
+    mutable QHash<double, Time> m_times;
     mutable QList<Entry> m_entries;
     mutable double m_layoutWidth = -1;
     mutable double m_total = 0;

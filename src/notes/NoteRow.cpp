@@ -7,6 +7,7 @@
 #include <Theme.h>
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -26,6 +27,10 @@ QFont previewFont() {
 QFont timeFont() {
     return Theme::ui(11.5);
 }
+double timeHeight() {
+    static const double height = QFontMetricsF(timeFont()).height();
+    return height;
+}
 
 QString foldedSource(const QString& text) {
     qsizetype end = -1;
@@ -39,15 +44,20 @@ QString foldedSource(const QString& text) {
 } // namespace
 
 NoteRow::NoteRow(const Note& note, QWidget* view)
-    : m_note(note), m_time(Stamp::time(note.createdAt)), m_lit(0.0, view), m_away(0.0, view) {}
+    : m_note(note), m_lit(0.0, view), m_away(0.0, view) {}
+
+const QString& NoteRow::time() const {
+    // Formatted when first shown or measured: a long list has most rows out of sight.
+    if (!m_time)
+        m_time = Stamp::time(m_note.createdAt);
+    return *m_time;
+}
 
 void NoteRow::setNote(const Note& note) {
     if (note.createdAt != m_note.createdAt)
-        m_time = Stamp::time(note.createdAt);
-    if (note.text != m_note.text) {
+        m_time.reset();
+    if (note.text != m_note.text)
         m_previewShape.reset();
-        m_heightShape.reset();
-    }
     m_note = note;
 }
 
@@ -71,42 +81,48 @@ void NoteRow::highlightChanged() {
     m_away.animate(m_hovering || m_menuOpen ? 1.0 : 0.0, feedback);
 }
 
-WrappedText NoteRow::makePreview(const RGBA& codeColor) const {
-    const StyledText styled =
-        Markdown::display(expanded ? m_note.text : foldedSource(m_note.text), codeColor);
-    return WrappedText(styled.text, previewFont(), lineSpacing, styled.formats);
-}
-
 const WrappedText& NoteRow::preview(const RGBA& codeColor) const {
     const Shape shape{expanded, codeColor};
     if (m_previewShape != shape) {
-        m_preview = makePreview(codeColor);
+        const StyledText styled =
+            Markdown::display(expanded ? m_note.text : foldedSource(m_note.text), codeColor);
+        m_preview = WrappedText(styled.text, previewFont(), lineSpacing, styled.formats);
         m_previewShape = shape;
     }
     return m_preview;
 }
 
-double NoteRow::timeColumn() const {
-    return std::max(timeWidth, QFontMetricsF(timeFont()).horizontalAdvance(m_time));
+double NoteRow::timeColumn(const QString& time) {
+    // A list holds many rows of one minute: each time is measured once.
+    static QHash<QString, double> widths;
+    auto it = widths.constFind(time);
+    if (it == widths.cend())
+        it = widths.insert(time,
+                           std::max(timeWidth, QFontMetricsF(timeFont()).horizontalAdvance(time)));
+    return *it;
 }
 
 double NoteRow::previewWidth(double width) const {
-    return std::max(width - 2 * pad - gap - timeColumn(), 1.0);
+    return std::max(width - 2 * pad - gap - timeColumn(time()), 1.0);
 }
 
 double NoteRow::height(double width, const RGBA& codeColor) const {
-    const Shape shape{expanded, codeColor};
-    if (m_heightShape == shape && m_heightWidth == width)
-        return m_height;
-    const int lines = expanded ? 0 : previewLines;
-    const double w = previewWidth(width);
-    const double text = m_previewShape == shape ? m_preview.height(w, lines)
-                                                : makePreview(codeColor).height(w, lines);
-    const double time = timeTop + QFontMetricsF(timeFont()).height();
-    m_height = 2 * pad + std::max(text, time);
-    m_heightShape = shape;
-    m_heightWidth = width;
-    return m_height;
+    const double text = preview(codeColor).height(previewWidth(width), expanded ? 0 : previewLines);
+    const double time = timeTop + timeHeight();
+    return 2 * pad + std::max(text, time);
+}
+
+bool NoteRow::isMeasured(const RGBA& codeColor) const {
+    return m_previewShape == Shape{expanded, codeColor} && m_preview.isMeasured();
+}
+
+double NoteRow::estimatedHeight(double width) const {
+    static const QFontMetricsF metrics(previewFont());
+    const double text =
+        WrappedText::estimatedHeight(m_note.text, metrics.averageCharWidth(), metrics.height(),
+                                     lineSpacing, previewWidth(width), expanded ? 0 : previewLines);
+    const double time = timeTop + timeHeight();
+    return 2 * pad + std::max(text, time);
 }
 
 void NoteRow::paint(QPainter& p, const QRectF& frame, const RGBA& codeColor) const {
@@ -129,10 +145,9 @@ void NoteRow::paint(QPainter& p, const QRectF& frame, const RGBA& codeColor) con
         p.setOpacity(1 - away);
         p.setFont(timeFont());
         p.setPen(toQColor(Theme::ink3));
-        const double w = timeColumn();
-        const QRectF column(frame.right() - pad - w, frame.top() + pad + timeTop, w,
-                            QFontMetricsF(timeFont()).height());
-        p.drawText(column, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, m_time);
+        const double w = timeColumn(time());
+        const QRectF column(frame.right() - pad - w, frame.top() + pad + timeTop, w, timeHeight());
+        p.drawText(column, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, time());
     }
     p.restore();
 }

@@ -35,24 +35,28 @@ public:
     bool isHighlighted() const { return m_hovering || m_menuOpen || m_editing; }
 
     // The row's height at `width` (its full width, the 10-point bleed on each side included).
-    // Measuring keeps only the height: the preview is laid out to stay once it is drawn.
     double height(double width, const RGBA& codeColor) const;
+    // Whether height() is cheap: the preview has been measured.
+    bool isMeasured(const RGBA& codeColor) const;
+    // A guess at the height that shapes no text (HistoryRows measures a row once it shows).
+    double estimatedHeight(double width) const;
     void paint(QPainter& p, const QRectF& frame, const RGBA& codeColor) const;
+
+    // The width of a column that shows a time of day: at least 54, more for a longer time.
+    static double timeColumn(const QString& time);
 
     // The preview shows this many lines until the row is opened.
     static constexpr int previewLines = 2;
     static constexpr double pad = 10;
 
 private:
-    WrappedText makePreview(const RGBA& codeColor) const;
     const WrappedText& preview(const RGBA& codeColor) const;
-    // The time's column: at least 54 wide, wider for a longer time.
-    double timeColumn() const;
     double previewWidth(double width) const;
+    const QString& time() const;
     void highlightChanged();
 
     Note m_note;
-    QString m_time;
+    mutable std::optional<QString> m_time;
     bool m_hovering = false;
     bool m_menuOpen = false;
     bool m_editing = false;
@@ -66,7 +70,4 @@ private:
     };
     mutable std::optional<Shape> m_previewShape;
     mutable WrappedText m_preview;
-    mutable std::optional<Shape> m_heightShape;
-    mutable double m_heightWidth = -1;
-    mutable double m_height = 0;
 };

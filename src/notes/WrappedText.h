@@ -3,7 +3,11 @@
 #include <QFont>
 #include <QTextLayout>
 
+#include <QList>
+#include <QSizeF>
+
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -26,8 +30,19 @@ public:
     void draw(QPainter& p, QPointF at, double width, const QColor& ink, int maxLines = 0) const;
     // The lines at `width`.
     const QTextLayout& layout(double width) const;
+    // Whether the text has been measured (shaped), which makes heights cheap to ask for.
+    bool isMeasured() const { return m_natural.has_value(); }
+    // A guess at the height of `text` without shaping it, from its length and the width of
+    // an average character (`charWidth`, lines `lineHeight` high): for lists too long to
+    // measure before they are drawn.
+    static double estimatedHeight(QStringView text, double charWidth, double lineHeight,
+                                  double lineSpacing, double width, int maxLines = 0);
 
 private:
+    std::unique_ptr<QTextLayout> makeLayout(std::optional<double> width) const;
+    // Each line of the text unwrapped: how wide it would be, and its height.
+    const QList<QSizeF>& naturalLines() const;
+    double laidOutHeight(double width, int maxLines) const;
     int shownLines(double width, int maxLines) const;
 
     QString m_text;
@@ -36,4 +51,5 @@ private:
     QList<QTextLayout::FormatRange> m_formats;
     mutable std::unique_ptr<QTextLayout> m_layout;
     mutable double m_width = -1;
+    mutable std::optional<QList<QSizeF>> m_natural;
 };

@@ -182,6 +182,22 @@ void NoteTextView::changeEvent(QEvent* event) {
         updateBlinking();
 }
 
+QTextBlock NoteTextView::blockAt(double y) const {
+    // Walks from the line found last time: painting asks for the lines at the top of the
+    // view, which move little between frames. (Qt's own hit test measures every line above
+    // the point.)
+    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    QTextBlock block = document()->findBlockByNumber(m_topBlock);
+    if (!block.isValid())
+        block = document()->begin();
+    while (block.previous().isValid() && layout->blockBoundingRect(block).top() > y)
+        block = block.previous();
+    while (block.next().isValid() && layout->blockBoundingRect(block.next()).top() <= y)
+        block = block.next();
+    m_topBlock = block.blockNumber();
+    return block;
+}
+
 void NoteTextView::paintCodeBackgrounds(QPainter& painter, const QRectF& exposed) const {
     const QFontMetricsF metrics(Markdown::editorFont());
     const double glyphHeight = metrics.ascent() + metrics.descent();

@@ -3,6 +3,7 @@
 #include <RGBA.h>
 
 #include <QRectF>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -62,6 +63,8 @@ private:
     void restartBlink();
     void updateBlinking();
     void caretMoved();
+    // The line of the document at height `y`: the last that starts at or above it.
+    QTextBlock blockAt(double y) const;
     void paintCodeBackgrounds(QPainter& painter, const QRectF& exposed) const;
     void paintSelection(QPainter& painter, const QRectF& exposed) const;
     // The top of the line slot that holds `position`, and its line, in viewport coordinates.
@@ -72,4 +75,5 @@ private:
     QTimer m_blink;
     bool m_caretLit = true;
     QRectF m_lastCaret;
+    mutable int m_topBlock = 0;
 };

@@ -16,7 +16,8 @@
 // Text goes in and out exactly as the note holds it (NBSP, U+2028, "\r" and the rest stay as
 // typed); pasting takes plain text only and copying gives plain text only. Qt's caret is the
 // inverse of what lies under it and cannot take a colour, so the view draws its own, in the
-// caret colour, and a selection that fills whole lines and keeps the text's own colours.
+// caret colour, and a selection that fills whole line slots under text that keeps its own
+// colours.
 class NoteTextView : public QTextEdit {
     Q_OBJECT
 public:

@@ -2,10 +2,15 @@
 // and (with a text view) the restyle and the work of one keystroke. Prints the figures with
 // their budgets.
 #include <Markdown.h>
+#include <MarkdownHighlighter.h>
+#include <MarkdownTextView.h>
+#include <NoteTextView.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QString>
+#include <QTextBlock>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,7 +65,10 @@ void report(const char* what, double ms, double budget) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QGuiApplication app(argc, argv);
+    // The text view is measured off screen unless a display is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
 
     const QString note = longNote(5000);
     std::printf("5,000-line note: %lld UTF-16 units, %d segments\n", qlonglong(note.size()),
@@ -107,6 +115,48 @@ int main(int argc, char* argv[]) {
     std::printf("(slowest of %lld other shapes: \"%s\")\n", qlonglong(shapes.size()),
                 qPrintable(worstShape));
     report("48,000 units of markers on one line", worst, 50);
+
+    // The editor with the long note: what one typed character costs from the key press to
+    // the text handed over (restyling the line, reading the text back, comparing it), and a
+    // restyle of every line, as a new code colour causes.
+    MarkdownTextView view({note, 0, RGBA::fromRgb(0xFF7361), RGBA::fromRgb(0x59CCA6)});
+    view.resize(380, 200);
+    view.show();
+    QCoreApplication::processEvents();
+    NoteTextView* text = view.textView();
+    QTextCursor middle(text->document()->findBlockByNumber(2500));
+    middle.movePosition(QTextCursor::EndOfBlock);
+    text->setTextCursor(middle);
+    int handed = 0;
+    QObject::connect(&view, &MarkdownTextView::textEdited, [&](const QString&) { ++handed; });
+    report("keystroke in the 5,000-line note (editor)",
+           median(101,
+                  [&] {
+                      QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier,
+                                      QStringLiteral("x"));
+                      QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier,
+                                        QStringLiteral("x"));
+                      QCoreApplication::sendEvent(text, &press);
+                      QCoreApplication::sendEvent(text, &release);
+                      QCoreApplication::processEvents();
+                  }),
+           2);
+    report("keystroke's restyle alone (one line)",
+           median(201,
+                  [&] {
+                      view.findChild<MarkdownHighlighter*>()->restyle(text->textCursor().block());
+                  }),
+           2);
+    bool green = true;
+    report("restyle of all 5,000 lines (editor)",
+           median(11,
+                  [&] {
+                      green = !green;
+                      view.setCodeColor(green ? RGBA::fromRgb(0x59CCA6) : RGBA::fromRgb(0x3366FF));
+                  }),
+           10);
+    if (handed != 101)
+        std::printf("unexpected: %d texts handed over for 101 keystrokes\n", handed);
 
     return sink == 42 ? 1 : 0;
 }

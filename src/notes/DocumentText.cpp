@@ -1,5 +1,6 @@
 #include "DocumentText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -15,19 +16,24 @@ constexpr std::array<std::pair<char16_t, char16_t>, 4> standIns{{
 
 } // namespace
 
-QString DocumentText::fromNote(const QString& note) {
-    QString out = note;
-    for (QChar& c : out) {
+QString DocumentText::fromNote(QString note) {
+    auto isKept = [](QChar c) {
+        return std::any_of(standIns.begin(), standIns.end(),
+                           [c](const auto& pair) { return c.unicode() == pair.first; });
+    };
+    // Most notes hold none of them, and are handed on without a copy.
+    if (std::none_of(note.cbegin(), note.cend(), isKept))
+        return note;
+    for (QChar& c : note) {
         for (const auto& [kept, standIn] : standIns)
             if (c.unicode() == kept)
                 c = QChar(standIn);
     }
-    return out;
+    return note;
 }
 
-QString DocumentText::toNote(const QString& raw) {
-    QString out = raw;
-    for (QChar& c : out) {
+QString DocumentText::toNote(QString raw) {
+    for (QChar& c : raw) {
         const char16_t u = c.unicode();
         if (u == paragraphBreak) {
             c = u'\n';
@@ -35,5 +41,5 @@ QString DocumentText::toNote(const QString& raw) {
             c = QChar(standIns[u - standIns.front().second].first);
         }
     }
-    return out;
+    return raw;
 }

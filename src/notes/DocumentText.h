@@ -9,9 +9,10 @@
 // agree; its paragraph breaks are exactly the note's "\n"s.
 namespace DocumentText {
 
-// The text to put into a document for `note`.
-QString fromNote(const QString& note);
+// The text to put into a document for `note`. Both change the characters in place: hand over
+// a string nothing else holds and no copy is made.
+QString fromNote(QString note);
 // The note a document's raw text (QTextDocument::toRawText, or one block's text) stands for.
-QString toNote(const QString& raw);
+QString toNote(QString raw);
 
 } // namespace DocumentText

@@ -3,15 +3,23 @@
 #include "DocumentText.h"
 #include "Markdown.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
 MarkdownHighlighter::MarkdownHighlighter(const RGBA& codeColor, QTextDocument* document)
-    : QSyntaxHighlighter(document), m_codeColor(codeColor) {}
+    : QObject(document), m_document(document), m_codeColor(codeColor) {
+    // Announced before the document lays the changed lines out again.
+    connect(document, &QTextDocument::contentsChange, this, &MarkdownHighlighter::contentsChanged);
+    restyleAll();
+}
 
 void MarkdownHighlighter::setCodeColor(const RGBA& colour) {
     if (colour == m_codeColor)
         return;
     m_codeColor = colour;
     m_formats.fill(std::nullopt);
-    rehighlight();
+    restyleAll();
 }
 
 const QTextCharFormat& MarkdownHighlighter::format(int style) {
@@ -21,10 +29,44 @@ const QTextCharFormat& MarkdownHighlighter::format(int style) {
     return *slot;
 }
 
-void MarkdownHighlighter::highlightBlock(const QString& text) {
-    // A block is one line of the note: segments never reach past a line, so styling the
-    // lines an edit touched gives what styling the whole note would.
-    const QString line = DocumentText::toNote(text);
-    for (const Markdown::Segment& s : Markdown::segments({0, line.size()}, line))
-        setFormat(int(s.range.location), int(s.range.length), format(s.style.rawValue));
+bool MarkdownHighlighter::restyle(const QTextBlock& block) {
+    // A block is one line of the note, and segments never reach past a line.
+    const QString line = DocumentText::toNote(block.text());
+    QList<QTextLayout::FormatRange> ranges;
+    for (const Markdown::Segment& s : Markdown::segments({0, line.size()}, line)) {
+        QTextLayout::FormatRange range;
+        range.start = int(s.range.location);
+        range.length = int(s.range.length);
+        range.format = format(s.style.rawValue);
+        ranges.append(range);
+    }
+    QTextLayout* layout = block.layout();
+    if (layout->formats() == ranges)
+        return false;
+    layout->setFormats(ranges);
+    return true;
+}
+
+void MarkdownHighlighter::contentsChanged(int from, int, int added) {
+    const QTextBlock last = m_document->findBlock(from + added);
+    for (QTextBlock block = m_document->findBlock(from); block.isValid(); block = block.next()) {
+        restyle(block);
+        if (block == last)
+            break;
+    }
+}
+
+void MarkdownHighlighter::restyleAll() {
+    int first = -1;
+    int end = 0;
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        if (!restyle(block))
+            continue;
+        if (first < 0)
+            first = block.position();
+        end = block.position() + block.length();
+    }
+    // Styling took the lines' layout away; the changed stretch is laid out again in one pass.
+    if (first >= 0)
+        m_document->markContentsDirty(first, end - first);
 }

@@ -35,13 +35,11 @@ NoteTextView::NoteTextView(QWidget* parent) : QTextEdit(parent), m_caretColor(RG
     setCursorWidth(0);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    // Selection and caret are drawn here, so Qt draws neither; selected text keeps its colour.
-    // (Setting Highlight here also stops the accent, which travels as Highlight, at this view.)
+    // Selection and caret are drawn here (see paintEvent); the text is white at 0.95 where no
+    // style says otherwise.
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, toQColor(RGBA::white(0.95)));
-    colours.setColor(QPalette::Highlight, Qt::transparent);
-    colours.setBrush(QPalette::HighlightedText, QBrush(Qt::NoBrush));
     setPalette(colours);
 
     QTextDocument* doc = document();
@@ -182,6 +180,22 @@ void NoteTextView::changeEvent(QEvent* event) {
         updateBlinking();
 }
 
+QTextBlock NoteTextView::blockAt(double y) const {
+    // Walks from the line found last time: painting asks for the lines at the top of the
+    // view, which move little between frames. (Qt's own hit test measures every line above
+    // the point.)
+    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    QTextBlock block = document()->findBlockByNumber(m_topBlock);
+    if (!block.isValid())
+        block = document()->begin();
+    while (block.previous().isValid() && layout->blockBoundingRect(block).top() > y)
+        block = block.previous();
+    while (block.next().isValid() && layout->blockBoundingRect(block.next()).top() <= y)
+        block = block.next();
+    m_topBlock = block.blockNumber();
+    return block;
+}
+
 void NoteTextView::paintCodeBackgrounds(QPainter& painter, const QRectF& exposed) const {
     const QFontMetricsF metrics(Markdown::editorFont());
     const double glyphHeight = metrics.ascent() + metrics.descent();
@@ -262,16 +276,22 @@ void NoteTextView::paintSelection(QPainter& painter, const QRectF& exposed) cons
 }
 
 void NoteTextView::paintEvent(QPaintEvent* event) {
-    {
-        QPainter painter(viewport());
-        paintCodeBackgrounds(painter, event->rect());
-        paintSelection(painter, event->rect());
-    }
-    QTextEdit::paintEvent(event);
-    if (isCaretLit()) {
-        QPainter painter(viewport());
+    const QRectF exposed = event->rect();
+    QPainter painter(viewport());
+    paintCodeBackgrounds(painter, exposed);
+    paintSelection(painter, exposed);
+    // The text, drawn once and without Qt's caret. (QTextEdit draws selected text a second
+    // time over itself, which thickens outlined and translucent text.)
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.clip = exposed.translated(scroll);
+    painter.save();
+    painter.translate(-scroll);
+    document()->documentLayout()->draw(&painter, context);
+    painter.restore();
+    if (isCaretLit())
         painter.fillRect(caretRect(), toQColor(m_caretColor));
-    }
 }
 
 bool NoteTextView::canInsertFromMimeData(const QMimeData* source) const {

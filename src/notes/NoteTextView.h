@@ -3,6 +3,7 @@
 #include <RGBA.h>
 
 #include <QRectF>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -15,7 +16,8 @@
 // Text goes in and out exactly as the note holds it (NBSP, U+2028, "\r" and the rest stay as
 // typed); pasting takes plain text only and copying gives plain text only. Qt's caret is the
 // inverse of what lies under it and cannot take a colour, so the view draws its own, in the
-// caret colour, and a selection that fills whole lines and keeps the text's own colours.
+// caret colour, and a selection that fills whole line slots under text that keeps its own
+// colours.
 class NoteTextView : public QTextEdit {
     Q_OBJECT
 public:
@@ -62,6 +64,8 @@ private:
     void restartBlink();
     void updateBlinking();
     void caretMoved();
+    // The line of the document at height `y`: the last that starts at or above it.
+    QTextBlock blockAt(double y) const;
     void paintCodeBackgrounds(QPainter& painter, const QRectF& exposed) const;
     void paintSelection(QPainter& painter, const QRectF& exposed) const;
     // The top of the line slot that holds `position`, and its line, in viewport coordinates.
@@ -72,4 +76,5 @@ private:
     QTimer m_blink;
     bool m_caretLit = true;
     QRectF m_lastCaret;
+    mutable int m_topBlock = 0;
 };

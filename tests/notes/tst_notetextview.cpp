@@ -96,6 +96,22 @@ private Q_SLOTS:
         QCOMPARE(after.charFormat().baselineOffset(), Markdown::baseAttributes().baselineOffset());
     }
 
+    // Joining and splitting lines restyles the lines that come out of it.
+    void restylesJoinedAndSplitLines() {
+        Host host(QStringLiteral("**a\nb**\n`c`"));
+        QVERIFY(host.show());
+        QVERIFY(!host.styleAt(2).hasProperty(QTextFormat::TextOutline));
+        host.placeCaret(3);
+        QTest::keyClick(host.text(), Qt::Key_Delete);
+        QCOMPARE(host.styleAt(2).textOutline().widthF(), Markdown::boldStroke);
+        QCOMPARE(host.styleAt(3).textOutline().widthF(), Markdown::boldStroke);
+        QTest::keyClick(host.text(), Qt::Key_Return);
+        QVERIFY(!host.styleAt(2).hasProperty(QTextFormat::TextOutline));
+        QVERIFY(!host.styleAt(4).hasProperty(QTextFormat::TextOutline));
+        QVERIFY(host.styleAt(9).hasProperty(Markdown::codeBackground)); // untouched
+        QCOMPARE(host.edits->count(), 2);
+    }
+
     // Undo and redo are edits like any other: each hands the text over.
     void undoIsAnEdit() {
         Host host{QString()};

@@ -227,11 +227,16 @@ private Q_SLOTS:
         PanelMenu* menu = list->rows()->rowMenu(key)->menu();
         QCOMPARE(menuTitles(menu), (QStringList{QStringLiteral("Edit"), QStringLiteral("Delete")}));
         QVERIFY(list->rows()->menuButton(key)->fields().on);
+        const int tall = menu->height();
         menu->rows().last()->click();
         QCOMPARE(MenuState::shared().openID(), std::optional(QStringLiteral("note-a")));
         QTRY_COMPARE(menuTitles(menu),
                      (QStringList{QStringLiteral("Edit"), QStringLiteral("Confirm delete")}));
         QVERIFY(menu->items().last().armed);
+        // The rebuilt menu shows both entries at once, at its full height.
+        QCOMPARE(menu->height(), tall);
+        for (PanelMenuRow* row : menu->rows())
+            QVERIFY(row->isVisible());
 
         // Closing the menu in between forgets the first click.
         MenuState::shared().close();

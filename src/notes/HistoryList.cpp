@@ -1,6 +1,6 @@
 #include "HistoryList.h"
 
-#include "HistoryHeader.h"
+#include "DisclosureRow.h"
 #include "HistoryRows.h"
 #include "NotesExport.h"
 #include "Stamp.h"
@@ -46,6 +46,19 @@ private:
     const Animated<double>& m_reveal;
 };
 
+// The days of a list, newest first, with their headings seen from `today`.
+template <typename Entry>
+QList<HistoryRows::Day> dayHeadings(const QList<Entry>& entries, double Entry::*at, double today) {
+    QList<double> times;
+    times.reserve(entries.size());
+    for (const Entry& entry : entries)
+        times.append(entry.*at);
+    QList<HistoryRows::Day> days;
+    for (const HistoryModel::DayRun& run : HistoryModel::dayRuns(times))
+        days.append({Stamp::dayLabel(run.day, today), run.count});
+    return days;
+}
+
 bool sameText(const QString& a, const QString& b) {
     // Notes that did not change share their text with the last list: no need to read it.
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
@@ -65,7 +78,8 @@ HistoryList::HistoryList(PomodoroStore& store, const std::optional<QString>& edi
     auto* headerLine = new QHBoxLayout(headerRow);
     headerLine->setContentsMargins(0, 8, inset, 0);
     headerLine->setSpacing(8);
-    m_header = new HistoryHeader(
+    m_header = new DisclosureRow(
+        {15, 8, 12.5, 34},
         [this] {
             if (m_onToggle)
                 m_onToggle();
@@ -271,7 +285,8 @@ void HistoryList::recompute() {
     }
     // Forget what was kept for notes that are gone.
     m_facts.removeIf([&](const auto& entry) { return !ids.contains(entry.key()); });
-    m_header->setCount(m_earlier.size());
+    m_header->setText(QStringLiteral("Previous notes"),
+                      m_earlier.isEmpty() ? QString() : QString::number(m_earlier.size()));
     refreshOpenPart();
 }
 
@@ -309,12 +324,7 @@ void HistoryList::refreshOpenPart() {
                     HistoryModel::matches(HistoryModel::searchable(item.title), key))
                     items.append(item);
         }
-        QList<double> times;
-        times.reserve(items.size());
-        for (const DoneItem& item : std::as_const(items))
-            times.append(item.at);
-        for (const HistoryModel::DayRun& run : HistoryModel::dayRuns(times))
-            days.append({Stamp::dayLabel(run.day, today), run.count});
+        days = dayHeadings(items, &DoneItem::at, today);
         m_rows->showDone(items, days);
         shown = items.size();
     } else {
@@ -323,12 +333,7 @@ void HistoryList::refreshOpenPart() {
             if (key.isEmpty() || HistoryModel::matches(searchableOf(notes[i]), key))
                 shownNotes.append(notes[i]);
         entries = m_earlier.size();
-        QList<double> times;
-        times.reserve(shownNotes.size());
-        for (const Note& note : std::as_const(shownNotes))
-            times.append(note.createdAt);
-        for (const HistoryModel::DayRun& run : HistoryModel::dayRuns(times))
-            days.append({Stamp::dayLabel(run.day, today), run.count});
+        days = dayHeadings(shownNotes, &Note::createdAt, today);
         m_rows->showNotes(shownNotes, days);
         shown = shownNotes.size();
     }

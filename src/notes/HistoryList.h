@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class HistoryHeader;
+class DisclosureRow;
 class HistoryRows;
 class PanelAct;
 class PanelEmpty;
@@ -48,7 +48,7 @@ public:
     // Saves every earlier note into one Markdown file the user picks.
     void exportAll();
 
-    HistoryHeader* header() const { return m_header; }
+    DisclosureRow* header() const { return m_header; }
     // The parts on show; null while hidden.
     PanelAct* doneToggle() const;
     PanelAct* exportButton() const;
@@ -93,7 +93,7 @@ private:
     QList<qsizetype> m_order;   // all notes, newest first
     QList<qsizetype> m_earlier; // the earlier notes, newest first
 
-    HistoryHeader* m_header;
+    DisclosureRow* m_header;
     PanelAct* m_doneToggle;
     PanelAct* m_export;
     QWidget* m_openPart;

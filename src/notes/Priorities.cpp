@@ -1,7 +1,7 @@
 #include "Priorities.h"
 
 #include "AddPriorityRow.h"
-#include "FoldControl.h"
+#include "DisclosureRow.h"
 #include "PriorityRow.h"
 #include "PriorityRules.h"
 #include "RowKeys.h"
@@ -32,7 +32,8 @@ Priorities::Priorities(PomodoroStore& store, QWidget* parent) : QWidget(parent),
     m_rowsLayout = new QVBoxLayout(m_block);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
-    m_fold = new FoldControl([this] { toggleExpanded(); }, m_block);
+    m_fold = new DisclosureRow(
+        {16, 12, 13, 38, true}, [this] { toggleExpanded(); }, m_block);
     m_rowsLayout->addWidget(m_fold);
     m_layout->addWidget(m_block);
 
@@ -66,7 +67,7 @@ Priorities::Priorities(PomodoroStore& store, QWidget* parent) : QWidget(parent),
 
 Priorities::~Priorities() = default;
 
-FoldControl* Priorities::foldControl() const {
+DisclosureRow* Priorities::foldControl() const {
     return m_fold->isVisibleTo(this) ? m_fold : nullptr;
 }
 
@@ -133,7 +134,8 @@ void Priorities::reconcile() {
     m_byKey = byKey;
 
     m_fold->setVisible(PriorityRules::showsFoldControl(count));
-    m_fold->set(PriorityRules::foldLabel(count, m_expanded), m_expanded);
+    m_fold->setText(PriorityRules::foldLabel(count, m_expanded));
+    m_fold->setOpen(m_expanded);
     m_block->setVisible(count > 0);
     m_emptyBox->setVisible(count == 0);
     m_addLayout->setContentsMargins(inset, count == 0 ? 4 : 7, inset, 0);

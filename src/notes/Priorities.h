@@ -8,7 +8,7 @@
 #include <optional>
 
 class AddPriorityRow;
-class FoldControl;
+class DisclosureRow;
 class PanelEmpty;
 class PomodoroStore;
 class PriorityRow;
@@ -38,7 +38,7 @@ public:
     // The rows shown, top to bottom.
     QList<PriorityRow*> rows() const { return m_rows; }
     // The fold control while the list is long enough to have one.
-    FoldControl* foldControl() const;
+    DisclosureRow* foldControl() const;
     // The empty state while there is no priority.
     PanelEmpty* emptyState() const;
     AddPriorityRow* addRow() const { return m_addRow; }
@@ -64,7 +64,7 @@ private:
     QVBoxLayout* m_layout;
     QWidget* m_block;
     QVBoxLayout* m_rowsLayout;
-    FoldControl* m_fold;
+    DisclosureRow* m_fold;
     QWidget* m_emptyBox;
     PanelEmpty* m_empty;
     QVBoxLayout* m_addLayout;

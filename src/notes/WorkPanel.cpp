@@ -10,6 +10,7 @@
 #include <PomodoroStore.h>
 #include <ReduceMotion.h>
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -198,6 +199,9 @@ void WorkPanel::bringNoteUp(int delayMs) {
     QTimer::singleShot(delayMs, this, [this] {
         if (!m_scroll || !m_scroll->widget())
             return;
+        // Lay out what is pending first (the history that just opened), so the editor's
+        // place and the scroll range are those the user is about to see.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QScrollBar* bar = m_scroll->verticalScrollBar();
         const int top = m_editor->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
         const double target = std::clamp(top, bar->minimum(), bar->maximum());
@@ -216,8 +220,10 @@ void WorkPanel::bringNoteUp(int delayMs) {
 }
 
 void WorkPanel::scrollFrame() {
+    // One reading of the clock, so the last frame lands exactly on the target.
+    const double now = FrameClock::now();
     if (m_scroll)
-        m_scroll->verticalScrollBar()->setValue(int(std::lround(m_scrollTo.value())));
-    if (!m_scrollTo.isAnimating())
+        m_scroll->verticalScrollBar()->setValue(int(std::lround(m_scrollTo.valueAt(now))));
+    if (!m_scrollTo.isAnimatingAt(now))
         disconnect(std::exchange(m_scrollFrames, {}));
 }

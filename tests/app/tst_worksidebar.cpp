@@ -4,7 +4,7 @@
 #include <AddPriorityRow.h>
 #include <Api.h>
 #include <ContentView.h>
-#include <HistoryHeader.h>
+#include <DisclosureRow.h>
 #include <HistoryList.h>
 #include <HistoryRows.h>
 #include <MacPrefs.h>
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(panel->editor()->text(), QString());
 
         HistoryList* history = panel->history();
-        QCOMPARE(history->header()->count(), 1);
+        QCOMPARE(history->header()->detail(), QStringLiteral("1"));
         QTest::mouseClick(history->header(), Qt::LeftButton);
         QVERIFY(panel->isHistoryOpen());
         QCOMPARE(history->rows()->headings(), QStringList{QStringLiteral("Yesterday")});
@@ -226,9 +226,18 @@ private Q_SLOTS:
         QTRY_VERIFY(bar->maximum() > 0);
         QTRY_VERIFY(panel->isBringingNoteUp());
         time->advance(2);
-        QTRY_VERIFY(bar->value() > 0 &&
-                    (bar->value() == bar->maximum() ||
-                     panel->editor()->mapTo(area->viewport(), QPoint()).y() == 0));
+        // Rows below are measured as they come into sight, which may add a pixel or two to
+        // the content after the scroll set its target.
+        auto arrived = [&] {
+            return bar->value() > 0 &&
+                   (bar->value() >= bar->maximum() - 2 ||
+                    std::abs(panel->editor()->mapTo(area->viewport(), QPoint()).y()) <= 2);
+        };
+        QTRY_VERIFY2(arrived(),
+                     qPrintable(QStringLiteral("value %1 of %2, editor at %3")
+                                    .arg(bar->value())
+                                    .arg(bar->maximum())
+                                    .arg(panel->editor()->mapTo(area->viewport(), QPoint()).y())));
         shoot(QStringLiteral("history"), ratio);
 
         panel->editNote(QStringLiteral("n1"));

@@ -1,6 +1,8 @@
+#include "PanelSurface.h"
+
 #include <design/FakeTime.h>
 
-#include <HistoryHeader.h>
+#include <DisclosureRow.h>
 #include <HistoryList.h>
 #include <HistoryRows.h>
 #include <MenuState.h>
@@ -34,13 +36,6 @@ namespace {
 double at(int y, int m, int d, int h, int min) {
     return double(QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch());
 }
-
-class Surface : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), toQColor(Theme::panel));
-    }
-};
 
 // A store whose notes are set directly, as a sync would.
 class Store : public PomodoroStore {
@@ -78,7 +73,7 @@ class HistoryListTest : public QObject {
     }
 
     void build() {
-        window = std::make_unique<Surface>();
+        window = std::make_unique<PanelSurface>();
         window->resize(364, 800);
         auto* column = new QVBoxLayout(window.get());
         column->setContentsMargins(0, 0, 0, 0);
@@ -130,7 +125,7 @@ private Q_SLOTS:
     void groupsByDayNewestFirst() {
         seedFour();
         build();
-        QCOMPARE(list->header()->count(), 4);
+        QCOMPARE(list->header()->detail(), QStringLiteral("4"));
         QCOMPARE(list->rows()->headings(),
                  (QStringList{QStringLiteral("Today"), QStringLiteral("Yesterday"),
                               QStringLiteral("Friday, May 10")}));
@@ -170,7 +165,7 @@ private Q_SLOTS:
         seedFour();
         open = false;
         build();
-        QCOMPARE(list->header()->count(), 4);
+        QCOMPARE(list->header()->detail(), QStringLiteral("4"));
         QVERIFY(!list->exportButton());
         QVERIFY(!list->doneToggle());
         QVERIFY(!list->rows()->isVisible());

@@ -1,7 +1,9 @@
+#include "PanelSurface.h"
+
 #include <design/FakeTime.h>
 
 #include <AddPriorityRow.h>
-#include <FoldControl.h>
+#include <DisclosureRow.h>
 #include <MenuState.h>
 #include <PanelAct.h>
 #include <PanelEmpty.h>
@@ -50,14 +52,6 @@ QStringList menuTitles(PanelMenu* menu) {
     return out;
 }
 
-// The side panel's surface.
-class Surface : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), toQColor(Theme::panel));
-    }
-};
-
 } // namespace
 
 class PrioritiesTest : public QObject {
@@ -70,7 +64,7 @@ class PrioritiesTest : public QObject {
 
     Priorities* build(int count) {
         seed(*store, count);
-        window = std::make_unique<Surface>();
+        window = std::make_unique<PanelSurface>();
         window->resize(364, 700);
         auto* column = new QVBoxLayout(window.get());
         list = new Priorities(*store, window.get());
@@ -169,13 +163,13 @@ private Q_SLOTS:
         build(9);
         QCOMPARE(list->rows().size(), 7);
         QVERIFY(list->foldControl());
-        QCOMPARE(list->foldControl()->label(), QStringLiteral("2 more"));
+        QCOMPARE(list->foldControl()->text(), QStringLiteral("2 more"));
 
         MenuState::shared().toggle(QStringLiteral("task-x"));
         QTest::mouseClick(list->foldControl(), Qt::LeftButton);
         QVERIFY(!MenuState::shared().openID()); // the fold control closes menus
         QCOMPARE(list->rows().size(), 9);
-        QCOMPARE(list->foldControl()->label(), QStringLiteral("Show fewer"));
+        QCOMPARE(list->foldControl()->text(), QStringLiteral("Show fewer"));
         QTest::mouseClick(list->foldControl(), Qt::LeftButton);
         QCOMPARE(list->rows().size(), 7);
 
@@ -183,7 +177,7 @@ private Q_SLOTS:
         list->addRow()->setDraft(QStringLiteral("Tenth"));
         list->submit();
         QCOMPARE(list->rows().size(), 7);
-        QCOMPARE(list->foldControl()->label(), QStringLiteral("3 more"));
+        QCOMPARE(list->foldControl()->text(), QStringLiteral("3 more"));
         QCOMPARE(store->tasks().last().title, QStringLiteral("Tenth"));
     }
 

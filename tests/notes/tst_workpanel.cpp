@@ -231,10 +231,11 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), 0);
         panel->toggleHistory();
         QTRY_VERIFY(bar->maximum() > 0);
-        // The editor's top at the viewport's top, unless the content ends first.
+        // The editor's top at the viewport's top, unless the content ends first (rows are
+        // measured as they come into sight, which may add a pixel or two meanwhile).
         auto arrived = [&] {
-            return panel->editor()->mapTo(area->viewport(), QPoint(0, 0)).y() == 0 ||
-                   bar->value() == bar->maximum();
+            return std::abs(panel->editor()->mapTo(area->viewport(), QPoint(0, 0)).y()) <= 2 ||
+                   bar->value() >= bar->maximum() - 2;
         };
         // Eased: part of the way half-way through, all of it at the end.
         QTRY_VERIFY(panel->isBringingNoteUp());
@@ -255,7 +256,7 @@ private Q_SLOTS:
         // With less motion the scroll jumps there at once.
         motionSetting->set(true);
         panel->toggleHistory();
-        QTRY_COMPARE(bar->value(), target);
+        QTRY_VERIFY(!panel->isBringingNoteUp() && std::abs(bar->value() - target) <= 2);
     }
 };
 

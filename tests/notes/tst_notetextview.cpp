@@ -183,6 +183,11 @@ private Q_SLOTS:
         host.text()->copy();
         QCOMPARE(QApplication::clipboard()->text(), text + u'x');
         QVERIFY(!QApplication::clipboard()->mimeData()->hasHtml());
+
+        // Quotes and dashes stay straight and single.
+        host.placeCaret(int(text.size()) + 1);
+        QTest::keyClicks(host.text(), QStringLiteral("\"q\" -- 'r'"));
+        QVERIFY(host.edits->last().at(0).toString().endsWith(QStringLiteral("x\"q\" -- 'r'")));
     }
 
     // The styling sees the carriage return as the note has it: "# a\rb" is no heading.
@@ -332,6 +337,10 @@ private Q_SLOTS:
         QVERIFY(host.text()->verticalScrollBar()->maximum() > 0);
         QVERIFY(!host.text()->verticalScrollBar()->isVisible());
         QVERIFY(!host.text()->horizontalScrollBar()->isVisible());
+        // Lines wrap 16 points in from each side.
+        const QTextBlock first = host.text()->document()->firstBlock();
+        QCOMPARE(first.layout()->lineAt(0).width(),
+                 host.text()->viewport()->width() - 2 * NoteTextView::insetX);
         // Lines sit 22.4 points apart below a 14-point inset.
         const QTextBlock tenth = host.text()->document()->findBlockByNumber(10);
         const double top =

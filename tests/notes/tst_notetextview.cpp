@@ -36,6 +36,20 @@ struct Host {
         window.show();
         return QTest::qWaitForWindowExposed(&window);
     }
+    // Shown in the active window, with the focus in the other field and no reports pending.
+    bool showActiveFocusedElsewhere() {
+        if (!show())
+            return false;
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        other->setFocus();
+        QCoreApplication::processEvents(); // the reports of the window's first focus
+        if (!QTest::qWaitFor([this] { return !view->isFocused(); }))
+            return false;
+        focus->clear();
+        return true;
+    }
     NoteTextView* text() const { return view->textView(); }
     int caret() const { return text()->textCursor().position(); }
     void placeCaret(int position, int anchor = -1) {
@@ -247,13 +261,7 @@ private Q_SLOTS:
     // focuses it with the caret at the end, and the same value again does nothing.
     void focusRequests() {
         Host host(QStringLiteral("some note"), 5);
-        QVERIFY(host.show());
-        host.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&host.window));
-        host.other->setFocus();
-        QCoreApplication::processEvents(); // the reports of the window's first focus
-        QTRY_VERIFY(!host.view->isFocused());
-        host.focus->clear();
+        QVERIFY(host.showActiveFocusedElsewhere());
 
         host.view->setFocusRequest(5);
         QCoreApplication::processEvents();
@@ -279,13 +287,7 @@ private Q_SLOTS:
     // Focus is reported a turn later; switching windows is no loss of focus.
     void focusReports() {
         Host host(QStringLiteral("note"));
-        QVERIFY(host.show());
-        host.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&host.window));
-        host.other->setFocus();
-        QCoreApplication::processEvents(); // the reports of the window's first focus
-        QTRY_VERIFY(!host.view->isFocused());
-        host.focus->clear();
+        QVERIFY(host.showActiveFocusedElsewhere());
         QTest::mouseClick(host.text()->viewport(), Qt::LeftButton, {}, QPoint(40, 20));
         QVERIFY(host.text()->hasFocus());
         QCOMPARE(host.focus->count(), 0);

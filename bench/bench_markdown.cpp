@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QString>
 #include <QTextBlock>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -124,23 +125,34 @@ int main(int argc, char* argv[]) {
     view.show();
     QCoreApplication::processEvents();
     NoteTextView* text = view.textView();
-    QTextCursor middle(text->document()->findBlockByNumber(2500));
-    middle.movePosition(QTextCursor::EndOfBlock);
-    text->setTextCursor(middle);
     int handed = 0;
     QObject::connect(&view, &MarkdownTextView::textEdited, [&](const QString&) { ++handed; });
-    report("keystroke in the 5,000-line note (editor)",
-           median(101,
-                  [&] {
-                      QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier,
-                                      QStringLiteral("x"));
-                      QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier,
-                                        QStringLiteral("x"));
-                      QCoreApplication::sendEvent(text, &press);
-                      QCoreApplication::sendEvent(text, &release);
-                      QCoreApplication::processEvents();
-                  }),
-           2);
+    auto typeAt = [&](QTextEdit* edit, int line) {
+        QTextCursor cursor(edit->document()->findBlockByNumber(line));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        edit->setTextCursor(cursor);
+        QCoreApplication::processEvents();
+        return median(101, [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QCoreApplication::sendEvent(edit, &press);
+            QCoreApplication::sendEvent(edit, &release);
+            QCoreApplication::processEvents();
+        });
+    };
+    // Most of a keystroke is Qt laying out the lines below the edit again, so it depends on
+    // where in the note one types; a bare QTextEdit with the same text shows Qt's own share.
+    QTextEdit bare;
+    bare.resize(380, 200);
+    bare.setPlainText(note);
+    bare.show();
+    for (const int line : {4999, 2500, 10}) {
+        const double ours = typeAt(text, line);
+        std::printf("(line %d: a bare QTextEdit takes %.3f ms)\n", line + 1, typeAt(&bare, line));
+        const QByteArray name =
+            QStringLiteral("keystroke, whole, on line %1").arg(line + 1).toUtf8();
+        report(name.constData(), ours, 2);
+    }
     report("keystroke's restyle alone (one line)",
            median(201,
                   [&] {
@@ -155,8 +167,8 @@ int main(int argc, char* argv[]) {
                       view.setCodeColor(green ? RGBA::fromRgb(0x59CCA6) : RGBA::fromRgb(0x3366FF));
                   }),
            10);
-    if (handed != 101)
-        std::printf("unexpected: %d texts handed over for 101 keystrokes\n", handed);
+    if (handed != 303)
+        std::printf("unexpected: %d texts handed over for 303 keystrokes\n", handed);
 
     return sink == 42 ? 1 : 0;
 }

@@ -48,7 +48,9 @@ bool MarkdownHighlighter::restyle(const QTextBlock& block) {
 }
 
 void MarkdownHighlighter::contentsChanged(int from, int, int added) {
-    const QTextBlock last = m_document->findBlock(from + added);
+    QTextBlock last = m_document->findBlock(from + added);
+    if (!last.isValid())
+        last = m_document->lastBlock();
     for (QTextBlock block = m_document->findBlock(from); block.isValid(); block = block.next()) {
         restyle(block);
         if (block == last)

@@ -3,7 +3,6 @@
 #include "MarkdownHighlighter.h"
 #include "NoteTextView.h"
 
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>

@@ -96,9 +96,28 @@ void NoteTextView::setCaretColor(const RGBA& colour) {
         viewport()->update(caretRect().toAlignedRect());
 }
 
+namespace {
+
+// Where the glyphs of a line sit in its slot, centred as baseAttributes puts them.
+struct GlyphBox {
+    double top;
+    double height;
+};
+
+const GlyphBox& glyphBox() {
+    static const GlyphBox box = [] {
+        const QFontMetricsF metrics(Markdown::editorFont());
+        const double natural = metrics.ascent() + metrics.descent() + metrics.leading();
+        return GlyphBox{(Markdown::editorLineHeight - natural) / 2,
+                        metrics.ascent() + metrics.descent()};
+    }();
+    return box;
+}
+
+} // namespace
+
 double NoteTextView::glyphTop() {
-    const QFontMetricsF metrics(Markdown::editorFont());
-    return (Markdown::editorLineHeight - (metrics.ascent() + metrics.descent())) / 2;
+    return glyphBox().top;
 }
 
 QRectF NoteTextView::lineSlot(int position) const {
@@ -121,11 +140,9 @@ QRectF NoteTextView::lineSlot(int position) const {
 QRectF NoteTextView::caretRect() const {
     const QTextCursor cursor = textCursor();
     const QRectF slot = lineSlot(cursor.position());
-    const QFontMetricsF metrics(Markdown::editorFont());
     const double x = cursorRect(cursor).left();
     // Mostly before the position, where it clears the next glyph.
-    return {x - caretWidth * 0.75, slot.top() + glyphTop(), caretWidth,
-            metrics.ascent() + metrics.descent()};
+    return {x - caretWidth * 0.75, slot.top() + glyphBox().top, caretWidth, glyphBox().height};
 }
 
 bool NoteTextView::caretShown() const {
@@ -197,8 +214,6 @@ QTextBlock NoteTextView::blockAt(double y) const {
 }
 
 void NoteTextView::paintCodeBackgrounds(QPainter& painter, const QRectF& exposed) const {
-    const QFontMetricsF metrics(Markdown::editorFont());
-    const double glyphHeight = metrics.ascent() + metrics.descent();
     const double scroll = verticalScrollBar()->value();
     const QAbstractTextDocumentLayout* documentLayout = document()->documentLayout();
     for (QTextBlock block = cursorForPosition(exposed.topLeft().toPoint()).block(); block.isValid();
@@ -232,7 +247,8 @@ void NoteTextView::paintCodeBackgrounds(QPainter& painter, const QRectF& exposed
                 const double x2 = line.cursorToX(to);
                 const QRectF slot = lineSlot(block.position() + line.textStart());
                 painter.fillRect(QRectF(slot.left() - line.x() + std::min(x1, x2),
-                                        slot.top() + glyphTop(), std::abs(x2 - x1), glyphHeight),
+                                        slot.top() + glyphBox().top, std::abs(x2 - x1),
+                                        glyphBox().height),
                                  run.colour);
             }
         }

@@ -36,6 +36,20 @@ struct Host {
         window.show();
         return QTest::qWaitForWindowExposed(&window);
     }
+    // Shown in the active window, with the focus in the other field and no reports pending.
+    bool showActiveFocusedElsewhere() {
+        if (!show())
+            return false;
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        other->setFocus();
+        QCoreApplication::processEvents(); // the reports of the window's first focus
+        if (!QTest::qWaitFor([this] { return !view->isFocused(); }))
+            return false;
+        focus->clear();
+        return true;
+    }
     NoteTextView* text() const { return view->textView(); }
     int caret() const { return text()->textCursor().position(); }
     void placeCaret(int position, int anchor = -1) {
@@ -183,6 +197,11 @@ private Q_SLOTS:
         host.text()->copy();
         QCOMPARE(QApplication::clipboard()->text(), text + u'x');
         QVERIFY(!QApplication::clipboard()->mimeData()->hasHtml());
+
+        // Quotes and dashes stay straight and single.
+        host.placeCaret(int(text.size()) + 1);
+        QTest::keyClicks(host.text(), QStringLiteral("\"q\" -- 'r'"));
+        QVERIFY(host.edits->last().at(0).toString().endsWith(QStringLiteral("x\"q\" -- 'r'")));
     }
 
     // The styling sees the carriage return as the note has it: "# a\rb" is no heading.
@@ -242,13 +261,7 @@ private Q_SLOTS:
     // focuses it with the caret at the end, and the same value again does nothing.
     void focusRequests() {
         Host host(QStringLiteral("some note"), 5);
-        QVERIFY(host.show());
-        host.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&host.window));
-        host.other->setFocus();
-        QCoreApplication::processEvents(); // the reports of the window's first focus
-        QTRY_VERIFY(!host.view->isFocused());
-        host.focus->clear();
+        QVERIFY(host.showActiveFocusedElsewhere());
 
         host.view->setFocusRequest(5);
         QCoreApplication::processEvents();
@@ -274,13 +287,7 @@ private Q_SLOTS:
     // Focus is reported a turn later; switching windows is no loss of focus.
     void focusReports() {
         Host host(QStringLiteral("note"));
-        QVERIFY(host.show());
-        host.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&host.window));
-        host.other->setFocus();
-        QCoreApplication::processEvents(); // the reports of the window's first focus
-        QTRY_VERIFY(!host.view->isFocused());
-        host.focus->clear();
+        QVERIFY(host.showActiveFocusedElsewhere());
         QTest::mouseClick(host.text()->viewport(), Qt::LeftButton, {}, QPoint(40, 20));
         QVERIFY(host.text()->hasFocus());
         QCOMPARE(host.focus->count(), 0);
@@ -332,6 +339,10 @@ private Q_SLOTS:
         QVERIFY(host.text()->verticalScrollBar()->maximum() > 0);
         QVERIFY(!host.text()->verticalScrollBar()->isVisible());
         QVERIFY(!host.text()->horizontalScrollBar()->isVisible());
+        // Lines wrap 16 points in from each side.
+        const QTextBlock first = host.text()->document()->firstBlock();
+        QCOMPARE(first.layout()->lineAt(0).width(),
+                 host.text()->viewport()->width() - 2 * NoteTextView::insetX);
         // Lines sit 22.4 points apart below a 14-point inset.
         const QTextBlock tenth = host.text()->document()->findBlockByNumber(10);
         const double top =

@@ -1,5 +1,7 @@
 #include "AddPriorityRow.h"
 
+#include "CaretLineEdit.h"
+
 #include <Accent.h>
 #include <RGBAColor.h>
 #include <Theme.h>
@@ -15,7 +17,7 @@ const Animation feedback = Animation::easeOut(0.15);
 } // namespace
 
 AddPriorityRow::AddPriorityRow(std::function<void()> onSubmit, QWidget* parent)
-    : QWidget(parent), m_onSubmit(std::move(onSubmit)), m_field(new QLineEdit(this)),
+    : QWidget(parent), m_onSubmit(std::move(onSubmit)), m_field(new CaretLineEdit(this)),
       m_focusLevel(0.0, this), m_hoverLevel(0.0, this) {
     setFixedHeight(rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -26,6 +28,7 @@ AddPriorityRow::AddPriorityRow(std::function<void()> onSubmit, QWidget* parent)
     m_field->setAccessibleName(QStringLiteral("Add a priority"));
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->installEventFilter(this);
+    m_field->setCaretColor(toQColor(accentOf(this)));
     restyle();
     connect(m_field, &QLineEdit::returnPressed, this, [this] {
         if (m_onSubmit)
@@ -79,8 +82,11 @@ void AddPriorityRow::mousePressEvent(QMouseEvent* event) {
 
 void AddPriorityRow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        update(); // the accent moved
+    if (event->type() == QEvent::PaletteChange) {
+        // The accent moved: the plus and the caret follow it.
+        m_field->setCaretColor(toQColor(accentOf(this)));
+        update();
+    }
 }
 
 bool AddPriorityRow::eventFilter(QObject* watched, QEvent* event) {

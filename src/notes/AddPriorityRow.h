@@ -1,12 +1,12 @@
 #pragma once
 
+#include "CaretLineEdit.h"
+
 #include <Animated.h>
 
 #include <QWidget>
 
 #include <functional>
-
-class QLineEdit;
 
 // The row under the priorities: a plus and a borderless field, "Add a priority". Return
 // hands the draft to `onSubmit`; a click anywhere on the row puts the caret in the field.
@@ -15,7 +15,7 @@ class AddPriorityRow : public QWidget {
 public:
     explicit AddPriorityRow(std::function<void()> onSubmit, QWidget* parent = nullptr);
 
-    QLineEdit* field() const { return m_field; }
+    CaretLineEdit* field() const { return m_field; }
     QString draft() const;
     void setDraft(const QString& draft);
     bool isHovering() const { return m_hovering; }
@@ -36,7 +36,7 @@ private:
     void restyle();
 
     std::function<void()> m_onSubmit;
-    QLineEdit* m_field;
+    CaretLineEdit* m_field;
     bool m_hovering = false;
     bool m_focused = false;
     Animated<double> m_focusLevel;

@@ -2,6 +2,7 @@
 
 #include <design/FakeTime.h>
 
+#include <Accent.h>
 #include <AddPriorityRow.h>
 #include <DisclosureRow.h>
 #include <MenuState.h>
@@ -249,6 +250,26 @@ private Q_SLOTS:
         QCOMPARE(store->tasks().first().title, QStringLiteral("Call Ada"));
         QVERIFY(!list->emptyState());
         QCOMPARE(list->rows().size(), 1);
+    }
+
+    // The add field's caret is drawn in the accent, not inverted from the background.
+    void addFieldCaretTakesTheAccent() {
+        build(0);
+        const RGBA green = RGBA::fromRgb(0x59CCA6);
+        setAccent(window.get(), green);
+        CaretLineEdit* field = list->addRow()->field();
+        window->activateWindow();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTRY_VERIFY(field->isCaretLit());
+        QCOMPARE(field->caretColor(), toQColor(green));
+        const QImage image = field->grab().toImage();
+        const QRect rect = field->caretRect().toAlignedRect();
+        bool found = false;
+        for (int y = rect.top(); y <= rect.bottom() && !found; ++y)
+            for (int x = rect.left(); x <= rect.right() && !found; ++x)
+                found = image.pixelColor(x, y) == toQColor(green);
+        QVERIFY(found);
     }
 
     void rowMenus() {

@@ -387,14 +387,30 @@ void Account::settingsChanged() {
 }
 
 void Account::dataChanged() {
-    if (!m_user || m_mergedFor != m_user->id || m_store.applying())
+    if (!m_user || m_store.applying())
         return;
+    const bool merging = m_mergedFor == m_user->id;
+    const bool hadBaseline = recordDeletions();
+    // A first merge that failed is tried again on the next change, as the account panel's
+    // "Sync failed" caption tells the user; the deletions just recorded keep it from bringing
+    // back what was removed meanwhile.
+    if (!merging) {
+        initialMerge({});
+        return;
+    }
+    // Until the first merge is applied the service's state is unknown; the merge ends with
+    // a push of everything anyway.
+    if (hadBaseline && m_mergeApplied)
+        schedulePush();
+}
+
+bool Account::recordDeletions() {
     const QStringList noteIds = idsOf(m_store.notes());
     const QStringList taskIds = idsOf(m_store.tasks());
     if (!m_prevNoteIds) {
         m_prevNoteIds = noteIds;
         m_prevTaskIds = taskIds;
-        return;
+        return false;
     }
     QStringList goneNotes, goneTasks;
     for (const QString& id : *m_prevNoteIds)
@@ -414,11 +430,7 @@ void Account::dataChanged() {
     pendingTasks.removeIf([&](const QString& id) { return taskIds.contains(id); });
     if (pendingTasks != storedTasks)
         m_defaults.set(kPendingTasks, pendingTasks);
-
-    // Until the first merge is applied the service's state is unknown; the merge ends with
-    // a push of everything anyway.
-    if (m_mergeApplied)
-        schedulePush();
+    return true;
 }
 
 void Account::schedulePush() {

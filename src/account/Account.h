@@ -53,6 +53,8 @@ public:
     SyncStatus status() const { return m_status; }
     const std::optional<QDateTime>& lastSyncedAt() const { return m_lastSyncedAt; }
     bool hasAssistant() const { return m_hasAssistant; }
+    // The service client this account's session lives in.
+    Api& api() const { return m_api; }
     bool aiPollRunning() const;
 
     // Each completes after the first merge (and the push that ends it); a failure leaves
@@ -96,6 +98,9 @@ private:
     void initialMerge(Done done);
     void settingsChanged();
     void dataChanged();
+    // Adds the ids of notes and tasks gone since the last change to the pending deletes;
+    // false when there was no earlier list to compare with (it is taken now).
+    bool recordDeletions();
     void schedulePush();
     void doPush(Done done);
     void restartAiTimer();

@@ -8,8 +8,8 @@
 #include <QWidget>
 
 // Plain text as the panels show it: wrapped to the width it is given (or cut to a number of
-// lines with an ellipsis), with an extra line spacing, in one colour. Text from users or the
-// service is never read as markup.
+// lines with an ellipsis), with an extra line spacing, in one colour, inside its contents
+// margins. Text from users or the service is never read as markup.
 class PanelText : public QWidget {
     Q_OBJECT
 public:

@@ -60,9 +60,10 @@ void ConnectorAddress::setSelected(bool selected) {
 }
 
 void ConnectorAddress::mousePressEvent(QMouseEvent* event) {
+    // Taken here, so the press never reaches the window's background, which would move it.
+    event->accept();
     if (event->button() == Qt::LeftButton)
         setSelected(true);
-    QWidget::mousePressEvent(event);
 }
 
 void ConnectorAddress::keyPressEvent(QKeyEvent* event) {

@@ -53,10 +53,14 @@ void Reveal::step() {
     m_shownLevel = level;
     setWidgetOpacity(m_child, level);
     updateGeometry();
-    resizeEvent(nullptr);
+    placeChild();
 }
 
 void Reveal::resizeEvent(QResizeEvent*) {
+    placeChild();
+}
+
+void Reveal::placeChild() {
     const int height = childHeight(width());
     const double top = m_side == Gap::Above ? m_gap : 0;
     m_child->setGeometry(0, int(std::lround(top - m_rise * (1 - level()))), width(), height);

@@ -35,6 +35,7 @@ protected:
 private:
     int childHeight(int width) const;
     void step();
+    void placeChild();
 
     QWidget* m_child;
     int m_gap;

@@ -141,6 +141,13 @@ void click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+// Switches the form to its other mode and lets the Name field and the caption finish moving.
+void switchMode(AuthForm* form, FakeTime& time) {
+    click(form->modeLink());
+    time.advance(AuthForm::modeSeconds);
+    QTRY_COMPARE(form->nameField()->isVisibleTo(form), form->signingUp());
+}
+
 PanelButton* disconnectButton(const PanelRow* row) {
     return static_cast<PanelButton*>(row->trailing());
 }
@@ -378,9 +385,7 @@ private Q_SLOTS:
         QVERIFY(device.ready());
         Host host(*device.account);
         AuthForm* form = host.form();
-        click(form->modeLink());
-        time.advance(AuthForm::modeSeconds);
-        QTRY_VERIFY(!form->nameField()->isVisibleTo(form));
+        switchMode(form, time);
         QVERIFY(!form->signingUp());
         QCOMPARE(form->button()->fields().title, QStringLiteral("Sign in"));
         type(form->emailField(), kEmail);
@@ -434,9 +439,7 @@ private Q_SLOTS:
         QVERIFY(device.ready());
         Host host(*device.account);
         AuthForm* form = host.form();
-        click(form->modeLink());
-        time.advance(AuthForm::modeSeconds);
-        QTRY_VERIFY(!form->nameField()->isVisibleTo(form));
+        switchMode(form, time);
         type(form->emailField(), kEmail);
         type(form->passwordField(), kPassword);
         device.service.hold(QStringLiteral("/api/auth/sign-in/email"));
@@ -600,6 +603,9 @@ private Q_SLOTS:
             QStringLiteral("http://127.0.0.1:%1/mcp").arg(device.service.port());
         QCOMPARE(assistants->address(), address);
         QCOMPARE(assistants->addressView()->address(), address);
+        // No assistant connected: no list and no placeholder.
+        QTRY_VERIFY(!assistants->loading());
+        QVERIFY(assistants->rows().isEmpty());
 
         QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
         click(assistants->copyButton());

@@ -29,7 +29,6 @@ public:
         setFixedSize(side, side);
         setAccessibleName(initial);
     }
-    QString initial() const { return m_initial; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -56,7 +55,7 @@ PanelText* oneLine(const QString& text, const QFont& font, const RGBA& colour) {
     return line;
 }
 
-// Lays `widget` into `layout` below `top` points of padding.
+// A column holding `widget` below `top` points of padding.
 QVBoxLayout* padded(QWidget* widget, int top) {
     auto* box = new QVBoxLayout;
     box->setContentsMargins(0, top, 0, 0);

@@ -67,17 +67,21 @@ QList<PanelText::Line> PanelText::layoutLines(double width) const {
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
             const QString text = paragraph.mid(line.textStart(), line.textLength());
-            lines.append({text, line.naturalTextWidth()});
+            lines.append({text, line.naturalTextWidth(), line.textStart() == 0});
         }
         layout.endLayout();
         if (paragraph.isEmpty())
-            lines.append({QString(), 0});
+            lines.append({QString(), 0, true});
     }
     if (m_maxLines > 0 && lines.size() > m_maxLines) {
-        // Cut: the last line shown carries the rest of the text, elided.
+        // Cut: the last line shown carries the rest of the text, elided; a line break in the
+        // rest reads as a space.
         QString rest;
-        for (int i = m_maxLines - 1; i < lines.size(); ++i)
+        for (int i = m_maxLines - 1; i < lines.size(); ++i) {
+            if (i > m_maxLines - 1 && lines[i].opensParagraph)
+                rest += QLatin1Char(' ');
             rest += lines[i].text;
+        }
         const QString elided = metrics.elidedText(rest.simplified(), Qt::ElideRight, width);
         lines.resize(m_maxLines);
         lines.last() = {elided, metrics.horizontalAdvance(elided)};

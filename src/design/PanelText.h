@@ -42,6 +42,7 @@ private:
     struct Line {
         QString text;
         double width;
+        bool opensParagraph = false;
     };
     QList<Line> layoutLines(double width) const;
     double heightFor(int lines) const;

@@ -389,28 +389,16 @@ void Account::settingsChanged() {
 void Account::dataChanged() {
     if (!m_user || m_store.applying())
         return;
-    const bool merging = m_mergedFor == m_user->id;
-    const bool hadBaseline = recordDeletions();
     // A first merge that failed is tried again on the next change, as the account panel's
-    // "Sync failed" caption tells the user; the deletions just recorded keep it from bringing
-    // back what was removed meanwhile.
-    if (!merging) {
-        initialMerge({});
-        return;
-    }
-    // Until the first merge is applied the service's state is unknown; the merge ends with
-    // a push of everything anyway.
-    if (hadBaseline && m_mergeApplied)
-        schedulePush();
-}
-
-bool Account::recordDeletions() {
+    // "Sync failed" caption says; the deletions recorded first keep it from bringing back
+    // what was removed meanwhile (its baseline was taken when it started).
+    const bool mergeFailed = m_mergedFor != m_user->id;
     const QStringList noteIds = idsOf(m_store.notes());
     const QStringList taskIds = idsOf(m_store.tasks());
     if (!m_prevNoteIds) {
         m_prevNoteIds = noteIds;
         m_prevTaskIds = taskIds;
-        return false;
+        return;
     }
     QStringList goneNotes, goneTasks;
     for (const QString& id : *m_prevNoteIds)
@@ -430,7 +418,13 @@ bool Account::recordDeletions() {
     pendingTasks.removeIf([&](const QString& id) { return taskIds.contains(id); });
     if (pendingTasks != storedTasks)
         m_defaults.set(kPendingTasks, pendingTasks);
-    return true;
+
+    // Until the first merge is applied the service's state is unknown; the merge ends with
+    // a push of everything anyway.
+    if (mergeFailed)
+        initialMerge({});
+    else if (m_mergeApplied)
+        schedulePush();
 }
 
 void Account::schedulePush() {

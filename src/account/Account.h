@@ -98,9 +98,6 @@ private:
     void initialMerge(Done done);
     void settingsChanged();
     void dataChanged();
-    // Adds the ids of notes and tasks gone since the last change to the pending deletes;
-    // false when there was no earlier list to compare with (it is taken now).
-    bool recordDeletions();
     void schedulePush();
     void doPush(Done done);
     void restartAiTimer();

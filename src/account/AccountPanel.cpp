@@ -48,7 +48,9 @@ private:
     QString m_initial;
 };
 
-PanelText* oneLine(const QString& text, const QFont& font, const RGBA& colour) {
+// One line cut with an ellipsis; a line break in the text reads as a space.
+PanelText* oneLine(QString text, const QFont& font, const RGBA& colour) {
+    text.replace(u'\n', u' ');
     auto* line = new PanelText(text, font, colour);
     line->setMaximumLines(1);
     line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -67,21 +67,17 @@ QList<PanelText::Line> PanelText::layoutLines(double width) const {
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
             const QString text = paragraph.mid(line.textStart(), line.textLength());
-            lines.append({text, line.naturalTextWidth(), line.textStart() == 0});
+            lines.append({text, line.naturalTextWidth()});
         }
         layout.endLayout();
         if (paragraph.isEmpty())
-            lines.append({QString(), 0, true});
+            lines.append({QString(), 0});
     }
     if (m_maxLines > 0 && lines.size() > m_maxLines) {
-        // Cut: the last line shown carries the rest of the text, elided; a line break in the
-        // rest reads as a space.
+        // Cut: the last line shown carries the rest of the text, elided.
         QString rest;
-        for (int i = m_maxLines - 1; i < lines.size(); ++i) {
-            if (i > m_maxLines - 1 && lines[i].opensParagraph)
-                rest += QLatin1Char(' ');
+        for (int i = m_maxLines - 1; i < lines.size(); ++i)
             rest += lines[i].text;
-        }
         const QString elided = metrics.elidedText(rest.simplified(), Qt::ElideRight, width);
         lines.resize(m_maxLines);
         lines.last() = {elided, metrics.horizontalAdvance(elided)};
@@ -100,6 +96,7 @@ int PanelText::lineCount(int width) const {
 }
 
 int PanelText::heightForWidth(int width) const {
+    // The contents margins (a heading's space above and below) come around the text.
     const QMargins m = contentsMargins();
     const int inner = std::max(width - m.left() - m.right(), 1);
     return int(std::ceil(heightFor(int(layoutLines(inner).size())))) + m.top() + m.bottom();
@@ -117,13 +114,14 @@ QSize PanelText::sizeHint() const {
     if (m_maxLines > 0)
         count = std::min(count, m_maxLines);
     const QMargins m = contentsMargins();
-    return QSize(int(std::ceil(widest)), int(std::ceil(heightFor(count)))).grownBy(m);
+    return {int(std::ceil(widest)) + m.left() + m.right(),
+            int(std::ceil(heightFor(count))) + m.top() + m.bottom()};
 }
 
 QSize PanelText::minimumSizeHint() const {
     // Wraps down to a narrow column rather than pushing its neighbours.
     const QMargins m = contentsMargins();
-    return QSize(0, int(std::ceil(heightFor(1)))).grownBy(QMargins(0, m.top(), 0, m.bottom()));
+    return {0, int(std::ceil(heightFor(1))) + m.top() + m.bottom()};
 }
 
 void PanelText::paintEvent(QPaintEvent*) {
@@ -131,7 +129,6 @@ void PanelText::paintEvent(QPaintEvent*) {
     p.setFont(m_font);
     p.setPen(toQColor(m_colour));
     const QFontMetricsF metrics(m_font);
-    // The contents margins are padding around the text (a heading's space above it).
     const QRect area = contentsRect();
     const QList<Line> lines = layoutLines(area.width());
     double y = area.top() + m_lineHeight.padding;

@@ -8,8 +8,8 @@
 #include <QWidget>
 
 // Plain text as the panels show it: wrapped to the width it is given (or cut to a number of
-// lines with an ellipsis), with an extra line spacing, in one colour, inside its contents
-// margins. Text from users or the service is never read as markup.
+// lines with an ellipsis), with an extra line spacing, in one colour. Text from users or the
+// service is never read as markup.
 class PanelText : public QWidget {
     Q_OBJECT
 public:
@@ -42,7 +42,6 @@ private:
     struct Line {
         QString text;
         double width;
-        bool opensParagraph = false;
     };
     QList<Line> layoutLines(double width) const;
     double heightFor(int lines) const;

@@ -1,5 +1,6 @@
 #include "SidePanels.h"
 
+#include <AccountPanel.h>
 #include <Shell.h>
 #include <Sidebar.h>
 #include <WorkPanel.h>
@@ -30,8 +31,8 @@ QWidget* settingsPanel(Sidebar&) {
     return nullptr;
 }
 
-QWidget* accountPanel(Sidebar&) {
-    return nullptr;
+QWidget* accountPanel(Sidebar& sidebar) {
+    return new AccountPanel(sidebar.account());
 }
 
 } // namespace

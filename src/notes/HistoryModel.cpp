@@ -1,9 +1,9 @@
 #include "HistoryModel.h"
 
-#include "Blanks.h"
 #include "Markdown.h"
 #include "Stamp.h"
 
+#include <TextRules.h>
 #include <Time.h>
 
 #include <algorithm>

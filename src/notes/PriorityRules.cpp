@@ -1,6 +1,6 @@
 #include "PriorityRules.h"
 
-#include "Blanks.h"
+#include <algorithm>
 
 namespace PriorityRules {
 
@@ -25,7 +25,9 @@ bool menuUp(int index, int shown) {
 }
 
 bool isBlankDraft(const QString& draft) {
-    return trimBlanks(draft).isEmpty();
+    return std::all_of(draft.cbegin(), draft.cend(), [](QChar c) {
+        return c == u'\t' || c.category() == QChar::Separator_Space;
+    });
 }
 
 QString menuId(const QString& rowKey) {

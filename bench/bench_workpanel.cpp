@@ -130,8 +130,15 @@ int main(int argc, char** argv) {
     store.setNotes(earlierNotes(nowMs()));
     store.ensureCurrentNote();
 
-    // The first opening also pays for what the process loads once (fonts, ICU data, icons);
-    // later ones, as when the user comes back to the tab, do not. The median of five.
+    // The first opening also pays for what the process loads once (fonts, ICU data, icons),
+    // which the program has mostly loaded for its main window before the tab is opened: timed
+    // once with no notes, then the first opening with the notes, then the median of five
+    // later ones, as when the user comes back to the tab.
+    double loadMs = 0;
+    {
+        Store empty;
+        openPanel(empty, &loadMs);
+    }
     double coldMs = 0;
     std::unique_ptr<Host> host = openPanel(store, &coldMs);
     std::vector<double> opens;
@@ -142,9 +149,9 @@ int main(int argc, char** argv) {
         opens.push_back(ms);
     }
     std::sort(opens.begin(), opens.end());
-    std::printf("open the work panel, %d notes:   %7.2f ms  (target < 100 ms; first in the "
-                "process %.2f ms)\n",
-                noteCount, opens[opens.size() / 2], coldMs);
+    std::printf("open the work panel, %d notes:   %7.2f ms  (target < 100 ms; first with the "
+                "notes %.2f ms, after a first one without notes took %.2f ms)\n",
+                noteCount, opens[opens.size() / 2], coldMs, loadMs);
 
     auto [closedMedian, closedWorst] = typing(*host);
     std::printf(

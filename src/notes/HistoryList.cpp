@@ -259,7 +259,9 @@ void HistoryList::storeChanged() {
         const std::optional<Note> current = m_store.currentNote();
         const QList<DoneItem> done = current ? doneOf(*current) : QList<DoneItem>();
         m_notes = m_store.notes();
-        if (done == m_sessionDone)
+        // Past midnight the day headings read differently ("Today" becomes "Yesterday").
+        const bool newDay = m_open && nowMs() >= m_headingsUntil;
+        if (done == m_sessionDone && !newDay)
             return;
         m_sessionDone = done;
         refreshOpenPart();
@@ -311,6 +313,7 @@ void HistoryList::refreshOpenPart() {
 
     const QString key = HistoryModel::searchKey(m_query);
     const double today = startOfDay(nowMs());
+    m_headingsUntil = startOfDay(today + 30 * 3'600'000.0);
     QList<HistoryRows::Day> days;
     qsizetype entries = 0;
     qsizetype shown = 0;

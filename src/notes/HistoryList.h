@@ -92,6 +92,7 @@ private:
     QHash<QString, Facts> m_facts;
     QList<qsizetype> m_order;   // all notes, newest first
     QList<qsizetype> m_earlier; // the earlier notes, newest first
+    double m_headingsUntil = 0; // the next midnight after the day headings were worked out
 
     DisclosureRow* m_header;
     PanelAct* m_doneToggle;

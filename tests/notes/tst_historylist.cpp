@@ -299,6 +299,21 @@ private Q_SLOTS:
         QCOMPARE(list->rows()->doneItems().first().title, QStringLiteral("typed"));
     }
 
+    // The headings are read against the day of each change, typing included.
+    void headingsFollowTheDay() {
+        seedFour();
+        const QString session = store->ensureCurrentNote();
+        build();
+        QCOMPARE(list->rows()->headings().first(), QStringLiteral("Today"));
+        store->updateNoteText(session, QStringLiteral("before midnight"));
+        QCOMPARE(list->rows()->headings().first(), QStringLiteral("Today"));
+        clock->advance(dayMs);
+        store->updateNoteText(session, QStringLiteral("after midnight"));
+        QCOMPARE(list->rows()->headings(),
+                 (QStringList{QStringLiteral("Yesterday"), QStringLiteral("Monday, May 13"),
+                              QStringLiteral("Friday, May 10")}));
+    }
+
     // Saved for review: the notes with a hovered row and an open menu, then the completed list.
     void looks() {
         store->setNotes(

@@ -4,20 +4,15 @@
 
 #include <QDate>
 #include <QLocale>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
 constexpr double barSpace = 156 - 28;
-
-// The local midnight of the calendar day before the one that starts at `midnight`.
-double dayBefore(double midnight) {
-    const QDate date = dateFromMs(midnight).toLocalTime().date().addDays(-1);
-    return double(date.startOfDay().toMSecsSinceEpoch());
-}
 
 // A total length in ms as whole minutes, halves away from zero.
 qint64 roundedMinutes(double totalMs) {
@@ -76,10 +71,10 @@ WeekStats computeStats(const QList<SessionLogEntry>& log, double now) {
     const double today = startOfDay(now);
     const double weekStart = today - 6 * dayMs;
 
-    // One pass for today, the week and the set of days with a session; the lengths are added
-    // in log order.
+    // One pass for today and the week; the lengths are added in log order.
     double todayMs = 0, weekMs = 0;
-    QSet<qint64> days;
+    std::vector<double> ends;
+    ends.reserve(size_t(log.size()));
     for (const SessionLogEntry& entry : log) {
         if (entry.endedAt >= today) {
             ++stats.todaySessions;
@@ -89,17 +84,36 @@ WeekStats computeStats(const QList<SessionLogEntry>& log, double now) {
             ++stats.weekSessions;
             weekMs += entry.durationMs;
         }
-        days.insert(qint64(startOfDay(entry.endedAt)));
+        ends.push_back(entry.endedAt);
     }
     stats.todayMinutes = roundedMinutes(todayMs);
     stats.weekMinutes = roundedMinutes(weekMs);
 
-    double day = today;
-    if (!days.contains(qint64(day)))
-        day = dayBefore(day);
-    while (days.contains(qint64(day))) {
+    // The streak walks back one calendar day at a time while each day has a session. With
+    // the ends sorted newest first, a day has one when the next end before the following
+    // midnight is at or after its own: the local time zone is asked once per day walked,
+    // never once per session (which made a long log slow).
+    std::sort(ends.begin(), ends.end(), std::greater<>());
+    auto next = ends.begin();
+    auto hasSession = [&](double dayStart, double nextStart) {
+        while (next != ends.end() && *next >= nextStart)
+            ++next;
+        return next != ends.end() && *next >= dayStart;
+    };
+    QDate date = dateFromMs(today).toLocalTime().date();
+    auto startOf = [](const QDate& d) { return double(d.startOfDay().toMSecsSinceEpoch()); };
+    double dayStart = today;
+    double nextStart = startOf(date.addDays(1));
+    if (!hasSession(dayStart, nextStart)) {
+        date = date.addDays(-1);
+        nextStart = dayStart;
+        dayStart = startOf(date);
+    }
+    while (hasSession(dayStart, nextStart)) {
         ++stats.streak;
-        day = dayBefore(day);
+        date = date.addDays(-1);
+        nextStart = dayStart;
+        dayStart = startOf(date);
     }
 
     const QLocale locale;

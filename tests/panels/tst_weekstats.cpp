@@ -82,6 +82,14 @@ private Q_SLOTS:
                  session("2025-10-27 10:00")}
             << at("2025-10-27 12:00") << 1ll << 25ll << 3ll << C{0, 0, 0, 0, 1, 1, 1} << 3ll
             << 75ll;
+        L month;
+        for (int day = 1; day <= 31; ++day)
+            month << session(QStringLiteral("2025-03-%1 10:00")
+                                 .arg(day, 2, 10, QLatin1Char('0'))
+                                 .toLatin1()
+                                 .constData());
+        QTest::newRow("a month of days, the clock changing on one")
+            << month << at("2025-03-31 12:00") << 1ll << 25ll << 31ll << C(7, 1) << 7ll << 175ll;
         QTest::newRow("spring streak")
             << L{session("2025-03-29 10:00"), session("2025-03-30 10:00")} << at("2025-03-31 12:00")
             << 0ll << 0ll << 2ll << C{0, 0, 0, 0, 1, 1, 0} << 2ll << 50ll;

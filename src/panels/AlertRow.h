@@ -5,7 +5,7 @@
 #include <functional>
 
 class PanelAct;
-class Pressable;
+class ChoiceButton;
 
 // How the end of a focus session is shown: off, a banner or the full screen, as three
 // segments, with a button that previews the stored style (not while it is off).
@@ -25,12 +25,12 @@ public:
     void setValue(const QString& value);
 
     PanelAct* previewAct() const { return m_preview; }
-    QList<Pressable*> segments() const { return m_segments; }
+    QList<ChoiceButton*> segments() const { return m_segments; }
 
 private:
     void showValue();
 
     QString m_value;
     PanelAct* m_preview;
-    QList<Pressable*> m_segments;
+    QList<ChoiceButton*> m_segments;
 };

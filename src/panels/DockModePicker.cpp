@@ -1,63 +1,11 @@
 #include "DockModePicker.h"
 
-#include <Accent.h>
-#include <Pressable.h>
-#include <RGBAColor.h>
+#include "ChoiceButton.h"
+
 #include <Theme.h>
 #include <Tip.h>
 
-#include <QEvent>
 #include <QGridLayout>
-#include <QPainter>
-#include <QPainterPath>
-
-namespace {
-
-class DockCell : public Pressable {
-public:
-    DockCell(const DockModePicker::Cell& cell, bool tipAbove, std::function<void()> action,
-             QWidget* parent)
-        : Pressable(std::move(action), parent), m_cell(cell) {
-        setFixedSize(34, 24);
-        Tip::install(this, cell.name, tipAbove, Qt::AlignHCenter);
-    }
-
-    const QString& mode() const { return m_cell.mode; }
-    void setSelected(bool selected) {
-        if (selected != m_selected) {
-            m_selected = selected;
-            update();
-        }
-    }
-    bool isSelected() const { return m_selected; }
-
-protected:
-    void changeEvent(QEvent* event) override {
-        Pressable::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange)
-            update(); // the accent
-    }
-
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const bool hovered = isHovered();
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 5, 5);
-        p.fillPath(shape, toQColor(m_selected ? accentOf(this)
-                                              : (hovered ? Theme::fillHover : Theme::fill)));
-        // "Off" is a word, the others single arrows.
-        p.setFont(Theme::ui(m_cell.mode == QLatin1String("none") ? 9.5 : 11, QFont::Medium));
-        p.setPen(toQColor(m_selected ? Theme::onAccent : (hovered ? Theme::ink : Theme::ink2)));
-        p.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, m_cell.glyph);
-    }
-
-private:
-    DockModePicker::Cell m_cell;
-    bool m_selected = false;
-};
-
-} // namespace
 
 const QList<QList<DockModePicker::Cell>>& DockModePicker::rows() {
     static const QList<QList<Cell>> grid{
@@ -98,14 +46,22 @@ DockModePicker::DockModePicker(const QString& selection,
     for (int r = 0; r < cells.size(); ++r) {
         for (int c = 0; c < cells[r].size(); ++c) {
             const Cell& cell = cells[r][c];
-            // The bottom row's tips open above it, out of the way of what lies below.
-            auto* button = new DockCell(
-                cell, r == cells.size() - 1,
+            // "Off" is a word, the others single arrows.
+            ChoiceButton::Look look;
+            look.font = Theme::ui(cell.mode == QLatin1String("none") ? 9.5 : 11, QFont::Medium);
+            look.selectedFont = look.font;
+            look.restFill = Theme::fill;
+            look.size = QSize(34, ChoiceButton::height);
+            auto* button = new ChoiceButton(
+                cell.glyph, look,
                 [onSelect, mode = cell.mode] {
                     if (onSelect)
                         onSelect(mode);
                 },
                 this);
+            // Named by its tip; the bottom row's tips open above it, out of the way of what
+            // lies below.
+            Tip::install(button, cell.name, r == cells.size() - 1, Qt::AlignHCenter);
             button->setSelected(cell.mode == selection);
             grid->addWidget(button, r, c);
             m_cells.append(button);
@@ -116,8 +72,8 @@ DockModePicker::DockModePicker(const QString& selection,
 
 void DockModePicker::setSelection(const QString& selection) {
     m_selection = selection;
-    for (Pressable* cell : m_cells) {
-        auto* dock = static_cast<DockCell*>(cell);
-        dock->setSelected(dock->mode() == selection);
-    }
+    int i = 0;
+    for (const QList<Cell>& row : rows())
+        for (const Cell& cell : row)
+            m_cells[i++]->setSelected(cell.mode == selection);
 }

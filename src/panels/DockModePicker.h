@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class Pressable;
+class ChoiceButton;
 
 // Where to dock, as a 3 x 3 grid that mirrors the screen: corners in the corners, edges on
 // the sides, "Off" in the middle. Every click reports its mode, also the one already chosen.
@@ -25,9 +25,9 @@ public:
     QString selection() const { return m_selection; }
     // A text that names no cell selects none.
     void setSelection(const QString& selection);
-    QList<Pressable*> cells() const { return m_cells; }
+    QList<ChoiceButton*> cells() const { return m_cells; }
 
 private:
     QString m_selection;
-    QList<Pressable*> m_cells;
+    QList<ChoiceButton*> m_cells;
 };

@@ -8,7 +8,6 @@
 #include <Theme.h>
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -99,13 +98,8 @@ HexInput::HexInput(const QString& label, const QString& value, const QList<Prese
     // The "#" and the digits sit together.
     auto* text = new QHBoxLayout;
     text->setSpacing(0);
-    auto* hash = new QLabel(QStringLiteral("#"), m_box);
-    hash->setTextFormat(Qt::PlainText);
-    hash->setFont(Theme::mono(12));
-    QPalette palette = hash->palette();
-    palette.setColor(QPalette::WindowText, toQColor(Theme::ink3));
-    hash->setPalette(palette);
-    text->addWidget(hash);
+    text->addWidget(new PanelText(QStringLiteral("#"), Theme::mono(12), Theme::ink3, m_box), 0,
+                    Qt::AlignVCenter);
     QLineEdit* field = m_box->edit();
     field->setFont(Theme::mono(12));
     field->setTextMargins(0, 0, 0, 0);

@@ -5,11 +5,11 @@
 #include "StepButton.h"
 
 #include <Accent.h>
+#include <PanelText.h>
 #include <RGBAColor.h>
 #include <Theme.h>
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -91,13 +91,8 @@ NumberField::NumberField(const QString& label, const std::optional<QString>& cap
                                                            : label);
     inner->addWidget(field);
     if (unit) {
-        auto* unitText = new QLabel(*unit, m_box);
-        unitText->setTextFormat(Qt::PlainText);
-        unitText->setFont(Theme::ui(12.5));
-        QPalette palette = unitText->palette();
-        palette.setColor(QPalette::WindowText, toQColor(Theme::ink));
-        unitText->setPalette(palette);
-        inner->addWidget(unitText);
+        inner->addWidget(new PanelText(*unit, Theme::ui(12.5), Theme::ink, m_box), 0,
+                         Qt::AlignVCenter);
     }
     inner->addStretch(1);
 

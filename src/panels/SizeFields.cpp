@@ -2,11 +2,11 @@
 
 #include "FieldBox.h"
 
+#include <PanelText.h>
 #include <RGBAColor.h>
 #include <Theme.h>
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -18,13 +18,8 @@ SizeFields::SizeFields(Binding width, Binding height, int minWidth, int minHeigh
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(field(width, minWidth, QStringLiteral("Width")));
-    auto* times = new QLabel(QStringLiteral("\u00D7"), this);
-    times->setTextFormat(Qt::PlainText);
-    times->setFont(Theme::ui(11.5));
-    QPalette palette = times->palette();
-    palette.setColor(QPalette::WindowText, toQColor(Theme::ink3));
-    times->setPalette(palette);
-    row->addWidget(times);
+    row->addWidget(new PanelText(QStringLiteral("\u00D7"), Theme::ui(11.5), Theme::ink3, this), 0,
+                   Qt::AlignVCenter);
     row->addWidget(field(height, minHeight, QStringLiteral("Height")));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

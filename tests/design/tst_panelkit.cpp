@@ -1,4 +1,5 @@
 #include "FakeTime.h"
+#include "Hover.h"
 
 #include <Accent.h>
 #include <Chevron.h>
@@ -27,12 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void enter(QWidget* w) {
-    const QPointF inside(w->width() / 2.0, w->height() / 2.0);
-    QEnterEvent event(inside, w->mapTo(w->window(), inside), w->mapToGlobal(inside));
-    QCoreApplication::sendEvent(w, &event);
-}
 
 // A sheet on the side panel's colour, on which each component is laid out in its states.
 class Sheet : public QWidget {

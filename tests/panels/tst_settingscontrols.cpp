@@ -1,6 +1,7 @@
 #include <design/FakeTime.h>
 
 #include <AlertRow.h>
+#include <ChoiceButton.h>
 #include <DockModePicker.h>
 #include <FieldBox.h>
 #include <HexInput.h>
@@ -284,10 +285,11 @@ private Q_SLOTS:
     void alertRow_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("preview");
-        QTest::newRow("off") << "off" << false;
-        QTest::newRow("banner") << "banner" << true;
-        QTest::newRow("fullscreen") << "fullscreen" << true;
-        QTest::newRow("unknown text") << "glow" << true;
+        QTest::addColumn<int>("selected");
+        QTest::newRow("off") << "off" << false << 0;
+        QTest::newRow("banner") << "banner" << true << 1;
+        QTest::newRow("fullscreen") << "fullscreen" << true << 2;
+        QTest::newRow("unknown text") << "glow" << true << -1;
     }
     void alertRow() {
         QFETCH(QString, value);
@@ -300,8 +302,11 @@ private Q_SLOTS:
         QTEST(row.previewAct()->isVisible(), "preview");
         QCOMPARE(row.segments().size(), 3);
         QCOMPARE(row.segments()[2]->accessibleName(), QStringLiteral("Full screen"));
+        QFETCH(int, selected);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(row.segments()[i]->isSelected(), i == selected);
         // Choosing the selected segment again reports it again.
-        for (Pressable* segment : row.segments())
+        for (ChoiceButton* segment : row.segments())
             click(segment);
         QCOMPARE(chosen, (QStringList{"off", "banner", "fullscreen"}));
         if (row.previewAct()->isVisible()) {
@@ -314,10 +319,12 @@ private Q_SLOTS:
         QStringList written;
         DockModePicker picker(QStringLiteral("none"), [&](const QString& m) { written << m; });
         picker.show();
-        const QList<Pressable*> cells = picker.cells();
+        const QList<ChoiceButton*> cells = picker.cells();
         QCOMPARE(cells.size(), 9);
         QCOMPARE(cells[1]->accessibleName(), QStringLiteral("Dock to the top edge"));
         QCOMPARE(cells[6]->accessibleName(), QStringLiteral("Dock in the bottom-left corner"));
+        QCOMPARE(cells[4]->text(), QStringLiteral("Off"));
+        QVERIFY(cells[4]->isSelected());
         click(cells[1]);
         click(cells[4]);
         click(cells[4]); // already chosen: written again
@@ -328,7 +335,11 @@ private Q_SLOTS:
             const double top = cells[i]->mapTo(cells[i]->window(), QPointF(0, 0)).y();
             QCOMPARE(frame.bottom() <= top, i >= 6);
         }
+        picker.setSelection(QStringLiteral("top"));
+        QVERIFY(cells[1]->isSelected() && !cells[4]->isSelected());
         picker.setSelection(QStringLiteral("sideways")); // names no cell: still works
+        for (ChoiceButton* cell : cells)
+            QVERIFY(!cell->isSelected());
         click(cells[8]);
         QCOMPARE(written.last(), QStringLiteral("bottomRight"));
     }

@@ -6,6 +6,7 @@
 #include <AlertRow.h>
 #include <BlobKey.h>
 #include <Chime.h>
+#include <ChoiceButton.h>
 #include <DBusNotificationAccess.h>
 #include <DockModePicker.h>
 #include <HexInput.h>

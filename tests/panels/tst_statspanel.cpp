@@ -1,6 +1,7 @@
 #include "SessionLog.h"
 
 #include <design/FakeTime.h>
+#include <design/Hover.h>
 
 #include <PanelEmpty.h>
 #include <PanelText.h>
@@ -26,17 +27,6 @@ Q_DECLARE_METATYPE(QList<SessionLogEntry>)
 namespace {
 
 const RGBA coral = RGBA::fromRgb(0xFF7361);
-
-void enter(QWidget* w) {
-    const QPointF inside(w->width() / 2.0, w->height() / 2.0);
-    QEnterEvent event(inside, w->mapTo(w->window(), inside), w->mapToGlobal(inside));
-    QCoreApplication::sendEvent(w, &event);
-}
-
-void leave(QWidget* w) {
-    QEvent event(QEvent::Leave);
-    QCoreApplication::sendEvent(w, &event);
-}
 
 // The panel on a strip of the side panel's surface, as wide as the sidebar's column.
 struct Sheet : QWidget {

@@ -31,13 +31,13 @@ QWidget* statsPanel(Sidebar& sidebar) {
 }
 
 QWidget* settingsPanel(Sidebar& sidebar) {
-    // Made on first use, once the application and its session bus exist.
-    static DBusNotificationAccess notifications;
-    static XdgAutostart loginItem;
+    // Made on first use, once the application and its session bus exist, and kept to the end.
+    static auto* notifications = new DBusNotificationAccess;
+    static auto* loginItem = new XdgAutostart;
     PomodoroStore& store = sidebar.store();
     SettingsPanel::Services services;
-    services.notifications = &notifications;
-    services.loginItem = &loginItem;
+    services.notifications = notifications;
+    services.loginItem = loginItem;
     services.previewAlert = [&store](SessionEndAlertStyle style) {
         SessionAlert::shared().preview(style, store);
     };

@@ -4,9 +4,7 @@
 #include "InsetWell.h"
 #include "StepButton.h"
 
-#include <Accent.h>
 #include <PanelText.h>
-#include <RGBAColor.h>
 #include <Theme.h>
 
 #include <QHBoxLayout>
@@ -111,6 +109,12 @@ NumberField::NumberField(const QString& label, const std::optional<QString>& cap
     });
     setDraft(QString::number(m_value));
     updateSteppers();
+}
+
+NumberField::~NumberField() {
+    // Going away takes the keyboard focus from the field; that focus loss must not reach
+    // this row, which is no longer whole by then.
+    disconnect(m_box, nullptr, this, nullptr);
 }
 
 QLineEdit* NumberField::edit() const {

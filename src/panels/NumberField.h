@@ -26,6 +26,7 @@ public:
     NumberField(const QString& label, const std::optional<QString>& caption,
                 const std::optional<QString>& unit, bool first, qint64 value, Range range,
                 std::function<void(qint64)> onChange, QWidget* parent = nullptr);
+    ~NumberField() override;
 
     qint64 value() const { return m_value; }
     // The committed value, as the caller holds it now.

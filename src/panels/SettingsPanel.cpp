@@ -26,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -311,11 +310,16 @@ void SettingsPanel::showEvent(QShowEvent* event) {
         return;
     // Each time the panel appears: a server may have started or stopped meanwhile. This only
     // chooses the caption; the setting stays as it is.
-    m_services.notifications->check(this, [this](bool available) { setNotifyBlocked(!available); });
+    const int ask = ++m_appearAsk;
+    m_services.notifications->check(this, [this, ask](bool available) {
+        if (ask == m_appearAsk)
+            setNotifyBlocked(!available);
+    });
 }
 
 void SettingsPanel::enableNotifications(bool on) {
     if (!on) {
+        ++m_enableAsk; // a question still out must not turn them back on
         m_store.updateSettings([](Settings& s) { s.notificationsEnabled = false; });
         return;
     }
@@ -324,7 +328,10 @@ void SettingsPanel::enableNotifications(bool on) {
         setNotifyBlocked(true);
         return;
     }
-    m_services.notifications->check(this, [this](bool available) {
+    const int ask = ++m_enableAsk;
+    m_services.notifications->check(this, [this, ask](bool available) {
+        if (ask != m_enableAsk)
+            return;
         setNotifyBlocked(!available);
         m_store.updateSettings([available](Settings& s) { s.notificationsEnabled = available; });
     });

@@ -108,6 +108,9 @@ private:
     MacPrefs& m_prefs;
     Services m_services;
     bool m_notifyBlocked = false;
+    // Only the latest question of each kind is answered: answers may overtake each other.
+    int m_appearAsk = 0;
+    int m_enableAsk = 0;
     // How the long-break rows come and go: eased when the row's own switch changed them.
     Animation m_longBreakMotion;
     Animated<double> m_longBreakLevel;

@@ -3,7 +3,6 @@
 #include "FieldBox.h"
 
 #include <PanelText.h>
-#include <RGBAColor.h>
 #include <Theme.h>
 
 #include <QHBoxLayout>
@@ -59,7 +58,7 @@ FieldBox* SizeFields::field(const Binding& binding, int min, const QString& name
         QRegularExpression(QStringLiteral("[+-]?[0-9]{0,12}")), edit));
     edit->setText(shown(binding.get()));
     inner->addWidget(edit);
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, binding, min] {
+    connect(edit, &QLineEdit::editingFinished, this, [edit, binding, min] {
         if (const std::optional<double> size = taken(edit->text(), min))
             binding.set(*size);
         // The stored size, whether it changed, was clamped, or the entry was no number.

@@ -62,6 +62,13 @@ public:
             if (context)
                 answer(available);
     }
+    // Answers the newest question first, as a slower bus round trip lets it overtake.
+    void answerNewestFirst(bool newest, bool older) {
+        const auto pending = std::exchange(m_pending, {});
+        for (qsizetype i = pending.size() - 1; i >= 0; --i)
+            if (pending[i].first)
+                pending[i].second(i == pending.size() - 1 ? newest : older);
+    }
 
 private:
     QList<std::pair<QPointer<QObject>, std::function<void(bool)>>> m_pending;
@@ -483,6 +490,15 @@ private Q_SLOTS:
         QCOMPARE(access.asks, asked + 1);
         QVERIFY(!store->settings().notificationsEnabled);
         QCOMPARE(captionOf(row), QStringLiteral("No notification service is running."));
+
+        // Only the latest question counts, whichever answer comes last.
+        click(row->toggle());
+        click(row->toggle());
+        access.answerNewestFirst(true, false);
+        QVERIFY(store->settings().notificationsEnabled);
+        QVERIFY(!panel->notifyBlocked());
+        click(row->toggle());
+        QVERIFY(!store->settings().notificationsEnabled);
 
         // An answer that arrives after the panel has gone touches nothing.
         click(row->toggle());

@@ -1,5 +1,6 @@
 #include "SidePanels.h"
 
+#include <AccountPanel.h>
 #include <DBusNotificationAccess.h>
 #include <MacPrefs.h>
 #include <PomodoroStore.h>
@@ -48,8 +49,8 @@ QWidget* settingsPanel(Sidebar& sidebar) {
     return panel;
 }
 
-QWidget* accountPanel(Sidebar&) {
-    return nullptr;
+QWidget* accountPanel(Sidebar& sidebar) {
+    return new AccountPanel(sidebar.account());
 }
 
 } // namespace

@@ -74,13 +74,17 @@ private:
     QList<std::pair<QPointer<QObject>, std::function<void(bool)>>> m_pending;
 };
 
-// The real bus question, counted.
+// The real bus question, its questions and answers counted.
 class CountingAccess : public NotificationAccess {
 public:
     int asks = 0;
+    int answers = 0;
     void check(QObject* context, std::function<void(bool)> answer) override {
         ++asks;
-        m_real.check(context, std::move(answer));
+        m_real.check(context, [this, answer = std::move(answer)](bool available) {
+            ++answers;
+            answer(available);
+        });
     }
 
 private:
@@ -520,9 +524,10 @@ private Q_SLOTS:
         // Absent.
         QTRY_VERIFY(panel.notifyBlocked());
         click(row->toggle());
-        QTRY_COMPARE(counting.asks, 2);
-        QTest::qWait(50);
+        QCOMPARE(counting.asks, 2);
+        QTRY_COMPARE(counting.answers, 2);
         QVERIFY(!store->settings().notificationsEnabled);
+        QVERIFY(!row->isOn());
 
         // Present.
         QDBusConnection server =
@@ -539,8 +544,7 @@ private Q_SLOTS:
         const int asked = counting.asks;
         click(row->toggle());
         QVERIFY(!store->settings().notificationsEnabled);
-        QTest::qWait(50);
-        QCOMPARE(counting.asks, asked);
+        QCOMPARE(counting.asks, asked); // a question would have been asked at once
         QDBusConnection::disconnectFromBus(QStringLiteral("server"));
     }
 

@@ -1,3 +1,4 @@
+#include "MenuTitles.h"
 #include "PanelSurface.h"
 
 #include <design/FakeTime.h>
@@ -50,12 +51,6 @@ public:
     }
 };
 
-QStringList menuTitles(PanelMenu* menu) {
-    QStringList out;
-    for (const PanelMenuItem& item : menu->items())
-        out << item.title;
-    return out;
-}
 } // namespace
 
 class HistoryListTest : public QObject {

@@ -1,3 +1,4 @@
+#include "MenuTitles.h"
 #include "PanelSurface.h"
 
 #include <design/FakeTime.h>
@@ -43,13 +44,6 @@ QStringList titles(const QList<PriorityRow*>& rows) {
     QStringList out;
     for (const PriorityRow* row : rows)
         out << row->task().title;
-    return out;
-}
-
-QStringList menuTitles(PanelMenu* menu) {
-    QStringList out;
-    for (const PanelMenuItem& item : menu->items())
-        out << item.title;
     return out;
 }
 

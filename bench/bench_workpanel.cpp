@@ -90,8 +90,14 @@ std::unique_ptr<Host> openPanel(Store& store, double* ms) {
     return host;
 }
 
-// Types into the session note and returns the median and the worst time per keystroke.
-std::pair<double, double> typing(Host& host) {
+struct Spread {
+    double median = 0;
+    double p95 = 0;
+    double worst = 0;
+};
+
+// Types into the session note and returns the spread of the time per keystroke.
+Spread typing(Host& host) {
     NoteTextView* view = host.panel->editor()->textView()->textView();
     view->setFocus();
     QApplication::processEvents();
@@ -117,7 +123,12 @@ std::pair<double, double> typing(Host& host) {
         times.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
+    return {times[times.size() / 2], times[times.size() * 95 / 100], times.back()};
+}
+
+void report(const char* what, const Spread& spread) {
+    std::printf("keystroke, %-26s median %.2f ms, 95%% %.2f ms, worst %.2f ms  (target < 4 ms)\n",
+                what, spread.median, spread.p95, spread.worst);
 }
 
 } // namespace
@@ -153,10 +164,7 @@ int main(int argc, char** argv) {
                 "notes %.2f ms, after a first one without notes took %.2f ms)\n",
                 noteCount, opens[opens.size() / 2], coldMs, loadMs);
 
-    auto [closedMedian, closedWorst] = typing(*host);
-    std::printf(
-        "keystroke, history closed:        median %.2f ms, worst %.2f ms  (target < 4 ms)\n",
-        closedMedian, closedWorst);
+    report("history closed:", typing(*host));
 
     QElapsedTimer t;
     t.start();
@@ -164,17 +172,17 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     host->area.repaint();
     std::printf("open the history (reference):     %7.2f ms\n", double(t.nsecsElapsed()) / 1e6);
+    // The note's scroll to the top follows the opening; typing is timed once it has ended.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < WorkPanel::historyScrollDelayMs + WorkPanel::scrollMs + 200 ||
+           host->panel->isBringingNoteUp())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
 
-    auto [notesMedian, notesWorst] = typing(*host);
-    std::printf(
-        "keystroke, history on the notes:  median %.2f ms, worst %.2f ms  (target < 4 ms)\n",
-        notesMedian, notesWorst);
+    report("history on the notes:", typing(*host));
 
     host->panel->history()->setShowDone(true);
     QApplication::processEvents();
-    auto [doneMedian, doneWorst] = typing(*host);
-    std::printf(
-        "keystroke, history on completed:  median %.2f ms, worst %.2f ms  (target < 4 ms)\n",
-        doneMedian, doneWorst);
+    report("history on completed:", typing(*host));
     return 0;
 }

@@ -4,7 +4,9 @@
 #include "AppModel.h"
 #include "SidePanels.h"
 
+#include <Api.h>
 #include <AppUpdater.h>
+#include <BlobKey.h>
 #include <Chime.h>
 #include <ContentView.h>
 #include <DBusNotifier.h>
@@ -44,15 +46,19 @@ PomodoroApp::PomodoroApp()
     m_sound = new QtSoundOutput(this);
     Chime::setOutput(m_sound);
     m_notifier = std::make_unique<DBusNotifier>();
+    // Every file the program keeps tells the user when it cannot be saved.
     m_model.store().setNotifier(m_notifier.get());
+    UserDefaults::shared().setNotifier(m_notifier.get());
+    Api::shared().setNotifier(m_notifier.get());
+    blobRemoveLeftovers();
 
     SidePanels::install();
     buildMainWindow();
     installDocking();
     buildCommands();
     // The tray item shows itself while MacPrefs::menuBarEnabled() is on and a tray host runs.
-    new MenuBarItem(m_model.store(), m_prefs, SessionAlert::shared(),
-                    [this] { showMainWindow(); }, this);
+    new MenuBarItem(
+        m_model.store(), m_prefs, SessionAlert::shared(), [this] { showMainWindow(); }, this);
 
     // Every way of quitting (Quit, a signal, the session ending) leaves the event loop,
     // and this runs once before it returns.
@@ -77,6 +83,8 @@ PomodoroApp::~PomodoroApp() {
     if (Chime::output() == m_sound)
         Chime::setOutput(nullptr);
     m_model.store().setNotifier(nullptr);
+    UserDefaults::shared().setNotifier(nullptr);
+    Api::shared().setNotifier(nullptr);
     delete m_window;
 }
 

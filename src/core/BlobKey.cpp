@@ -1,16 +1,19 @@
 #include "BlobKey.h"
 
+#include "AtomicFile.h"
 #include "PomodoroStore.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString blobRawValue(BlobKey key) {
     switch (key) {
-    case BlobKey::BgImage: return QStringLiteral("bg-image");
-    case BlobKey::FocusSound: return QStringLiteral("focus-sound");
-    case BlobKey::BreakSound: return QStringLiteral("break-sound");
+    case BlobKey::BgImage:
+        return QStringLiteral("bg-image");
+    case BlobKey::FocusSound:
+        return QStringLiteral("focus-sound");
+    case BlobKey::BreakSound:
+        return QStringLiteral("break-sound");
     }
     return {};
 }
@@ -44,13 +47,13 @@ bool blobPut(BlobKey key, const QString& sourcePath) {
     const QByteArray bytes = source.readAll();
     if (source.error() != QFile::NoError)
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (out.write(bytes) != bytes.size())
-        return false;
-    return out.commit();
+    return AtomicFile::write(target, bytes);
+}
+
+void blobRemoveLeftovers() {
+    for (BlobKey key : {BlobKey::BgImage, BlobKey::FocusSound, BlobKey::BreakSound})
+        if (const QString path = blobUrl(key); !path.isEmpty())
+            AtomicFile::removeLeftovers(path);
 }
 
 void blobDelete(BlobKey key) {

@@ -18,3 +18,5 @@ std::optional<QByteArray> blobData(BlobKey key);
 bool blobPut(BlobKey key, const QString& sourcePath);
 // Removes the file; errors (also a missing file) are ignored.
 void blobDelete(BlobKey key);
+// Removes what copies cut short by a crash left beside the media files; call it at start.
+void blobRemoveLeftovers();

@@ -1,0 +1,82 @@
+// Reads any bytes as the user-defaults file, through the real file. Every value it yields
+// must be stored again and read back as the same value with the same type, and entries it
+// does not understand must survive the write.
+#include <UserDefaults.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+bool same(const UserDefaults::Value& a, const UserDefaults::Value& b) {
+    const double* x = std::get_if<double>(&a);
+    const double* y = std::get_if<double>(&b);
+    if (x && y)
+        return (std::isnan(*x) && std::isnan(*y)) ||
+               (*x == *y && std::signbit(*x) == std::signbit(*y));
+    return a == b;
+}
+
+const QString& folder() {
+    // In memory where possible: every write syncs the file to disk.
+    static QTemporaryDir dir(QFileInfo::exists(QStringLiteral("/dev/shm"))
+                                 ? QStringLiteral("/dev/shm/larkspan-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/larkspan-fuzz-XXXXXX"));
+    static const QString path = dir.path();
+    return path;
+}
+
+QJsonObject readObject(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                          : QJsonObject();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString path = folder() + QStringLiteral("/defaults.json");
+    QDir(folder()).removeRecursively();
+    QDir().mkpath(folder());
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            std::abort();
+        file.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    const QJsonObject root = readObject(path);
+
+    UserDefaults defaults(path);
+    const QStringList keys = root.keys();
+    for (const QString& key : keys)
+        if (const auto value = defaults.object(key))
+            defaults.set(QStringLiteral("copy:") + key, *value);
+    defaults.set(QStringLiteral("marker"), true);
+
+    const UserDefaults again(path);
+    const QJsonObject written = readObject(path);
+    for (const QString& key : keys) {
+        const auto before = defaults.object(key);
+        const auto after = again.object(key);
+        if (before.has_value() != after.has_value() || (before && !same(*before, *after)))
+            std::abort();
+        if (!before && key != QLatin1String("marker") && written.value(key) != root.value(key))
+            std::abort(); // an entry of another shape is written back as it was
+        if (before && !key.startsWith(QLatin1String("copy:"))) {
+            const auto copy = again.object(QStringLiteral("copy:") + key);
+            if (!copy || !same(*copy, *before))
+                std::abort();
+        }
+    }
+    if (again.boolValue(QStringLiteral("marker")) != true)
+        std::abort();
+    return 0;
+}

@@ -2,10 +2,26 @@
 
 #include "Notifier.h"
 
+void SaveNotice::setNotifier(Notifier* notifier) {
+    m_notifier = notifier;
+    tell();
+}
+
+void SaveNotice::saved() {
+    m_reason.clear();
+    m_told = false;
+}
+
 void SaveNotice::failed(const QString& reason) {
-    if (m_told || !m_notifier)
+    if (m_reason.isEmpty())
+        m_reason = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
+    tell();
+}
+
+void SaveNotice::tell() {
+    if (m_told || m_reason.isEmpty() || !m_notifier)
         return;
-    m_notifier->post(text(reason));
+    m_notifier->post(text(m_reason));
     m_told = true;
 }
 

@@ -7,18 +7,22 @@ class Notifier;
 // Tells the user that one of their files is not being saved, so a full disk or a read-only
 // folder is never silent: the first failed save of a streak posts "Larkspan could not save
 // your data: <reason>"; later failures stay quiet until a save of the same file has
-// succeeded in between. A failure while no notifier is installed is told by the next one.
+// succeeded in between. A failure before any notifier is installed is told on installing.
 class SaveNotice {
 public:
-    void setNotifier(Notifier* notifier) { m_notifier = notifier; }
+    void setNotifier(Notifier* notifier);
 
     // Records the outcome of one save.
-    void saved() { m_told = false; }
+    void saved();
     void failed(const QString& reason);
 
     static QString text(const QString& reason);
 
 private:
+    void tell();
+
     Notifier* m_notifier = nullptr;
+    // The reason of the streak of failures under way, empty while saves succeed.
+    QString m_reason;
     bool m_told = false;
 };

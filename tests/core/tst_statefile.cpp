@@ -335,6 +335,19 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("state.json")));
     }
 
+    void failureBeforeANotifierIsToldOnInstalling() {
+        ManualClock clock;
+        OpenStore store(path());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("state.json")));
+        store.addTask(QStringLiteral("a"));
+        store.saveNow();
+        FakeNotifier notifier;
+        store.setNotifier(&notifier);
+        store.saveNow();
+        QCOMPARE(notifier.titles.size(), 1);
+        QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("state.json")));
+    }
+
     void burstOfWritesSavesOnce() {
         ManualClock clock;
         OpenStore store(path());

@@ -1,3 +1,4 @@
+#include "SameDefaultsValue.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FullDisk.h"
 
@@ -20,15 +21,6 @@ using MaybeValue = std::optional<Value>;
 Q_DECLARE_METATYPE(MaybeValue)
 
 namespace {
-
-bool sameValue(const Value& a, const Value& b) {
-    const double* x = std::get_if<double>(&a);
-    const double* y = std::get_if<double>(&b);
-    if (x && y)
-        return (std::isnan(*x) && std::isnan(*y)) ||
-               (*x == *y && std::signbit(*x) == std::signbit(*y));
-    return a == b;
-}
 
 // How many of the typed getters answer for the key: exactly one when types are kept apart.
 int typedAnswers(const UserDefaults& d, const QString& key) {

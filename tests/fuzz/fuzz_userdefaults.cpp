@@ -1,6 +1,8 @@
 // Reads any bytes as the user-defaults file, through the real file. Every value it yields
 // must be stored again and read back as the same value with the same type, and entries it
 // does not understand must survive the write.
+#include "core/SameDefaultsValue.h"
+
 #include <UserDefaults.h>
 
 #include <QDir>
@@ -10,20 +12,10 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-bool same(const UserDefaults::Value& a, const UserDefaults::Value& b) {
-    const double* x = std::get_if<double>(&a);
-    const double* y = std::get_if<double>(&b);
-    if (x && y)
-        return (std::isnan(*x) && std::isnan(*y)) ||
-               (*x == *y && std::signbit(*x) == std::signbit(*y));
-    return a == b;
-}
 
 const QString& folder() {
     // In memory where possible: every write syncs the file to disk.
@@ -66,13 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QString& key : keys) {
         const auto before = defaults.object(key);
         const auto after = again.object(key);
-        if (before.has_value() != after.has_value() || (before && !same(*before, *after)))
+        if (before.has_value() != after.has_value() || (before && !sameValue(*before, *after)))
             std::abort();
         if (!before && key != QLatin1String("marker") && written.value(key) != root.value(key))
             std::abort(); // an entry of another shape is written back as it was
         if (before && !key.startsWith(QLatin1String("copy:"))) {
             const auto copy = again.object(QStringLiteral("copy:") + key);
-            if (!copy || !same(*copy, *before))
+            if (!copy || !sameValue(*copy, *before))
                 std::abort();
         }
     }

@@ -91,7 +91,7 @@ void PomodoroStore::load() {
         return;
     const auto saved = bytes ? ModelJson::readState(*bytes) : std::nullopt;
     if (!saved) {
-        keepUnreadableFile();
+        setUnreadableFileAside();
         return;
     }
     m_settings = saved->settings;
@@ -106,7 +106,7 @@ void PomodoroStore::load() {
         m_timer.noteId.reset();
 }
 
-void PomodoroStore::keepUnreadableFile() {
+void PomodoroStore::setUnreadableFileAside() {
     // Defaults are used, but the file is never overwritten: it may hold notes that a newer
     // version or a repair could still read. A link is moved, never what it points to. The
     // user is told where it went, or they would think everything was lost.

@@ -133,7 +133,7 @@ private:
     void discardIfEmpty(const std::optional<QString>& noteId);
     void notify(const QString& title, bool enabled);
     void load();
-    void keepUnreadableFile();
+    void setUnreadableFileAside();
     void scheduleSave();
     void syncIdleTimer();
     std::optional<QString> noteText(const QString& id) const;

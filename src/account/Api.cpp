@@ -295,8 +295,7 @@ void Api::saveJar() {
         return;
     QString error;
     if (m_jarInTheWay) {
-        const QFileInfo info(m_jarPath);
-        if ((info.exists() || info.isSymLink()) && !AtomicFile::setAside(m_jarPath, &error)) {
+        if (!AtomicFile::setAsideIfThere(m_jarPath, &error)) {
             m_saveNotice.failed(error);
             return;
         }

@@ -181,6 +181,13 @@ std::optional<QString> setAside(const QString& path, QString* error) {
     return std::nullopt;
 }
 
+bool setAsideIfThere(const QString& path, QString* error) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
+        return true;
+    return setAside(path, error).has_value();
+}
+
 void removeLeftovers(const QString& path) {
     const QFileInfo info(path);
     const QString prefix = info.fileName() + tempInfix;

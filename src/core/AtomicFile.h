@@ -32,6 +32,9 @@ std::optional<QByteArray> read(const QString& path, bool* missing = nullptr);
 // or a repair instead of being replaced. The new path, or nothing when it could not be
 // moved (`error` then receives why).
 std::optional<QString> setAside(const QString& path, QString* error = nullptr);
+// As setAside, for a file that may be gone meanwhile: true when it was moved or nothing (not
+// even a dangling link) is at `path`.
+bool setAsideIfThere(const QString& path, QString* error = nullptr);
 
 // Removes the temporary siblings of `path` that writes cut short by a crash or a kill left
 // behind. Only the names `write` makes are touched; call it before the first write.

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -148,9 +147,8 @@ void PomodoroStore::saveNow() {
         return;
     QString error;
     if (m_keepUnreadableFile) {
-        const QFileInfo old(m_statePath);
         // Never replace a file that could not be kept.
-        if (!AtomicFile::setAside(m_statePath, &error) && (old.exists() || old.isSymLink())) {
+        if (!AtomicFile::setAsideIfThere(m_statePath, &error)) {
             m_saveNotice.failed(error);
             return;
         }

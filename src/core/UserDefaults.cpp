@@ -184,7 +184,7 @@ void UserDefaults::save() {
     if (m_unreadable) {
         // If the old file (or a link in its place) cannot be moved aside it is not replaced
         // either; the values stay in memory and the next set tries again.
-        if ((info.exists() || info.isSymLink()) && !AtomicFile::setAside(m_path, &error)) {
+        if (!AtomicFile::setAsideIfThere(m_path, &error)) {
             m_saveNotice.failed(error);
             return;
         }

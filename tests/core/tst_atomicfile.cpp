@@ -135,6 +135,12 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!AtomicFile::setAside(path, &error));
         QVERIFY(!error.isEmpty());
+        QVERIFY(AtomicFile::setAsideIfThere(path));
+        // A dangling link is something there.
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), path));
+        QVERIFY(AtomicFile::setAsideIfThere(path));
+        QVERIFY(QFileInfo(path + ".unreadable-1234-2").isSymLink());
+        QVERIFY(!QFileInfo(path).isSymLink());
     }
 
     void removesOnlyItsOwnLeftovers() {

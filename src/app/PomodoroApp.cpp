@@ -57,8 +57,8 @@ PomodoroApp::PomodoroApp()
     installDocking();
     buildCommands();
     // The tray item shows itself while MacPrefs::menuBarEnabled() is on and a tray host runs.
-    new MenuBarItem(
-        m_model.store(), m_prefs, SessionAlert::shared(), [this] { showMainWindow(); }, this);
+    new MenuBarItem(m_model.store(), m_prefs, SessionAlert::shared(),
+                    [this] { showMainWindow(); }, this);
 
     // Every way of quitting (Quit, a signal, the session ending) leaves the event loop,
     // and this runs once before it returns.

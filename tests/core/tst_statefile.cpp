@@ -2,7 +2,6 @@
 #include "fakes/FakeNotifier.h"
 #include "fakes/FullDisk.h"
 
-#include <AtomicFile.h>
 #include <ModelJson.h>
 #include <PomodoroStore.h>
 #include <SaveNotice.h>
@@ -53,9 +52,15 @@ class StateFileTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { PomodoroStore::saveDelayMs = 30; }
     void init() {
-        QDir d(dir.path());
-        for (const QString& f : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
-            d.remove(f);
+        // Also what a failed test left: links, folders in a file's place.
+        const QDir d(dir.path());
+        for (const QFileInfo& entry : d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                      QDir::Hidden | QDir::System)) {
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
     }
 
     void firstStartWritesNothing() {
@@ -332,7 +337,6 @@ private Q_SLOTS:
         store.saveNow();
         store.saveNow();
         QCOMPARE(notifier.titles.size(), 2);
-        QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("state.json")));
     }
 
     void failureBeforeANotifierIsToldOnInstalling() {
@@ -345,7 +349,6 @@ private Q_SLOTS:
         store.setNotifier(&notifier);
         store.saveNow();
         QCOMPARE(notifier.titles.size(), 1);
-        QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("state.json")));
     }
 
     void burstOfWritesSavesOnce() {

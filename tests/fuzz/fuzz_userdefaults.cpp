@@ -47,11 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QJsonObject root = readObject(path);
 
     UserDefaults defaults(path);
-    const QStringList keys = root.keys();
+    // A last write of a key of its own ("marker") must also land; an entry of that name in
+    // the input is replaced by it and so left out of the checks.
+    const QString marker = QStringLiteral("marker");
+    QStringList keys = root.keys();
+    keys.removeAll(marker);
     for (const QString& key : keys)
         if (const auto value = defaults.object(key))
             defaults.set(QStringLiteral("copy:") + key, *value);
-    defaults.set(QStringLiteral("marker"), true);
+    defaults.set(marker, true);
 
     const UserDefaults again(path);
     const QJsonObject written = readObject(path);
@@ -60,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto after = again.object(key);
         if (before.has_value() != after.has_value() || (before && !sameValue(*before, *after)))
             std::abort();
-        if (!before && key != QLatin1String("marker") && written.value(key) != root.value(key))
+        if (!before && written.value(key) != root.value(key))
             std::abort(); // an entry of another shape is written back as it was
         if (before && !key.startsWith(QLatin1String("copy:"))) {
             const auto copy = again.object(QStringLiteral("copy:") + key);
@@ -68,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
         }
     }
-    if (again.boolValue(QStringLiteral("marker")) != true)
+    if (again.boolValue(marker) != true)
         std::abort();
     return 0;
 }

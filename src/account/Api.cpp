@@ -293,20 +293,8 @@ void Api::saveJar() {
         {{QStringLiteral("origin"), origin()}, {QStringLiteral("cookies"), cookies}});
     if (!bytes)
         return;
-    QString error;
-    if (m_jarInTheWay) {
-        if (!AtomicFile::setAsideIfThere(m_jarPath, &error)) {
-            m_saveNotice.failed(error);
-            return;
-        }
-        m_jarInTheWay = false;
-    }
     // The session cookies are secrets: the file is private from its creation on.
-    if (!AtomicFile::write(m_jarPath, *bytes, AtomicFile::privateMode, &error)) {
-        m_saveNotice.failed(error);
-        return;
-    }
-    m_saveNotice.saved();
+    m_saveNotice.write(m_jarPath, *bytes, m_jarInTheWay);
 }
 
 void Api::sessionChanged() {

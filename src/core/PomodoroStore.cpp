@@ -145,20 +145,8 @@ void PomodoroStore::saveNow() {
     const auto bytes = ModelJson::writeState(m_settings, m_timer, m_notes, m_tasks, m_log);
     if (!bytes)
         return;
-    QString error;
-    if (m_keepUnreadableFile) {
-        // Never replace a file that could not be kept.
-        if (!AtomicFile::setAsideIfThere(m_statePath, &error)) {
-            m_saveNotice.failed(error);
-            return;
-        }
-        m_keepUnreadableFile = false;
-    }
-    if (!AtomicFile::write(m_statePath, *bytes, AtomicFile::privateMode, &error)) {
-        m_saveNotice.failed(error);
-        return;
-    }
-    m_saveNotice.saved();
+    // Never replaces a file that could not be read and could not be kept aside at load.
+    m_saveNotice.write(m_statePath, *bytes, m_keepUnreadableFile);
 }
 
 double PomodoroStore::remainingMs() const {

@@ -1,10 +1,28 @@
 #include "SaveNotice.h"
 
+#include "AtomicFile.h"
 #include "Notifier.h"
 
 void SaveNotice::setNotifier(Notifier* notifier) {
     m_notifier = notifier;
     tell();
+}
+
+bool SaveNotice::write(const QString& path, const QByteArray& bytes, bool& setAsideFirst) {
+    QString error;
+    if (setAsideFirst) {
+        if (!AtomicFile::setAsideIfThere(path, &error)) {
+            failed(error);
+            return false;
+        }
+        setAsideFirst = false;
+    }
+    if (!AtomicFile::write(path, bytes, AtomicFile::privateMode, &error)) {
+        failed(error);
+        return false;
+    }
+    saved();
+    return true;
 }
 
 void SaveNotice::saved() {

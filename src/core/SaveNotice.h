@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class Notifier;
@@ -11,6 +12,12 @@ class Notifier;
 class SaveNotice {
 public:
     void setNotifier(Notifier* notifier);
+
+    // Writes `bytes` whole over `path` (AtomicFile::write, readable by the user only) and
+    // records the outcome. When `setAsideFirst` is set, whatever stands at `path` (a file that
+    // could not be read, a link) is first moved aside and the flag cleared; when it cannot be
+    // moved, it is not replaced either. True when the file was written.
+    bool write(const QString& path, const QByteArray& bytes, bool& setAsideFirst);
 
     // Records the outcome of one save.
     void saved();

@@ -179,22 +179,8 @@ void UserDefaults::load() {
 void UserDefaults::save() {
     if (m_path.isEmpty())
         return;
-    const QFileInfo info(m_path);
-    QString error;
-    if (m_unreadable) {
-        // If the old file (or a link in its place) cannot be moved aside it is not replaced
-        // either; the values stay in memory and the next set tries again.
-        if (!AtomicFile::setAsideIfThere(m_path, &error)) {
-            m_saveNotice.failed(error);
-            return;
-        }
-        m_unreadable = false;
-    }
-    QDir().mkpath(info.absolutePath());
-    const QByteArray bytes = QJsonDocument(m_root).toJson(QJsonDocument::Indented);
-    if (!AtomicFile::write(m_path, bytes, AtomicFile::privateMode, &error)) {
-        m_saveNotice.failed(error);
-        return;
-    }
-    m_saveNotice.saved();
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // If the old file (or a link in its place) cannot be moved aside it is not replaced
+    // either; the values stay in memory and the next set tries again.
+    m_saveNotice.write(m_path, QJsonDocument(m_root).toJson(QJsonDocument::Indented), m_unreadable);
 }

@@ -39,13 +39,14 @@ bool blobPut(BlobKey key, const QString& sourcePath) {
         return false;
     // A FIFO or a device would block the read or never end.
     const QFileInfo info(sourcePath);
-    if (!info.isFile())
+    if (!info.isFile() || info.size() > blobMaxBytes)
         return false;
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFile::NoError)
+    // Bounded: a file that grew since it was looked at is refused, not read on and on.
+    const QByteArray bytes = source.read(blobMaxBytes + 1);
+    if (source.error() != QFile::NoError || bytes.size() > blobMaxBytes)
         return false;
     return AtomicFile::write(target, bytes);
 }

@@ -123,6 +123,14 @@ private Q_SLOTS:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(!blobPut(BlobKey::BgImage, fifo));
         QCOMPARE(blobData(BlobKey::BgImage), std::optional<QByteArray>("first"));
+        // A file over the limit is refused before it is read (sparse: it takes no disk).
+        const QString huge = src.filePath(QStringLiteral("huge.png"));
+        QFile hugeFile(huge);
+        QVERIFY(hugeFile.open(QIODevice::WriteOnly));
+        QVERIFY(hugeFile.resize(blobMaxBytes + 1));
+        hugeFile.close();
+        QVERIFY(!blobPut(BlobKey::BgImage, huge));
+        QCOMPARE(blobData(BlobKey::BgImage), std::optional<QByteArray>("first"));
 
         blobDelete(BlobKey::BgImage);
         QVERIFY(!blobData(BlobKey::BgImage));

@@ -1,4 +1,5 @@
 // Loads and saves a large state file and prints how long each step takes.
+#include <AtomicFile.h>
 #include <ModelJson.h>
 #include <PomodoroStore.h>
 #include <Time.h>
@@ -7,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -62,13 +62,13 @@ int main(int argc, char* argv[]) {
                                                         store.notes(), store.tasks(), store.log());
         encode += double(t.nsecsElapsed()) / 1e6;
         t.restart();
-        QSaveFile out(path);
-        out.open(QIODevice::WriteOnly);
-        out.write(bytes);
-        out.commit();
+        if (!AtomicFile::write(path, bytes)) {
+            std::printf("write failed\n");
+            return 1;
+        }
         write += double(t.nsecsElapsed()) / 1e6;
     }
-    std::printf("load:   %7.1f ms\nencode: %7.1f ms\nwrite:  %7.1f ms (atomic)\nsave:   %7.1f ms\n",
+    std::printf("load:   %7.1f ms\nencode: %7.1f ms\nwrite:  %7.1f ms (atomic, synced to disk)\nsave:   %7.1f ms\n",
                 load / rounds, encode / rounds, write / rounds, (encode + write) / rounds);
     return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "DragStart.h"
+
 #include <QWidget>
 
-// An invisible strip along an edge or corner of the frameless main window; pressing it hands
+// An invisible strip along an edge or corner of the frameless main window; dragging it hands
 // the resize to the window manager.
 class EdgeGrip : public QWidget {
     Q_OBJECT
@@ -13,10 +15,18 @@ public:
     // A window that may not be resized (docked) keeps its grips inert.
     void setActive(bool active);
 
+    // `frame` with the grip's edges moved by `travel`, kept within the size limits; the
+    // edges across from them stay.
+    static QRect dragged(const QRect& frame, Qt::Edges edges, QPoint travel, QSize minimum,
+                         QSize maximum);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     Qt::Edges m_edges;
     bool m_active = true;
+    DragStart m_drag;
 };

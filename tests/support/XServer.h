@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QThread>
+
+// An X server of a test's own: Xvfb on a display number it picks itself (-displayfd), so
+// tests running at the same time never meet, with openbox as window manager when asked.
+// DISPLAY names it for as long as the object lives; both are stopped on destruction.
+class XServer {
+public:
+    explicit XServer(QSize screen, bool windowManager = false) {
+        m_xvfb.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                      QStringLiteral("0"),
+                      QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_xvfb.waitForStarted() || !m_xvfb.waitForReadyRead(10'000))
+            return;
+        m_display = QLatin1Char(':') + QString::fromLatin1(m_xvfb.readLine()).trimmed();
+        qputenv("DISPLAY", m_display.toUtf8());
+        if (!windowManager) {
+            m_ok = true;
+            return;
+        }
+        m_wm.setProcessChannelMode(QProcess::MergedChannels);
+        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        // The window manager is in charge once it names itself on the root window.
+        const QDeadlineTimer deadline(10'000);
+        while (m_wm.waitForStarted() && !deadline.hasExpired()) {
+            if (run(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QLatin1String("window id"))) {
+                m_ok = true;
+                return;
+            }
+            QThread::msleep(20);
+        }
+    }
+    ~XServer() {
+        for (QProcess* p : {&m_wm, &m_xvfb}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(5000))
+                p->kill();
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // Started, and with its window manager in charge when one was asked for.
+    bool ok() const { return m_ok; }
+    QString display() const { return m_display; }
+
+    // The first of `tools` that is not installed, or nothing when all are.
+    static QString missing(const QStringList& tools) {
+        for (const QString& tool : tools)
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                return tool;
+        return {};
+    }
+
+    // Runs an X client to its end; its standard output, trimmed.
+    static QString run(const QString& program, const QStringList& args, int timeoutMs = 15'000) {
+        QProcess p;
+        p.start(program, args);
+        if (!p.waitForFinished(timeoutMs))
+            p.kill();
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+
+    // The visible windows named exactly `name`, newest last.
+    static QStringList visibleWindows(const QString& name) {
+        return run(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), QLatin1Char('^') + name + QLatin1Char('$')})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // A client window's place on screen and size, without the window manager's frame.
+    static QRect geometry(const QString& id) {
+        const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        auto field = [&](const char* name) {
+            const auto m = QRegularExpression(QLatin1String(name) + QStringLiteral(":\\s+(-?\\d+)"))
+                               .match(info);
+            return m.hasMatch() ? m.captured(1).toInt() : -1;
+        };
+        return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                field("Height")};
+    }
+
+    // A window's contents as the X server holds them (xwd); a null image when they cannot be
+    // read. Only the 32-bit pixels of a 24-bit screen are understood.
+    static QImage grab(const QString& id) {
+        QProcess p;
+        p.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), id});
+        if (!p.waitForFinished(15'000))
+            return {};
+        const QByteArray dump = p.readAllStandardOutput();
+        // The header is 25 big-endian 32-bit fields, the window's name, then the colour map.
+        QDataStream in(dump);
+        quint32 h[25];
+        for (quint32& field : h)
+            in >> field;
+        const quint32 headerSize = h[0], width = h[4], height = h[5], byteOrder = h[7],
+                      bitsPerPixel = h[11], bytesPerLine = h[12], colours = h[19];
+        const qsizetype offset = qsizetype(headerSize) + qsizetype(colours) * 12;
+        if (in.status() != QDataStream::Ok || bitsPerPixel != 32 ||
+            dump.size() < offset + qsizetype(bytesPerLine) * height)
+            return {};
+        QImage image(int(width), int(height), QImage::Format_RGB32);
+        for (int y = 0; y < int(height); ++y) {
+            const auto* row = reinterpret_cast<const uchar*>(dump.constData() + offset +
+                                                             qsizetype(bytesPerLine) * y);
+            for (int x = 0; x < int(width); ++x) {
+                const uchar* px = row + 4 * x;
+                // Least significant byte first (byte order 0): blue, green, red.
+                image.setPixel(
+                    x, y, byteOrder == 0 ? qRgb(px[2], px[1], px[0]) : qRgb(px[1], px[2], px[3]));
+            }
+        }
+        return image;
+    }
+
+private:
+    QProcess m_xvfb;
+    QProcess m_wm;
+    QString m_display;
+    bool m_ok = false;
+};

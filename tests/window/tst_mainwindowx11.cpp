@@ -1,0 +1,166 @@
+#include <Account.h>
+#include <Api.h>
+#include <ContentView.h>
+#include <DockHooks.h>
+#include <MacPrefs.h>
+#include <MainWindow.h>
+#include <PomodoroStore.h>
+#include <Shell.h>
+#include <UserDefaults.h>
+
+#include <support/XServer.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+QString xdotool(const QStringList& args) {
+    return XServer::run(QStringLiteral("xdotool"), args);
+}
+
+QStringList at(QPoint p) {
+    return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
+}
+
+// Remembers where the pointer last moved over the application's windows. A window manager
+// that holds the pointer for a move or a resize keeps those moves from the application.
+class PointerWatch : public QObject {
+public:
+    QPoint last{-1, -1};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched->isWindowType() && event->type() == QEvent::MouseMove)
+            last = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        return false;
+    }
+};
+
+} // namespace
+
+// The frameless main window under a real window manager (openbox on Xvfb).
+class MainWindowX11Test : public QObject {
+    Q_OBJECT
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<PomodoroStore> store;
+    std::unique_ptr<Api> api;
+    std::unique_ptr<Account> account;
+    std::unique_ptr<MainWindow> window;
+    PointerWatch pointer;
+
+    QString id() const { return QString::number(window->winId()); }
+
+private Q_SLOTS:
+    void initTestCase() { qApp->installEventFilter(&pointer); }
+
+    void init() {
+        defaults = std::make_unique<UserDefaults>(QString());
+        prefs = std::make_unique<MacPrefs>(*defaults);
+        shell = std::make_unique<Shell>(*prefs);
+        store = std::make_unique<PomodoroStore>(QString());
+        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
+        account = std::make_unique<Account>(*store, *api, *defaults);
+        window = std::make_unique<MainWindow>(*defaults);
+        window->setContent(new ContentView(*store, *account, *shell, *prefs, *defaults));
+        window->setGeometry(100, 100, 800, 600);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(XServer::geometry(id()), QRect(100, 100, 800, 600));
+    }
+    void cleanup() {
+        window.reset();
+        account.reset();
+        api.reset();
+        store.reset();
+        shell.reset();
+        prefs.reset();
+        defaults.reset();
+    }
+
+    // A quick click (press and release at once, as taps and synthetic input make) on the
+    // background or on a grip stays a click: moving the pointer afterwards moves nothing.
+    void quickClickStartsNoDrag_data() {
+        QTest::addColumn<QPoint>("point"); // in the window
+        QTest::newRow("background") << QPoint(120, 300);
+        QTest::newRow("right edge") << QPoint(798, 300);
+        QTest::newRow("bottom right corner") << QPoint(797, 597);
+        QTest::newRow("top edge") << QPoint(400, 1);
+    }
+    void quickClickStartsNoDrag() {
+        QFETCH(QPoint, point);
+        const QRect before = XServer::geometry(id());
+        const QPoint press = before.topLeft() + point;
+        xdotool(at(press) << QStringLiteral("click") << QStringLiteral("1"));
+        // Then the pointer travels, staying over the window.
+        const QPoint away = before.topLeft() + QPoint(400, 320);
+        xdotool(at(away + QPoint(-30, -20)) << at(away));
+        // The moves reach the window, so nothing holds the pointer...
+        QTRY_COMPARE(pointer.last, away);
+        // ...and the frame stays.
+        QCOMPARE(XServer::geometry(id()), before);
+        QCOMPARE(window->geometry(), QRect(100, 100, 800, 600));
+    }
+
+    // A drag is still a drag: the background moves the window and a grip resizes it, each by
+    // the pointer's whole travel. The button is held until the frame follows, so a test run
+    // slower than the pointer does not let go before the drag has begun.
+    void dragsMoveAndResize() {
+        const QRect before = XServer::geometry(id());
+        auto drag = [this](QPoint from, QPoint to, const QRect& expected) {
+            xdotool(at(from) << QStringLiteral("mousedown") << QStringLiteral("1")
+                             << at((from + to) / 2) << at(to));
+            QTRY_COMPARE(XServer::geometry(id()), expected);
+            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        };
+        drag(before.topLeft() + QPoint(120, 300), before.topLeft() + QPoint(200, 340),
+             before.translated(80, 40));
+        const QRect moved = XServer::geometry(id());
+        const QPoint edge = moved.topLeft() + QPoint(moved.width() - 2, 300);
+        drag(edge, edge + QPoint(-100, 0), QRect(moved.topLeft(), QSize(700, 600)));
+        // Let go, the frame stays where the drag left it.
+        const QPoint away = moved.topLeft() + QPoint(300, 300);
+        xdotool(at(away));
+        QTRY_COMPARE(pointer.last, away);
+        QCOMPARE(XServer::geometry(id()), QRect(moved.topLeft(), QSize(700, 600)));
+    }
+
+    // From the first start on, the window manager knows the smallest the window may be, and
+    // a corner dragged far inward stops there.
+    void minimumSizeReachesTheWindowManager() {
+        QTRY_VERIFY(XServer::run(QStringLiteral("xprop"),
+                                 {QStringLiteral("-id"), id(), QStringLiteral("WM_NORMAL_HINTS")})
+                        .contains(QLatin1String("program specified minimum size: 90 by 40")));
+        const QRect before = XServer::geometry(id());
+        const QPoint corner = before.topLeft() + QPoint(797, 597);
+        xdotool(at(corner) << QStringLiteral("mousedown") << QStringLiteral("1")
+                           << at(corner - QPoint(300, 300)) << at(corner - QPoint(790, 590)));
+        QTRY_COMPARE(XServer::geometry(id()), QRect(before.topLeft(), QSize(90, 40)));
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+};
+
+int main(int argc, char* argv[]) {
+    const QString missing = XServer::missing({QStringLiteral("Xvfb"), QStringLiteral("openbox"),
+                                              QStringLiteral("xdotool"), QStringLiteral("xwininfo"),
+                                              QStringLiteral("xprop")});
+    if (!missing.isEmpty()) {
+        qInfo("SKIP: needs %s", qPrintable(missing));
+        return 0;
+    }
+    XServer x({1024, 768}, true);
+    if (!x.ok())
+        return 1;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    MainWindowX11Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindowx11.moc"

@@ -11,17 +11,17 @@ void DragStart::press(const QMouseEvent* event) {
         m_from.reset();
 }
 
-std::optional<QPoint> DragStart::moved(const QMouseEvent* event) {
+bool DragStart::moved(const QMouseEvent* event) {
     if (!m_from)
-        return std::nullopt;
+        return false;
     if (!(event->buttons() & Qt::LeftButton)) {
         // The release went elsewhere (a grab, a popup): no drag is under way.
         m_from.reset();
-        return std::nullopt;
+        return false;
     }
     const QPointF travel = event->globalPosition() - *m_from;
     if (travel.manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
-        return std::nullopt;
+        return false;
     m_from.reset();
-    return travel.toPoint();
+    return true;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QPointF>
 
 #include <optional>
@@ -15,10 +14,9 @@ class DragStart {
 public:
     // A left press starts watching; any other button is not a drag.
     void press(const QMouseEvent* event);
-    // Once, on the first move past the drag distance with the left button held: how far the
-    // pointer has come since the press. The window manager that takes the drag over follows
-    // the pointer from where it is then, so the caller makes up this distance first.
-    std::optional<QPoint> moved(const QMouseEvent* event);
+    // True once, on the first move past the drag distance with the left button held. The
+    // window manager that takes the drag follows the pointer from there on.
+    bool moved(const QMouseEvent* event);
     // The button came up, or the drag was handed on: a click stays a click.
     void reset() { m_from.reset(); }
     bool pending() const { return m_from.has_value(); }

@@ -3,8 +3,6 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-#include <algorithm>
-
 namespace {
 
 Qt::CursorShape cursorFor(Qt::Edges edges) {
@@ -44,34 +42,11 @@ void EdgeGrip::mousePressEvent(QMouseEvent* event) {
     m_drag.press(event);
 }
 
-QRect EdgeGrip::dragged(const QRect& frame, Qt::Edges edges, QPoint travel, QSize minimum,
-                        QSize maximum) {
-    // Edges as positions (left, top, right, bottom), not QRect's inclusive right and bottom.
-    int left = frame.x(), top = frame.y();
-    int right = left + frame.width(), bottom = top + frame.height();
-    auto limit = [](int length, int least, int most) { return std::clamp(length, least, most); };
-    if (edges & Qt::LeftEdge)
-        left = right - limit(right - (left + travel.x()), minimum.width(), maximum.width());
-    if (edges & Qt::RightEdge)
-        right = left + limit(right + travel.x() - left, minimum.width(), maximum.width());
-    if (edges & Qt::TopEdge)
-        top = bottom - limit(bottom - (top + travel.y()), minimum.height(), maximum.height());
-    if (edges & Qt::BottomEdge)
-        bottom = top + limit(bottom + travel.y() - top, minimum.height(), maximum.height());
-    return {left, top, right - left, bottom - top};
-}
-
 void EdgeGrip::mouseMoveEvent(QMouseEvent* event) {
-    const auto travel = m_drag.moved(event);
-    QWidget* w = window();
-    QWindow* handle = w->windowHandle();
-    if (!travel || !handle || !m_active)
+    if (!m_drag.moved(event) || !m_active)
         return;
-    // The window catches up with the pointer, so the edge stays under it.
-    const QRect before = w->geometry();
-    w->setGeometry(dragged(before, m_edges, *travel, w->minimumSize(), w->maximumSize()));
-    if (!handle->startSystemResize(m_edges))
-        w->setGeometry(before);
+    if (QWindow* handle = window()->windowHandle())
+        handle->startSystemResize(m_edges);
 }
 
 void EdgeGrip::mouseReleaseEvent(QMouseEvent* event) {

@@ -15,11 +15,6 @@ public:
     // A window that may not be resized (docked) keeps its grips inert.
     void setActive(bool active);
 
-    // `frame` with the grip's edges moved by `travel`, kept within the size limits; the
-    // edges across from them stay.
-    static QRect dragged(const QRect& frame, Qt::Edges edges, QPoint travel, QSize minimum,
-                         QSize maximum);
-
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -154,17 +154,12 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
-    const auto travel = m_drag.moved(event);
-    QWindow* handle = windowHandle();
-    if (!travel || !handle || !m_movable) {
+    if (!m_drag.moved(event)) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    // The window catches up with the pointer, so the point grabbed stays under it.
-    const QPoint before = pos();
-    move(before + *travel);
-    if (!handle->startSystemMove())
-        move(before);
+    if (QWindow* handle = windowHandle(); handle && m_movable)
+        handle->startSystemMove();
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event) {

@@ -8,7 +8,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTest>
 #include <QThread>
+
+#include <cstdlib>
+#include <functional>
 
 // An X server of a test's own: Xvfb on a display number it picks itself (-displayfd), so
 // tests running at the same time never meet, with openbox as window manager when asked.
@@ -74,6 +78,32 @@ public:
         if (!p.waitForFinished(timeoutMs))
             p.kill();
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+
+    // Presses the left button at `from` and sets off the way a hand does, a point at a time
+    // to the right (`step` 1) or left (-1), until `frame` shows the window following: a
+    // program that hands a drag to the window manager once the pointer has come past its
+    // drag distance sees every step. Returns how far the pointer crept; the button stays down.
+    static int pressAndCreep(QPoint from, int step, const std::function<QRect()>& frame) {
+        const QRect start = frame();
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
+        int crept = 0;
+        QTest::qWaitFor(
+            [&] {
+                if (frame() != start)
+                    return true;
+                if (std::abs(crept) < 60) {
+                    crept += step;
+                    run(QStringLiteral("xdotool"),
+                        {QStringLiteral("mousemove"), QString::number(from.x() + crept),
+                         QString::number(from.y())});
+                }
+                return false;
+            },
+            20'000);
+        return std::abs(crept);
     }
 
     // The visible windows named exactly `name`, newest last.

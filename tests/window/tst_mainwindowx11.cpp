@@ -108,27 +108,38 @@ private Q_SLOTS:
         QCOMPARE(window->geometry(), QRect(100, 100, 800, 600));
     }
 
-    // A drag is still a drag: the background moves the window and a grip resizes it, each by
-    // the pointer's whole travel. The button is held until the frame follows, so a test run
-    // slower than the pointer does not let go before the drag has begun.
+    // A drag is still a drag: the background moves the window and a grip resizes it with
+    // the pointer, from where the pointer had come past the drag distance. The button is held
+    // until the frame follows, so a run slower than the pointer does not let go first.
     void dragsMoveAndResize() {
-        const QRect before = XServer::geometry(id());
-        auto drag = [this](QPoint from, QPoint to, const QRect& expected) {
-            xdotool(at(from) << QStringLiteral("mousedown") << QStringLiteral("1")
-                             << at((from + to) / 2) << at(to));
-            QTRY_COMPARE(XServer::geometry(id()), expected);
-            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        };
-        drag(before.topLeft() + QPoint(120, 300), before.topLeft() + QPoint(200, 340),
-             before.translated(80, 40));
-        const QRect moved = XServer::geometry(id());
+        auto frame = [this] { return XServer::geometry(id()); };
+        const QRect start = frame();
+        const QPoint from = start.topLeft() + QPoint(120, 300);
+        const int crept = XServer::pressAndCreep(from, 1, frame);
+        QVERIFY(crept > 0);
+        xdotool(at(from + QPoint(100, 60)));
+        // Moved with the pointer, less the way it had come when the drag began.
+        auto movedBy = [&] { return frame().topLeft() - start.topLeft(); };
+        QTRY_VERIFY(movedBy().y() == 60 && movedBy().x() >= 100 - crept && movedBy().x() < 100);
+        QCOMPARE(frame().size(), start.size());
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+
+        const QRect moved = frame();
         const QPoint edge = moved.topLeft() + QPoint(moved.width() - 2, 300);
-        drag(edge, edge + QPoint(-100, 0), QRect(moved.topLeft(), QSize(700, 600)));
+        const int creptIn = XServer::pressAndCreep(edge, -1, frame);
+        QVERIFY(creptIn > 0);
+        xdotool(at(edge - QPoint(100, 0)));
+        auto narrowedBy = [&] { return moved.width() - frame().width(); };
+        QTRY_VERIFY(narrowedBy() >= 100 - creptIn && narrowedBy() < 100);
+        QCOMPARE(frame().topLeft(), moved.topLeft());
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+
         // Let go, the frame stays where the drag left it.
+        const QRect resized = frame();
         const QPoint away = moved.topLeft() + QPoint(300, 300);
         xdotool(at(away));
         QTRY_COMPARE(pointer.last, away);
-        QCOMPARE(XServer::geometry(id()), QRect(moved.topLeft(), QSize(700, 600)));
+        QCOMPARE(frame(), resized);
     }
 
     // From the first start on, the window manager knows the smallest the window may be, and
@@ -137,11 +148,12 @@ private Q_SLOTS:
         QTRY_VERIFY(XServer::run(QStringLiteral("xprop"),
                                  {QStringLiteral("-id"), id(), QStringLiteral("WM_NORMAL_HINTS")})
                         .contains(QLatin1String("program specified minimum size: 90 by 40")));
-        const QRect before = XServer::geometry(id());
+        auto frame = [this] { return XServer::geometry(id()); };
+        const QRect before = frame();
         const QPoint corner = before.topLeft() + QPoint(797, 597);
-        xdotool(at(corner) << QStringLiteral("mousedown") << QStringLiteral("1")
-                           << at(corner - QPoint(300, 300)) << at(corner - QPoint(790, 590)));
-        QTRY_COMPARE(XServer::geometry(id()), QRect(before.topLeft(), QSize(90, 40)));
+        QVERIFY(XServer::pressAndCreep(corner, -1, frame) > 0);
+        xdotool(at(corner - QPoint(790, 590)));
+        QTRY_COMPARE(frame(), QRect(before.topLeft(), QSize(90, 40)));
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
 };

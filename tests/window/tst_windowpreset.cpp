@@ -1,5 +1,4 @@
 #include <DockHooks.h>
-#include <EdgeGrip.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
 #include <UserDefaults.h>
@@ -198,34 +197,6 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, usable);
         QCOMPARE(MainWindow::parseFrame(text).has_value(), usable);
-    }
-
-    // A grip dragged by some distance moves its own edges by it, never below the minimum or
-    // above the maximum size; the edges across stay.
-    void gripDrag_data() {
-        QTest::addColumn<int>("edges");
-        QTest::addColumn<QPoint>("travel");
-        QTest::addColumn<QRect>("frame");
-        const QRect from(100, 100, 400, 300);
-        QTest::newRow("right, inward")
-            << int(Qt::RightEdge) << QPoint(-12, 7) << QRect(100, 100, 388, 300);
-        QTest::newRow("left, outward")
-            << int(Qt::LeftEdge) << QPoint(-12, 7) << QRect(88, 100, 412, 300);
-        QTest::newRow("top") << int(Qt::TopEdge) << QPoint(5, 10) << QRect(100, 110, 400, 290);
-        QTest::newRow("bottom right")
-            << int(Qt::BottomEdge | Qt::RightEdge) << QPoint(10, 10) << QRect(100, 100, 410, 310);
-        QTest::newRow("top left, past the minimum")
-            << int(Qt::TopEdge | Qt::LeftEdge) << QPoint(500, 500) << QRect(410, 360, 90, 40);
-        QTest::newRow("right, past the maximum")
-            << int(Qt::RightEdge) << QPoint(900, 0) << QRect(100, 100, 1000, 300);
-    }
-    void gripDrag() {
-        QFETCH(int, edges);
-        QFETCH(QPoint, travel);
-        QFETCH(QRect, frame);
-        QCOMPARE(EdgeGrip::dragged(QRect(100, 100, 400, 300), Qt::Edges(edges), travel,
-                                   QSize(90, 40), QSize(1000, 1000)),
-                 frame);
     }
 
     // The window may be made as small as its content allows, from the start on, and follows

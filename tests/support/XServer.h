@@ -126,9 +126,10 @@ public:
                 field("Height")};
     }
 
-    // A window's contents as the X server holds them (xwd); a null image when they cannot be
-    // read. Only the 32-bit pixels of a 24-bit screen are understood.
-    static QImage grab(const QString& id) {
+    // A window's contents as the X server holds them (xwd), or the part of them in `area`; a
+    // null image when they cannot be read. Only the 32-bit pixels of a 24-bit screen are
+    // understood.
+    static QImage grab(const QString& id, QRect area = {}) {
         QProcess p;
         p.start(QStringLiteral("xwd"), {QStringLiteral("-silent"), QStringLiteral("-id"), id});
         if (!p.waitForFinished(15'000))
@@ -145,12 +146,14 @@ public:
         if (in.status() != QDataStream::Ok || bitsPerPixel != 32 ||
             dump.size() < offset + qsizetype(bytesPerLine) * height)
             return {};
-        QImage image(int(width), int(height), QImage::Format_RGB32);
-        for (int y = 0; y < int(height); ++y) {
-            const auto* row = reinterpret_cast<const uchar*>(dump.constData() + offset +
-                                                             qsizetype(bytesPerLine) * y);
-            for (int x = 0; x < int(width); ++x) {
-                const uchar* px = row + 4 * x;
+        const QRect whole(0, 0, int(width), int(height));
+        area = area.isNull() ? whole : area.intersected(whole);
+        QImage image(area.size(), QImage::Format_RGB32);
+        for (int y = 0; y < area.height(); ++y) {
+            const auto* row = reinterpret_cast<const uchar*>(
+                dump.constData() + offset + qsizetype(bytesPerLine) * (area.y() + y));
+            for (int x = 0; x < area.width(); ++x) {
+                const uchar* px = row + 4 * (area.x() + x);
                 // Least significant byte first (byte order 0): blue, green, red.
                 image.setPixel(
                     x, y, byteOrder == 0 ? qRgb(px[2], px[1], px[0]) : qRgb(px[1], px[2], px[3]));

@@ -83,13 +83,13 @@ class LarkspanProcessTest : public QObject {
     // The program's one shown main window; it also makes hidden helper windows of that name.
     static QString shownWindow() {
         QString id;
-        QTest::qWaitFor(
+        const bool shown = QTest::qWaitFor(
             [&] {
-                return !(id = XServer::visibleWindows(QStringLiteral("Larkspan")).value(0))
-                            .isEmpty();
+                id = XServer::visibleWindows(QStringLiteral("Larkspan")).value(0);
+                return !id.isEmpty();
             },
             10'000);
-        return id;
+        return shown ? id : QString();
     }
 
 private Q_SLOTS:
@@ -180,7 +180,7 @@ private Q_SLOTS:
     void frameBehaviourUnderAWindowManager() {
         const QString missing = XServer::missing(
             {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("openbox"),
-             QStringLiteral("xwininfo"), QStringLiteral("xprop")});
+             QStringLiteral("xwininfo"), QStringLiteral("xprop"), QStringLiteral("xlogo")});
         if (!missing.isEmpty())
             QSKIP(qPrintable(QStringLiteral("needs ") + missing));
         QFile::remove(home.path() + QStringLiteral("/config/Larkspan/defaults.json"));

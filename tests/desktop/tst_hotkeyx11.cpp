@@ -1,5 +1,7 @@
 #include <HotkeyManager.h>
 
+#include <support/XServer.h>
+
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -125,30 +127,19 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        qInfo("SKIP: needs Xvfb and xdotool");
+    const QString missing = XServer::missing({QStringLiteral("Xvfb"), QStringLiteral("xdotool")});
+    if (!missing.isEmpty()) {
+        qInfo("SKIP: needs %s", qPrintable(missing));
         return 0;
     }
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
-    if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(10'000))
+    XServer x({800, 600});
+    if (!x.ok())
         return 1;
-    display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
-    qputenv("DISPLAY", display.toUtf8());
+    display = x.display();
     qputenv("QT_QPA_PLATFORM", "xcb");
-    int status = 0;
-    {
-        QGuiApplication app(argc, argv);
-        HotkeyX11Test test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
-    return status;
+    QGuiApplication app(argc, argv);
+    HotkeyX11Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_hotkeyx11.moc"

@@ -15,7 +15,8 @@
 #include <functional>
 
 // An X server of a test's own: Xvfb on a display number it picks itself (-displayfd), so
-// tests running at the same time never meet, with openbox as window manager when asked.
+// tests running at the same time never meet, with openbox as window manager when asked
+// (which needs xlogo, to see the window manager at work).
 // DISPLAY names it for as long as the object lives; both are stopped on destruction.
 class XServer {
 public:
@@ -25,8 +26,10 @@ public:
                       QStringLiteral("0"),
                       QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_xvfb.waitForStarted() || !m_xvfb.waitForReadyRead(10'000))
+        if (!m_xvfb.waitForStarted() || !m_xvfb.waitForReadyRead(10'000)) {
+            qWarning("Xvfb did not start: %s", qPrintable(m_xvfb.errorString()));
             return;
+        }
         m_display = QLatin1Char(':') + QString::fromLatin1(m_xvfb.readLine()).trimmed();
         qputenv("DISPLAY", m_display.toUtf8());
         if (!windowManager) {
@@ -35,17 +38,29 @@ public:
         }
         m_wm.setProcessChannelMode(QProcess::MergedChannels);
         m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        // The window manager is in charge once it names itself on the root window.
-        const QDeadlineTimer deadline(10'000);
-        while (m_wm.waitForStarted() && !deadline.hasExpired()) {
-            if (run(QStringLiteral("xprop"),
-                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains(QLatin1String("window id"))) {
-                m_ok = true;
-                return;
-            }
-            QThread::msleep(20);
+        if (!m_wm.waitForStarted()) {
+            qWarning("openbox did not start: %s", qPrintable(m_wm.errorString()));
+            return;
         }
+        // The window manager is in charge once it manages a window: a small one shown for
+        // the purpose and closed again.
+        QProcess probe;
+        probe.start(QStringLiteral("xlogo"),
+                    {QStringLiteral("-geometry"), QStringLiteral("8x8+0+0"),
+                     QStringLiteral("-name"), probeName()});
+        const QDeadlineTimer deadline(20'000);
+        while (probe.waitForStarted() && !deadline.hasExpired() && !m_ok) {
+            const QString id = visibleWindows(probeName()).value(0);
+            m_ok = !id.isEmpty() && run(QStringLiteral("xprop"),
+                                        {QStringLiteral("-id"), id, QStringLiteral("WM_STATE")})
+                                        .contains(QLatin1String("Normal"));
+            if (!m_ok)
+                QThread::msleep(20);
+        }
+        if (!m_ok)
+            qWarning("openbox did not manage a window: %s", m_wm.readAll().constData());
+        probe.kill();
+        probe.waitForFinished(5000);
     }
     ~XServer() {
         for (QProcess* p : {&m_wm, &m_xvfb}) {
@@ -83,14 +98,15 @@ public:
     // Presses the left button at `from` and sets off the way a hand does, a point at a time
     // to the right (`step` 1) or left (-1), until `frame` shows the window following: a
     // program that hands a drag to the window manager once the pointer has come past its
-    // drag distance sees every step. Returns how far the pointer crept; the button stays down.
+    // drag distance sees every step. Returns how far the pointer crept, or 0 when the window
+    // never followed; the button stays down.
     static int pressAndCreep(QPoint from, int step, const std::function<QRect()>& frame) {
         const QRect start = frame();
         run(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
              QStringLiteral("mousedown"), QStringLiteral("1")});
         int crept = 0;
-        QTest::qWaitFor(
+        const bool followed = QTest::qWaitFor(
             [&] {
                 if (frame() != start)
                     return true;
@@ -103,7 +119,7 @@ public:
                 return false;
             },
             20'000);
-        return std::abs(crept);
+        return followed ? std::abs(crept) : 0;
     }
 
     // The visible windows named exactly `name`, newest last.
@@ -163,6 +179,8 @@ public:
     }
 
 private:
+    static QString probeName() { return QStringLiteral("xserver-wm-probe"); }
+
     QProcess m_xvfb;
     QProcess m_wm;
     QString m_display;

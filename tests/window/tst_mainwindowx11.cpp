@@ -161,7 +161,7 @@ private Q_SLOTS:
 int main(int argc, char* argv[]) {
     const QString missing = XServer::missing({QStringLiteral("Xvfb"), QStringLiteral("openbox"),
                                               QStringLiteral("xdotool"), QStringLiteral("xwininfo"),
-                                              QStringLiteral("xprop")});
+                                              QStringLiteral("xprop"), QStringLiteral("xlogo")});
     if (!missing.isEmpty()) {
         qInfo("SKIP: needs %s", qPrintable(missing));
         return 0;

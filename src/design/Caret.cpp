@@ -42,9 +42,10 @@ void Caret::repaint() {
 }
 
 void Caret::paint(QPainter& painter, const QRectF& rect, bool selecting) {
-    if (rect != m_drawn) {
+    const QRectF place(rect.left() - 0.75 * width, rect.top(), width, rect.height());
+    if (place != m_drawn) {
         repaint();
-        m_drawn = QRectF(rect.left(), rect.top(), width, rect.height());
+        m_drawn = place;
     }
     if (!m_lit || selecting || !m_editor->hasFocus())
         return;

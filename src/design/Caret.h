@@ -15,7 +15,8 @@ class QWidget;
 class Caret : public QObject {
     Q_OBJECT
 public:
-    static constexpr double width = 1;
+    // As wide as the note view's caret.
+    static constexpr double width = 2;
 
     // `canvas` is the widget the editor paints on (its viewport, when it scrolls); the editor
     // itself when not given.
@@ -25,8 +26,9 @@ public:
     bool isLit() const { return m_lit; }
     // Shows the caret solid and starts the blink afresh.
     void moved();
-    // Draws the caret at `rect`'s left edge over its height, unless it is in its dark half
-    // or `selecting`. The rectangle is kept, so the blink repaints only there.
+    // Draws the caret over `rect`'s height, mostly before its left edge (the text position),
+    // unless it is in its dark half or `selecting`. The place is kept, so the blink repaints
+    // only there.
     void paint(QPainter& painter, const QRectF& rect, bool selecting = false);
 
 protected:

@@ -47,11 +47,11 @@ public:
         connect(this, &QLineEdit::selectionChanged, m_caret, &Caret::moved);
     }
     Caret* caret() const { return m_caret; }
-    // Where the caret stands, in the editor's coordinates.
+    // Where the caret stands (the left edge), in the editor's coordinates.
     QRectF caretRect() const {
         // Qt pads the rectangle it reports by 5 points to the caret's left.
         const QRect r = cursorRect();
-        return {double(r.x() + 5), double(r.y()), Caret::width, double(r.height())};
+        return {double(r.x() + 5), double(r.y()), 0, double(r.height())};
     }
 
 protected:

@@ -202,20 +202,10 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    const QString missing = XServer::missing({QStringLiteral("Xvfb"), QStringLiteral("xdotool"),
-                                              QStringLiteral("openbox"), QStringLiteral("trayer"),
-                                              QStringLiteral("xlogo")});
-    if (!missing.isEmpty()) {
-        qInfo("SKIP: needs %s", qPrintable(missing));
-        return 0;
-    }
-    XServer x({1024, 768}, true);
-    if (!x.ok())
-        return 1;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    AlertX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return runUnderX<QApplication, AlertX11Test>(
+        argc, argv, {1024, 768}, true,
+        {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("openbox"),
+         QStringLiteral("trayer"), QStringLiteral("xlogo")});
 }
 
 #include "tst_alertx11.moc"

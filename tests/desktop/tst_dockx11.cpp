@@ -196,21 +196,11 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    const QString missing = XServer::missing({QStringLiteral("Xvfb"), QStringLiteral("openbox"),
-                                              QStringLiteral("xdotool"), QStringLiteral("xlogo"),
-                                              QStringLiteral("xterm"), QStringLiteral("xwininfo"),
-                                              QStringLiteral("xprop")});
-    if (!missing.isEmpty()) {
-        qInfo("SKIP: needs %s", qPrintable(missing));
-        return 0;
-    }
-    XServer x({screenWidth, screenHeight}, true);
-    if (!x.ok())
-        return 1;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    DockX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return runUnderX<QApplication, DockX11Test>(
+        argc, argv, {screenWidth, screenHeight}, true,
+        {QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"),
+         QStringLiteral("xlogo"), QStringLiteral("xterm"), QStringLiteral("xwininfo"),
+         QStringLiteral("xprop")});
 }
 
 #include "tst_dockx11.moc"

@@ -14,8 +14,6 @@
 
 namespace {
 
-QString display;
-
 void xdotool(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
@@ -93,7 +91,7 @@ private Q_SLOTS:
 
     void keysTakenByAnotherProgram() {
         // Another client holds the combination first.
-        xcb_connection_t* other = xcb_connect(qPrintable(display), nullptr);
+        xcb_connection_t* other = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
         QVERIFY(!xcb_connection_has_error(other));
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other);
@@ -127,19 +125,8 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    const QString missing = XServer::missing({QStringLiteral("Xvfb"), QStringLiteral("xdotool")});
-    if (!missing.isEmpty()) {
-        qInfo("SKIP: needs %s", qPrintable(missing));
-        return 0;
-    }
-    XServer x({800, 600});
-    if (!x.ok())
-        return 1;
-    display = x.display();
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    HotkeyX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return runUnderX<QGuiApplication, HotkeyX11Test>(
+        argc, argv, {800, 600}, false, {QStringLiteral("Xvfb"), QStringLiteral("xdotool")});
 }
 
 #include "tst_hotkeyx11.moc"

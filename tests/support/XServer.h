@@ -186,3 +186,21 @@ private:
     QString m_display;
     bool m_ok = false;
 };
+
+// The main of an X test: runs the test class `Test` in an application of type `App` on an X
+// server of its own (with openbox when `windowManager`), or skips when a tool is missing.
+template <typename App, typename Test>
+int runUnderX(int argc, char* argv[], QSize screen, bool windowManager, const QStringList& tools) {
+    const QString missing = XServer::missing(tools);
+    if (!missing.isEmpty()) {
+        qInfo("SKIP: needs %s", qPrintable(missing));
+        return 0;
+    }
+    XServer x(screen, windowManager);
+    if (!x.ok())
+        return 1;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    App app(argc, argv);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}

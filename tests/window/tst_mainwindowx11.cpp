@@ -159,20 +159,10 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    const QString missing = XServer::missing({QStringLiteral("Xvfb"), QStringLiteral("openbox"),
-                                              QStringLiteral("xdotool"), QStringLiteral("xwininfo"),
-                                              QStringLiteral("xprop"), QStringLiteral("xlogo")});
-    if (!missing.isEmpty()) {
-        qInfo("SKIP: needs %s", qPrintable(missing));
-        return 0;
-    }
-    XServer x({1024, 768}, true);
-    if (!x.ok())
-        return 1;
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    MainWindowX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return runUnderX<QApplication, MainWindowX11Test>(
+        argc, argv, {1024, 768}, true,
+        {QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"),
+         QStringLiteral("xwininfo"), QStringLiteral("xprop"), QStringLiteral("xlogo")});
 }
 
 #include "tst_mainwindowx11.moc"

@@ -1,12 +1,7 @@
-#include <Account.h>
-#include <Api.h>
+#include "ViewModel.h"
+
 #include <ContentView.h>
-#include <DockHooks.h>
-#include <MacPrefs.h>
 #include <MainWindow.h>
-#include <PomodoroStore.h>
-#include <Shell.h>
-#include <UserDefaults.h>
 
 #include <support/XServer.h>
 
@@ -46,12 +41,7 @@ protected:
 // The frameless main window under a real window manager (openbox on Xvfb).
 class MainWindowX11Test : public QObject {
     Q_OBJECT
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacPrefs> prefs;
-    std::unique_ptr<Shell> shell;
-    std::unique_ptr<PomodoroStore> store;
-    std::unique_ptr<Api> api;
-    std::unique_ptr<Account> account;
+    std::unique_ptr<ViewModel> model;
     std::unique_ptr<MainWindow> window;
     PointerWatch pointer;
 
@@ -61,14 +51,10 @@ private Q_SLOTS:
     void initTestCase() { qApp->installEventFilter(&pointer); }
 
     void init() {
-        defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<MacPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
-        store = std::make_unique<PomodoroStore>(QString());
-        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        account = std::make_unique<Account>(*store, *api, *defaults);
-        window = std::make_unique<MainWindow>(*defaults);
-        window->setContent(new ContentView(*store, *account, *shell, *prefs, *defaults));
+        model = std::make_unique<ViewModel>();
+        ViewModel& m = *model;
+        window = std::make_unique<MainWindow>(m.defaults);
+        window->setContent(new ContentView(m.store, m.account, m.shell, m.prefs, m.defaults));
         window->setGeometry(100, 100, 800, 600);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -76,12 +62,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         window.reset();
-        account.reset();
-        api.reset();
-        store.reset();
-        shell.reset();
-        prefs.reset();
-        defaults.reset();
+        model.reset();
     }
 
     // A quick click (press and release at once, as taps and synthetic input make) on the

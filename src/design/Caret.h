@@ -22,8 +22,6 @@ public:
     // itself when not given.
     explicit Caret(QWidget* editor, QWidget* canvas = nullptr);
 
-    // Shown now: the editor has focus and the blink is in its lit half.
-    bool isLit() const { return m_lit; }
     // Shows the caret solid and starts the blink afresh.
     void moved();
     // Draws the caret over `rect`'s height, mostly before its left edge (the text position),

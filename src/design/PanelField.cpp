@@ -46,7 +46,6 @@ public:
         connect(this, &QLineEdit::textChanged, m_caret, &Caret::moved);
         connect(this, &QLineEdit::selectionChanged, m_caret, &Caret::moved);
     }
-    Caret* caret() const { return m_caret; }
     // Where the caret stands (the left edge), in the editor's coordinates.
     QRectF caretRect() const {
         // Qt pads the rectangle it reports by 5 points to the caret's left.

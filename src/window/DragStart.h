@@ -17,9 +17,8 @@ public:
     // True once, on the first move past the drag distance with the left button held. The
     // window manager that takes the drag follows the pointer from there on.
     bool moved(const QMouseEvent* event);
-    // The button came up, or the drag was handed on: a click stays a click.
+    // The button came up: a click stays a click.
     void reset() { m_from.reset(); }
-    bool pending() const { return m_from.has_value(); }
 
 private:
     std::optional<QPointF> m_from;

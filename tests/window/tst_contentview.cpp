@@ -150,8 +150,14 @@ private Q_SLOTS:
             store->start();
         if (state == QLatin1String("paused"))
             store->pause();
-        idle();
-        QCOMPARE(shell->quiet(), quiet);
+        // Quiet comes when the delay runs out, however late that is under load; staying awake
+        // can only be seen by waiting past it.
+        if (quiet) {
+            QTRY_VERIFY(shell->quiet());
+        } else {
+            idle();
+            QVERIFY(!shell->quiet());
+        }
     }
 
     void activityEndsQuietAndRearms() {

@@ -22,16 +22,22 @@ QStringList at(QPoint p) {
     return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
 }
 
-// Remembers where the pointer last moved over the application's windows. A window manager
-// that holds the pointer for a move or a resize keeps those moves from the application.
+// Remembers where the pointer last moved over the application's windows, and counts the
+// button releases they had. A window manager that holds the pointer for a move or a resize
+// keeps those moves from the application.
 class PointerWatch : public QObject {
 public:
     QPoint last{-1, -1};
+    int releases = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched->isWindowType() && event->type() == QEvent::MouseMove)
+        if (!watched->isWindowType())
+            return false;
+        if (event->type() == QEvent::MouseMove)
             last = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        else if (event->type() == QEvent::MouseButtonRelease)
+            ++releases;
         return false;
     }
 };
@@ -77,15 +83,19 @@ private Q_SLOTS:
     void quickClickStartsNoDrag() {
         QFETCH(QPoint, point);
         const QRect before = XServer::geometry(id());
-        const QPoint press = before.topLeft() + point;
-        xdotool(at(press) << QStringLiteral("click") << QStringLiteral("1"));
-        // Then the pointer travels, staying over the window.
-        const QPoint away = before.topLeft() + QPoint(400, 320);
-        xdotool(at(away + QPoint(-30, -20)) << at(away));
-        // The moves reach the window, so nothing holds the pointer...
-        QTRY_COMPARE(pointer.last, away);
-        // ...and the frame stays.
-        QCOMPARE(XServer::geometry(id()), before);
+        const int releases = pointer.releases;
+        xdotool(at(before.topLeft() + point) << QStringLiteral("click") << QStringLiteral("1"));
+        // The window has had the whole click, and handed on whatever it made of it, before the
+        // pointer goes on: events wait in the queue while xdotool runs.
+        QTRY_VERIFY(pointer.releases > releases);
+        // Then the pointer travels over the window a step at a time. Each step reaches the
+        // window, so nothing holds the pointer, and the frame stays.
+        for (int step = 1; step <= 10; ++step) {
+            const QPoint to = before.topLeft() + QPoint(400 + 8 * step, 320);
+            xdotool(at(to));
+            QTRY_VERIFY(pointer.last == to || XServer::geometry(id()) != before);
+            QCOMPARE(XServer::geometry(id()), before);
+        }
         QCOMPARE(window->geometry(), QRect(100, 100, 800, 600));
     }
 

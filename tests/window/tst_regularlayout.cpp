@@ -438,6 +438,7 @@ private Q_SLOTS:
             shoot(QStringLiteral("%1x580-note@%2x").arg(w).arg(dpr));
             store->stop();
             shell->show(PanelView::settings);
+            QTRY_VERIFY(window->buttonsHidden()); // the panel lies over them
             settle();
             shoot(QStringLiteral("%1x580-panel@%2x").arg(w).arg(dpr));
             shell->close();

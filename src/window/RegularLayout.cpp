@@ -41,7 +41,9 @@ constexpr double nudgeGap = 20;
 // squeezed, so that it does not move as the side panel opens.
 class MainArea : public QWidget {
 public:
-    explicit MainArea(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    explicit MainArea(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     void setBackground(const QImage& background) {
         m_background = background;
         m_scaled = {};

@@ -37,11 +37,31 @@ template <typename T> QStringList idsOf(const QList<T>& items) {
 
 // `list` plus the ids of `more` it lacks, each id once.
 QStringList united(QStringList list, const QStringList& more) {
-    for (const QString& id : more)
-        if (!list.contains(id))
-            list.append(id);
     list.removeDuplicates();
+    QSet<QString> have(list.cbegin(), list.cend());
+    for (const QString& id : more)
+        if (!have.contains(id)) {
+            have.insert(id);
+            list.append(id);
+        }
     return list;
+}
+
+// The ids of `before` that `now` no longer holds. Most changes (a keystroke in a note) keep
+// every id in place, which one pass finds out without building a set.
+QStringList missing(const QStringList& before, const QStringList& now) {
+    if (before == now)
+        return {};
+    const QSet<QString> present(now.cbegin(), now.cend());
+    QStringList gone;
+    for (const QString& id : before)
+        if (!present.contains(id))
+            gone.append(id);
+    return gone;
+}
+
+QSet<QString> setOf(const QStringList& ids) {
+    return QSet<QString>(ids.cbegin(), ids.cend());
 }
 
 qint64 steadyMs() {
@@ -322,17 +342,20 @@ void Account::initialMerge(Done done) {
         QSet<QString> deletedTasks(pull.deletedTaskIds.begin(), pull.deletedTaskIds.end());
         deletedTasks.unite(QSet<QString>(pendingTasks.begin(), pendingTasks.end()));
         const QStringList localIds = idsOf(a.m_store.tasks());
-        const QSet<QString> localSet(localIds.begin(), localIds.end());
         QList<PriorityTask> combined;
         for (const PriorityTask& t : a.m_store.tasks())
             if (!deletedTasks.contains(t.id))
                 combined.append(t);
+        QSet<QString> taken(localIds.begin(), localIds.end());
         for (const PriorityTask& t : pull.tasks)
-            if (!deletedTasks.contains(t.id) && !localSet.contains(t.id))
+            if (!deletedTasks.contains(t.id) && !taken.contains(t.id)) {
+                taken.insert(t.id);
                 combined.append(t);
+            }
+        const QSet<QString> pendingTaskSet = setOf(pendingTasks);
         QList<AiTaskChange> changes;
         for (const AiTaskChange& c : pull.aiTasks)
-            if (c.aiUpdatedAt > a.m_aiSeen && !pendingTasks.contains(c.id))
+            if (c.aiUpdatedAt > a.m_aiSeen && !pendingTaskSet.contains(c.id))
                 changes.append(c);
         const QList<PriorityTask> tasks = applyAiTasks(combined, changes);
 
@@ -396,13 +419,8 @@ void Account::dataChanged() {
         m_prevTaskIds = taskIds;
         return;
     }
-    QStringList goneNotes, goneTasks;
-    for (const QString& id : *m_prevNoteIds)
-        if (!noteIds.contains(id))
-            goneNotes.append(id);
-    for (const QString& id : m_prevTaskIds.value_or(QStringList()))
-        if (!taskIds.contains(id))
-            goneTasks.append(id);
+    const QStringList goneNotes = missing(*m_prevNoteIds, noteIds);
+    const QStringList goneTasks = missing(m_prevTaskIds.value_or(QStringList()), taskIds);
     m_prevNoteIds = noteIds;
     m_prevTaskIds = taskIds;
 
@@ -410,10 +428,13 @@ void Account::dataChanged() {
         m_defaults.set(kPendingNotes, united(storedList(kPendingNotes), goneNotes));
     // A task that came back (a check-off undone) is no longer waiting to be deleted.
     const QStringList storedTasks = storedList(kPendingTasks);
-    QStringList pendingTasks = united(storedTasks, goneTasks);
-    pendingTasks.removeIf([&](const QString& id) { return taskIds.contains(id); });
-    if (pendingTasks != storedTasks)
-        m_defaults.set(kPendingTasks, pendingTasks);
+    if (!goneTasks.isEmpty() || !storedTasks.isEmpty()) {
+        QStringList pendingTasks = united(storedTasks, goneTasks);
+        const QSet<QString> present = setOf(taskIds);
+        pendingTasks.removeIf([&](const QString& id) { return present.contains(id); });
+        if (pendingTasks != storedTasks)
+            m_defaults.set(kPendingTasks, pendingTasks);
+    }
 
     // Until the first merge is applied the service's state is unknown; the merge ends with
     // a push of everything anyway.
@@ -474,11 +495,13 @@ void Account::doPush(Done done) {
         a.m_pushInFlight = false;
         if (result.ok()) {
             // The service has these deletions now; ids recorded meanwhile stay.
+            const QSet<QString> sentNoteSet = setOf(sentNotes);
+            const QSet<QString> sentTaskSet = setOf(sentTasks);
             QStringList notes = a.storedList(kPendingNotes);
-            notes.removeIf([&](const QString& id) { return sentNotes.contains(id); });
+            notes.removeIf([&](const QString& id) { return sentNoteSet.contains(id); });
             a.m_defaults.set(kPendingNotes, notes);
             QStringList tasks = a.storedList(kPendingTasks);
-            tasks.removeIf([&](const QString& id) { return sentTasks.contains(id); });
+            tasks.removeIf([&](const QString& id) { return sentTaskSet.contains(id); });
             a.m_defaults.set(kPendingTasks, tasks);
         }
         // After a sign-in or sign-out the status belongs to the new session.
@@ -566,8 +589,8 @@ void Account::pullAi(Done done) {
             if (changes.serverNow && *changes.serverNow > 0)
                 a.m_noteCursor = *changes.serverNow;
 
-            const QStringList pendingTasks = a.storedList(kPendingTasks);
-            const QStringList pendingNotes = a.storedList(kPendingNotes);
+            const QSet<QString> pendingTasks = setOf(a.storedList(kPendingTasks));
+            const QSet<QString> pendingNotes = setOf(a.storedList(kPendingNotes));
 
             QList<AiTaskChange> fresh, toApply;
             for (const AiTaskChange& c : changes.tasks)
@@ -581,30 +604,10 @@ void Account::pullAi(Done done) {
             const bool takeSettings =
                 changes.settings && changes.settingsUpdatedAt > a.m_settingsTs;
 
-            QList<Note> notes = a.m_store.notes();
             bool notesChanged = false;
-            for (const NoteChange& c : changes.notes.value_or(QList<NoteChange>())) {
-                if (pendingNotes.contains(c.id))
-                    continue;
-                const auto it = std::find_if(notes.begin(), notes.end(),
-                                             [&](const Note& n) { return n.id == c.id; });
-                if (it != notes.end()) {
-                    if (c.deleted) {
-                        notes.erase(it);
-                        notesChanged = true;
-                    } else if (c.updatedAt > it->updatedAt) {
-                        it->text = c.text;
-                        it->updatedAt = c.updatedAt;
-                        notesChanged = true;
-                    }
-                } else if (!c.deleted) {
-                    notes.append(Note{c.id, c.createdAt, c.updatedAt, c.text});
-                    std::stable_sort(notes.begin(), notes.end(), [](const Note& l, const Note& r) {
-                        return l.createdAt < r.createdAt;
-                    });
-                    notesChanged = true;
-                }
-            }
+            const QList<Note> notes =
+                applyNoteChanges(a.m_store.notes(), changes.notes.value_or(QList<NoteChange>()),
+                                 pendingNotes, notesChanged);
 
             if (fresh.isEmpty() && !takeSettings && !notesChanged) {
                 finish();
@@ -629,22 +632,113 @@ QList<PriorityTask> Account::applyAiTasks(QList<PriorityTask> tasks,
                                           const QList<AiTaskChange>& changes) {
     if (changes.isEmpty())
         return tasks;
-    QSet<QString> changed;
-    for (const AiTaskChange& c : changes)
-        changed.insert(c.id);
-    tasks.removeIf([&](const PriorityTask& t) { return changed.contains(t.id); });
-    QList<AiTaskChange> live;
-    for (const AiTaskChange& c : changes)
-        if (!c.deleted)
-            live.append(c);
-    std::stable_sort(live.begin(), live.end(), [](const AiTaskChange& l, const AiTaskChange& r) {
-        return l.position < r.position;
-    });
-    for (const AiTaskChange& c : live) {
-        const qint64 at = std::min<qint64>(std::max<qint64>(c.position, 0), tasks.size());
-        tasks.insert(at, PriorityTask{c.id, c.title});
+    // One change per priority: an answer that names one twice means its later change, the
+    // newer one (the later in the answer when both are as new).
+    QHash<QString, qsizetype> latest;
+    latest.reserve(changes.size());
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        const auto it = latest.find(changes[i].id);
+        if (it == latest.end())
+            latest.insert(changes[i].id, i);
+        else if (!(changes[*it].aiUpdatedAt > changes[i].aiUpdatedAt))
+            *it = i;
     }
-    return tasks;
+    tasks.removeIf([&](const PriorityTask& t) { return latest.contains(t.id); });
+    QList<const AiTaskChange*> live;
+    for (qsizetype i = 0; i < changes.size(); ++i)
+        if (!changes[i].deleted && latest.value(changes[i].id) == i)
+            live.append(&changes[i]);
+    std::stable_sort(live.begin(), live.end(), [](const AiTaskChange* l, const AiTaskChange* r) {
+        return l->position < r->position;
+    });
+
+    // Each change goes in at its position, in ascending order. Nothing before the latest
+    // insertion point moves again, so the list is built front to back: `out` is final,
+    // `held` holds the inserted priorities not yet final (the last one first in line), and
+    // the rest of `tasks` follows them.
+    QList<PriorityTask> out;
+    out.reserve(tasks.size() + live.size());
+    QList<PriorityTask> held;
+    qsizetype next = 0;
+    const auto takeOne = [&] {
+        if (!held.isEmpty())
+            out.append(held.takeLast());
+        else
+            out.append(tasks[next++]);
+    };
+    for (const AiTaskChange* c : live) {
+        const qint64 count = out.size() + held.size() + (tasks.size() - next);
+        const qint64 at = std::min<qint64>(std::max<qint64>(c->position, 0), count);
+        while (out.size() < at)
+            takeOne();
+        held.append(PriorityTask{c->id, c->title});
+    }
+    while (!held.isEmpty() || next < tasks.size())
+        takeOne();
+    return out;
+}
+
+QList<Note> Account::applyNoteChanges(QList<Note> notes, const QList<NoteChange>& changes,
+                                      const QSet<QString>& pending, bool& changed) {
+    changed = false;
+    if (changes.isEmpty())
+        return notes;
+    // Where each id is first found, and for every note the next one with the same id, so a
+    // removal uncovers the next note of that id as a linear search would find it.
+    QHash<QString, qsizetype> first;
+    first.reserve(notes.size() + changes.size());
+    QList<qsizetype> nextSame(notes.size(), -1);
+    for (qsizetype i = notes.size() - 1; i >= 0; --i) {
+        const auto it = first.find(notes[i].id);
+        if (it != first.end()) {
+            nextSame[i] = *it;
+            *it = i;
+        } else {
+            first.insert(notes[i].id, i);
+        }
+    }
+    QList<bool> removed(notes.size(), false);
+    bool added = false;
+    for (const NoteChange& c : changes) {
+        if (pending.contains(c.id))
+            continue;
+        const auto it = first.find(c.id);
+        if (it != first.end()) {
+            const qsizetype i = *it;
+            if (c.deleted) {
+                removed[i] = true;
+                if (nextSame[i] >= 0)
+                    *it = nextSame[i];
+                else
+                    first.erase(it);
+                changed = true;
+            } else if (c.updatedAt > notes[i].updatedAt) {
+                notes[i].text = c.text;
+                notes[i].updatedAt = c.updatedAt;
+                changed = true;
+            }
+        } else if (!c.deleted) {
+            first.insert(c.id, notes.size());
+            nextSame.append(-1);
+            removed.append(false);
+            notes.append(Note{c.id, c.createdAt, c.updatedAt, c.text});
+            added = changed = true;
+        }
+    }
+    if (!changed)
+        return notes;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        if (!removed[i])
+            notes[kept++] = std::move(notes[i]);
+    notes.resize(kept);
+    // Sorting once after all additions orders the notes as sorting after each one would: a
+    // stable sort keeps the order of equal creation times, and removals and edits in between
+    // change no creation time.
+    if (added)
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const Note& l, const Note& r) { return l.createdAt < r.createdAt; });
+    return notes;
 }
 
 void Account::restartAiTimer() {

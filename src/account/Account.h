@@ -3,12 +3,15 @@
 #include "AccountUser.h"
 #include "AiTaskChange.h"
 #include "ApiError.h"
+#include "NoteChange.h"
 
+#include <Note.h>
 #include <PriorityTask.h>
 
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -81,6 +84,12 @@ public:
     // at their positions in ascending order (a position past the end appends).
     static QList<PriorityTask> applyAiTasks(QList<PriorityTask> tasks,
                                             const QList<AiTaskChange>& changes);
+    // The notes after changes from the service, in order: a deletion removes the note, a
+    // strictly newer edit replaces its text, an unknown id is added; ids in `pending` (deleted
+    // here, not yet pushed) are skipped. The list is ordered by creation time again when
+    // anything was added. `changed` tells whether anything was taken.
+    static QList<Note> applyNoteChanges(QList<Note> notes, const QList<NoteChange>& changes,
+                                        const QSet<QString>& pending, bool& changed);
 
 Q_SIGNALS:
     void userChanged();

@@ -6,6 +6,7 @@
 #include <PomodoroStore.h>
 #include <UserDefaults.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
@@ -15,14 +16,20 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <memory>
 
 #ifndef LARKSPAN_SERVICE_URL
 #define LARKSPAN_SERVICE_URL "https://larkspan.invalid"
 #endif
 
 const QString Api::builtInBase = QStringLiteral(LARKSPAN_SERVICE_URL);
+qint64 Api::maxAnswerBytes = 32 * 1024 * 1024;
+qint64 Api::decodeAwayBytes = 256 * 1024;
 
 namespace {
 
@@ -95,8 +102,52 @@ QString encodeQueryValue(const QString& value) {
     return out;
 }
 
+template <typename T, typename Decode>
+std::optional<T> decodeBody(const QByteArray& body, Decode decode) {
+    if (const auto value = ModelJson::read(body))
+        return decode(*value);
+    return std::nullopt;
+}
+
 bool isSuccess(int status) {
     return status >= 200 && status <= 299;
+}
+
+// The error Qt reports for an answer that arrived whole with this HTTP status: it names error
+// statuses as content and server errors of its own. Any other error on an answer (a body
+// that failed to decompress, a transfer cut short) leaves the body untrustworthy.
+QNetworkReply::NetworkError errorForStatus(int status) {
+    switch (status) {
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        if (status > 500)
+            return QNetworkReply::UnknownServerError;
+        if (status >= 400)
+            return QNetworkReply::UnknownContentError;
+        return QNetworkReply::NoError;
+    }
 }
 
 } // namespace
@@ -195,21 +246,40 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
 
     // The idle time-out is Qt's transfer time-out; this one bounds the whole request.
     QTimer::singleShot(m_totalTimeoutMs, reply, [reply] { reply->abort(); });
+
+    // The body is taken as it arrives and counted: an answer past the cap is cut off at
+    // once, so an endless or huge answer never fills memory.
+    auto received = std::make_shared<QByteArray>();
+    const qint64 cap = maxAnswerBytes;
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, cap] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > cap)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [reply, received, cap] {
+        received->append(reply->read(cap + 1 - received->size()));
+        if (received->size() > cap)
+            reply->abort();
+    });
     const quint64 generation = m_generation;
-    connect(
-        reply, &QNetworkReply::finished, this,
-        [this, reply, generation, done = std::move(done)] { finished(reply, generation, done); });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, received, generation, done = std::move(done)] {
+                finished(reply, *received, generation, done);
+            });
 }
 
-void Api::finished(QNetworkReply* reply, quint64 generation, const SendDone& done) {
+void Api::finished(QNetworkReply* reply, QByteArray body, quint64 generation,
+                   const SendDone& done) {
     reply->deleteLater();
     const bool stale = generation != m_generation;
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // Errors below 200 are about the transfer (connection, time-out, TLS, refused redirect,
-    // proxy); above that Qt only names the HTTP status of an answer that did come.
-    const bool transferFailed = error != QNetworkReply::NoError && int(error) < 200;
-    if (transferFailed || (!status.isValid() && error != QNetworkReply::NoError)) {
+    // An answer counts only when it came whole: its status alone explains any error Qt
+    // reports. Anything else (no connection, a time-out, a refused redirect, a body cut off
+    // at the cap or one that failed to decompress) is a failed transfer, whatever status
+    // came before it, and nothing of it is used.
+    if (error != QNetworkReply::NoError &&
+        (!status.isValid() || error != errorForStatus(status.toInt()))) {
         done(ApiResult<Answer>(ApiError{kUnreachable, 0}, stale));
         return;
     }
@@ -217,10 +287,15 @@ void Api::finished(QNetworkReply* reply, quint64 generation, const SendDone& don
         done(ApiResult<Answer>(ApiError{QStringLiteral("No response."), 0}, stale));
         return;
     }
+    body.append(reply->read(maxAnswerBytes + 1 - body.size()));
+    if (body.size() > maxAnswerBytes) {
+        done(ApiResult<Answer>(ApiError{kUnreachable, 0}, stale));
+        return;
+    }
     // An answer to a request sent before the session changed must not bring back cookies.
     if (!stale)
         absorbCookies(reply, reply->url());
-    done(ApiResult<Answer>(Answer{reply->readAll(), status.toInt()}, stale));
+    done(ApiResult<Answer>(Answer{std::move(body), status.toInt()}, stale));
 }
 
 void Api::absorbCookies(QNetworkReply* reply, const QUrl& url) {
@@ -313,31 +388,55 @@ void Api::clearSession() {
 template <typename T, typename Decode>
 void Api::json(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
                Decode decode, Callback<T> done) {
-    send(method, path, body, [decode, done = std::move(done)](const ApiResult<Answer>& result) {
-        if (!result.ok()) {
-            done(ApiResult<T>(result.error(), result.stale()));
-            return;
-        }
-        const Answer& answer = result.value();
-        if (!isSuccess(answer.status)) {
-            done(ApiResult<T>(
-                ApiError{messageIn(answer.body).value_or(QStringLiteral("Something went wrong.")),
+    send(method, path, body,
+         [this, decode, done = std::move(done)](const ApiResult<Answer>& result) {
+             if (!result.ok()) {
+                 done(ApiResult<T>(result.error(), result.stale()));
+                 return;
+             }
+             const Answer& answer = result.value();
+             if (!isSuccess(answer.status)) {
+                 done(ApiResult<T>(
+                     ApiError{
+                         messageIn(answer.body).value_or(QStringLiteral("Something went wrong.")),
                          answer.status},
-                result.stale()));
-            return;
-        }
-        const auto value = ModelJson::read(answer.body);
-        std::optional<T> record;
-        if (value)
-            record = decode(*value);
-        if (!record) {
-            done(ApiResult<T>(
-                ApiError{QStringLiteral("Unexpected answer from Larkspan."), answer.status},
-                result.stale()));
-            return;
-        }
-        done(ApiResult<T>(std::move(*record), result.stale()));
-    });
+                     result.stale()));
+                 return;
+             }
+             const int status = answer.status;
+             auto deliver = [status, done](std::optional<T> record, bool stale) {
+                 if (!record) {
+                     done(ApiResult<T>(
+                         ApiError{QStringLiteral("Unexpected answer from Larkspan."), status},
+                         stale));
+                     return;
+                 }
+                 done(ApiResult<T>(std::move(*record), stale));
+             };
+             if (answer.body.size() < decodeAwayBytes) {
+                 deliver(decodeBody<T>(answer.body, decode), result.stale());
+                 return;
+             }
+             // Reading a large answer takes long enough to stall the window: it is read on a
+             // worker thread (plain parsing, nothing shared) and handed back to the main thread,
+             // through the application object, which outlives any client. A session change
+             // meanwhile makes it stale like an answer that arrived after the change.
+             QPointer<Api> self(this);
+             QThreadPool::globalInstance()->start([self, generation = m_generation,
+                                                   stale = result.stale(),
+                                                   deliver = std::move(deliver),
+                                                   bytes = answer.body, decode]() mutable {
+                 auto record = std::make_shared<std::optional<T>>(decodeBody<T>(bytes, decode));
+                 bytes = {};
+                 QMetaObject::invokeMethod(
+                     QCoreApplication::instance(),
+                     [self, generation, stale, deliver = std::move(deliver), record] {
+                         if (self)
+                             deliver(std::move(*record), stale || generation != self->m_generation);
+                     },
+                     Qt::QueuedConnection);
+             });
+         });
 }
 
 void Api::currentUser(Callback<std::optional<AccountUser>> done) {

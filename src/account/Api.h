@@ -29,6 +29,12 @@ class Api : public QObject {
 public:
     // The service's address when the "apiBase" user default gives none that may be used.
     static const QString builtInBase;
+    // The largest answer taken: nothing the service sends comes near it (20,000 notes are a
+    // few MB), and a larger or endless one is cut off as a failed transfer. Tests lower it.
+    static qint64 maxAnswerBytes;
+    // Answers from this size on are read on a worker thread, so a large pull never stalls
+    // the window. Tests lower it.
+    static qint64 decodeAwayBytes;
 
     template <typename T> using Callback = std::function<void(const ApiResult<T>&)>;
 
@@ -76,7 +82,7 @@ private:
 
     void send(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
               SendDone done);
-    void finished(QNetworkReply* reply, quint64 generation, const SendDone& done);
+    void finished(QNetworkReply* reply, QByteArray body, quint64 generation, const SendDone& done);
     template <typename T, typename Decode>
     void json(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
               Decode decode, Callback<T> done);

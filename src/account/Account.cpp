@@ -1,6 +1,7 @@
 #include "Account.h"
 
 #include "Api.h"
+#include "Offload.h"
 
 #include <PomodoroStore.h>
 #include <Time.h>
@@ -63,6 +64,144 @@ QStringList missing(const QStringList& before, const QStringList& now) {
 QSet<QString> setOf(const QStringList& ids) {
     return QSet<QString>(ids.cbegin(), ids.cend());
 }
+
+// What a merge with the service reads of the local side, taken as it stands when the answer
+// arrives. Combining may then run on a worker thread; the lists are implicitly shared, so
+// reading them there is safe while the store goes on with its own.
+struct Local {
+    QList<Note> notes;
+    QList<PriorityTask> tasks;
+    QList<SessionLogEntry> log;
+    QStringList pendingNotes;
+    QStringList pendingTasks;
+    double aiSeen = 0;
+};
+
+// What a merge hands to the store.
+struct Merged {
+    QList<Note> notes;
+    QList<PriorityTask> tasks;
+    QList<SessionLogEntry> log;
+    // Assistant pull: whether any priority change was new, the newest change time, and
+    // whether the notes changed.
+    bool freshTasks = false;
+    double aiSeen = 0;
+    bool notesChanged = false;
+};
+
+// Whether `local` still shows the store as it is: a list the store has written since is a
+// different list (it detaches from the copy held here).
+bool unchanged(const Local& local, const PomodoroStore& store, const QStringList& pendingNotes,
+               const QStringList& pendingTasks, double aiSeen) {
+    return local.notes.constData() == store.notes().constData() &&
+           local.tasks.constData() == store.tasks().constData() &&
+           local.log.constData() == store.log().constData() && local.pendingNotes == pendingNotes &&
+           local.pendingTasks == pendingTasks && local.aiSeen == aiSeen;
+}
+
+// The first merge: the service's notes, priorities and log combined with the local ones.
+Merged firstMerge(const SyncPull& pull, const Local& local) {
+    Merged m;
+    // Notes: deletions from both sides win; otherwise the newer edit, the local one on a tie.
+    QSet<QString> deletedNotes(pull.deletedNoteIds.begin(), pull.deletedNoteIds.end());
+    deletedNotes.unite(setOf(local.pendingNotes));
+    QHash<QString, qsizetype> noteAt;
+    for (const Note& n : pull.notes) {
+        if (deletedNotes.contains(n.id))
+            continue;
+        if (const auto it = noteAt.constFind(n.id); it != noteAt.constEnd()) {
+            m.notes[*it] = n;
+        } else {
+            noteAt.insert(n.id, m.notes.size());
+            m.notes.append(n);
+        }
+    }
+    for (const Note& n : local.notes) {
+        if (deletedNotes.contains(n.id))
+            continue;
+        if (const auto it = noteAt.constFind(n.id); it != noteAt.constEnd()) {
+            if (!(m.notes[*it].updatedAt > n.updatedAt))
+                m.notes[*it] = n;
+        } else {
+            noteAt.insert(n.id, m.notes.size());
+            m.notes.append(n);
+        }
+    }
+    std::stable_sort(m.notes.begin(), m.notes.end(),
+                     [](const Note& l, const Note& r) { return l.createdAt < r.createdAt; });
+
+    // Tasks: the local list and order, then what only the service has (once per id), then
+    // the assistant's changes on top.
+    const QSet<QString> pendingTasks = setOf(local.pendingTasks);
+    QSet<QString> deletedTasks(pull.deletedTaskIds.begin(), pull.deletedTaskIds.end());
+    deletedTasks.unite(pendingTasks);
+    QList<PriorityTask> combined;
+    QSet<QString> taken;
+    for (const PriorityTask& t : local.tasks) {
+        taken.insert(t.id);
+        if (!deletedTasks.contains(t.id))
+            combined.append(t);
+    }
+    for (const PriorityTask& t : pull.tasks)
+        if (!deletedTasks.contains(t.id) && !taken.contains(t.id)) {
+            taken.insert(t.id);
+            combined.append(t);
+        }
+    QList<AiTaskChange> changes;
+    m.aiSeen = local.aiSeen;
+    for (const AiTaskChange& c : pull.aiTasks) {
+        if (c.aiUpdatedAt > local.aiSeen && !pendingTasks.contains(c.id))
+            changes.append(c);
+        m.aiSeen = std::max(m.aiSeen, c.aiUpdatedAt);
+    }
+    m.tasks = Account::applyAiTasks(combined, changes);
+
+    // Log: both sides, the local entry winning on the same id, oldest first.
+    QHash<QString, qsizetype> entryAt;
+    const auto put = [&](const SessionLogEntry& e) {
+        if (const auto it = entryAt.constFind(e.id); it != entryAt.constEnd()) {
+            m.log[*it] = e;
+        } else {
+            entryAt.insert(e.id, m.log.size());
+            m.log.append(e);
+        }
+    };
+    for (const SessionLogEntry& e : pull.log)
+        put(e);
+    for (const SessionLogEntry& e : local.log)
+        put(e);
+    std::stable_sort(
+        m.log.begin(), m.log.end(),
+        [](const SessionLogEntry& l, const SessionLogEntry& r) { return l.endedAt < r.endedAt; });
+    return m;
+}
+
+// An assistant pull: the new priority changes and the note changes applied to the local
+// lists. The log is not touched.
+Merged aiMerge(const AiChanges& changes, const Local& local) {
+    Merged m;
+    const QSet<QString> pendingTasks = setOf(local.pendingTasks);
+    QList<AiTaskChange> toApply;
+    m.aiSeen = local.aiSeen;
+    for (const AiTaskChange& c : changes.tasks)
+        if (c.aiUpdatedAt > local.aiSeen) {
+            m.freshTasks = true;
+            m.aiSeen = std::max(m.aiSeen, c.aiUpdatedAt);
+            if (!pendingTasks.contains(c.id))
+                toApply.append(c);
+        }
+    m.tasks = Account::applyAiTasks(local.tasks, toApply);
+    m.notes = Account::applyNoteChanges(local.notes, changes.notes.value_or(QList<NoteChange>()),
+                                        setOf(local.pendingNotes), m.notesChanged);
+    m.log = local.log;
+    return m;
+}
+
+} // namespace
+
+int Account::mergeAwayRecords = 20'000;
+
+namespace {
 
 qint64 steadyMs() {
     static QElapsedTimer timer = [] {
@@ -304,101 +443,64 @@ void Account::initialMerge(Done done) {
                 done();
             return;
         }
-        const SyncPull& pull = result.value();
+        const SyncPull pull = result.value();
+        const qsizetype records = pull.notes.size() + pull.log.size() + pull.tasks.size() +
+                                  a.m_store.notes().size() + a.m_store.log().size();
+        a.combine(
+            records, [pull](const Local& local) { return firstMerge(pull, local); },
+            [self, id, token, done, pull](Merged merged) {
+                Account& a = *self;
+                if (!(token == a.m_mergeToken && a.m_user && a.m_user->id == id)) {
+                    if (done)
+                        done();
+                    return;
+                }
+                a.m_aiSeen = merged.aiSeen;
+                a.m_defaults.set(kAiSeenAt, a.m_aiSeen);
+                a.m_lastAiPull = a.m_monotonicMs();
+                a.m_noteCursor = pull.serverNow;
+                a.setHasAssistant(pull.hasAssistant);
 
-        // Notes: deletions from both sides win; otherwise the newer edit, the local one on a tie.
-        const QStringList pendingNotes = a.storedList(kPendingNotes);
-        QSet<QString> deletedNotes(pull.deletedNoteIds.begin(), pull.deletedNoteIds.end());
-        deletedNotes.unite(QSet<QString>(pendingNotes.begin(), pendingNotes.end()));
-        QList<Note> notes;
-        QHash<QString, qsizetype> noteAt;
-        for (const Note& n : pull.notes) {
-            if (deletedNotes.contains(n.id))
-                continue;
-            if (const auto it = noteAt.constFind(n.id); it != noteAt.constEnd()) {
-                notes[*it] = n;
-            } else {
-                noteAt.insert(n.id, notes.size());
-                notes.append(n);
-            }
-        }
-        for (const Note& n : a.m_store.notes()) {
-            if (deletedNotes.contains(n.id))
-                continue;
-            if (const auto it = noteAt.constFind(n.id); it != noteAt.constEnd()) {
-                if (!(notes[*it].updatedAt > n.updatedAt))
-                    notes[*it] = n;
-            } else {
-                noteAt.insert(n.id, notes.size());
-                notes.append(n);
-            }
-        }
-        std::stable_sort(notes.begin(), notes.end(),
-                         [](const Note& l, const Note& r) { return l.createdAt < r.createdAt; });
+                std::optional<Settings> settings;
+                if (pull.settings && pull.settingsUpdatedAt > a.m_settingsTs) {
+                    settings = pull.settings;
+                    a.m_settingsTs = pull.settingsUpdatedAt;
+                    a.m_defaults.set(kSettingsUpdatedAt, a.m_settingsTs);
+                }
 
-        // Tasks: the local list and order, then what only the service has, then the
-        // assistant's changes on top.
-        const QStringList pendingTasks = a.storedList(kPendingTasks);
-        QSet<QString> deletedTasks(pull.deletedTaskIds.begin(), pull.deletedTaskIds.end());
-        deletedTasks.unite(QSet<QString>(pendingTasks.begin(), pendingTasks.end()));
-        const QStringList localIds = idsOf(a.m_store.tasks());
-        QList<PriorityTask> combined;
-        for (const PriorityTask& t : a.m_store.tasks())
-            if (!deletedTasks.contains(t.id))
-                combined.append(t);
-        QSet<QString> taken(localIds.begin(), localIds.end());
-        for (const PriorityTask& t : pull.tasks)
-            if (!deletedTasks.contains(t.id) && !taken.contains(t.id)) {
-                taken.insert(t.id);
-                combined.append(t);
-            }
-        const QSet<QString> pendingTaskSet = setOf(pendingTasks);
-        QList<AiTaskChange> changes;
-        for (const AiTaskChange& c : pull.aiTasks)
-            if (c.aiUpdatedAt > a.m_aiSeen && !pendingTaskSet.contains(c.id))
-                changes.append(c);
-        const QList<PriorityTask> tasks = applyAiTasks(combined, changes);
-
-        for (const AiTaskChange& c : pull.aiTasks)
-            a.m_aiSeen = std::max(a.m_aiSeen, c.aiUpdatedAt);
-        a.m_defaults.set(kAiSeenAt, a.m_aiSeen);
-        a.m_lastAiPull = a.m_monotonicMs();
-        a.m_noteCursor = pull.serverNow;
-        a.setHasAssistant(pull.hasAssistant);
-
-        // Log: both sides, the local entry winning on the same id, oldest first.
-        QList<SessionLogEntry> log;
-        QHash<QString, qsizetype> entryAt;
-        const auto put = [&](const SessionLogEntry& e) {
-            if (const auto it = entryAt.constFind(e.id); it != entryAt.constEnd()) {
-                log[*it] = e;
-            } else {
-                entryAt.insert(e.id, log.size());
-                log.append(e);
-            }
-        };
-        for (const SessionLogEntry& e : pull.log)
-            put(e);
-        for (const SessionLogEntry& e : a.m_store.log())
-            put(e);
-        std::stable_sort(log.begin(), log.end(),
-                         [](const SessionLogEntry& l, const SessionLogEntry& r) {
-                             return l.endedAt < r.endedAt;
-                         });
-
-        std::optional<Settings> settings;
-        if (pull.settings && pull.settingsUpdatedAt > a.m_settingsTs) {
-            settings = pull.settings;
-            a.m_settingsTs = pull.settingsUpdatedAt;
-            a.m_defaults.set(kSettingsUpdatedAt, a.m_settingsTs);
-        }
-
-        a.m_store.applySync(notes, tasks, log, settings);
-        a.m_prevNoteIds = idsOf(notes);
-        a.m_prevTaskIds = idsOf(tasks);
-        a.m_mergeApplied = true;
-        a.doPush(done);
+                a.m_store.applySync(merged.notes, merged.tasks, merged.log, settings);
+                a.m_prevNoteIds = idsOf(merged.notes);
+                a.m_prevTaskIds = idsOf(merged.tasks);
+                a.m_mergeApplied = true;
+                a.doPush(done);
+            });
     });
+}
+
+template <typename Combine, typename Then>
+void Account::combine(qsizetype records, Combine work, Then then) {
+    Local local{m_store.notes(),           m_store.tasks(),           m_store.log(),
+                storedList(kPendingNotes), storedList(kPendingTasks), m_aiSeen};
+    if (records < mergeAwayRecords) {
+        then(work(local));
+        return;
+    }
+    // Large enough to stall the window: combined on a worker thread, and once more here in
+    // the rare case that the store or the pending deletions changed meanwhile.
+    offload(
+        this, [work, local] { return std::make_pair(work(local), local); },
+        [this, work, then](std::pair<Merged, Local> done) {
+            const QStringList pendingNotes = storedList(kPendingNotes);
+            const QStringList pendingTasks = storedList(kPendingTasks);
+            if (unchanged(done.second, m_store, pendingNotes, pendingTasks, m_aiSeen)) {
+                then(std::move(done.first));
+                return;
+            }
+            then(work(Local{m_store.notes(), m_store.tasks(), m_store.log(), pendingNotes,
+                            pendingTasks, m_aiSeen}));
+        });
+    if (afterMergeHandedAway)
+        afterMergeHandedAway();
 }
 
 // ---- Change tracking and push -------------------------------------------------------------
@@ -589,42 +691,36 @@ void Account::pullAi(Done done) {
             if (changes.serverNow && *changes.serverNow > 0)
                 a.m_noteCursor = *changes.serverNow;
 
-            const QSet<QString> pendingTasks = setOf(a.storedList(kPendingTasks));
-            const QSet<QString> pendingNotes = setOf(a.storedList(kPendingNotes));
-
-            QList<AiTaskChange> fresh, toApply;
-            for (const AiTaskChange& c : changes.tasks)
-                if (c.aiUpdatedAt > a.m_aiSeen) {
-                    fresh.append(c);
-                    if (!pendingTasks.contains(c.id))
-                        toApply.append(c);
-                }
-            const QList<PriorityTask> tasks = applyAiTasks(a.m_store.tasks(), toApply);
-
-            const bool takeSettings =
-                changes.settings && changes.settingsUpdatedAt > a.m_settingsTs;
-
-            bool notesChanged = false;
-            const QList<Note> notes =
-                applyNoteChanges(a.m_store.notes(), changes.notes.value_or(QList<NoteChange>()),
-                                 pendingNotes, notesChanged);
-
-            if (fresh.isEmpty() && !takeSettings && !notesChanged) {
-                finish();
-                return;
-            }
-            if (takeSettings) {
-                a.m_settingsTs = changes.settingsUpdatedAt;
-                a.m_defaults.set(kSettingsUpdatedAt, a.m_settingsTs);
-            }
-            for (const AiTaskChange& c : fresh)
-                a.m_aiSeen = std::max(a.m_aiSeen, c.aiUpdatedAt);
-            a.m_defaults.set(kAiSeenAt, a.m_aiSeen);
-            a.m_store.applySync(notes, tasks, a.m_store.log(),
-                                takeSettings ? changes.settings : std::nullopt);
-            a.m_prevNoteIds = idsOf(notes);
-            a.m_prevTaskIds = idsOf(tasks);
-            finish();
+            const qsizetype records = changes.tasks.size() +
+                                      changes.notes.value_or(QList<NoteChange>()).size() +
+                                      a.m_store.notes().size();
+            a.combine(
+                records, [changes](const Local& local) { return aiMerge(changes, local); },
+                [self, id, token, finish, changes](Merged merged) {
+                    Account& a = *self;
+                    if (!(token == a.m_mergeToken && a.m_user && a.m_user->id == id &&
+                          a.m_mergedFor == id)) {
+                        finish();
+                        return;
+                    }
+                    const bool takeSettings =
+                        changes.settings && changes.settingsUpdatedAt > a.m_settingsTs;
+                    if (!merged.freshTasks && !takeSettings && !merged.notesChanged) {
+                        finish();
+                        return;
+                    }
+                    if (takeSettings) {
+                        a.m_settingsTs = changes.settingsUpdatedAt;
+                        a.m_defaults.set(kSettingsUpdatedAt, a.m_settingsTs);
+                    }
+                    a.m_aiSeen = merged.aiSeen;
+                    a.m_defaults.set(kAiSeenAt, a.m_aiSeen);
+                    a.m_store.applySync(merged.notes, merged.tasks, a.m_store.log(),
+                                        takeSettings ? changes.settings : std::nullopt);
+                    a.m_prevNoteIds = idsOf(merged.notes);
+                    a.m_prevTaskIds = idsOf(merged.tasks);
+                    finish();
+                });
         });
 }
 

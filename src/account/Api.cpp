@@ -1,12 +1,12 @@
 #include "Api.h"
 
+#include "Offload.h"
 #include "WireJson.h"
 
 #include <ModelJson.h>
 #include <PomodoroStore.h>
 #include <UserDefaults.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
@@ -16,9 +16,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QSaveFile>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -198,6 +196,26 @@ QString Api::origin() const {
         .toString(QUrl::FullyEncoded);
 }
 
+QByteArray Api::Answer::body() const {
+    if (pieces.size() == 1)
+        return pieces.first();
+    QByteArray all;
+    all.reserve(size);
+    for (const QByteArray& piece : pieces)
+        all.append(piece);
+    return all;
+}
+
+bool Api::take(QNetworkReply* reply, Answer& answer, qint64 cap) {
+    // Only what has arrived, and no more than the cap allows: a read of the whole allowance
+    // would set aside that much memory for every small piece.
+    QByteArray piece = reply->read(std::min(reply->bytesAvailable(), cap + 1 - answer.size));
+    answer.size += piece.size();
+    if (!piece.isEmpty())
+        answer.pieces.append(std::move(piece));
+    return answer.size > cap;
+}
+
 void Api::setTimeouts(int idleMs, int totalMs) {
     m_idleTimeoutMs = idleMs;
     m_totalTimeoutMs = totalMs;
@@ -249,7 +267,7 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
 
     // The body is taken as it arrives and counted: an answer past the cap is cut off at
     // once, so an endless or huge answer never fills memory.
-    auto received = std::make_shared<QByteArray>();
+    auto received = std::make_shared<Answer>();
     const qint64 cap = maxAnswerBytes;
     connect(reply, &QNetworkReply::metaDataChanged, this, [reply, cap] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -257,8 +275,7 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
             reply->abort();
     });
     connect(reply, &QNetworkReply::readyRead, this, [reply, received, cap] {
-        received->append(reply->read(cap + 1 - received->size()));
-        if (received->size() > cap)
+        if (take(reply, *received, cap))
             reply->abort();
     });
     const quint64 generation = m_generation;
@@ -268,8 +285,7 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
             });
 }
 
-void Api::finished(QNetworkReply* reply, QByteArray body, quint64 generation,
-                   const SendDone& done) {
+void Api::finished(QNetworkReply* reply, Answer answer, quint64 generation, const SendDone& done) {
     reply->deleteLater();
     const bool stale = generation != m_generation;
     const QNetworkReply::NetworkError error = reply->error();
@@ -287,15 +303,15 @@ void Api::finished(QNetworkReply* reply, QByteArray body, quint64 generation,
         done(ApiResult<Answer>(ApiError{QStringLiteral("No response."), 0}, stale));
         return;
     }
-    body.append(reply->read(maxAnswerBytes + 1 - body.size()));
-    if (body.size() > maxAnswerBytes) {
+    if (take(reply, answer, maxAnswerBytes)) {
         done(ApiResult<Answer>(ApiError{kUnreachable, 0}, stale));
         return;
     }
     // An answer to a request sent before the session changed must not bring back cookies.
     if (!stale)
         absorbCookies(reply, reply->url());
-    done(ApiResult<Answer>(Answer{std::move(body), status.toInt()}, stale));
+    answer.status = status.toInt();
+    done(ApiResult<Answer>(std::move(answer), stale));
 }
 
 void Api::absorbCookies(QNetworkReply* reply, const QUrl& url) {
@@ -398,7 +414,7 @@ void Api::json(const QByteArray& method, const QString& path, const std::optiona
              if (!isSuccess(answer.status)) {
                  done(ApiResult<T>(
                      ApiError{
-                         messageIn(answer.body).value_or(QStringLiteral("Something went wrong.")),
+                         messageIn(answer.body()).value_or(QStringLiteral("Something went wrong.")),
                          answer.status},
                      result.stale()));
                  return;
@@ -413,29 +429,19 @@ void Api::json(const QByteArray& method, const QString& path, const std::optiona
                  }
                  done(ApiResult<T>(std::move(*record), stale));
              };
-             if (answer.body.size() < decodeAwayBytes) {
-                 deliver(decodeBody<T>(answer.body, decode), result.stale());
+             if (answer.size < decodeAwayBytes) {
+                 deliver(decodeBody<T>(answer.body(), decode), result.stale());
                  return;
              }
              // Reading a large answer takes long enough to stall the window: it is read on a
-             // worker thread (plain parsing, nothing shared) and handed back to the main thread,
-             // through the application object, which outlives any client. A session change
-             // meanwhile makes it stale like an answer that arrived after the change.
-             QPointer<Api> self(this);
-             QThreadPool::globalInstance()->start([self, generation = m_generation,
-                                                   stale = result.stale(),
-                                                   deliver = std::move(deliver),
-                                                   bytes = answer.body, decode]() mutable {
-                 auto record = std::make_shared<std::optional<T>>(decodeBody<T>(bytes, decode));
-                 bytes = {};
-                 QMetaObject::invokeMethod(
-                     QCoreApplication::instance(),
-                     [self, generation, stale, deliver = std::move(deliver), record] {
-                         if (self)
-                             deliver(std::move(*record), stale || generation != self->m_generation);
-                     },
-                     Qt::QueuedConnection);
-             });
+             // worker thread. A session change meanwhile makes it stale like an answer that
+             // arrived after the change.
+             offload(
+                 this, [answer, decode] { return decodeBody<T>(answer.body(), decode); },
+                 [this, generation = m_generation, stale = result.stale(),
+                  deliver = std::move(deliver)](std::optional<T> record) {
+                     deliver(std::move(record), stale || generation != m_generation);
+                 });
          });
 }
 
@@ -464,7 +470,7 @@ void Api::currentUser(Callback<std::optional<AccountUser>> done) {
              }
              // JSON null, or anything that does not read, means no session.
              std::optional<AccountUser> user;
-             if (const auto value = ModelJson::read(answer.body))
+             if (const auto value = ModelJson::read(answer.body()))
                  if (const auto envelope = WireJson::decodeSessionEnvelope(*value))
                      user = envelope->user;
              done(Result(user, result.stale()));
@@ -481,14 +487,14 @@ void Api::signInOrUp(const QString& path, const QByteArray& body, const QString&
         }
         const Answer& answer = result.value();
         if (isSuccess(answer.status))
-            if (const auto value = ModelJson::read(answer.body))
+            if (const auto value = ModelJson::read(answer.body()))
                 if (const auto envelope = WireJson::decodeSessionEnvelope(*value))
                     if (envelope->user) {
                         done(ApiResult<AccountUser>(*envelope->user, result.stale()));
                         return;
                     }
         done(ApiResult<AccountUser>(
-            ApiError{messageIn(answer.body).value_or(fallback), answer.status}, result.stale()));
+            ApiError{messageIn(answer.body()).value_or(fallback), answer.status}, result.stale()));
     });
 }
 

@@ -74,20 +74,26 @@ public:
     void clearSession();
 
 private:
+    // The body comes in the pieces it arrived in: joining them copies it, which for a large
+    // body is left to a worker thread.
     struct Answer {
-        QByteArray body;
+        QList<QByteArray> pieces;
+        qint64 size = 0;
         int status = 0;
+        QByteArray body() const;
     };
     using SendDone = std::function<void(const ApiResult<Answer>&)>;
 
     void send(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
               SendDone done);
-    void finished(QNetworkReply* reply, QByteArray body, quint64 generation, const SendDone& done);
+    void finished(QNetworkReply* reply, Answer answer, quint64 generation, const SendDone& done);
     template <typename T, typename Decode>
     void json(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
               Decode decode, Callback<T> done);
     void signInOrUp(const QString& path, const QByteArray& body, const QString& fallback,
                     Callback<AccountUser> done);
+    // Takes what has arrived into `answer`; true once it holds more than `cap` bytes.
+    static bool take(QNetworkReply* reply, Answer& answer, qint64 cap);
     void absorbCookies(QNetworkReply* reply, const QUrl& url);
     void loadJar();
     void saveJar();

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -677,6 +678,50 @@ private Q_SLOTS:
         QTest::qWait(400);
         QCOMPARE(pushes(), pushesBefore);
         QCOMPARE(d->account->status(), Account::SyncStatus::Error);
+    }
+
+    // Large merges run on a worker thread. One combined from a store that changed meanwhile
+    // (here: a priority added, a note written) is done again, so nothing local is lost.
+    void mergesOnAWorkerThread() {
+        const int away = Account::mergeAwayRecords;
+        Account::mergeAwayRecords = 0;
+        PomodoroStore* store = nullptr;
+        int handedAway = 0;
+        Account::afterMergeHandedAway = [&] {
+            ++handedAway;
+            if (handedAway == 1)
+                store->addTask(QStringLiteral("mine"));
+            else
+                store->updateNoteText(QStringLiteral("n1"), QStringLiteral("typed meanwhile"));
+        };
+        const auto restore = qScopeGuard([away] {
+            Account::mergeAwayRecords = away;
+            Account::afterMergeHandedAway = nullptr;
+        });
+        TestService::Data& data = ada().data;
+        data.tasks = {{"A", "A"}};
+        data.notes = {{"n1", 10, 100, "one"}};
+        data.hasAssistant = true;
+        data.serverNow = 1'000;
+        Device d(service->origin());
+        store = &d.store;
+        d.start();
+        QTRY_VERIFY(d.account->sessionReady());
+        QVERIFY(d.signIn());
+        QCOMPARE(handedAway, 1);
+        QCOMPARE(d.store.notes(), notes({{"n1", 10, 100, "one"}}));
+        QCOMPARE(d.store.tasks().size(), 2);
+        QCOMPARE(d.store.tasks().first().title, QStringLiteral("mine"));
+        QCOMPARE(d.store.tasks().last(), (PriorityTask{"A", "A"}));
+
+        data.aiNotes = {{"n2", "two", 20, 200, false}};
+        data.aiTasks = {{"X", "X", 0, false, 5}};
+        d.activate();
+        QTRY_COMPARE(d.store.notes().size(), 2);
+        QCOMPARE(handedAway, 2);
+        QCOMPARE(d.store.notes().first().text, QStringLiteral("typed meanwhile"));
+        QCOMPARE(d.store.notes().last(), (Note{"n2", 20, 200, "two"}));
+        QCOMPARE(d.store.tasks().first(), (PriorityTask{"X", "X"}));
     }
 
     void aiPullWithNothingNewTouchesNothing() {

@@ -13,10 +13,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QDateTime>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
@@ -37,7 +36,6 @@ public:
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            if (now - m_last > 40'000'000) fprintf(stderr, "%.1f STALL", QDateTime::currentMSecsSinceEpoch()%100000/1.0), fprintf(stderr, " %.1f ms ending at %.1f\n", (now-m_last)/1e6, now/1e6);
             m_longest = std::max(m_longest, now - m_last);
             m_last = now;
         });
@@ -186,8 +184,8 @@ int main(int argc, char* argv[]) {
     service.moveToThread(&serviceThread);
     serviceThread.start();
     const auto stopService = qScopeGuard([&] {
-        QMetaObject::invokeMethod(&service, [&] { service.moveToThread(app.thread()); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &service, [&] { service.moveToThread(app.thread()); }, Qt::BlockingQueuedConnection);
         serviceThread.quit();
         serviceThread.wait();
     });

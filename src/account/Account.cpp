@@ -199,7 +199,7 @@ Merged aiMerge(const AiChanges& changes, const Local& local) {
 
 } // namespace
 
-int Account::mergeAwayRecords = 20'000;
+int Account::mergeAwayRecords = 10'000;
 
 namespace {
 

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -57,6 +58,14 @@ private:
     qint64 m_last = 0;
     qint64 m_longest = 0;
 };
+
+// CPU time this thread has used, in ms: on a busy machine the stalls above also hold the
+// time the thread waited for a processor, this only its own work.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 struct Device {
     QTemporaryDir dir;
@@ -162,14 +171,17 @@ void pull(TestService& service, int count) {
     StallMeter meter;
     meter.start();
     t.restart();
+    const double cpuBefore = threadCpuMs();
     const bool ok = device.pull();
+    const double cpuMs = threadCpuMs() - cpuBefore;
     const double totalMs = double(t.nsecsElapsed()) / 1e6;
     const double stallMs = meter.stop();
     std::printf("pull of %d new notes (%.1f MB): %s; decode %.1f ms, merge %.1f ms; "
-                "answered and applied in %.0f ms, longest stall of the event loop %.1f ms\n",
+                "answered and applied in %.0f ms, longest stall of the event loop %.1f ms, "
+                "main thread busy %.1f ms in all\n",
                 count, double(body.size()) / 1e6,
                 ok && device.store.notes().size() == merged.size() ? "applied" : "NOT applied",
-                decodeMs, mergeMs, totalMs, stallMs);
+                decodeMs, mergeMs, totalMs, stallMs, cpuMs);
 }
 
 } // namespace

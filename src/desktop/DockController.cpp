@@ -180,6 +180,10 @@ void DockController::apply(bool animate) {
         return;
     ++m_generation;
     const DockMode mode = effectiveMode();
+    // A reserved strip keeps windows out of it: it goes before they come back, unless the
+    // window stays docked to the same edge (its strip is then adjusted in place).
+    if (mode != m_activeMode || !isEdge(mode))
+        releaseStrip(w);
     undoPush();
 
     WindowSystem& system = m_manager.windowSystem();
@@ -187,7 +191,6 @@ void DockController::apply(bool animate) {
         if (m_activeMode != DockMode::None) {
             setWindowDockedStyle(w, false);
             system.setOnAllDesktops(w->winId(), false);
-            releaseStrip(w);
             if (m_preDockFrame)
                 setWindowFrame(w, *m_preDockFrame, false, animate);
             else
@@ -267,8 +270,8 @@ void DockController::undockExpanding() {
 void DockController::shutdown() {
     // Nothing queued by an earlier apply may move anything after this.
     ++m_generation;
-    undoPush();
     releaseStrip(mainWindow ? mainWindow() : nullptr);
+    undoPush();
     postEdgeFreed();
 }
 

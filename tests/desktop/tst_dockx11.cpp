@@ -54,6 +54,19 @@ QRect frameOf(const QString& id) {
             field(info, QStringLiteral("Height")) + top + bottom};
 }
 
+// _NET_WM_STRUT_PARTIAL of a window: twelve numbers, or none.
+QList<int> strut(WId id) {
+    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id),
+                                                       QStringLiteral("_NET_WM_STRUT_PARTIAL")});
+    QList<int> values;
+    const int eq = text.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return values;
+    for (const QString& part : text.mid(eq + 1).split(QLatin1Char(',')))
+        values.append(part.trimmed().toInt());
+    return values;
+}
+
 bool maximized(const QString& id) {
     return run(QStringLiteral("xprop"),
                {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")})
@@ -174,9 +187,9 @@ private Q_SLOTS:
         QCOMPARE(frameOf(ids[0]).size(), before[0].size());
         QCOMPARE(frameOf(ids[0]).top(), before[0].top());
         QCOMPARE(frameOf(ids[2]), before[2]);
-        // A maximised window gives up being maximised to make room.
+        // A maximised window makes room: the window manager fits it to the reserved strip,
+        // or the push takes it out of its maximised state, whichever comes first.
         QTRY_COMPARE(frameOf(ids[3]), QRect(0, 0, limit, screenHeight));
-        QVERIFY(!maximized(ids[3]));
 
         // Its owner drags one back under the column and activates it: pushed out again.
         run(QStringLiteral("xdotool"),
@@ -190,6 +203,69 @@ private Q_SLOTS:
         for (int i = 0; i < ids.size(); ++i)
             QTRY_COMPARE(frameOf(ids[i]), before[i]);
         QTRY_VERIFY(maximized(ids[3]));
+    }
+
+    // Every edge: the window becomes the strip or column, reserves it, and the windows in
+    // its way move out (the maximised one leaves its maximised state); a corner moves nobody
+    // and reserves nothing. Undocking gives everything back.
+    void dockModes_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QRect>("docked");
+        QTest::addColumn<QRect>("room"); // where the others must fit
+        QTest::addColumn<QList<int>>("strut");
+        const int w = screenWidth, h = screenHeight;
+        QTest::newRow("top") << QStringLiteral("top") << QRect(0, 0, w, 48)
+                             << QRect(0, 48, w, h - 48)
+                             << QList<int>{0, 0, 48, 0, 0, 0, 0, 0, 0, w - 1, 0, 0};
+        QTest::newRow("bottom") << QStringLiteral("bottom") << QRect(0, h - 48, w, 48)
+                                << QRect(0, 0, w, h - 48)
+                                << QList<int>{0, 0, 0, 48, 0, 0, 0, 0, 0, 0, 0, w - 1};
+        QTest::newRow("left") << QStringLiteral("left") << QRect(0, 0, 408, h)
+                              << QRect(408, 0, w - 408, h)
+                              << QList<int>{408, 0, 0, 0, 0, h - 1, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("corner") << QStringLiteral("bottomRight")
+                                << QRect(w - 12 - 220, h - 12 - 64, 220, 64) << QRect(0, 0, w, h)
+                                << QList<int>{};
+    }
+    void dockModes() {
+        QFETCH(QString, mode);
+        QFETCH(QRect, docked);
+        QFETCH(QRect, room);
+        QFETCH(QList<int>, strut);
+        prefs->setDockModeRaw(mode);
+        QTRY_COMPARE(window->geometry(), docked);
+        for (int i = 0; i < ids.size(); ++i)
+            QTRY_VERIFY2(room.contains(frameOf(ids[i])),
+                         qPrintable(QStringLiteral("%1 at %2,%3")
+                                        .arg(i)
+                                        .arg(frameOf(ids[i]).x())
+                                        .arg(frameOf(ids[i]).y())));
+        QTRY_COMPARE(::strut(window->winId()), strut);
+        if (strut.isEmpty())
+            for (int i = 0; i < ids.size(); ++i)
+                QCOMPARE(frameOf(ids[i]), before[i]);
+
+        prefs->setDockModeRaw(QStringLiteral("none"));
+        QTRY_COMPARE(window->geometry(), QRect(100, 100, 500, 400));
+        for (int i = 0; i < ids.size(); ++i)
+            QTRY_COMPARE(frameOf(ids[i]), before[i]);
+        QTRY_VERIFY(maximized(ids[3]));
+        QTRY_VERIFY(::strut(window->winId()).isEmpty());
+    }
+
+    // While docked, a window maximised afterwards stays out of the strip, and gets the whole
+    // screen back once the strip is gone.
+    void maximisedWhileDockedStaysOutOfTheStrip() {
+        prefs->setDockModeRaw(QStringLiteral("right"));
+        QTRY_COMPARE(window->geometry(), QRect(screenWidth - 408, 0, 408, screenHeight));
+        QTRY_VERIFY(!::strut(window->winId()).isEmpty());
+        const auto c = ids[2].toULongLong();
+        system->setMaximized(c, true);
+        QTRY_COMPARE(frameOf(ids[2]), QRect(0, 0, screenWidth - 408, screenHeight));
+        prefs->setDockModeRaw(QStringLiteral("none"));
+        QTRY_COMPARE(frameOf(ids[2]), QRect(0, 0, screenWidth, screenHeight));
+        system->setMaximized(c, false);
+        QTRY_COMPARE(frameOf(ids[2]), before[2]);
     }
 };
 

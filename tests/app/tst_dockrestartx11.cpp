@@ -1,0 +1,254 @@
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <X11WindowSystem.h>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int screenWidth = 1280;
+constexpr int screenHeight = 800;
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(15'000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+int field(const QString& text, const QString& name) {
+    const auto m =
+        QRegularExpression(QRegularExpression::escape(name) + QStringLiteral(":\\s+(-?\\d+)"))
+            .match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The outer frame of a client window, decorations included.
+QRect frameOf(const QString& id) {
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const QString extents = run(QStringLiteral("xprop"),
+                                {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const auto m =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+    if (m.hasMatch()) {
+        left = m.captured(1).toInt();
+        right = m.captured(2).toInt();
+        top = m.captured(3).toInt();
+        bottom = m.captured(4).toInt();
+    }
+    return {field(info, QStringLiteral("Absolute upper-left X")) - left,
+            field(info, QStringLiteral("Absolute upper-left Y")) - top,
+            field(info, QStringLiteral("Width")) + left + right,
+            field(info, QStringLiteral("Height")) + top + bottom};
+}
+
+bool maximized(const QString& id) {
+    return run(QStringLiteral("xprop"),
+               {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")})
+        .contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"));
+}
+
+QString findWindow(const QString& name) {
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                name})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+        .value(0);
+}
+
+} // namespace
+
+// The real program docked to an edge, ended the hard way or quit while docked, then started
+// again: other programs' windows and its own frame must come back as they were.
+class DockRestartX11Test : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    const QString display = qEnvironmentVariable("DISPLAY");
+    std::vector<std::unique_ptr<QProcess>> clients;
+
+    QString dataDir() const { return home.path() + QStringLiteral("/data/Larkspan"); }
+    QString defaultsPath() const {
+        return home.path() + QStringLiteral("/config/Larkspan/defaults.json");
+    }
+
+    QJsonObject defaults() const {
+        QFile f(defaultsPath());
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object()
+                                           : QJsonObject();
+    }
+    void setDefaults(const QJsonObject& changes) const {
+        QJsonObject all = defaults();
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            all.insert(it.key(), it.value());
+        QDir().mkpath(QFileInfo(defaultsPath()).path());
+        QFile f(defaultsPath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(all).toJson());
+    }
+
+    void startApp(QProcess& app) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(QStringLiteral(LARKSPAN_BINARY), {});
+        QVERIFY(app.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!findWindow(QStringLiteral("^Larkspan$")).isEmpty(), 15'000);
+        // Fully started (the bus name is claimed once the window is up).
+        QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                                     QStringLiteral("co.ruvek.larkspan")),
+                                 10'000);
+    }
+
+    static bool stop(QProcess& app, int signal) {
+        ::kill(pid_t(app.processId()), signal);
+        return app.waitForFinished(10'000);
+    }
+
+    QString startClient(const QString& geometry, const QString& name) {
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral("xlogo"),
+                 {QStringLiteral("-geometry"), geometry, QStringLiteral("-name"), name});
+        clients.push_back(std::move(p));
+        QString id;
+        for (int i = 0; i < 100 && id.isEmpty(); ++i) {
+            id = findWindow(name);
+            if (id.isEmpty())
+                QTest::qWait(100);
+        }
+        return id;
+    }
+
+private Q_SLOTS:
+    void cleanupTestCase() {
+        for (auto& p : clients) {
+            p->kill();
+            p->waitForFinished(3000);
+        }
+    }
+
+    // Killed while docked to the right: the next start, undocked, puts the squeezed
+    // windows back where they were (a maximised one maximised again) before anything else.
+    void crashWhileDockedLeavesNothingDisplaced() {
+        const QString a = startClient(QStringLiteral("300x300+850+100"), QStringLiteral("crashA"));
+        const QString b = startClient(QStringLiteral("200x200+300+300"), QStringLiteral("crashB"));
+        QVERIFY(!a.isEmpty() && !b.isEmpty());
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        {
+            X11WindowSystem system(connection, 1);
+            system.setMaximized(b.toULongLong(), true);
+        }
+        xcb_disconnect(connection);
+        QTRY_VERIFY(maximized(b));
+        QTRY_COMPARE(frameOf(b), QRect(0, 0, screenWidth, screenHeight));
+        const QRect beforeA = frameOf(a);
+        const QRect beforeB = frameOf(b);
+
+        setDefaults({{QStringLiteral("mac.dockMode"), QStringLiteral("right")}});
+        QProcess app;
+        startApp(app);
+        const int limit = screenWidth - 408;
+        QTRY_VERIFY_WITH_TIMEOUT(frameOf(a).right() + 1 <= limit, 10'000);
+        QTRY_VERIFY(frameOf(b).right() + 1 <= limit);
+        QVERIFY(QFile::exists(dataDir() + QStringLiteral("/pushed-windows.json")));
+
+        QVERIFY(stop(app, SIGKILL));
+        QTest::qWait(300);
+        QVERIFY(frameOf(a).right() + 1 <= limit); // still squeezed: nobody put it back
+
+        setDefaults({{QStringLiteral("mac.dockMode"), QStringLiteral("none")}});
+        QProcess next;
+        startApp(next);
+        QTRY_COMPARE(frameOf(a), beforeA);
+        QTRY_COMPARE(frameOf(b), beforeB);
+        QVERIFY(maximized(b));
+        QVERIFY(!QFile::exists(dataDir() + QStringLiteral("/pushed-windows.json")));
+        QVERIFY(stop(next, SIGTERM));
+    }
+
+    // Quit while docked for a session: the saved frame is the one from before docking, so
+    // the next start (no session running: not docked) opens as it was, not as a strip.
+    void quitWhileDockedKeepsTheUndockedFrame() {
+        QFile::remove(dataDir() + QStringLiteral("/state.json"));
+        setDefaults({{QStringLiteral("mac.dockMode"), QStringLiteral("top")},
+                     {QStringLiteral("mac.dockOnlyDuringSessions"), true}});
+        QProcess app;
+        startApp(app);
+        const QString window = findWindow(QStringLiteral("^Larkspan$"));
+        QTest::qWait(500);
+        const QRect undocked = frameOf(window);
+        QVERIFY(undocked.height() > 48);
+
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+super+p")});
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(window), QRect(0, 0, screenWidth, 48), 10'000);
+        QTest::qWait(800); // past the delay that gathers frame changes into one save
+        QVERIFY(stop(app, SIGTERM));
+        QCOMPARE(app.exitCode(), 0);
+        const QString saved = defaults().value(QStringLiteral("LarkspanMainWindow")).toString();
+        QCOMPARE(saved, QStringLiteral("%1 %2 %3 %4")
+                            .arg(undocked.x())
+                            .arg(undocked.y())
+                            .arg(undocked.width())
+                            .arg(undocked.height()));
+
+        // The session ended while the program was closed.
+        QFile::remove(dataDir() + QStringLiteral("/state.json"));
+        QProcess next;
+        startApp(next);
+        const QString reopened = findWindow(QStringLiteral("^Larkspan$"));
+        QTest::qWait(500);
+        QCOMPARE(frameOf(reopened), undocked);
+        QVERIFY(stop(next, SIGTERM));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xlogo", "xwininfo", "xprop"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            qInfo("SKIP: needs Xvfb, openbox, xdotool, xlogo, xwininfo and xprop");
+            return 0;
+        }
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"),
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(10'000))
+        return 1;
+    const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
+    qputenv("DISPLAY", display.toUtf8());
+    QProcess wm;
+    wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    wm.waitForStarted();
+    QTest::qWait(500);
+    int status = 0;
+    {
+        QCoreApplication app(argc, argv);
+        DockRestartX11Test test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    wm.terminate();
+    wm.waitForFinished(5000);
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
+    return status;
+}
+
+#include "tst_dockrestartx11.moc"

@@ -32,6 +32,8 @@ public:
     // Releases the grab when there is one.
     void unregisterHotkey();
     bool registered() const { return m_registered; }
+    // The key code P has in the keyboard map now, where the grab sits; 0 when no key has P.
+    uint8_t keycode() const { return m_keycode; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

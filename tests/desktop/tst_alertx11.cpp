@@ -2,10 +2,13 @@
 #include <MacPrefs.h>
 #include <MenuBarContent.h>
 #include <MenuBarItem.h>
+#include <MenuBarLabel.h>
 #include <PomodoroStore.h>
+#include <RGBAColor.h>
 #include <SessionAlert.h>
 #include <UserDefaults.h>
 #include <WindowPreset.h>
+#include <X11TrayHost.h>
 
 #include <QAction>
 #include <QApplication>
@@ -159,26 +162,73 @@ private Q_SLOTS:
         WindowPreset::setWindow(nullptr);
     }
 
+    // The program comes first (launched at login), the tray host three seconds later: the
+    // icon appears in it, draws in the colour the host announces, comes back when the host is
+    // replaced, and its menu works.
     void trayIconAppearsAndItsMenuStarts() {
-        QProcess trayer;
-        trayer.start(QStringLiteral("trayer"),
-                     {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
-                      QStringLiteral("center"), QStringLiteral("--height"), QStringLiteral("32"),
-                      QStringLiteral("--widthtype"), QStringLiteral("request"),
-                      QStringLiteral("--transparent"), QStringLiteral("false")});
-        QVERIFY(trayer.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10'000);
-
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
         QTemporaryDir dir;
         UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
         MacPrefs prefs(defaults);
         PomodoroStore store{QString()};
         SessionAlert alert;
         MenuBarItem item(store, prefs, alert, {});
-        QVERIFY(item.trayIcon()->isVisible());
+        xcb_connection_t* c =
+            qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        X11TrayHost host(c);
+        const QColor desktopInk(0x20, 0x20, 0x20);
+        item.followHost(host, desktopInk);
+        QCOMPARE(item.label()->current().ink, toRGBA(desktopInk));
+
+        QTest::qWait(3000);
+        auto startTrayer = [](QProcess& trayer) {
+            trayer.start(QStringLiteral("trayer"),
+                         {QStringLiteral("--edge"), QStringLiteral("bottom"),
+                          QStringLiteral("--align"), QStringLiteral("center"),
+                          QStringLiteral("--height"), QStringLiteral("32"),
+                          QStringLiteral("--widthtype"), QStringLiteral("request"),
+                          QStringLiteral("--transparent"), QStringLiteral("false")});
+            return trayer.waitForStarted();
+        };
+        QProcess trayer;
+        QVERIFY(startTrayer(trayer));
         QTRY_VERIFY_WITH_TIMEOUT(item.trayIcon()->geometry().top() > 500,
-                                 10'000); // embedded in the bottom bar
+                                 10'000);                          // embedded in the bottom bar
+        QCOMPARE(item.label()->current().ink, toRGBA(desktopInk)); // the host names no colour
+        QTest::qWait(300);
+        QDir().mkpath(QStringLiteral("screenshots"));
+        grabScreen()
+            .copy(item.trayIcon()->geometry().adjusted(-40, -6, 40, 6))
+            .save(QStringLiteral("screenshots/x11-tray-desktop-ink.png"));
+
+        // The host announces its colours: the normal one is the ink.
+        auto atom = [c](const char* name) {
+            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+                c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+            const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(r);
+            return a;
+        };
+        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+            c, xcb_get_selection_owner(c, atom("_NET_SYSTEM_TRAY_S0")), nullptr);
+        QVERIFY(owner && owner->owner);
+        const uint32_t colours[12] = {0xffff, 0x2000, 0x2000, 0xffff, 0,      0,
+                                      0xffff, 0xffff, 0,      0,      0xffff, 0};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner->owner, atom("_NET_SYSTEM_TRAY_COLORS"),
+                            XCB_ATOM_CARDINAL, 32, 12, colours);
+        std::free(owner);
+        xcb_flush(c);
+        const QColor red = QColor::fromRgba64(0xffff, 0x2000, 0x2000);
+        QTRY_COMPARE(item.label()->current().ink, toRGBA(red));
         const QRect icon = item.trayIcon()->geometry();
+        QTest::qWait(300);
+        const QImage tray = grabScreen().copy(icon.adjusted(-40, -6, 40, 6));
+        tray.save(QStringLiteral("screenshots/x11-tray-host-colour.png"));
+        bool inked = false;
+        for (int y = 0; y < tray.height() && !inked; ++y)
+            for (int x = 0; x < tray.width() && !inked; ++x)
+                inked = tray.pixelColor(x, y).red() > 200 && tray.pixelColor(x, y).green() < 90;
+        QVERIFY(inked);
         QCOMPARE(item.trayIcon()->toolTip(), QStringLiteral("Larkspan"));
 
         clickAt(icon.center(), 3);
@@ -190,12 +240,20 @@ private Q_SLOTS:
         QTRY_COMPARE(store.timer().status, TimerStatus::Running);
         QTRY_COMPARE(item.trayIcon()->toolTip(), QStringLiteral("20:00"));
 
+        // The host is replaced by a new one (which names no colour): the icon moves over.
+        trayer.terminate();
+        QVERIFY(trayer.waitForFinished(5000));
+        QTRY_COMPARE(item.label()->current().ink, toRGBA(desktopInk));
+        QProcess again;
+        QVERIFY(startTrayer(again));
+        QTRY_VERIFY_WITH_TIMEOUT(item.trayIcon()->geometry().top() > 500, 10'000);
+
         // Switching the preference off takes the icon away.
         prefs.setMenuBarEnabled(false);
         QVERIFY(!item.trayIcon()->isVisible());
 
-        trayer.terminate();
-        trayer.waitForFinished(5000);
+        again.terminate();
+        again.waitForFinished(5000);
     }
 };
 

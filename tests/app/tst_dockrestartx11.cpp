@@ -5,12 +5,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <X11WindowSystem.h>
+#include <XDesktop.h>
 
 #include <xcb/xcb.h>
 
@@ -22,53 +21,10 @@ namespace {
 constexpr int screenWidth = 1280;
 constexpr int screenHeight = 800;
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(15'000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-int field(const QString& text, const QString& name) {
-    const auto m =
-        QRegularExpression(QRegularExpression::escape(name) + QStringLiteral(":\\s+(-?\\d+)"))
-            .match(text);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// The outer frame of a client window, decorations included.
-QRect frameOf(const QString& id) {
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-    const QString extents = run(QStringLiteral("xprop"),
-                                {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
-    int left = 0, right = 0, top = 0, bottom = 0;
-    const auto m =
-        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
-    if (m.hasMatch()) {
-        left = m.captured(1).toInt();
-        right = m.captured(2).toInt();
-        top = m.captured(3).toInt();
-        bottom = m.captured(4).toInt();
-    }
-    return {field(info, QStringLiteral("Absolute upper-left X")) - left,
-            field(info, QStringLiteral("Absolute upper-left Y")) - top,
-            field(info, QStringLiteral("Width")) + left + right,
-            field(info, QStringLiteral("Height")) + top + bottom};
-}
-
-bool maximized(const QString& id) {
-    return run(QStringLiteral("xprop"),
-               {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")})
-        .contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"));
-}
-
-QString findWindow(const QString& name) {
-    return run(QStringLiteral("xdotool"),
-               {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                name})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-        .value(0);
-}
+using XTools::findWindow;
+using XTools::frameOf;
+using XTools::maximized;
+using XTools::run;
 
 } // namespace
 
@@ -220,35 +176,18 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xlogo", "xwininfo", "xprop"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            qInfo("SKIP: needs Xvfb, openbox, xdotool, xlogo, xwininfo and xprop");
-            return 0;
-        }
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight),
-                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(10'000))
-        return 1;
-    const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
-    qputenv("DISPLAY", display.toUtf8());
-    QProcess wm;
-    wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    wm.waitForStarted();
-    QTest::qWait(500);
-    int status = 0;
-    {
-        QCoreApplication app(argc, argv);
-        DockRestartX11Test test;
-        status = QTest::qExec(&test, argc, argv);
+    const QString missing =
+        XDesktop::missing({"Xvfb", "openbox", "xdotool", "xlogo", "xwininfo", "xprop"});
+    if (!missing.isEmpty()) {
+        qInfo("SKIP: needs %s", qPrintable(missing));
+        return 0;
     }
-    wm.terminate();
-    wm.waitForFinished(5000);
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
-    return status;
+    XDesktop desktop;
+    if (!desktop.start({screenWidth, screenHeight}, true))
+        return 1;
+    QCoreApplication app(argc, argv);
+    DockRestartX11Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_dockrestartx11.moc"

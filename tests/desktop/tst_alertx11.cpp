@@ -17,11 +17,12 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <XDesktop.h>
 
 #include <xcb/xcb.h>
 
@@ -53,6 +54,14 @@ protected:
 
 QImage grabScreen() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
 }
 
 bool isRed(const QColor& c) {
@@ -131,14 +140,7 @@ private Q_SLOTS:
         xcb_connection_t* c =
             qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
         const xcb_window_t win = xcb_window_t(main.winId());
-        auto atom = [c](const char* name) {
-            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-                c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-            const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(r);
-            return a;
-        };
-        const xcb_atom_t demands = atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+        const xcb_atom_t demands = atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION");
         auto property = [&](xcb_atom_t name, xcb_atom_t type) {
             QList<quint32> values;
             xcb_get_property_reply_t* r =
@@ -151,7 +153,7 @@ private Q_SLOTS:
             }
             return values;
         };
-        QTRY_VERIFY(property(atom("_NET_WM_STATE"), XCB_ATOM_ATOM).contains(demands));
+        QTRY_VERIFY(property(atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM).contains(demands));
         // WM_HINTS flags: the urgency hint is bit 8.
         QTRY_VERIFY(!property(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS).isEmpty() &&
                     (property(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS).first() & (1u << 8)));
@@ -202,20 +204,13 @@ private Q_SLOTS:
             .save(QStringLiteral("screenshots/x11-tray-desktop-ink.png"));
 
         // The host announces its colours: the normal one is the ink.
-        auto atom = [c](const char* name) {
-            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-                c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-            const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(r);
-            return a;
-        };
         xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-            c, xcb_get_selection_owner(c, atom("_NET_SYSTEM_TRAY_S0")), nullptr);
+            c, xcb_get_selection_owner(c, atom(c, "_NET_SYSTEM_TRAY_S0")), nullptr);
         QVERIFY(owner && owner->owner);
         const uint32_t colours[12] = {0xffff, 0x2000, 0x2000, 0xffff, 0,      0,
                                       0xffff, 0xffff, 0,      0,      0xffff, 0};
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner->owner, atom("_NET_SYSTEM_TRAY_COLORS"),
-                            XCB_ATOM_CARDINAL, 32, 12, colours);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner->owner,
+                            atom(c, "_NET_SYSTEM_TRAY_COLORS"), XCB_ATOM_CARDINAL, 32, 12, colours);
         std::free(owner);
         xcb_flush(c);
         const QColor red = QColor::fromRgba64(0xffff, 0x2000, 0x2000);
@@ -258,37 +253,17 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    for (const char* tool : {"Xvfb", "xdotool", "openbox", "trayer"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            qInfo("SKIP: needs Xvfb, xdotool, openbox and trayer");
-            return 0;
-        }
+    const QString missing = XDesktop::missing({"Xvfb", "xdotool", "openbox", "trayer"});
+    if (!missing.isEmpty()) {
+        qInfo("SKIP: needs %s", qPrintable(missing));
+        return 0;
     }
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
-    if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(10'000))
+    XDesktop desktop;
+    if (!desktop.start({1024, 768}, true))
         return 1;
-    const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
-    qputenv("DISPLAY", display.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QProcess wm;
-    wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    wm.waitForStarted();
-    QTest::qWait(500);
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        AlertX11Test test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    wm.terminate();
-    wm.waitForFinished(5000);
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
-    return status;
+    QApplication app(argc, argv);
+    AlertX11Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_alertx11.moc"

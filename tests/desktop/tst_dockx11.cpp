@@ -7,12 +7,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <XDesktop.h>
 
 #include <memory>
 
@@ -21,38 +21,9 @@ namespace {
 constexpr int screenWidth = 1024;
 constexpr int screenHeight = 768;
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10'000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-int field(const QString& text, const QString& name) {
-    const QRegularExpression re(QRegularExpression::escape(name) + QStringLiteral(":\\s+(-?\\d+)"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// The outer frame of a client window as xwininfo and its frame extents tell it.
-QRect frameOf(const QString& id) {
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-    const QString extents = run(QStringLiteral("xprop"),
-                                {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
-    int left = 0, right = 0, top = 0, bottom = 0;
-    const auto m =
-        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
-    if (m.hasMatch()) {
-        left = m.captured(1).toInt();
-        right = m.captured(2).toInt();
-        top = m.captured(3).toInt();
-        bottom = m.captured(4).toInt();
-    }
-    return {field(info, QStringLiteral("Absolute upper-left X")) - left,
-            field(info, QStringLiteral("Absolute upper-left Y")) - top,
-            field(info, QStringLiteral("Width")) + left + right,
-            field(info, QStringLiteral("Height")) + top + bottom};
-}
+using XTools::frameOf;
+using XTools::maximized;
+using XTools::run;
 
 // _NET_WM_STRUT_PARTIAL of a window: twelve numbers, or none.
 QList<int> strut(WId id) {
@@ -65,12 +36,6 @@ QList<int> strut(WId id) {
     for (const QString& part : text.mid(eq + 1).split(QLatin1Char(',')))
         values.append(part.trimmed().toInt());
     return values;
-}
-
-bool maximized(const QString& id) {
-    return run(QStringLiteral("xprop"),
-               {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")})
-        .contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"));
 }
 
 } // namespace
@@ -235,11 +200,10 @@ private Q_SLOTS:
         prefs->setDockModeRaw(mode);
         QTRY_COMPARE(window->geometry(), docked);
         for (int i = 0; i < ids.size(); ++i)
-            QTRY_VERIFY2(room.contains(frameOf(ids[i])),
-                         qPrintable(QStringLiteral("%1 at %2,%3")
-                                        .arg(i)
-                                        .arg(frameOf(ids[i]).x())
-                                        .arg(frameOf(ids[i]).y())));
+            QTRY_VERIFY2(room.contains(frameOf(ids[i])), qPrintable(QStringLiteral("%1 at %2,%3")
+                                                                        .arg(i)
+                                                                        .arg(frameOf(ids[i]).x())
+                                                                        .arg(frameOf(ids[i]).y())));
         QTRY_COMPARE(::strut(window->winId()), strut);
         if (strut.isEmpty())
             for (int i = 0; i < ids.size(); ++i)
@@ -270,34 +234,18 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xlogo", "xterm", "xwininfo", "xprop"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            qInfo("SKIP: needs Xvfb, openbox, xdotool, xlogo, xterm, xwininfo and xprop");
-            return 0;
-        }
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight),
-                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(10'000))
-        return 1;
-    const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
-    qputenv("DISPLAY", display.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QProcess wm;
-    wm.start(QStringLiteral("openbox"), {});
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        DockX11Test test;
-        status = QTest::qExec(&test, argc, argv);
+    const QString missing =
+        XDesktop::missing({"Xvfb", "openbox", "xdotool", "xlogo", "xterm", "xwininfo", "xprop"});
+    if (!missing.isEmpty()) {
+        qInfo("SKIP: needs %s", qPrintable(missing));
+        return 0;
     }
-    wm.terminate();
-    wm.waitForFinished(5000);
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
-    return status;
+    XDesktop desktop;
+    if (!desktop.start({screenWidth, screenHeight}, true))
+        return 1;
+    QApplication app(argc, argv);
+    DockX11Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_dockx11.moc"

@@ -2,8 +2,9 @@
 
 #include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
+
+#include <XDesktop.h>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -129,8 +130,8 @@ private Q_SLOTS:
         xcb_key_symbols_free(symbols);
         // The two keys' symbols, swapped and later put back.
         const auto mapping = [c](xcb_keycode_t code) {
-            xcb_get_keyboard_mapping_reply_t* r = xcb_get_keyboard_mapping_reply(
-                c, xcb_get_keyboard_mapping(c, code, 1), nullptr);
+            xcb_get_keyboard_mapping_reply_t* r =
+                xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, code, 1), nullptr);
             const auto* syms = xcb_get_keyboard_mapping_keysyms(r);
             QList<xcb_keysym_t> out(syms, syms + r->keysyms_per_keycode);
             std::free(r);
@@ -168,30 +169,18 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        qInfo("SKIP: needs Xvfb and xdotool");
+    const QString missing = XDesktop::missing({"Xvfb", "xdotool"});
+    if (!missing.isEmpty()) {
+        qInfo("SKIP: needs %s", qPrintable(missing));
         return 0;
     }
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
-    if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(10'000))
+    XDesktop desktop;
+    if (!desktop.start({800, 600}, false))
         return 1;
-    display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
-    qputenv("DISPLAY", display.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int status = 0;
-    {
-        QGuiApplication app(argc, argv);
-        HotkeyX11Test test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
-    return status;
+    display = desktop.display();
+    QGuiApplication app(argc, argv);
+    HotkeyX11Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_hotkeyx11.moc"

@@ -31,6 +31,8 @@ qint64 Api::decodeAwayBytes = 256 * 1024;
 
 namespace {
 
+constexpr qint64 readBufferBytes = 1024 * 1024;
+
 const QString kUnreachable = QStringLiteral("Could not reach Larkspan. Check your connection.");
 
 // Qt's own jar would keep the service's cookies and add them to every request, redirects
@@ -269,6 +271,9 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
     // once, so an endless or huge answer never fills memory.
     auto received = std::make_shared<Answer>();
     const qint64 cap = maxAnswerBytes;
+    // Qt holds no more than this much unread: it stops reading from the connection until
+    // the piece is taken, so a fast sender cannot pile up data behind a busy window.
+    reply->setReadBufferSize(readBufferBytes);
     connect(reply, &QNetworkReply::metaDataChanged, this, [reply, cap] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > cap)

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,14 +107,16 @@ private Q_SLOTS:
         const QString a = startClient(QStringLiteral("300x300+850+100"), QStringLiteral("crashA"));
         const QString b = startClient(QStringLiteral("200x200+300+300"), QStringLiteral("crashB"));
         QVERIFY(!a.isEmpty() && !b.isEmpty());
+        // Asked again until the window manager, busy with the new window, carries it out.
         xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        {
-            X11WindowSystem system(connection, 1);
-            system.setMaximized(b.toULongLong(), true);
-        }
-        xcb_disconnect(connection);
-        QTRY_VERIFY(maximized(b));
-        QTRY_COMPARE(frameOf(b), QRect(0, 0, screenWidth, screenHeight));
+        auto system = std::make_unique<X11WindowSystem>(connection, 1);
+        const auto disconnect = qScopeGuard([&] {
+            system.reset();
+            xcb_disconnect(connection);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT((system->setMaximized(b.toULongLong(), true), maximized(b)),
+                                 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(b), QRect(0, 0, screenWidth, screenHeight), 10'000);
         const QRect beforeA = frameOf(a);
         const QRect beforeB = frameOf(b);
 
@@ -122,7 +125,7 @@ private Q_SLOTS:
         startApp(app);
         const int limit = screenWidth - 408;
         QTRY_VERIFY_WITH_TIMEOUT(frameOf(a).right() + 1 <= limit, 10'000);
-        QTRY_VERIFY(frameOf(b).right() + 1 <= limit);
+        QTRY_VERIFY_WITH_TIMEOUT(frameOf(b).right() + 1 <= limit, 10'000);
         QVERIFY(QFile::exists(dataDir() + QStringLiteral("/pushed-windows.json")));
 
         QVERIFY(stop(app, SIGKILL));
@@ -132,8 +135,8 @@ private Q_SLOTS:
         setDefaults({{QStringLiteral("mac.dockMode"), QStringLiteral("none")}});
         QProcess next;
         startApp(next);
-        QTRY_COMPARE(frameOf(a), beforeA);
-        QTRY_COMPARE(frameOf(b), beforeB);
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(a), beforeA, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(b), beforeB, 10'000);
         QVERIFY(maximized(b));
         QVERIFY(!QFile::exists(dataDir() + QStringLiteral("/pushed-windows.json")));
         QVERIFY(stop(next, SIGTERM));

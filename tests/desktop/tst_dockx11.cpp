@@ -5,6 +5,7 @@
 #include <X11WindowSystem.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -119,6 +120,11 @@ private Q_SLOTS:
         dock = std::make_unique<DockController>(*prefs, *manager);
         window = std::make_unique<QWidget>();
         window->setWindowFlag(Qt::FramelessWindowHint);
+        // A colour of its own, to tell it apart in the screenshots.
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, QColor(0xff, 0x73, 0x61));
+        window->setPalette(palette);
+        window->setAutoFillBackground(true);
         window->setGeometry(100, 100, 500, 400);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -205,6 +211,9 @@ private Q_SLOTS:
                                                                         .arg(frameOf(ids[i]).x())
                                                                         .arg(frameOf(ids[i]).y())));
         QTRY_COMPARE(::strut(window->winId()), strut);
+        QDir().mkpath(QStringLiteral("screenshots"));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral("screenshots/x11-dock-%1.png").arg(mode));
         if (strut.isEmpty())
             for (int i = 0; i < ids.size(); ++i)
                 QCOMPARE(frameOf(ids[i]), before[i]);

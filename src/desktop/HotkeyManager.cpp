@@ -45,6 +45,7 @@ HotkeyManager::HotkeyManager(xcb_connection_t* connection, QObject* parent)
         return;
     }
     m_root = screens.data->root;
+    m_modifiers = baseModifiers;
     const char name[] = "XKEYBOARD";
     if (xcb_query_extension_reply_t* xkb = xcb_query_extension_reply(
             m_connection, xcb_query_extension(m_connection, sizeof name - 1, name), nullptr)) {
@@ -52,7 +53,9 @@ HotkeyManager::HotkeyManager(xcb_connection_t* connection, QObject* parent)
             m_xkbEvent = xkb->first_event;
         std::free(xkb);
     }
-    findKey();
+    const Key key = lookUpKey();
+    m_keycode = key.keycode;
+    m_numLock = key.numLock;
 }
 
 HotkeyManager::~HotkeyManager() {
@@ -60,17 +63,16 @@ HotkeyManager::~HotkeyManager() {
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-void HotkeyManager::findKey() {
-    m_keycode = 0;
+HotkeyManager::Key HotkeyManager::lookUpKey() const {
+    Key key;
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
     if (!symbols)
-        return;
+        return key;
     if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysymP)) {
-        m_keycode = codes[0];
+        key.keycode = codes[0];
         std::free(codes);
     }
     // NumLock sits on whichever modifier the keyboard map puts it; Mod2 almost everywhere.
-    m_numLock = XCB_MOD_MASK_2;
     xcb_keycode_t* numLockCodes = xcb_key_symbols_get_keycode(symbols, keysymNumLock);
     xcb_get_modifier_mapping_reply_t* map = xcb_get_modifier_mapping_reply(
         m_connection, xcb_get_modifier_mapping(m_connection), nullptr);
@@ -81,12 +83,12 @@ void HotkeyManager::findKey() {
             for (int k = 0; k < perModifier; ++k)
                 for (xcb_keycode_t* c = numLockCodes; *c != XCB_NO_SYMBOL; ++c)
                     if (keys[mod * perModifier + k] == *c)
-                        m_numLock = uint16_t(1u << mod);
+                        key.numLock = uint16_t(1u << mod);
     }
     std::free(map);
     std::free(numLockCodes);
     xcb_key_symbols_free(symbols);
-    m_modifiers = baseModifiers;
+    return key;
 }
 
 void HotkeyManager::grab(bool on) {
@@ -150,11 +152,16 @@ bool HotkeyManager::isKeymapChange(const void* message) const {
 }
 
 void HotkeyManager::keymapChanged() {
-    // The old grab sits on codes that may mean other keys now: give it back first.
+    // Most notices change nothing for P (typing on another keyboard sends one): the grab
+    // then stays as it is, so no press slips through while it would be renewed.
+    const Key key = lookUpKey();
+    if (key.keycode == m_keycode && key.numLock == m_numLock)
+        return;
+    // The old grab sits on a code that may mean another key now: it goes first.
     grab(false);
-    m_registered = false;
     m_down = false;
-    findKey();
+    m_keycode = key.keycode;
+    m_numLock = key.numLock;
     if (m_keycode != 0)
         grab(true);
 }

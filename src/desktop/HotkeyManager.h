@@ -38,7 +38,12 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    void findKey();
+    struct Key {
+        uint8_t keycode = 0;
+        uint16_t numLock = 0x10; // Mod2
+    };
+    // Where P and NumLock sit in the keyboard map now.
+    Key lookUpKey() const;
     void grab(bool on);
     // The keyboard map changed: the grab follows the keys to their new codes.
     void keymapChanged();

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include <X11WindowSystem.h>
-#include <XDesktop.h>
+#include <support/XFrames.h>
 
 #include <xcb/xcb.h>
 
@@ -22,10 +22,17 @@ namespace {
 constexpr int screenWidth = 1280;
 constexpr int screenHeight = 800;
 
-using XTools::findWindow;
-using XTools::frameOf;
-using XTools::maximized;
-using XTools::run;
+using XFrames::frameOf;
+using XFrames::maximized;
+// The first visible window named `name`; empty when there is none.
+QString findWindow(const QString& name) {
+    return XServer::visibleWindows(name).value(0);
+}
+
+// A frame as the program saves it: "x y w h".
+QString frameText(const QRect& r) {
+    return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 
 } // namespace
 
@@ -67,7 +74,7 @@ class DockRestartX11Test : public QObject {
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.start(QStringLiteral(LARKSPAN_BINARY), {});
         QVERIFY(app.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(!findWindow(QStringLiteral("^Larkspan$")).isEmpty(), 15'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!findWindow(QStringLiteral("Larkspan")).isEmpty(), 15'000);
         // Fully started (the bus name is claimed once the window is up).
         QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(
                                      QStringLiteral("co.ruvek.larkspan")),
@@ -84,13 +91,7 @@ class DockRestartX11Test : public QObject {
         p->start(QStringLiteral("xlogo"),
                  {QStringLiteral("-geometry"), geometry, QStringLiteral("-name"), name});
         clients.push_back(std::move(p));
-        QString id;
-        for (int i = 0; i < 100 && id.isEmpty(); ++i) {
-            id = findWindow(name);
-            if (id.isEmpty())
-                QTest::qWait(100);
-        }
-        return id;
+        return XFrames::placedWindow(name);
     }
 
 private Q_SLOTS:
@@ -129,7 +130,6 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(dataDir() + QStringLiteral("/pushed-windows.json")));
 
         QVERIFY(stop(app, SIGKILL));
-        QTest::qWait(300);
         QVERIFY(frameOf(a).right() + 1 <= limit); // still squeezed: nobody put it back
 
         setDefaults({{QStringLiteral("mac.dockMode"), QStringLiteral("none")}});
@@ -146,51 +146,38 @@ private Q_SLOTS:
     // the next start (no session running: not docked) opens as it was, not as a strip.
     void quitWhileDockedKeepsTheUndockedFrame() {
         QFile::remove(dataDir() + QStringLiteral("/state.json"));
+        const QRect undocked(160, 120, 420, 560);
         setDefaults({{QStringLiteral("mac.dockMode"), QStringLiteral("top")},
-                     {QStringLiteral("mac.dockOnlyDuringSessions"), true}});
+                     {QStringLiteral("mac.dockOnlyDuringSessions"), true},
+                     {QStringLiteral("LarkspanMainWindow"), frameText(undocked)}});
         QProcess app;
         startApp(app);
-        const QString window = findWindow(QStringLiteral("^Larkspan$"));
-        QTest::qWait(500);
-        const QRect undocked = frameOf(window);
-        QVERIFY(undocked.height() > 48);
+        const QString window = findWindow(QStringLiteral("Larkspan"));
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(window), undocked, 10'000);
 
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+alt+super+p")});
+        XServer::run(QStringLiteral("xdotool"),
+                     {QStringLiteral("key"), QStringLiteral("ctrl+alt+super+p")});
         QTRY_COMPARE_WITH_TIMEOUT(frameOf(window), QRect(0, 0, screenWidth, 48), 10'000);
-        QTest::qWait(800); // past the delay that gathers frame changes into one save
         QVERIFY(stop(app, SIGTERM));
         QCOMPARE(app.exitCode(), 0);
         const QString saved = defaults().value(QStringLiteral("LarkspanMainWindow")).toString();
-        QCOMPARE(saved, QStringLiteral("%1 %2 %3 %4")
-                            .arg(undocked.x())
-                            .arg(undocked.y())
-                            .arg(undocked.width())
-                            .arg(undocked.height()));
+        QCOMPARE(saved, frameText(undocked));
 
         // The session ended while the program was closed.
         QFile::remove(dataDir() + QStringLiteral("/state.json"));
         QProcess next;
         startApp(next);
-        const QString reopened = findWindow(QStringLiteral("^Larkspan$"));
-        QTest::qWait(500);
-        QCOMPARE(frameOf(reopened), undocked);
+        const QString reopened = findWindow(QStringLiteral("Larkspan"));
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(reopened), undocked, 10'000);
         QVERIFY(stop(next, SIGTERM));
     }
 };
 
 int main(int argc, char* argv[]) {
-    const QString missing =
-        XDesktop::missing({"Xvfb", "openbox", "xdotool", "xlogo", "xwininfo", "xprop"});
-    if (!missing.isEmpty()) {
-        qInfo("SKIP: needs %s", qPrintable(missing));
-        return 0;
-    }
-    XDesktop desktop;
-    if (!desktop.start({screenWidth, screenHeight}, true))
-        return 1;
-    QCoreApplication app(argc, argv);
-    DockRestartX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return runUnderX<QCoreApplication, DockRestartX11Test>(
+        argc, argv, {screenWidth, screenHeight}, true,
+        {QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"),
+         QStringLiteral("xlogo"), QStringLiteral("xwininfo"), QStringLiteral("xprop")});
 }
 
 #include "tst_dockrestartx11.moc"

@@ -22,7 +22,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include <XDesktop.h>
+#include <support/XServer.h>
 
 #include <xcb/xcb.h>
 
@@ -66,6 +66,15 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 
 bool isRed(const QColor& c) {
     return c.red() > 200 && c.green() < 40 && c.blue() < 40;
+}
+
+// Whether any pixel of `image` passes `test`.
+template <typename Test> bool anyPixel(const QImage& image, Test test) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixelColor(x, y)))
+                return true;
+    return false;
 }
 
 } // namespace
@@ -197,11 +206,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(item.trayIcon()->geometry().top() > 500,
                                  10'000);                          // embedded in the bottom bar
         QCOMPARE(item.label()->current().ink, toRGBA(desktopInk)); // the host names no colour
-        QTest::qWait(300);
+        const auto trayShot = [&] {
+            return grabScreen().copy(item.trayIcon()->geometry().adjusted(-40, -6, 40, 6));
+        };
+        const auto dark = [](const QColor& c) {
+            return c.red() < 0x40 && c.green() < 0x40 && c.blue() < 0x40;
+        };
+        QTRY_VERIFY(anyPixel(trayShot(), dark)); // drawn in the tray
         QDir().mkpath(QStringLiteral("screenshots"));
-        grabScreen()
-            .copy(item.trayIcon()->geometry().adjusted(-40, -6, 40, 6))
-            .save(QStringLiteral("screenshots/x11-tray-desktop-ink.png"));
+        trayShot().save(QStringLiteral("screenshots/x11-tray-desktop-ink.png"));
 
         // The host announces its colours: the normal one is the ink.
         xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
@@ -216,20 +229,15 @@ private Q_SLOTS:
         const QColor red = QColor::fromRgba64(0xffff, 0x2000, 0x2000);
         QTRY_COMPARE(item.label()->current().ink, toRGBA(red));
         const QRect icon = item.trayIcon()->geometry();
-        QTest::qWait(300);
-        const QImage tray = grabScreen().copy(icon.adjusted(-40, -6, 40, 6));
-        tray.save(QStringLiteral("screenshots/x11-tray-host-colour.png"));
-        bool inked = false;
-        for (int y = 0; y < tray.height() && !inked; ++y)
-            for (int x = 0; x < tray.width() && !inked; ++x)
-                inked = tray.pixelColor(x, y).red() > 200 && tray.pixelColor(x, y).green() < 90;
-        QVERIFY(inked);
+        const auto inRed = [](const QColor& c) { return c.red() > 200 && c.green() < 90; };
+        QTRY_VERIFY(anyPixel(trayShot(), inRed));
+        trayShot().save(QStringLiteral("screenshots/x11-tray-host-colour.png"));
         QCOMPARE(item.trayIcon()->toolTip(), QStringLiteral("Larkspan"));
 
         clickAt(icon.center(), 3);
         MenuBarContent* menu = item.menu();
         QTRY_VERIFY(menu->isVisible());
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
         const QRect start = menu->actionGeometry(menu->item(QStringLiteral("Start")));
         clickAt(menu->mapToGlobal(start.center()));
         QTRY_COMPARE(store.timer().status, TimerStatus::Running);
@@ -253,17 +261,10 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    const QString missing = XDesktop::missing({"Xvfb", "xdotool", "openbox", "trayer"});
-    if (!missing.isEmpty()) {
-        qInfo("SKIP: needs %s", qPrintable(missing));
-        return 0;
-    }
-    XDesktop desktop;
-    if (!desktop.start({1024, 768}, true))
-        return 1;
-    QApplication app(argc, argv);
-    AlertX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return runUnderX<QApplication, AlertX11Test>(
+        argc, argv, {1024, 768}, true,
+        {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("openbox"),
+         QStringLiteral("trayer"), QStringLiteral("xlogo")});
 }
 
 #include "tst_alertx11.moc"

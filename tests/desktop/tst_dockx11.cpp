@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include <XDesktop.h>
+#include <support/XFrames.h>
 
 #include <memory>
 
@@ -22,9 +22,12 @@ namespace {
 constexpr int screenWidth = 1024;
 constexpr int screenHeight = 768;
 
-using XTools::frameOf;
-using XTools::maximized;
-using XTools::run;
+using XFrames::frameOf;
+using XFrames::maximized;
+// Output of an X client, as the helpers here read it.
+QString run(const QString& program, const QStringList& args) {
+    return XServer::run(program, args);
+}
 
 // _NET_WM_STRUT_PARTIAL of a window: twelve numbers, or none.
 QList<int> strut(WId id) {
@@ -63,16 +66,8 @@ class DockX11Test : public QObject {
             p->start(program, args);
             QProcess* process = p.get();
             clients.push_back(std::move(p));
-            for (int i = 0; i < 50; ++i) {
-                const QString id = run(QStringLiteral("xdotool"),
-                                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--name"), name})
-                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                       .value(0);
-                if (!id.isEmpty())
-                    return id;
-                QTest::qWait(100);
-            }
+            if (const QString id = XFrames::placedWindow(name); !id.isEmpty())
+                return id;
             qWarning("%s did not show: %s", qPrintable(name),
                      process->readAllStandardError().constData());
             process->kill();
@@ -104,12 +99,11 @@ private Q_SLOTS:
                            {QStringLiteral("-geometry"), QStringLiteral("200x200+300+300"),
                             QStringLiteral("-name"), QStringLiteral("dockD")},
                            QStringLiteral("dockD"));
+        for (const QString& id : ids)
+            QVERIFY2(!id.isEmpty(), qPrintable(ids.join(QLatin1Char(','))));
         system->setMaximized(ids[3].toULongLong(), true);
         QTRY_VERIFY(maximized(ids[3]));
         QTRY_COMPARE(frameOf(ids[3]).size(), QSize(screenWidth, screenHeight));
-        for (const QString& id : ids)
-            QVERIFY2(!id.isEmpty(), qPrintable(ids.join(QLatin1Char(','))));
-        QTest::qWait(300);
         for (const QString& id : ids)
             before << frameOf(id);
 
@@ -243,18 +237,11 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    const QString missing =
-        XDesktop::missing({"Xvfb", "openbox", "xdotool", "xlogo", "xterm", "xwininfo", "xprop"});
-    if (!missing.isEmpty()) {
-        qInfo("SKIP: needs %s", qPrintable(missing));
-        return 0;
-    }
-    XDesktop desktop;
-    if (!desktop.start({screenWidth, screenHeight}, true))
-        return 1;
-    QApplication app(argc, argv);
-    DockX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return runUnderX<QApplication, DockX11Test>(
+        argc, argv, {screenWidth, screenHeight}, true,
+        {QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"),
+         QStringLiteral("xlogo"), QStringLiteral("xterm"), QStringLiteral("xwininfo"),
+         QStringLiteral("xprop")});
 }
 
 #include "tst_dockx11.moc"

@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include <XDesktop.h>
+#include <support/XServer.h>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -12,8 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-QString display;
 
 void xdotool(const QStringList& args) {
     QProcess p;
@@ -74,6 +72,7 @@ private Q_SLOTS:
         xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+alt+super+p")});
         manager->registerHotkey();
         xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+super+p")});
+        QTRY_COMPARE(calls, 1);
         QTest::qWait(1500);
         xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+alt+super+p")});
         QTest::qWait(200);
@@ -92,7 +91,7 @@ private Q_SLOTS:
 
     void keysTakenByAnotherProgram() {
         // Another client holds the combination first.
-        xcb_connection_t* other = xcb_connect(qPrintable(display), nullptr);
+        xcb_connection_t* other = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
         QVERIFY(!xcb_connection_has_error(other));
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other);
@@ -169,18 +168,8 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    const QString missing = XDesktop::missing({"Xvfb", "xdotool"});
-    if (!missing.isEmpty()) {
-        qInfo("SKIP: needs %s", qPrintable(missing));
-        return 0;
-    }
-    XDesktop desktop;
-    if (!desktop.start({800, 600}, false))
-        return 1;
-    display = desktop.display();
-    QGuiApplication app(argc, argv);
-    HotkeyX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    return runUnderX<QGuiApplication, HotkeyX11Test>(
+        argc, argv, {800, 600}, false, {QStringLiteral("Xvfb"), QStringLiteral("xdotool")});
 }
 
 #include "tst_hotkeyx11.moc"

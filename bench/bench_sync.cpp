@@ -1,7 +1,8 @@
 // Times the account layer against the local test service: a keystroke in the session note
 // with 10,000 notes while signed in, assistant pulls that bring 5,000 and 20,000 new notes,
 // and a pull at the size cap. For the pulls it prints the longest time the event loop went
-// without turning, which is what a user sees as a frozen window.
+// without turning, which is what a user sees as a frozen window, and the longest CPU time the
+// main thread spent on one event, which a busy machine does not inflate.
 #include "../tests/account/TestService.h"
 
 #include <Account.h>
@@ -67,6 +68,30 @@ double threadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// An application that times the handling of each event on the main thread in CPU time:
+// the longest is the longest the window would stay frozen on an idle machine, whatever
+// else runs on this one.
+class TimedApplication : public QCoreApplication {
+public:
+    using QCoreApplication::QCoreApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth++ > 0 || QThread::currentThread() != thread()) {
+            const bool handled = QCoreApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        const double start = threadCpuMs();
+        const bool handled = QCoreApplication::notify(receiver, event);
+        longestEventMs = std::max(longestEventMs, threadCpuMs() - start);
+        --m_depth;
+        return handled;
+    }
+    double longestEventMs = 0;
+
+private:
+    int m_depth = 0;
+};
+
 struct Device {
     QTemporaryDir dir;
     PomodoroStore store{QString()};
@@ -108,10 +133,14 @@ void keystroke(TestService& service) {
     service.users[kEmail].data = {};
     Device device(service.origin());
     device.store.applySync(manyNotes(10'000, QStringLiteral("note"), 1.6e12), {}, {}, {});
+    auto* app = static_cast<TimedApplication*>(QCoreApplication::instance());
+    app->longestEventMs = 0;
     if (!device.signIn()) {
         std::printf("sign-in failed\n");
         return;
     }
+    std::printf("sign-in with 10,000 local notes: %.1f ms at most in one event\n",
+                app->longestEventMs);
     const QString id = device.store.ensureCurrentNote();
     // Time what the account does on each change of the store.
     QElapsedTimer timer;
@@ -169,6 +198,8 @@ void pull(TestService& service, int count) {
     const double mergeMs = double(t.nsecsElapsed()) / 1e6;
 
     StallMeter meter;
+    auto* app = static_cast<TimedApplication*>(QCoreApplication::instance());
+    app->longestEventMs = 0;
     meter.start();
     t.restart();
     const double cpuBefore = threadCpuMs();
@@ -178,16 +209,16 @@ void pull(TestService& service, int count) {
     const double stallMs = meter.stop();
     std::printf("pull of %d new notes (%.1f MB): %s; decode %.1f ms, merge %.1f ms; "
                 "answered and applied in %.0f ms, longest stall of the event loop %.1f ms, "
-                "main thread busy %.1f ms in all\n",
+                "main thread busy %.1f ms in all, %.1f ms at most in one event (target < 50 ms)\n",
                 count, double(body.size()) / 1e6,
                 ok && device.store.notes().size() == merged.size() ? "applied" : "NOT applied",
-                decodeMs, mergeMs, totalMs, stallMs, cpuMs);
+                decodeMs, mergeMs, totalMs, stallMs, cpuMs, app->longestEventMs);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     TestService service;
     service.addUser(QStringLiteral("Ada"), kEmail, QStringLiteral("password1"));
     // The service answers from a thread of its own, so that only the client's work counts

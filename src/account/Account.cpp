@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -448,7 +449,10 @@ void Account::initialMerge(Done done) {
                                   a.m_store.notes().size() + a.m_store.log().size();
         a.combine(
             records, [pull](const Local& local) { return firstMerge(pull, local); },
-            [self, id, token, done, pull](Merged merged) {
+            // Only the answer's small parts: its records are let go of on a worker thread.
+            [self, id, token, done, serverNow = pull.serverNow, hasAssistant = pull.hasAssistant,
+             pulledSettings = pull.settings,
+             settingsUpdatedAt = pull.settingsUpdatedAt](Merged merged) {
                 Account& a = *self;
                 if (!(token == a.m_mergeToken && a.m_user && a.m_user->id == id)) {
                     if (done)
@@ -458,13 +462,13 @@ void Account::initialMerge(Done done) {
                 a.m_aiSeen = merged.aiSeen;
                 a.m_defaults.set(kAiSeenAt, a.m_aiSeen);
                 a.m_lastAiPull = a.m_monotonicMs();
-                a.m_noteCursor = pull.serverNow;
-                a.setHasAssistant(pull.hasAssistant);
+                a.m_noteCursor = serverNow;
+                a.setHasAssistant(hasAssistant);
 
                 std::optional<Settings> settings;
-                if (pull.settings && pull.settingsUpdatedAt > a.m_settingsTs) {
-                    settings = pull.settings;
-                    a.m_settingsTs = pull.settingsUpdatedAt;
+                if (pulledSettings && settingsUpdatedAt > a.m_settingsTs) {
+                    settings = pulledSettings;
+                    a.m_settingsTs = settingsUpdatedAt;
                     a.m_defaults.set(kSettingsUpdatedAt, a.m_settingsTs);
                 }
 
@@ -486,18 +490,21 @@ void Account::combine(qsizetype records, Combine work, Then then) {
         return;
     }
     // Large enough to stall the window: combined on a worker thread, and once more here in
-    // the rare case that the store or the pending deletions changed meanwhile.
+    // the rare case that the store or the pending deletions changed meanwhile. `work` holds
+    // the answer: one copy, handed back to a worker at the end, since freeing that many
+    // records here would stall the window as much as combining them.
+    auto input = std::make_shared<std::optional<Combine>>(std::move(work));
     offload(
-        this, [work, local] { return std::make_pair(work(local), local); },
-        [this, work, then](std::pair<Merged, Local> done) {
+        this, [input, local] { return std::make_pair((**input)(local), local); },
+        [this, input, then](std::pair<Merged, Local> done) {
             const QStringList pendingNotes = storedList(kPendingNotes);
             const QStringList pendingTasks = storedList(kPendingTasks);
-            if (unchanged(done.second, m_store, pendingNotes, pendingTasks, m_aiSeen)) {
+            if (unchanged(done.second, m_store, pendingNotes, pendingTasks, m_aiSeen))
                 then(std::move(done.first));
-                return;
-            }
-            then(work(Local{m_store.notes(), m_store.tasks(), m_store.log(), pendingNotes,
-                            pendingTasks, m_aiSeen}));
+            else
+                then((**input)(Local{m_store.notes(), m_store.tasks(), m_store.log(), pendingNotes,
+                                     pendingTasks, m_aiSeen}));
+            releaseElsewhere(std::exchange(*input, std::nullopt));
         });
     if (afterMergeHandedAway)
         afterMergeHandedAway();
@@ -702,27 +709,27 @@ void Account::pullAi(Done done) {
                                       a.m_store.notes().size();
             a.combine(
                 records, [changes](const Local& local) { return aiMerge(changes, local); },
-                [self, id, token, finish, changes](Merged merged) {
+                [self, id, token, finish, settings = changes.settings,
+                 settingsUpdatedAt = changes.settingsUpdatedAt](Merged merged) {
                     Account& a = *self;
                     if (!(token == a.m_mergeToken && a.m_user && a.m_user->id == id &&
                           a.m_mergedFor == id)) {
                         finish();
                         return;
                     }
-                    const bool takeSettings =
-                        changes.settings && changes.settingsUpdatedAt > a.m_settingsTs;
+                    const bool takeSettings = settings && settingsUpdatedAt > a.m_settingsTs;
                     if (!merged.freshTasks && !takeSettings && !merged.notesChanged) {
                         finish();
                         return;
                     }
                     if (takeSettings) {
-                        a.m_settingsTs = changes.settingsUpdatedAt;
+                        a.m_settingsTs = settingsUpdatedAt;
                         a.m_defaults.set(kSettingsUpdatedAt, a.m_settingsTs);
                     }
                     a.m_aiSeen = merged.aiSeen;
                     a.m_defaults.set(kAiSeenAt, a.m_aiSeen);
                     a.m_store.applySync(merged.notes, merged.tasks, a.m_store.log(),
-                                        takeSettings ? changes.settings : std::nullopt);
+                                        takeSettings ? settings : std::nullopt);
                     a.m_prevNoteIds = idsOf(merged.notes);
                     a.m_prevTaskIds = idsOf(merged.tasks);
                     finish();

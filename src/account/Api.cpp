@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #ifndef LARKSPAN_SERVICE_URL
@@ -32,6 +33,9 @@ qint64 Api::decodeAwayBytes = 256 * 1024;
 namespace {
 
 constexpr qint64 readBufferBytes = 1024 * 1024;
+// The most of an answer taken in one turn of the event loop: Qt may hand over megabytes at
+// once, and copying them in one go would hold up the window.
+constexpr qint64 pieceBytes = 256 * 1024;
 
 const QString kUnreachable = QStringLiteral("Could not reach Larkspan. Check your connection.");
 
@@ -150,6 +154,18 @@ QNetworkReply::NetworkError errorForStatus(int status) {
     }
 }
 
+// An answer counts only when it came whole: its status alone explains any error Qt reports.
+// Anything else (no connection, a time-out, a refused redirect, a body cut off at the cap or
+// one that failed to decompress) is a failed transfer, whatever status came before it, and
+// nothing of it is used.
+bool transferFailed(QNetworkReply* reply) {
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::NoError)
+        return false;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return !status.isValid() || error != errorForStatus(status.toInt());
+}
+
 } // namespace
 
 Api::Api(const QUrl& base, const QString& jarPath, QObject* parent)
@@ -211,7 +227,8 @@ QByteArray Api::Answer::body() const {
 bool Api::take(QNetworkReply* reply, Answer& answer, qint64 cap) {
     // Only what has arrived, and no more than the cap allows: a read of the whole allowance
     // would set aside that much memory for every small piece.
-    QByteArray piece = reply->read(std::min(reply->bytesAvailable(), cap + 1 - answer.size));
+    QByteArray piece =
+        reply->read(std::min({reply->bytesAvailable(), pieceBytes, cap + 1 - answer.size}));
     answer.size += piece.size();
     if (!piece.isEmpty())
         answer.pieces.append(std::move(piece));
@@ -269,54 +286,74 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
 
     // The body is taken as it arrives and counted: an answer past the cap is cut off at
     // once, so an endless or huge answer never fills memory.
-    auto received = std::make_shared<Answer>();
-    const qint64 cap = maxAnswerBytes;
-    // Qt holds no more than this much unread: it stops reading from the connection until
-    // the piece is taken, so a fast sender cannot pile up data behind a busy window.
+    auto transfer = std::make_shared<Transfer>();
+    transfer->cap = maxAnswerBytes;
+    transfer->generation = m_generation;
+    transfer->done = std::move(done);
+    // Asks Qt not to read far ahead of what is taken.
     reply->setReadBufferSize(readBufferBytes);
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, cap] {
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, cap = transfer->cap] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > cap)
             reply->abort();
     });
-    connect(reply, &QNetworkReply::readyRead, this, [reply, received, cap] {
-        if (take(reply, *received, cap))
-            reply->abort();
+    connect(reply, &QNetworkReply::readyRead, this,
+            [this, reply, transfer] { queuePump(reply, transfer); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, transfer] {
+        transfer->ended = true;
+        // A failed transfer needs nothing more of its body; a whole one is taken to its end.
+        if (transfer->handedOver)
+            return;
+        if (transferFailed(reply) || reply->bytesAvailable() == 0)
+            finished(reply, *transfer);
+        else
+            queuePump(reply, transfer);
     });
-    const quint64 generation = m_generation;
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, received, generation, done = std::move(done)] {
-                finished(reply, *received, generation, done);
-            });
 }
 
-void Api::finished(QNetworkReply* reply, Answer answer, quint64 generation, const SendDone& done) {
+void Api::queuePump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer) {
+    if (transfer->queued || transfer->handedOver)
+        return;
+    transfer->queued = true;
+    QTimer::singleShot(0, reply, [this, reply, transfer] { pump(reply, transfer); });
+}
+
+void Api::pump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer) {
+    transfer->queued = false;
+    if (transfer->handedOver)
+        return;
+    if (take(reply, transfer->answer, transfer->cap)) {
+        // Past the cap. Cutting off a reply still under way finishes it at once.
+        reply->abort();
+        if (!transfer->handedOver)
+            finished(reply, *transfer);
+        return;
+    }
+    if (reply->bytesAvailable() > 0)
+        queuePump(reply, transfer);
+    else if (transfer->ended)
+        finished(reply, *transfer);
+}
+
+void Api::finished(QNetworkReply* reply, Transfer& transfer) {
+    transfer.handedOver = true;
     reply->deleteLater();
-    const bool stale = generation != m_generation;
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // An answer counts only when it came whole: its status alone explains any error Qt
-    // reports. Anything else (no connection, a time-out, a refused redirect, a body cut off
-    // at the cap or one that failed to decompress) is a failed transfer, whatever status
-    // came before it, and nothing of it is used.
-    if (error != QNetworkReply::NoError &&
-        (!status.isValid() || error != errorForStatus(status.toInt()))) {
+    const bool stale = transfer.generation != m_generation;
+    const SendDone& done = transfer.done;
+    if (transferFailed(reply) || transfer.answer.size > transfer.cap) {
         done(ApiResult<Answer>(ApiError{kUnreachable, 0}, stale));
         return;
     }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         done(ApiResult<Answer>(ApiError{QStringLiteral("No response."), 0}, stale));
-        return;
-    }
-    if (take(reply, answer, maxAnswerBytes)) {
-        done(ApiResult<Answer>(ApiError{kUnreachable, 0}, stale));
         return;
     }
     // An answer to a request sent before the session changed must not bring back cookies.
     if (!stale)
         absorbCookies(reply, reply->url());
-    answer.status = status.toInt();
-    done(ApiResult<Answer>(std::move(answer), stale));
+    transfer.answer.status = status.toInt();
+    done(ApiResult<Answer>(std::move(transfer.answer), stale));
 }
 
 void Api::absorbCookies(QNetworkReply* reply, const QUrl& url) {

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -86,13 +87,30 @@ private:
 
     void send(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
               SendDone done);
-    void finished(QNetworkReply* reply, Answer answer, quint64 generation, const SendDone& done);
+    // A request on its way: the answer taken so far and what to do with it.
+    struct Transfer {
+        Answer answer;
+        qint64 cap = 0;
+        quint64 generation = 0;
+        SendDone done;
+        // A turn of the event loop that takes the next piece is on its way.
+        bool queued = false;
+        // Qt has finished the reply; what it holds unread is still to be taken.
+        bool ended = false;
+        bool handedOver = false;
+    };
+    // Takes one piece of what has arrived, and another on a later turn while more waits;
+    // hands the answer over once the reply has ended and all of it is taken.
+    void pump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer);
+    void queuePump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer);
+    void finished(QNetworkReply* reply, Transfer& transfer);
     template <typename T, typename Decode>
     void json(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
               Decode decode, Callback<T> done);
     void signInOrUp(const QString& path, const QByteArray& body, const QString& fallback,
                     Callback<AccountUser> done);
-    // Takes what has arrived into `answer`; true once it holds more than `cap` bytes.
+    // Takes a piece of what has arrived into `answer`; true once it holds more than `cap`
+    // bytes.
     static bool take(QNetworkReply* reply, Answer& answer, qint64 cap);
     void absorbCookies(QNetworkReply* reply, const QUrl& url);
     void loadJar();

@@ -27,3 +27,9 @@ template <typename Work, typename Then> void offload(QObject* context, Work work
                 Qt::QueuedConnection);
         });
 }
+
+// Lets go of `value` on a worker thread: the last copy of a large answer freed there costs
+// the main thread nothing.
+template <typename T> void releaseElsewhere(T value) {
+    QThreadPool::globalInstance()->start([held = std::move(value)] {});
+}

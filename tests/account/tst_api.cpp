@@ -343,13 +343,14 @@ private Q_SLOTS:
         QCOMPARE(readJson(jarPath()).value("cookies").toObject(), (QJsonObject{{"a", "1"}}));
     }
 
-    // A large answer is read away from the main thread and still arrives whole.
+    // A large answer is taken a piece at a time, read away from the main thread and still
+    // arrives whole.
     void largeAnswerReadElsewhere() {
         const qint64 away = Api::decodeAwayBytes;
         Api::decodeAwayBytes = 1024;
         signInDirectly();
         TestService::User& user = *service->users.begin();
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 5000; ++i)
             user.data.notes.append(Note{QStringLiteral("n%1").arg(i), double(i), double(i),
                                         QStringLiteral("text %1").arg(i)});
         const auto result = awaitResult<SyncPull>([&](auto done) { api->pullAll(done); });

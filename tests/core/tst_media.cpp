@@ -112,7 +112,8 @@ private Q_SLOTS:
         writeFile(picked, "first");
         QVERIFY(blobPut(BlobKey::BgImage, picked));
         QCOMPARE(blobData(BlobKey::BgImage), std::optional<QByteArray>("first"));
-        QCOMPARE(blobUrl(BlobKey::BgImage), PomodoroStore::supportDir() + QStringLiteral("/bg-image"));
+        QCOMPARE(blobUrl(BlobKey::BgImage),
+                 PomodoroStore::supportDir() + QStringLiteral("/bg-image"));
 
         // Unreadable or non-regular sources leave the previous file in place.
         QVERIFY(!blobPut(BlobKey::BgImage, src.filePath(QStringLiteral("missing"))));
@@ -120,6 +121,14 @@ private Q_SLOTS:
         const QString fifo = src.filePath(QStringLiteral("fifo"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(!blobPut(BlobKey::BgImage, fifo));
+        QCOMPARE(blobData(BlobKey::BgImage), std::optional<QByteArray>("first"));
+        // A file over the limit is refused before it is read (sparse: it takes no disk).
+        const QString huge = src.filePath(QStringLiteral("huge.png"));
+        QFile hugeFile(huge);
+        QVERIFY(hugeFile.open(QIODevice::WriteOnly));
+        QVERIFY(hugeFile.resize(blobMaxBytes + 1));
+        hugeFile.close();
+        QVERIFY(!blobPut(BlobKey::BgImage, huge));
         QCOMPARE(blobData(BlobKey::BgImage), std::optional<QByteArray>("first"));
 
         blobDelete(BlobKey::BgImage);

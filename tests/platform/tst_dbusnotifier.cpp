@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
@@ -94,6 +95,13 @@ private Q_SLOTS:
         QCOMPARE(fake.calls.last().summary, QStringLiteral("Focus"));
         QCOMPARE(fake.calls.last().replacesId, 0u);
 
+        // The server learns the program's desktop entry, for its name and icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("co.ruvek.larkspan"));
+        notifier.post(QStringLiteral("Focus"));
+        QTRY_COMPARE_WITH_TIMEOUT(fake.calls.size(), 3, 2000);
+        QCOMPARE(fake.calls.last().hints.value(QStringLiteral("desktop-entry")),
+                 QVariant(QStringLiteral("co.ruvek.larkspan")));
+        QGuiApplication::setDesktopFileName(QString());
     }
 
     void withoutServerNothingHappens() {

@@ -225,14 +225,16 @@ QByteArray Api::Answer::body() const {
 }
 
 bool Api::take(QNetworkReply* reply, Answer& answer, qint64 cap) {
-    // Only what has arrived, and no more than the cap allows: a read of the whole allowance
-    // would set aside that much memory for every small piece.
-    QByteArray piece =
-        reply->read(std::min({reply->bytesAvailable(), pieceBytes, cap + 1 - answer.size}));
+    // What has arrived counts against the cap at once, taken yet or not.
+    if (answer.size + reply->bytesAvailable() > cap)
+        return true;
+    // Only what has arrived: a read of the whole allowance would set aside that much memory
+    // for every small piece.
+    QByteArray piece = reply->read(std::min(reply->bytesAvailable(), pieceBytes));
     answer.size += piece.size();
     if (!piece.isEmpty())
         answer.pieces.append(std::move(piece));
-    return answer.size > cap;
+    return false;
 }
 
 void Api::setTimeouts(int idleMs, int totalMs) {
@@ -297,8 +299,12 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
         if (length.isValid() && length.toLongLong() > cap)
             reply->abort();
     });
-    connect(reply, &QNetworkReply::readyRead, this,
-            [this, reply, transfer] { queuePump(reply, transfer); });
+    // A piece is taken as it arrives (Qt sends more once it is read); anything beyond it
+    // waits for later turns.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, transfer] {
+        if (!transfer->queued)
+            pump(reply, transfer);
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, transfer] {
         transfer->ended = true;
         // A failed transfer needs nothing more of its body; a whole one is taken to its end.
@@ -324,6 +330,7 @@ void Api::pump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer) 
         return;
     if (take(reply, transfer->answer, transfer->cap)) {
         // Past the cap. Cutting off a reply still under way finishes it at once.
+        transfer->overCap = true;
         reply->abort();
         if (!transfer->handedOver)
             finished(reply, *transfer);
@@ -340,7 +347,7 @@ void Api::finished(QNetworkReply* reply, Transfer& transfer) {
     reply->deleteLater();
     const bool stale = transfer.generation != m_generation;
     const SendDone& done = transfer.done;
-    if (transferFailed(reply) || transfer.answer.size > transfer.cap) {
+    if (transferFailed(reply) || transfer.overCap) {
         done(ApiResult<Answer>(ApiError{kUnreachable, 0}, stale));
         return;
     }

@@ -97,6 +97,7 @@ private:
         bool queued = false;
         // Qt has finished the reply; what it holds unread is still to be taken.
         bool ended = false;
+        bool overCap = false;
         bool handedOver = false;
     };
     // Takes one piece of what has arrived, and another on a later turn while more waits;
@@ -109,8 +110,8 @@ private:
               Decode decode, Callback<T> done);
     void signInOrUp(const QString& path, const QByteArray& body, const QString& fallback,
                     Callback<AccountUser> done);
-    // Takes a piece of what has arrived into `answer`; true once it holds more than `cap`
-    // bytes.
+    // Takes a piece of what has arrived into `answer`; true, taking nothing, once what has
+    // arrived comes to more than `cap` bytes.
     static bool take(QNetworkReply* reply, Answer& answer, qint64 cap);
     void absorbCookies(QNetworkReply* reply, const QUrl& url);
     void loadJar();

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -325,6 +326,7 @@ private Q_SLOTS:
         QFETCH(TestService::Reply, reply);
         const qint64 cap = Api::maxAnswerBytes;
         Api::maxAnswerBytes = 64 * 1024;
+        const auto restore = qScopeGuard([cap] { Api::maxAnswerBytes = cap; });
         answerWithCookies({"a=1"});
         std::optional<std::pair<bool, ApiError>> outcome;
         auto keep = [&](const auto& r) { outcome = {r.ok(), r.ok() ? ApiError{} : r.error()}; };
@@ -335,8 +337,9 @@ private Q_SLOTS:
             service->script("/api/auth/get-session", reply);
             api->currentUser(keep);
         }
-        QTRY_VERIFY(outcome);
-        Api::maxAnswerBytes = cap;
+        // An endless answer from a sender this fast may be held back by Qt's reading thread
+        // until the idle time-out ends it.
+        QTRY_VERIFY_WITH_TIMEOUT(outcome, 15'000);
         QVERIFY(!outcome->first);
         QCOMPARE(outcome->second, (ApiError{kUnreachable, 0}));
         QCOMPARE(api->cookies(), (Cookies{{"a", "1"}}));

@@ -21,6 +21,8 @@ namespace {
 
 constexpr int screenWidth = 1024;
 constexpr int screenHeight = 768;
+// The docked window's colour.
+const QColor colour(0xff, 0x73, 0x61);
 
 using XFrames::frameOf;
 using XFrames::maximized;
@@ -116,7 +118,7 @@ private Q_SLOTS:
         window->setWindowFlag(Qt::FramelessWindowHint);
         // A colour of its own, to tell it apart in the screenshots.
         QPalette palette = window->palette();
-        palette.setColor(QPalette::Window, QColor(0xff, 0x73, 0x61));
+        palette.setColor(QPalette::Window, colour);
         window->setPalette(palette);
         window->setAutoFillBackground(true);
         window->setGeometry(100, 100, 500, 400);
@@ -205,9 +207,13 @@ private Q_SLOTS:
                                                                         .arg(frameOf(ids[i]).x())
                                                                         .arg(frameOf(ids[i]).y())));
         QTRY_COMPARE(::strut(window->winId()), strut);
+        // Photographed once it is painted out to its far corner in its new shape.
+        const auto screen = [] {
+            return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        };
+        QTRY_COMPARE(screen().pixelColor(docked.bottomRight()), colour);
         QDir().mkpath(QStringLiteral("screenshots"));
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QStringLiteral("screenshots/x11-dock-%1.png").arg(mode));
+        screen().save(QStringLiteral("screenshots/x11-dock-%1.png").arg(mode));
         if (strut.isEmpty())
             for (int i = 0; i < ids.size(); ++i)
                 QCOMPARE(frameOf(ids[i]), before[i]);

@@ -51,6 +51,12 @@ bool blobPut(BlobKey key, const QString& sourcePath) {
     return AtomicFile::write(target, bytes);
 }
 
+void blobRemoveLeftovers() {
+    for (BlobKey key : {BlobKey::BgImage, BlobKey::FocusSound, BlobKey::BreakSound})
+        if (const QString path = blobUrl(key); !path.isEmpty())
+            AtomicFile::removeLeftovers(path);
+}
+
 void blobDelete(BlobKey key) {
     const QString path = blobUrl(key);
     if (!path.isEmpty())

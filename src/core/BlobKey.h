@@ -22,3 +22,5 @@ inline constexpr qint64 blobMaxBytes = 64 * 1024 * 1024;
 bool blobPut(BlobKey key, const QString& sourcePath);
 // Removes the file; errors (also a missing file) are ignored.
 void blobDelete(BlobKey key);
+// Removes what copies cut short by a crash left beside the media files; call it at start.
+void blobRemoveLeftovers();

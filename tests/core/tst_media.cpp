@@ -1,4 +1,5 @@
 #include "fakes/FakeSoundOutput.h"
+#include "fakes/FullDisk.h"
 
 #include <BlobKey.h>
 #include <Chime.h>
@@ -134,6 +135,37 @@ private Q_SLOTS:
         blobDelete(BlobKey::BgImage);
         QVERIFY(!blobData(BlobKey::BgImage));
         blobDelete(BlobKey::BgImage); // a missing file is fine
+    }
+
+    // A copy that does not fit reports failure and keeps the picture the user had.
+    void fullDiskKeepsThePreviousFile() {
+        QTemporaryDir src;
+        const QString picked = src.filePath(QStringLiteral("picture.png"));
+        writeFile(picked, QByteArray(8000, 'n'));
+        const QString verdict = FullDisk::run(
+            PomodoroStore::supportDir(),
+            [&] {
+                QFile f(blobUrl(BlobKey::BgImage));
+                if (f.open(QIODevice::WriteOnly))
+                    f.write("old picture");
+            },
+            [&]() -> QString {
+                if (blobPut(BlobKey::BgImage, picked))
+                    return QStringLiteral("a copy on a full disk reported success");
+                if (blobData(BlobKey::BgImage) != QByteArray("old picture"))
+                    return QStringLiteral("the old picture changed");
+                return {};
+            });
+        QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+    }
+
+    void leftoversAreRemoved() {
+        const QString stale = blobUrl(BlobKey::FocusSound) + QStringLiteral(".tmp-a1B2c3");
+        writeFile(stale, "half a sound");
+        writeFile(blobUrl(BlobKey::FocusSound), "sound");
+        blobRemoveLeftovers();
+        QVERIFY(!QFile::exists(stale));
+        QCOMPARE(blobData(BlobKey::FocusSound), std::optional<QByteArray>("sound"));
     }
 };
 

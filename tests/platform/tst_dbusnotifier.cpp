@@ -1,3 +1,5 @@
+#include "fakes/FakeNotificationServer.h"
+
 #include <DBusNotifier.h>
 
 #include <QDBusConnection>
@@ -12,30 +14,6 @@
 namespace {
 
 const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
-
-// Stands in for the desktop's notification server and records every call.
-class FakeNotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Call {
-        QString appName;
-        uint replacesId;
-        QString icon, summary, body;
-        QStringList actions;
-        QVariantMap hints;
-        int timeout;
-    };
-    QList<Call> calls;
-
-public Q_SLOTS:
-    uint Notify(const QString& appName, uint replacesId, const QString& icon,
-                const QString& summary, const QString& body, const QStringList& actions,
-                const QVariantMap& hints, int timeout) {
-        calls.append({appName, replacesId, icon, summary, body, actions, hints, timeout});
-        return uint(calls.size());
-    }
-};
 
 } // namespace
 

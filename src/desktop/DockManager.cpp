@@ -176,16 +176,18 @@ void DockManager::removeRecord() {
 bool DockManager::recover() {
     if (m_recordPath.isEmpty())
         return false;
-    QFile file(m_recordPath);
-    if (!file.open(QIODevice::ReadOnly))
+    // A write cut short by the crash may have left its temporary file.
+    AtomicFile::removeLeftovers(m_recordPath);
+    // Never read through a link planted at its place.
+    const std::optional<QByteArray> bytes = AtomicFile::read(m_recordPath);
+    if (!bytes)
         return false;
-    const QByteArray bytes = file.size() <= recordLimit ? file.read(recordLimit) : QByteArray();
-    file.close();
     // Whatever it held, the record has done its work after this one attempt.
     QFile::remove(m_recordPath);
     m_recorded.clear();
 
-    const std::optional<QJsonValue> root = ModelJson::read(bytes);
+    const std::optional<QJsonValue> root =
+        bytes->size() <= recordLimit ? ModelJson::read(*bytes) : std::nullopt;
     if (!root || !root->isObject())
         return false;
     const QJsonObject record = root->toObject();

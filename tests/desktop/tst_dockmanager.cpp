@@ -250,6 +250,26 @@ private Q_SLOTS:
         QVERIFY(system->calls.isEmpty());
         QVERIFY(!QFile::exists(path));
     }
+
+    // A link planted at the record's place is not read through: nothing moves, and what it
+    // points to stays as it is.
+    void recordBehindALinkMovesNothing() {
+        QTemporaryDir dir;
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.json"));
+        system->add(1, 7, QRectF(800, 344, 600, 500));
+        {
+            DockManager crashed(*system, elsewhere);
+            crashed.ownPid = ownPid;
+            crashed.push(rightDocked, vf);
+        }
+        const QString path = dir.filePath(QStringLiteral("pushed.json"));
+        QVERIFY(QFile::link(elsewhere, path));
+        system->calls.clear();
+        DockManager next(*system, path);
+        QVERIFY(!next.recover());
+        QVERIFY(system->calls.isEmpty());
+        QVERIFY(QFile::exists(elsewhere));
+    }
 };
 
 QTEST_GUILESS_MAIN(DockManagerTest)

@@ -286,8 +286,8 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
     // The idle time-out is Qt's transfer time-out; this one bounds the whole request.
     QTimer::singleShot(m_totalTimeoutMs, reply, [reply] { reply->abort(); });
 
-    // The body is taken as it arrives and counted: an answer past the cap is cut off at
-    // once, so an endless or huge answer never fills memory.
+    // The body is counted as Qt hands it over and taken a piece at a time: an answer past
+    // the cap is cut off as soon as that much has arrived.
     auto transfer = std::make_shared<Transfer>();
     transfer->cap = maxAnswerBytes;
     transfer->generation = m_generation;

@@ -103,8 +103,9 @@ RegularLayout::RegularLayout(ContentView& view, PomodoroStore& store, Account& a
     m_finish = new RoomFinish(m_main);
     m_dial = new DialHost(store, store.ticker(), 260, false, m_main);
     m_controls = new TimerControls(store, m_main);
-    m_noteNudge = new Nudge(false, [&shell] { shell.showNote(); },
-                            Nudge::Label{Lucide::pencilLine, view.notePrompt(), 13, 1.75}, m_main);
+    m_noteNudge = new Nudge(
+        false, [&shell] { shell.showNote(); },
+        Nudge::Label{Lucide::pencilLine, view.notePrompt(), 13, 1.75}, m_main);
     m_signupNudge = new SignupNudge(
         false,
         [&shell, &defaults] {
@@ -112,10 +113,12 @@ RegularLayout::RegularLayout(ContentView& view, PomodoroStore& store, Account& a
             shell.show(PanelView::account);
         },
         [&defaults] { SignupNudge::markDone(defaults); }, m_main);
-    m_header = new RegularHeader(prefs, [&shell] { shell.show(PanelView::account); }, m_main);
+    m_header = new RegularHeader(
+        prefs, [&shell] { shell.show(PanelView::account); }, m_main);
 
-    m_pin = new HeaderIcon(Lucide::panelRight, pinName(false), false, false,
-                           [this] { pin(m_shell, isWide(width())); }, this);
+    m_pin = new HeaderIcon(
+        Lucide::panelRight, pinName(false), false, false, [this] { pin(m_shell, isWide(width())); },
+        this);
 
     connect(&store, &PomodoroStore::timerChanged, this, &RegularLayout::sync);
     connect(&store, &PomodoroStore::settingsChanged, this, &RegularLayout::sync);
@@ -157,6 +160,10 @@ void RegularLayout::pin(Shell& shell, bool wide) {
 
 double RegularLayout::overlayHiddenShift() {
     return Theme::sidebarWidth + 60;
+}
+
+bool RegularLayout::sidebarCoversButtons(double w, bool open, double buttonsRight) {
+    return open && !isWide(w) && w - std::min<double>(w, Theme::sidebarWidth) < buttonsRight;
 }
 
 bool RegularLayout::open() const {
@@ -318,10 +325,10 @@ void RegularLayout::place() {
     const QSize ns = m_noteNudge->sizeHint();
     m_noteNudge->setGeometry(int(std::lround(cx - ns.width() / 2.0)), int(nudgeTop), ns.width(),
                              ns.height());
-    // The second prompt starts where the first one's pill ends; its travel room overlaps.
+    // The two prompts share one place; at most one of them shows at a time.
     const QSize ss = m_signupNudge->sizeHint();
-    m_signupNudge->setGeometry(int(std::lround(cx - ss.width() / 2.0)),
-                               int(nudgeTop + Nudge::pillHeight), ss.width(), ss.height());
+    m_signupNudge->setGeometry(int(std::lround(cx - ss.width() / 2.0)), int(nudgeTop), ss.width(),
+                               ss.height());
     m_signupNudge->raise();
 
     m_header->setGeometry(0, 0, mainW, m_header->sizeHint().height());

@@ -55,12 +55,15 @@ public:
     static void pin(Shell& shell, bool wide);
     // How far the overlaid sidebar sits to the right of its place while hidden.
     static double overlayHiddenShift();
+    // Whether the side panel, open over the main area of a window `w` wide, reaches the
+    // window's close, minimise and zoom buttons, whose right edge is at `buttonsRight`.
+    static bool sidebarCoversButtons(double w, bool open, double buttonsRight);
 
     // What the layout shows now, for the current size.
     bool open() const;
     bool shown() const;
     NudgeRules nudgeRules() const;
-    double mainWidth() const;   // where the main area is going
+    double mainWidth() const; // where the main area is going
     double dialSize() const { return m_dialSize; }
     double dialScale() const { return m_dialScale.target(); }
     double quietLevel() const { return m_quiet.value(); }

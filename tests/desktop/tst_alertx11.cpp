@@ -10,6 +10,8 @@
 #include <WindowPreset.h>
 #include <X11TrayHost.h>
 
+#include <support/XServer.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>

@@ -4,6 +4,8 @@
 #include <UserDefaults.h>
 #include <X11WindowSystem.h>
 
+#include <support/XServer.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>

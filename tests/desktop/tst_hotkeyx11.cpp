@@ -1,5 +1,7 @@
 #include <HotkeyManager.h>
 
+#include <support/XServer.h>
+
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>

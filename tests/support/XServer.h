@@ -43,24 +43,36 @@ public:
             return;
         }
         // The window manager is in charge once it manages a window: a small one shown for
-        // the purpose and closed again.
-        QProcess probe;
-        probe.start(QStringLiteral("xlogo"),
-                    {QStringLiteral("-geometry"), QStringLiteral("8x8+0+0"),
-                     QStringLiteral("-name"), probeName()});
-        const QDeadlineTimer deadline(20'000);
-        while (probe.waitForStarted() && !deadline.hasExpired() && !m_ok) {
-            const QString id = visibleWindows(probeName()).value(0);
-            m_ok = !id.isEmpty() && run(QStringLiteral("xprop"),
-                                        {QStringLiteral("-id"), id, QStringLiteral("WM_STATE")})
-                                        .contains(QLatin1String("Normal"));
-            if (!m_ok)
-                QThread::msleep(20);
+        // the purpose and closed again. Shown before openbox has taken the screen (it names
+        // itself on the root window then), one is at times never managed; one that is not
+        // managed in a few seconds is shown afresh.
+        const QDeadlineTimer deadline(30'000);
+        while (!deadline.hasExpired() &&
+               !run(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QLatin1String("window id")))
+            QThread::msleep(20);
+        while (!m_ok && !deadline.hasExpired()) {
+            QProcess probe;
+            probe.start(QStringLiteral("xlogo"),
+                        {QStringLiteral("-geometry"), QStringLiteral("8x8+0+0"),
+                         QStringLiteral("-name"), probeName()});
+            if (!probe.waitForStarted())
+                break;
+            const QDeadlineTimer patience(5000);
+            while (!m_ok && !patience.hasExpired() && !deadline.hasExpired()) {
+                const QString id = visibleWindows(probeName()).value(0);
+                m_ok = !id.isEmpty() && run(QStringLiteral("xprop"),
+                                            {QStringLiteral("-id"), id, QStringLiteral("WM_STATE")})
+                                            .contains(QLatin1String("Normal"));
+                if (!m_ok)
+                    QThread::msleep(20);
+            }
+            probe.kill();
+            probe.waitForFinished(5000);
         }
         if (!m_ok)
             qWarning("openbox did not manage a window: %s", m_wm.readAll().constData());
-        probe.kill();
-        probe.waitForFinished(5000);
     }
     ~XServer() {
         for (QProcess* p : {&m_wm, &m_xvfb}) {

@@ -24,8 +24,6 @@
 #include <QTest>
 #include <QWidget>
 
-#include <support/XServer.h>
-
 #include <xcb/xcb.h>
 
 #include <cstdlib>

@@ -6,8 +6,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include <support/XServer.h>
-
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 

@@ -1,6 +1,7 @@
 #include "Account.h"
 
 #include "Api.h"
+#include "Offload.h"
 
 #include <PomodoroStore.h>
 #include <Time.h>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -37,12 +39,170 @@ template <typename T> QStringList idsOf(const QList<T>& items) {
 
 // `list` plus the ids of `more` it lacks, each id once.
 QStringList united(QStringList list, const QStringList& more) {
-    for (const QString& id : more)
-        if (!list.contains(id))
-            list.append(id);
     list.removeDuplicates();
+    QSet<QString> have(list.cbegin(), list.cend());
+    for (const QString& id : more)
+        if (!have.contains(id)) {
+            have.insert(id);
+            list.append(id);
+        }
     return list;
 }
+
+// The ids of `before` that `now` no longer holds. Most changes (a keystroke in a note) keep
+// every id in place, which one pass finds out without building a set.
+QStringList missing(const QStringList& before, const QStringList& now) {
+    if (before == now)
+        return {};
+    const QSet<QString> present(now.cbegin(), now.cend());
+    QStringList gone;
+    for (const QString& id : before)
+        if (!present.contains(id))
+            gone.append(id);
+    return gone;
+}
+
+QSet<QString> setOf(const QStringList& ids) {
+    return QSet<QString>(ids.cbegin(), ids.cend());
+}
+
+// What a merge with the service reads of the local side, taken as it stands when the answer
+// arrives. Combining may then run on a worker thread; the lists are implicitly shared, so
+// reading them there is safe while the store goes on with its own.
+struct Local {
+    QList<Note> notes;
+    QList<PriorityTask> tasks;
+    QList<SessionLogEntry> log;
+    QStringList pendingNotes;
+    QStringList pendingTasks;
+    double aiSeen = 0;
+};
+
+// What a merge hands to the store.
+struct Merged {
+    QList<Note> notes;
+    QList<PriorityTask> tasks;
+    QList<SessionLogEntry> log;
+    // Assistant pull: whether any priority change was new, the newest change time, and
+    // whether the notes changed.
+    bool freshTasks = false;
+    double aiSeen = 0;
+    bool notesChanged = false;
+};
+
+// Whether `local` still shows the store as it is: a list the store has written since is a
+// different list (it detaches from the copy held here).
+bool unchanged(const Local& local, const PomodoroStore& store, const QStringList& pendingNotes,
+               const QStringList& pendingTasks, double aiSeen) {
+    return local.notes.constData() == store.notes().constData() &&
+           local.tasks.constData() == store.tasks().constData() &&
+           local.log.constData() == store.log().constData() && local.pendingNotes == pendingNotes &&
+           local.pendingTasks == pendingTasks && local.aiSeen == aiSeen;
+}
+
+// The first merge: the service's notes, priorities and log combined with the local ones.
+Merged firstMerge(const SyncPull& pull, const Local& local) {
+    Merged m;
+    // Notes: deletions from both sides win; otherwise the newer edit, the local one on a tie.
+    QSet<QString> deletedNotes(pull.deletedNoteIds.begin(), pull.deletedNoteIds.end());
+    deletedNotes.unite(setOf(local.pendingNotes));
+    QHash<QString, qsizetype> noteAt;
+    for (const Note& n : pull.notes) {
+        if (deletedNotes.contains(n.id))
+            continue;
+        if (const auto it = noteAt.constFind(n.id); it != noteAt.constEnd()) {
+            m.notes[*it] = n;
+        } else {
+            noteAt.insert(n.id, m.notes.size());
+            m.notes.append(n);
+        }
+    }
+    for (const Note& n : local.notes) {
+        if (deletedNotes.contains(n.id))
+            continue;
+        if (const auto it = noteAt.constFind(n.id); it != noteAt.constEnd()) {
+            if (!(m.notes[*it].updatedAt > n.updatedAt))
+                m.notes[*it] = n;
+        } else {
+            noteAt.insert(n.id, m.notes.size());
+            m.notes.append(n);
+        }
+    }
+    std::stable_sort(m.notes.begin(), m.notes.end(),
+                     [](const Note& l, const Note& r) { return l.createdAt < r.createdAt; });
+
+    // Tasks: the local list and order, then what only the service has (once per id), then
+    // the assistant's changes on top.
+    const QSet<QString> pendingTasks = setOf(local.pendingTasks);
+    QSet<QString> deletedTasks(pull.deletedTaskIds.begin(), pull.deletedTaskIds.end());
+    deletedTasks.unite(pendingTasks);
+    QList<PriorityTask> combined;
+    QSet<QString> taken;
+    for (const PriorityTask& t : local.tasks) {
+        taken.insert(t.id);
+        if (!deletedTasks.contains(t.id))
+            combined.append(t);
+    }
+    for (const PriorityTask& t : pull.tasks)
+        if (!deletedTasks.contains(t.id) && !taken.contains(t.id)) {
+            taken.insert(t.id);
+            combined.append(t);
+        }
+    QList<AiTaskChange> changes;
+    m.aiSeen = local.aiSeen;
+    for (const AiTaskChange& c : pull.aiTasks) {
+        if (c.aiUpdatedAt > local.aiSeen && !pendingTasks.contains(c.id))
+            changes.append(c);
+        m.aiSeen = std::max(m.aiSeen, c.aiUpdatedAt);
+    }
+    m.tasks = Account::applyAiTasks(combined, changes);
+
+    // Log: both sides, the local entry winning on the same id, oldest first.
+    QHash<QString, qsizetype> entryAt;
+    const auto put = [&](const SessionLogEntry& e) {
+        if (const auto it = entryAt.constFind(e.id); it != entryAt.constEnd()) {
+            m.log[*it] = e;
+        } else {
+            entryAt.insert(e.id, m.log.size());
+            m.log.append(e);
+        }
+    };
+    for (const SessionLogEntry& e : pull.log)
+        put(e);
+    for (const SessionLogEntry& e : local.log)
+        put(e);
+    std::stable_sort(
+        m.log.begin(), m.log.end(),
+        [](const SessionLogEntry& l, const SessionLogEntry& r) { return l.endedAt < r.endedAt; });
+    return m;
+}
+
+// An assistant pull: the new priority changes and the note changes applied to the local
+// lists. The log is not touched.
+Merged aiMerge(const AiChanges& changes, const Local& local) {
+    Merged m;
+    const QSet<QString> pendingTasks = setOf(local.pendingTasks);
+    QList<AiTaskChange> toApply;
+    m.aiSeen = local.aiSeen;
+    for (const AiTaskChange& c : changes.tasks)
+        if (c.aiUpdatedAt > local.aiSeen) {
+            m.freshTasks = true;
+            m.aiSeen = std::max(m.aiSeen, c.aiUpdatedAt);
+            if (!pendingTasks.contains(c.id))
+                toApply.append(c);
+        }
+    m.tasks = Account::applyAiTasks(local.tasks, toApply);
+    m.notes = Account::applyNoteChanges(local.notes, changes.notes.value_or(QList<NoteChange>()),
+                                        setOf(local.pendingNotes), m.notesChanged);
+    m.log = local.log;
+    return m;
+}
+
+} // namespace
+
+int Account::mergeAwayRecords = 10'000;
+
+namespace {
 
 qint64 steadyMs() {
     static QElapsedTimer timer = [] {
@@ -284,98 +444,70 @@ void Account::initialMerge(Done done) {
                 done();
             return;
         }
-        const SyncPull& pull = result.value();
+        const SyncPull pull = result.value();
+        const qsizetype records = pull.notes.size() + pull.log.size() + pull.tasks.size() +
+                                  a.m_store.notes().size() + a.m_store.log().size();
+        a.combine(
+            records, [pull](const Local& local) { return firstMerge(pull, local); },
+            // Only the answer's small parts: its records are let go of on a worker thread.
+            [self, id, token, done, serverNow = pull.serverNow, hasAssistant = pull.hasAssistant,
+             pulledSettings = pull.settings,
+             settingsUpdatedAt = pull.settingsUpdatedAt](Merged merged) {
+                Account& a = *self;
+                if (!(token == a.m_mergeToken && a.m_user && a.m_user->id == id)) {
+                    if (done)
+                        done();
+                    return;
+                }
+                a.m_aiSeen = merged.aiSeen;
+                a.m_defaults.set(kAiSeenAt, a.m_aiSeen);
+                a.m_lastAiPull = a.m_monotonicMs();
+                a.m_noteCursor = serverNow;
+                a.setHasAssistant(hasAssistant);
 
-        // Notes: deletions from both sides win; otherwise the newer edit, the local one on a tie.
-        const QStringList pendingNotes = a.storedList(kPendingNotes);
-        QSet<QString> deletedNotes(pull.deletedNoteIds.begin(), pull.deletedNoteIds.end());
-        deletedNotes.unite(QSet<QString>(pendingNotes.begin(), pendingNotes.end()));
-        QList<Note> notes;
-        QHash<QString, qsizetype> noteAt;
-        for (const Note& n : pull.notes) {
-            if (deletedNotes.contains(n.id))
-                continue;
-            if (const auto it = noteAt.constFind(n.id); it != noteAt.constEnd()) {
-                notes[*it] = n;
-            } else {
-                noteAt.insert(n.id, notes.size());
-                notes.append(n);
-            }
-        }
-        for (const Note& n : a.m_store.notes()) {
-            if (deletedNotes.contains(n.id))
-                continue;
-            if (const auto it = noteAt.constFind(n.id); it != noteAt.constEnd()) {
-                if (!(notes[*it].updatedAt > n.updatedAt))
-                    notes[*it] = n;
-            } else {
-                noteAt.insert(n.id, notes.size());
-                notes.append(n);
-            }
-        }
-        std::stable_sort(notes.begin(), notes.end(),
-                         [](const Note& l, const Note& r) { return l.createdAt < r.createdAt; });
+                std::optional<Settings> settings;
+                if (pulledSettings && settingsUpdatedAt > a.m_settingsTs) {
+                    settings = pulledSettings;
+                    a.m_settingsTs = settingsUpdatedAt;
+                    a.m_defaults.set(kSettingsUpdatedAt, a.m_settingsTs);
+                }
 
-        // Tasks: the local list and order, then what only the service has, then the
-        // assistant's changes on top.
-        const QStringList pendingTasks = a.storedList(kPendingTasks);
-        QSet<QString> deletedTasks(pull.deletedTaskIds.begin(), pull.deletedTaskIds.end());
-        deletedTasks.unite(QSet<QString>(pendingTasks.begin(), pendingTasks.end()));
-        const QStringList localIds = idsOf(a.m_store.tasks());
-        const QSet<QString> localSet(localIds.begin(), localIds.end());
-        QList<PriorityTask> combined;
-        for (const PriorityTask& t : a.m_store.tasks())
-            if (!deletedTasks.contains(t.id))
-                combined.append(t);
-        for (const PriorityTask& t : pull.tasks)
-            if (!deletedTasks.contains(t.id) && !localSet.contains(t.id))
-                combined.append(t);
-        QList<AiTaskChange> changes;
-        for (const AiTaskChange& c : pull.aiTasks)
-            if (c.aiUpdatedAt > a.m_aiSeen && !pendingTasks.contains(c.id))
-                changes.append(c);
-        const QList<PriorityTask> tasks = applyAiTasks(combined, changes);
-
-        for (const AiTaskChange& c : pull.aiTasks)
-            a.m_aiSeen = std::max(a.m_aiSeen, c.aiUpdatedAt);
-        a.m_defaults.set(kAiSeenAt, a.m_aiSeen);
-        a.m_lastAiPull = a.m_monotonicMs();
-        a.m_noteCursor = pull.serverNow;
-        a.setHasAssistant(pull.hasAssistant);
-
-        // Log: both sides, the local entry winning on the same id, oldest first.
-        QList<SessionLogEntry> log;
-        QHash<QString, qsizetype> entryAt;
-        const auto put = [&](const SessionLogEntry& e) {
-            if (const auto it = entryAt.constFind(e.id); it != entryAt.constEnd()) {
-                log[*it] = e;
-            } else {
-                entryAt.insert(e.id, log.size());
-                log.append(e);
-            }
-        };
-        for (const SessionLogEntry& e : pull.log)
-            put(e);
-        for (const SessionLogEntry& e : a.m_store.log())
-            put(e);
-        std::stable_sort(log.begin(), log.end(),
-                         [](const SessionLogEntry& l, const SessionLogEntry& r) {
-                             return l.endedAt < r.endedAt;
-                         });
-
-        std::optional<Settings> settings;
-        if (pull.settings && pull.settingsUpdatedAt > a.m_settingsTs) {
-            settings = pull.settings;
-            a.m_settingsTs = pull.settingsUpdatedAt;
-            a.m_defaults.set(kSettingsUpdatedAt, a.m_settingsTs);
-        }
-
-        a.m_store.applySync(notes, tasks, log, settings);
-        a.m_prevNoteIds = idsOf(notes);
-        a.m_prevTaskIds = idsOf(tasks);
-        a.m_mergeApplied = true;
-        a.doPush(done);
+                a.m_store.applySync(merged.notes, merged.tasks, merged.log, settings);
+                a.m_prevNoteIds = idsOf(merged.notes);
+                a.m_prevTaskIds = idsOf(merged.tasks);
+                a.m_mergeApplied = true;
+                a.doPush(done);
+            });
     });
+}
+
+template <typename Combine, typename Then>
+void Account::combine(qsizetype records, Combine work, Then then) {
+    Local local{m_store.notes(),           m_store.tasks(),           m_store.log(),
+                storedList(kPendingNotes), storedList(kPendingTasks), m_aiSeen};
+    if (records < mergeAwayRecords) {
+        then(work(local));
+        return;
+    }
+    // Large enough to stall the window: combined on a worker thread, and once more here in
+    // the rare case that the store or the pending deletions changed meanwhile. `work` holds
+    // the answer: one copy, handed back to a worker at the end, since freeing that many
+    // records here would stall the window as much as combining them.
+    auto input = std::make_shared<std::optional<Combine>>(std::move(work));
+    offload(
+        this, [input, local] { return std::make_pair((**input)(local), local); },
+        [this, input, then](std::pair<Merged, Local> done) {
+            const QStringList pendingNotes = storedList(kPendingNotes);
+            const QStringList pendingTasks = storedList(kPendingTasks);
+            if (unchanged(done.second, m_store, pendingNotes, pendingTasks, m_aiSeen))
+                then(std::move(done.first));
+            else
+                then((**input)(Local{m_store.notes(), m_store.tasks(), m_store.log(), pendingNotes,
+                                     pendingTasks, m_aiSeen}));
+            releaseElsewhere(std::exchange(*input, std::nullopt));
+        });
+    if (afterMergeHandedAway)
+        afterMergeHandedAway();
 }
 
 // ---- Change tracking and push -------------------------------------------------------------
@@ -400,13 +532,8 @@ void Account::dataChanged() {
         m_prevTaskIds = taskIds;
         return;
     }
-    QStringList goneNotes, goneTasks;
-    for (const QString& id : *m_prevNoteIds)
-        if (!noteIds.contains(id))
-            goneNotes.append(id);
-    for (const QString& id : m_prevTaskIds.value_or(QStringList()))
-        if (!taskIds.contains(id))
-            goneTasks.append(id);
+    const QStringList goneNotes = missing(*m_prevNoteIds, noteIds);
+    const QStringList goneTasks = missing(m_prevTaskIds.value_or(QStringList()), taskIds);
     m_prevNoteIds = noteIds;
     m_prevTaskIds = taskIds;
 
@@ -414,10 +541,13 @@ void Account::dataChanged() {
         m_defaults.set(kPendingNotes, united(storedList(kPendingNotes), goneNotes));
     // A task that came back (a check-off undone) is no longer waiting to be deleted.
     const QStringList storedTasks = storedList(kPendingTasks);
-    QStringList pendingTasks = united(storedTasks, goneTasks);
-    pendingTasks.removeIf([&](const QString& id) { return taskIds.contains(id); });
-    if (pendingTasks != storedTasks)
-        m_defaults.set(kPendingTasks, pendingTasks);
+    if (!goneTasks.isEmpty() || !storedTasks.isEmpty()) {
+        QStringList pendingTasks = united(storedTasks, goneTasks);
+        const QSet<QString> present = setOf(taskIds);
+        pendingTasks.removeIf([&](const QString& id) { return present.contains(id); });
+        if (pendingTasks != storedTasks)
+            m_defaults.set(kPendingTasks, pendingTasks);
+    }
 
     // Until the first merge is applied the service's state is unknown; the merge ends with
     // a push of everything anyway.
@@ -480,11 +610,13 @@ void Account::doPush(Done done) {
         a.m_pushInFlight = false;
         if (result.ok()) {
             // The service has these deletions now; ids recorded meanwhile stay.
+            const QSet<QString> sentNoteSet = setOf(sentNotes);
+            const QSet<QString> sentTaskSet = setOf(sentTasks);
             QStringList notes = a.storedList(kPendingNotes);
-            notes.removeIf([&](const QString& id) { return sentNotes.contains(id); });
+            notes.removeIf([&](const QString& id) { return sentNoteSet.contains(id); });
             a.m_defaults.set(kPendingNotes, notes);
             QStringList tasks = a.storedList(kPendingTasks);
-            tasks.removeIf([&](const QString& id) { return sentTasks.contains(id); });
+            tasks.removeIf([&](const QString& id) { return sentTaskSet.contains(id); });
             a.m_defaults.set(kPendingTasks, tasks);
         }
         // After a sign-in or sign-out the status belongs to the new session.
@@ -572,62 +704,36 @@ void Account::pullAi(Done done) {
             if (changes.serverNow && *changes.serverNow > 0)
                 a.m_noteCursor = *changes.serverNow;
 
-            const QStringList pendingTasks = a.storedList(kPendingTasks);
-            const QStringList pendingNotes = a.storedList(kPendingNotes);
-
-            QList<AiTaskChange> fresh, toApply;
-            for (const AiTaskChange& c : changes.tasks)
-                if (c.aiUpdatedAt > a.m_aiSeen) {
-                    fresh.append(c);
-                    if (!pendingTasks.contains(c.id))
-                        toApply.append(c);
-                }
-            const QList<PriorityTask> tasks = applyAiTasks(a.m_store.tasks(), toApply);
-
-            const bool takeSettings =
-                changes.settings && changes.settingsUpdatedAt > a.m_settingsTs;
-
-            QList<Note> notes = a.m_store.notes();
-            bool notesChanged = false;
-            for (const NoteChange& c : changes.notes.value_or(QList<NoteChange>())) {
-                if (pendingNotes.contains(c.id))
-                    continue;
-                const auto it = std::find_if(notes.begin(), notes.end(),
-                                             [&](const Note& n) { return n.id == c.id; });
-                if (it != notes.end()) {
-                    if (c.deleted) {
-                        notes.erase(it);
-                        notesChanged = true;
-                    } else if (c.updatedAt > it->updatedAt) {
-                        it->text = c.text;
-                        it->updatedAt = c.updatedAt;
-                        notesChanged = true;
+            const qsizetype records = changes.tasks.size() +
+                                      changes.notes.value_or(QList<NoteChange>()).size() +
+                                      a.m_store.notes().size();
+            a.combine(
+                records, [changes](const Local& local) { return aiMerge(changes, local); },
+                [self, id, token, finish, settings = changes.settings,
+                 settingsUpdatedAt = changes.settingsUpdatedAt](Merged merged) {
+                    Account& a = *self;
+                    if (!(token == a.m_mergeToken && a.m_user && a.m_user->id == id &&
+                          a.m_mergedFor == id)) {
+                        finish();
+                        return;
                     }
-                } else if (!c.deleted) {
-                    notes.append(Note{c.id, c.createdAt, c.updatedAt, c.text});
-                    std::stable_sort(notes.begin(), notes.end(), [](const Note& l, const Note& r) {
-                        return l.createdAt < r.createdAt;
-                    });
-                    notesChanged = true;
-                }
-            }
-
-            if (fresh.isEmpty() && !takeSettings && !notesChanged) {
-                finish();
-                return;
-            }
-            if (takeSettings) {
-                a.m_settingsTs = changes.settingsUpdatedAt;
-                a.m_defaults.set(kSettingsUpdatedAt, a.m_settingsTs);
-            }
-            for (const AiTaskChange& c : fresh)
-                a.m_aiSeen = std::max(a.m_aiSeen, c.aiUpdatedAt);
-            a.m_defaults.set(kAiSeenAt, a.m_aiSeen);
-            a.m_store.applySync(notes, tasks, a.m_store.log(),
-                                takeSettings ? changes.settings : std::nullopt);
-            a.m_prevNoteIds = idsOf(notes);
-            a.m_prevTaskIds = idsOf(tasks);
-            finish();
+                    const bool takeSettings = settings && settingsUpdatedAt > a.m_settingsTs;
+                    if (!merged.freshTasks && !takeSettings && !merged.notesChanged) {
+                        finish();
+                        return;
+                    }
+                    if (takeSettings) {
+                        a.m_settingsTs = settingsUpdatedAt;
+                        a.m_defaults.set(kSettingsUpdatedAt, a.m_settingsTs);
+                    }
+                    a.m_aiSeen = merged.aiSeen;
+                    a.m_defaults.set(kAiSeenAt, a.m_aiSeen);
+                    a.m_store.applySync(merged.notes, merged.tasks, a.m_store.log(),
+                                        takeSettings ? settings : std::nullopt);
+                    a.m_prevNoteIds = idsOf(merged.notes);
+                    a.m_prevTaskIds = idsOf(merged.tasks);
+                    finish();
+                });
         });
 }
 
@@ -635,22 +741,113 @@ QList<PriorityTask> Account::applyAiTasks(QList<PriorityTask> tasks,
                                           const QList<AiTaskChange>& changes) {
     if (changes.isEmpty())
         return tasks;
-    QSet<QString> changed;
-    for (const AiTaskChange& c : changes)
-        changed.insert(c.id);
-    tasks.removeIf([&](const PriorityTask& t) { return changed.contains(t.id); });
-    QList<AiTaskChange> live;
-    for (const AiTaskChange& c : changes)
-        if (!c.deleted)
-            live.append(c);
-    std::stable_sort(live.begin(), live.end(), [](const AiTaskChange& l, const AiTaskChange& r) {
-        return l.position < r.position;
-    });
-    for (const AiTaskChange& c : live) {
-        const qint64 at = std::min<qint64>(std::max<qint64>(c.position, 0), tasks.size());
-        tasks.insert(at, PriorityTask{c.id, c.title});
+    // One change per priority: an answer that names one twice means its later change, the
+    // newer one (the later in the answer when both are as new).
+    QHash<QString, qsizetype> latest;
+    latest.reserve(changes.size());
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        const auto it = latest.find(changes[i].id);
+        if (it == latest.end())
+            latest.insert(changes[i].id, i);
+        else if (!(changes[*it].aiUpdatedAt > changes[i].aiUpdatedAt))
+            *it = i;
     }
-    return tasks;
+    tasks.removeIf([&](const PriorityTask& t) { return latest.contains(t.id); });
+    QList<const AiTaskChange*> live;
+    for (qsizetype i = 0; i < changes.size(); ++i)
+        if (!changes[i].deleted && latest.value(changes[i].id) == i)
+            live.append(&changes[i]);
+    std::stable_sort(live.begin(), live.end(), [](const AiTaskChange* l, const AiTaskChange* r) {
+        return l->position < r->position;
+    });
+
+    // Each change goes in at its position, in ascending order. Nothing before the latest
+    // insertion point moves again, so the list is built front to back: `out` is final,
+    // `held` holds the inserted priorities not yet final (the last one first in line), and
+    // the rest of `tasks` follows them.
+    QList<PriorityTask> out;
+    out.reserve(tasks.size() + live.size());
+    QList<PriorityTask> held;
+    qsizetype next = 0;
+    const auto takeOne = [&] {
+        if (!held.isEmpty())
+            out.append(held.takeLast());
+        else
+            out.append(tasks[next++]);
+    };
+    for (const AiTaskChange* c : live) {
+        const qint64 count = out.size() + held.size() + (tasks.size() - next);
+        const qint64 at = std::min<qint64>(std::max<qint64>(c->position, 0), count);
+        while (out.size() < at)
+            takeOne();
+        held.append(PriorityTask{c->id, c->title});
+    }
+    while (!held.isEmpty() || next < tasks.size())
+        takeOne();
+    return out;
+}
+
+QList<Note> Account::applyNoteChanges(QList<Note> notes, const QList<NoteChange>& changes,
+                                      const QSet<QString>& pending, bool& changed) {
+    changed = false;
+    if (changes.isEmpty())
+        return notes;
+    // Where each id is first found, and for every note the next one with the same id, so a
+    // removal uncovers the next note of that id as a linear search would find it.
+    QHash<QString, qsizetype> first;
+    first.reserve(notes.size() + changes.size());
+    QList<qsizetype> nextSame(notes.size(), -1);
+    for (qsizetype i = notes.size() - 1; i >= 0; --i) {
+        const auto it = first.find(notes[i].id);
+        if (it != first.end()) {
+            nextSame[i] = *it;
+            *it = i;
+        } else {
+            first.insert(notes[i].id, i);
+        }
+    }
+    QList<bool> removed(notes.size(), false);
+    bool added = false;
+    for (const NoteChange& c : changes) {
+        if (pending.contains(c.id))
+            continue;
+        const auto it = first.find(c.id);
+        if (it != first.end()) {
+            const qsizetype i = *it;
+            if (c.deleted) {
+                removed[i] = true;
+                if (nextSame[i] >= 0)
+                    *it = nextSame[i];
+                else
+                    first.erase(it);
+                changed = true;
+            } else if (c.updatedAt > notes[i].updatedAt) {
+                notes[i].text = c.text;
+                notes[i].updatedAt = c.updatedAt;
+                changed = true;
+            }
+        } else if (!c.deleted) {
+            first.insert(c.id, notes.size());
+            nextSame.append(-1);
+            removed.append(false);
+            notes.append(Note{c.id, c.createdAt, c.updatedAt, c.text});
+            added = changed = true;
+        }
+    }
+    if (!changed)
+        return notes;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        if (!removed[i])
+            notes[kept++] = std::move(notes[i]);
+    notes.resize(kept);
+    // Sorting once after all additions orders the notes as sorting after each one would: a
+    // stable sort keeps the order of equal creation times, and removals and edits in between
+    // change no creation time.
+    if (added)
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const Note& l, const Note& r) { return l.createdAt < r.createdAt; });
+    return notes;
 }
 
 void Account::restartAiTimer() {

@@ -3,12 +3,15 @@
 #include "AccountUser.h"
 #include "AiTaskChange.h"
 #include "ApiError.h"
+#include "NoteChange.h"
 
+#include <Note.h>
 #include <PriorityTask.h>
 
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -83,6 +86,19 @@ public:
     // at their positions in ascending order (a position past the end appends).
     static QList<PriorityTask> applyAiTasks(QList<PriorityTask> tasks,
                                             const QList<AiTaskChange>& changes);
+    // A merge with the service that combines this many records (notes, priorities and log
+    // entries of both sides) or more runs on a worker thread; tests lower it.
+    static int mergeAwayRecords;
+    // Called each time a merge has been handed to a worker thread; tests change the store
+    // there to see that a merge combined from an outdated store is done again.
+    static inline std::function<void()> afterMergeHandedAway;
+
+    // The notes after changes from the service, in order: a deletion removes the note, a
+    // strictly newer edit replaces its text, an unknown id is added; ids in `pending` (deleted
+    // here, not yet pushed) are skipped. The list is ordered by creation time again when
+    // anything was added. `changed` tells whether anything was taken.
+    static QList<Note> applyNoteChanges(QList<Note> notes, const QList<NoteChange>& changes,
+                                        const QSet<QString>& pending, bool& changed);
 
 Q_SIGNALS:
     void userChanged();
@@ -101,6 +117,10 @@ private:
     void schedulePush();
     void doPush(Done done);
     void restartAiTimer();
+    // Combines the local state (as it stands now) with an answer through `work`, on a worker
+    // thread when `records` is large, and hands the result to `then`.
+    template <typename Combine, typename Then>
+    void combine(qsizetype records, Combine work, Then then);
 
     void setUser(const std::optional<AccountUser>& user);
     void setSessionReady(bool ready);

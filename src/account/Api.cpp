@@ -1,5 +1,6 @@
 #include "Api.h"
 
+#include "Offload.h"
 #include "WireJson.h"
 
 #include <AtomicFile.h>
@@ -18,13 +19,23 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
 #ifndef LARKSPAN_SERVICE_URL
 #define LARKSPAN_SERVICE_URL "https://larkspan.invalid"
 #endif
 
 const QString Api::builtInBase = QStringLiteral(LARKSPAN_SERVICE_URL);
+qint64 Api::maxAnswerBytes = 32 * 1024 * 1024;
+qint64 Api::decodeAwayBytes = 256 * 1024;
 
 namespace {
+
+constexpr qint64 readBufferBytes = 1024 * 1024;
+// The most of an answer taken in one turn of the event loop: Qt may hand over megabytes at
+// once, and copying them in one go would hold up the window.
+constexpr qint64 pieceBytes = 256 * 1024;
 
 const QString kUnreachable = QStringLiteral("Could not reach Larkspan. Check your connection.");
 
@@ -95,8 +106,64 @@ QString encodeQueryValue(const QString& value) {
     return out;
 }
 
+template <typename T, typename Decode>
+std::optional<T> decodeBody(const QByteArray& body, Decode decode) {
+    if (const auto value = ModelJson::read(body))
+        return decode(*value);
+    return std::nullopt;
+}
+
 bool isSuccess(int status) {
     return status >= 200 && status <= 299;
+}
+
+// The error Qt reports for an answer that arrived whole with this HTTP status: it names error
+// statuses as content and server errors of its own. Any other error on an answer (a body
+// that failed to decompress, a transfer cut short) leaves the body untrustworthy.
+QNetworkReply::NetworkError errorForStatus(int status) {
+    switch (status) {
+    case 400:
+    case 418:
+        return QNetworkReply::ProtocolInvalidOperationError;
+    case 401:
+        return QNetworkReply::AuthenticationRequiredError;
+    case 403:
+        return QNetworkReply::ContentAccessDenied;
+    case 404:
+        return QNetworkReply::ContentNotFoundError;
+    case 405:
+        return QNetworkReply::ContentOperationNotPermittedError;
+    case 407:
+        return QNetworkReply::ProxyAuthenticationRequiredError;
+    case 409:
+        return QNetworkReply::ContentConflictError;
+    case 410:
+        return QNetworkReply::ContentGoneError;
+    case 500:
+        return QNetworkReply::InternalServerError;
+    case 501:
+        return QNetworkReply::OperationNotImplementedError;
+    case 503:
+        return QNetworkReply::ServiceUnavailableError;
+    default:
+        if (status > 500)
+            return QNetworkReply::UnknownServerError;
+        if (status >= 400)
+            return QNetworkReply::UnknownContentError;
+        return QNetworkReply::NoError;
+    }
+}
+
+// An answer counts only when it came whole: its status alone explains any error Qt reports.
+// Anything else (no connection, a time-out, a refused redirect, a body cut off at the cap or
+// one that failed to decompress) is a failed transfer, whatever status came before it, and
+// nothing of it is used.
+bool transferFailed(QNetworkReply* reply) {
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::NoError)
+        return false;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return !status.isValid() || error != errorForStatus(status.toInt());
 }
 
 } // namespace
@@ -147,6 +214,29 @@ QString Api::origin() const {
         .toString(QUrl::FullyEncoded);
 }
 
+QByteArray Api::Answer::body() const {
+    if (pieces.size() == 1)
+        return pieces.first();
+    QByteArray all;
+    all.reserve(size);
+    for (const QByteArray& piece : pieces)
+        all.append(piece);
+    return all;
+}
+
+bool Api::take(QNetworkReply* reply, Answer& answer, qint64 cap) {
+    // What has arrived counts against the cap at once, taken yet or not.
+    if (answer.size + reply->bytesAvailable() > cap)
+        return true;
+    // Only what has arrived: a read of the whole allowance would set aside that much memory
+    // for every small piece.
+    QByteArray piece = reply->read(std::min(reply->bytesAvailable(), pieceBytes));
+    answer.size += piece.size();
+    if (!piece.isEmpty())
+        answer.pieces.append(std::move(piece));
+    return false;
+}
+
 void Api::setTimeouts(int idleMs, int totalMs) {
     m_idleTimeoutMs = idleMs;
     m_totalTimeoutMs = totalMs;
@@ -195,24 +285,73 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
 
     // The idle time-out is Qt's transfer time-out; this one bounds the whole request.
     QTimer::singleShot(m_totalTimeoutMs, reply, [reply] { reply->abort(); });
-    const quint64 generation = m_generation;
-    connect(
-        reply, &QNetworkReply::finished, this,
-        [this, reply, generation, done = std::move(done)] { finished(reply, generation, done); });
+
+    // The body is counted as Qt hands it over and taken a piece at a time: an answer past
+    // the cap is cut off as soon as that much has arrived.
+    auto transfer = std::make_shared<Transfer>();
+    transfer->cap = maxAnswerBytes;
+    transfer->generation = m_generation;
+    transfer->done = std::move(done);
+    // Asks Qt not to read far ahead of what is taken.
+    reply->setReadBufferSize(readBufferBytes);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, cap = transfer->cap] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > cap)
+            reply->abort();
+    });
+    // A piece is taken as it arrives (Qt sends more once it is read); anything beyond it
+    // waits for later turns.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, transfer] {
+        if (!transfer->queued)
+            pump(reply, transfer);
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, transfer] {
+        transfer->ended = true;
+        // A failed transfer needs nothing more of its body; a whole one is taken to its end.
+        if (transfer->handedOver)
+            return;
+        if (transferFailed(reply) || reply->bytesAvailable() == 0)
+            finished(reply, *transfer);
+        else
+            queuePump(reply, transfer);
+    });
 }
 
-void Api::finished(QNetworkReply* reply, quint64 generation, const SendDone& done) {
+void Api::queuePump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer) {
+    if (transfer->queued || transfer->handedOver)
+        return;
+    transfer->queued = true;
+    QTimer::singleShot(0, reply, [this, reply, transfer] { pump(reply, transfer); });
+}
+
+void Api::pump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer) {
+    transfer->queued = false;
+    if (transfer->handedOver)
+        return;
+    if (take(reply, transfer->answer, transfer->cap)) {
+        // Past the cap. Cutting off a reply still under way finishes it at once.
+        transfer->overCap = true;
+        reply->abort();
+        if (!transfer->handedOver)
+            finished(reply, *transfer);
+        return;
+    }
+    if (reply->bytesAvailable() > 0)
+        queuePump(reply, transfer);
+    else if (transfer->ended)
+        finished(reply, *transfer);
+}
+
+void Api::finished(QNetworkReply* reply, Transfer& transfer) {
+    transfer.handedOver = true;
     reply->deleteLater();
-    const bool stale = generation != m_generation;
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // Errors below 200 are about the transfer (connection, time-out, TLS, refused redirect,
-    // proxy); above that Qt only names the HTTP status of an answer that did come.
-    const bool transferFailed = error != QNetworkReply::NoError && int(error) < 200;
-    if (transferFailed || (!status.isValid() && error != QNetworkReply::NoError)) {
+    const bool stale = transfer.generation != m_generation;
+    const SendDone& done = transfer.done;
+    if (transferFailed(reply) || transfer.overCap) {
         done(ApiResult<Answer>(ApiError{kUnreachable, 0}, stale));
         return;
     }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         done(ApiResult<Answer>(ApiError{QStringLiteral("No response."), 0}, stale));
         return;
@@ -220,7 +359,8 @@ void Api::finished(QNetworkReply* reply, quint64 generation, const SendDone& don
     // An answer to a request sent before the session changed must not bring back cookies.
     if (!stale)
         absorbCookies(reply, reply->url());
-    done(ApiResult<Answer>(Answer{reply->readAll(), status.toInt()}, stale));
+    transfer.answer.status = status.toInt();
+    done(ApiResult<Answer>(std::move(transfer.answer), stale));
 }
 
 void Api::absorbCookies(QNetworkReply* reply, const QUrl& url) {
@@ -310,31 +450,45 @@ void Api::clearSession() {
 template <typename T, typename Decode>
 void Api::json(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
                Decode decode, Callback<T> done) {
-    send(method, path, body, [decode, done = std::move(done)](const ApiResult<Answer>& result) {
-        if (!result.ok()) {
-            done(ApiResult<T>(result.error(), result.stale()));
-            return;
-        }
-        const Answer& answer = result.value();
-        if (!isSuccess(answer.status)) {
-            done(ApiResult<T>(
-                ApiError{messageIn(answer.body).value_or(QStringLiteral("Something went wrong.")),
+    send(method, path, body,
+         [this, decode, done = std::move(done)](const ApiResult<Answer>& result) {
+             if (!result.ok()) {
+                 done(ApiResult<T>(result.error(), result.stale()));
+                 return;
+             }
+             const Answer& answer = result.value();
+             if (!isSuccess(answer.status)) {
+                 done(ApiResult<T>(
+                     ApiError{
+                         messageIn(answer.body()).value_or(QStringLiteral("Something went wrong.")),
                          answer.status},
-                result.stale()));
-            return;
-        }
-        const auto value = ModelJson::read(answer.body);
-        std::optional<T> record;
-        if (value)
-            record = decode(*value);
-        if (!record) {
-            done(ApiResult<T>(
-                ApiError{QStringLiteral("Unexpected answer from Larkspan."), answer.status},
-                result.stale()));
-            return;
-        }
-        done(ApiResult<T>(std::move(*record), result.stale()));
-    });
+                     result.stale()));
+                 return;
+             }
+             const int status = answer.status;
+             auto deliver = [status, done](std::optional<T> record, bool stale) {
+                 if (!record) {
+                     done(ApiResult<T>(
+                         ApiError{QStringLiteral("Unexpected answer from Larkspan."), status},
+                         stale));
+                     return;
+                 }
+                 done(ApiResult<T>(std::move(*record), stale));
+             };
+             if (answer.size < decodeAwayBytes) {
+                 deliver(decodeBody<T>(answer.body(), decode), result.stale());
+                 return;
+             }
+             // Reading a large answer takes long enough to stall the window: it is read on a
+             // worker thread. A session change meanwhile makes it stale like an answer that
+             // arrived after the change.
+             offload(
+                 this, [answer, decode] { return decodeBody<T>(answer.body(), decode); },
+                 [this, generation = m_generation, stale = result.stale(),
+                  deliver = std::move(deliver)](std::optional<T> record) {
+                     deliver(std::move(record), stale || generation != m_generation);
+                 });
+         });
 }
 
 void Api::currentUser(Callback<std::optional<AccountUser>> done) {
@@ -362,7 +516,7 @@ void Api::currentUser(Callback<std::optional<AccountUser>> done) {
              }
              // JSON null, or anything that does not read, means no session.
              std::optional<AccountUser> user;
-             if (const auto value = ModelJson::read(answer.body))
+             if (const auto value = ModelJson::read(answer.body()))
                  if (const auto envelope = WireJson::decodeSessionEnvelope(*value))
                      user = envelope->user;
              done(Result(user, result.stale()));
@@ -379,14 +533,14 @@ void Api::signInOrUp(const QString& path, const QByteArray& body, const QString&
         }
         const Answer& answer = result.value();
         if (isSuccess(answer.status))
-            if (const auto value = ModelJson::read(answer.body))
+            if (const auto value = ModelJson::read(answer.body()))
                 if (const auto envelope = WireJson::decodeSessionEnvelope(*value))
                     if (envelope->user) {
                         done(ApiResult<AccountUser>(*envelope->user, result.stale()));
                         return;
                     }
         done(ApiResult<AccountUser>(
-            ApiError{messageIn(answer.body).value_or(fallback), answer.status}, result.stale()));
+            ApiError{messageIn(answer.body()).value_or(fallback), answer.status}, result.stale()));
     });
 }
 

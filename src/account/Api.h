@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -31,6 +32,12 @@ class Api : public QObject {
 public:
     // The service's address when the "apiBase" user default gives none that may be used.
     static const QString builtInBase;
+    // The largest answer taken: nothing the service sends comes near it (20,000 notes are a
+    // few MB), and a larger or endless one is cut off as a failed transfer. Tests lower it.
+    static qint64 maxAnswerBytes;
+    // Answers from this size on are read on a worker thread, so a large pull never stalls
+    // the window. Tests lower it.
+    static qint64 decodeAwayBytes;
 
     template <typename T> using Callback = std::function<void(const ApiResult<T>&)>;
 
@@ -73,20 +80,44 @@ public:
     void setNotifier(Notifier* notifier) { m_saveNotice.setNotifier(notifier); }
 
 private:
+    // The body comes in the pieces it arrived in: joining them copies it, which for a large
+    // body is left to a worker thread.
     struct Answer {
-        QByteArray body;
+        QList<QByteArray> pieces;
+        qint64 size = 0;
         int status = 0;
+        QByteArray body() const;
     };
     using SendDone = std::function<void(const ApiResult<Answer>&)>;
 
     void send(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
               SendDone done);
-    void finished(QNetworkReply* reply, quint64 generation, const SendDone& done);
+    // A request on its way: the answer taken so far and what to do with it.
+    struct Transfer {
+        Answer answer;
+        qint64 cap = 0;
+        quint64 generation = 0;
+        SendDone done;
+        // A turn of the event loop that takes the next piece is on its way.
+        bool queued = false;
+        // Qt has finished the reply; what it holds unread is still to be taken.
+        bool ended = false;
+        bool overCap = false;
+        bool handedOver = false;
+    };
+    // Takes one piece of what has arrived, and another on a later turn while more waits;
+    // hands the answer over once the reply has ended and all of it is taken.
+    void pump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer);
+    void queuePump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer);
+    void finished(QNetworkReply* reply, Transfer& transfer);
     template <typename T, typename Decode>
     void json(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
               Decode decode, Callback<T> done);
     void signInOrUp(const QString& path, const QByteArray& body, const QString& fallback,
                     Callback<AccountUser> done);
+    // Takes a piece of what has arrived into `answer`; true, taking nothing, once what has
+    // arrived comes to more than `cap` bytes.
+    static bool take(QNetworkReply* reply, Answer& answer, qint64 cap);
     void absorbCookies(QNetworkReply* reply, const QUrl& url);
     void loadJar();
     void saveJar();

@@ -23,11 +23,15 @@
 #include <ViewHooks.h>
 #include <WindowConfigurator.h>
 #include <WindowPreset.h>
+#include <X11TrayHost.h>
+#include <X11WindowSystem.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -56,9 +60,13 @@ PomodoroApp::PomodoroApp()
     buildMainWindow();
     installDocking();
     buildCommands();
-    // The tray item shows itself while MacPrefs::menuBarEnabled() is on and a tray host runs.
-    new MenuBarItem(m_model.store(), m_prefs, SessionAlert::shared(),
-                    [this] { showMainWindow(); }, this);
+    // The tray item shows itself while MacPrefs::menuBarEnabled() is on, in whichever tray
+    // host runs. It draws in the host's colour, else in the desktop's own text colour, read
+    // here before the program's dark palette replaces it.
+    auto* tray = new MenuBarItem(
+        m_model.store(), m_prefs, SessionAlert::shared(), [this] { showMainWindow(); }, this);
+    tray->followHost(*new X11TrayHost(X11WindowSystem::applicationConnection(), this),
+                     QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText));
 
     // Every way of quitting (Quit, a signal, the session ending) leaves the event loop,
     // and this runs once before it returns.

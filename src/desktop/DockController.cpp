@@ -34,6 +34,12 @@ DockController& DockController::shared() {
                 return std::nullopt;
             return QRectF(screen->availableGeometry());
         };
+        c->screenFrames = [] {
+            QList<QRectF> frames;
+            for (QScreen* screen : QGuiApplication::screens())
+                frames.append(QRectF(screen->geometry()));
+            return frames;
+        };
         auto* channel = new DockStateChannel(QDBusConnection::sessionBus(), c);
         c->postState = [channel](const StateInfo& info) { channel->post(info); };
         channel->onPeerState = [c](const StateInfo& info) { c->peerNotified(info); };
@@ -71,6 +77,41 @@ void DockController::setActiveMode(DockMode mode) {
         return;
     m_activeMode = mode;
     Q_EMIT activeModeChanged(mode);
+}
+
+std::optional<QRectF> DockController::currentVisibleFrame(QWidget* w) const {
+    std::optional<QRectF> vf = visibleFrame ? visibleFrame(w) : std::nullopt;
+    if (vf)
+        vf = DockGeometry::unreserved(*vf, m_reservedBands);
+    return vf;
+}
+
+void DockController::reserveStrip(QWidget* w, DockMode mode, const QRectF& vf,
+                                  const QRectF& remaining) {
+    const std::optional<DockGeometry::Strip> strip = DockGeometry::strip(mode, vf, remaining);
+    if (!strip ||
+        !DockGeometry::reservable(*strip, screenFrames ? screenFrames() : QList<QRectF>())) {
+        releaseStrip(w);
+        return;
+    }
+    if (!m_reservedBands.contains(strip->band))
+        m_reservedBands.append(strip->band);
+    m_manager.windowSystem().reserveStrip(w->winId(), strip->edge, strip->band);
+    m_stripReserved = true;
+}
+
+void DockController::releaseStrip(QWidget* w) {
+    if (!m_stripReserved || !w)
+        return;
+    m_stripReserved = false;
+    m_manager.windowSystem().releaseStrip(w->winId());
+}
+
+void DockController::setPreDockFrame(QWidget* w, const QRectF& frame) {
+    m_preDockFrame = frame;
+    if (auto* main = qobject_cast<MainWindow*>(w))
+        main->rememberFrame(QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()),
+                                  qRound(frame.height())));
 }
 
 void DockController::undoPush() {
@@ -139,6 +180,10 @@ void DockController::apply(bool animate) {
         return;
     ++m_generation;
     const DockMode mode = effectiveMode();
+    // A reserved strip keeps windows out of it: it goes before they come back, unless the
+    // window stays docked to the same edge (its strip is then adjusted in place).
+    if (mode != m_activeMode || !isEdge(mode))
+        releaseStrip(w);
     undoPush();
 
     WindowSystem& system = m_manager.windowSystem();
@@ -157,14 +202,14 @@ void DockController::apply(bool animate) {
         return;
     }
 
-    const std::optional<QRectF> vf = visibleFrame ? visibleFrame(w) : std::nullopt;
+    const std::optional<QRectF> vf = currentVisibleFrame(w);
     if (!vf) {
         postCurrentState();
         return;
     }
     if (!m_preDockFrame)
-        m_preDockFrame = DockGeometry::preDockFrame(QRectF(w->geometry()), *vf,
-                                                    DockGeometry::expandedRestoreSize(m_prefs));
+        setPreDockFrame(w, DockGeometry::preDockFrame(QRectF(w->geometry()), *vf,
+                                                      DockGeometry::expandedRestoreSize(m_prefs)));
     const DockGeometry::Layout layout = DockGeometry::layout(
         mode, *vf, DockGeometry::dockedSize(m_prefs), m_peerEdge, m_peerThickness);
 
@@ -179,8 +224,14 @@ void DockController::apply(bool animate) {
         // A later apply has taken over: this docking's frame and push are stale.
         if (generation != m_generation)
             return;
-        if (window)
+        if (window) {
             setWindowFrame(window, layout.window, true, animate);
+            // Windows maximised or opened while docked stay out of the strip too.
+            if (layout.remaining)
+                reserveStrip(window, mode, visible, *layout.remaining);
+            else
+                releaseStrip(window);
+        }
         if (!layout.remaining)
             return;
         const QRectF remaining = *layout.remaining;
@@ -196,6 +247,10 @@ void DockController::applyInitialIfNeeded() {
     if (m_initialApplyDone)
         return;
     m_initialApplyDone = true;
+    // A run that ended without undocking (a crash, a kill) left other windows squeezed and
+    // the sibling believing the edge is taken.
+    if (m_manager.recover())
+        postEdgeFreed();
     if (configuredMode() != DockMode::None &&
         (!m_prefs.dockOnlyDuringSessions() || m_sessionActive))
         apply(false);
@@ -205,8 +260,9 @@ void DockController::applyInitialIfNeeded() {
 void DockController::undockExpanding() {
     if (m_activeMode == DockMode::Top || m_activeMode == DockMode::Bottom) {
         QWidget* w = mainWindow ? mainWindow() : nullptr;
-        if (const std::optional<QRectF> vf = visibleFrame ? visibleFrame(w) : std::nullopt)
-            m_preDockFrame = DockGeometry::centred(*vf, DockGeometry::expandedRestoreSize(m_prefs));
+        if (const std::optional<QRectF> vf = currentVisibleFrame(w))
+            setPreDockFrame(w,
+                            DockGeometry::centred(*vf, DockGeometry::expandedRestoreSize(m_prefs)));
     }
     m_prefs.setDockModeRaw(QStringLiteral("none"));
 }
@@ -214,7 +270,12 @@ void DockController::undockExpanding() {
 void DockController::shutdown() {
     // Nothing queued by an earlier apply may move anything after this.
     ++m_generation;
+    releaseStrip(mainWindow ? mainWindow() : nullptr);
     undoPush();
+    postEdgeFreed();
+}
+
+void DockController::postEdgeFreed() {
     post({{QStringLiteral("app"), QStringLiteral("larkspan")},
           {QStringLiteral("edge"), QStringLiteral("none")},
           {QStringLiteral("thickness"), QStringLiteral("0")},
@@ -243,7 +304,7 @@ void DockController::peerNotified(const StateInfo& info) {
     const QString edge = info.value(QStringLiteral("edge"), QStringLiteral("none"));
     // The sibling's strip can never sensibly cover more than half the screen.
     QWidget* w = mainWindow ? mainWindow() : nullptr;
-    const std::optional<QRectF> vf = visibleFrame ? visibleFrame(w) : std::nullopt;
+    const std::optional<QRectF> vf = currentVisibleFrame(w);
     const double limit = vf ? vf->height() / 2 : 0;
     const double t = DockGeometry::peerThickness(
         info.value(QStringLiteral("thickness"), QStringLiteral("0")), limit);

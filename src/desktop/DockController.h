@@ -2,6 +2,7 @@
 
 #include <DockMode.h>
 
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -43,6 +44,9 @@ public:
     std::function<QWidget*()> mainWindow;
     // The visible frame of the window's screen, else of the primary screen.
     std::function<std::optional<QRectF>(QWidget*)> visibleFrame;
+    // The frames of all screens: a strip is reserved only where no other screen lies beyond
+    // it. Without it every strip may be reserved.
+    std::function<QList<QRectF>()> screenFrames;
     // Announces the docking state to the sibling program.
     std::function<void(const StateInfo&)> postState;
 
@@ -60,7 +64,8 @@ public:
     DockMode configuredMode() const;
 
     void apply(bool animate = true);
-    // The first docking after launch; later calls do nothing.
+    // The first docking after launch; later calls do nothing. Windows a previous run left
+    // pushed aside (it crashed while docked) are put back first.
     void applyInitialIfNeeded();
     // Undocks instead of resizing; a strip comes back at the expanded size.
     void undockExpanding();
@@ -78,8 +83,18 @@ Q_SIGNALS:
     void activeModeChanged(DockMode mode);
 
 private:
+    // The visible frame of the window's screen, counting the strip this program reserves
+    // as visible: docking places itself in it.
+    std::optional<QRectF> currentVisibleFrame(QWidget* window) const;
+    void reserveStrip(QWidget* window, DockMode mode, const QRectF& vf, const QRectF& remaining);
+    void releaseStrip(QWidget* window);
+    // The frame to come back to, kept as the window's saved frame too, so the next start
+    // opens there rather than in the docked shape.
+    void setPreDockFrame(QWidget* window, const QRectF& frame);
     void undoPush();
     void post(const StateInfo& info);
+    // The edge is free: what shutdown() announces.
+    void postEdgeFreed();
     void postCurrentState();
     void setActiveMode(DockMode mode);
     void setWindowFrame(QWidget* window, const QRectF& frame, bool docked, bool animate);
@@ -96,4 +111,7 @@ private:
     // has been overtaken.
     quint64 m_generation = 0;
     QPointer<QVariantAnimation> m_frameAnimation;
+    // Every strip reserved in this run; the desktop's visible frame lags behind a change.
+    QList<QRectF> m_reservedBands;
+    bool m_stripReserved = false;
 };

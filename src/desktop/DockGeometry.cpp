@@ -136,6 +136,76 @@ QRectF DockGeometry::reclaimed(const QRectF& f, const QRectF& previous, const QR
     return {left, top, right - left, bottom - top};
 }
 
+std::optional<DockGeometry::Strip> DockGeometry::strip(DockMode mode, const QRectF& vf,
+                                                       const QRectF& remaining) {
+    const double vRight = vf.left() + vf.width();
+    const double vBottom = vf.top() + vf.height();
+    const double rRight = remaining.left() + remaining.width();
+    const double rBottom = remaining.top() + remaining.height();
+    switch (mode) {
+    case DockMode::Top:
+        return Strip{Qt::TopEdge, {vf.left(), vf.top(), vf.width(), remaining.top() - vf.top()}};
+    case DockMode::Bottom:
+        return Strip{Qt::BottomEdge, {vf.left(), rBottom, vf.width(), vBottom - rBottom}};
+    case DockMode::Left:
+        return Strip{Qt::LeftEdge,
+                     {vf.left(), vf.top(), remaining.left() - vf.left(), vf.height()}};
+    case DockMode::Right:
+        return Strip{Qt::RightEdge, {rRight, vf.top(), vRight - rRight, vf.height()}};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool DockGeometry::reservable(const Strip& strip, const QList<QRectF>& screens) {
+    QRectF desktop;
+    for (const QRectF& s : screens)
+        desktop = desktop.united(s);
+    const QRectF b = strip.band;
+    QRectF beyond;
+    switch (strip.edge) {
+    case Qt::LeftEdge:
+        beyond = QRectF(desktop.left(), b.top(), b.left() - desktop.left(), b.height());
+        break;
+    case Qt::RightEdge:
+        beyond = QRectF(b.right(), b.top(), desktop.right() - b.right(), b.height());
+        break;
+    case Qt::TopEdge:
+        beyond = QRectF(b.left(), desktop.top(), b.width(), b.top() - desktop.top());
+        break;
+    case Qt::BottomEdge:
+        beyond = QRectF(b.left(), b.bottom(), b.width(), desktop.bottom() - b.bottom());
+        break;
+    }
+    if (beyond.width() <= 0 || beyond.height() <= 0)
+        return true;
+    const auto overlaps = [](const QRectF& a, const QRectF& b) {
+        const QRectF overlap = a.intersected(b);
+        return overlap.width() > 0 && overlap.height() > 0;
+    };
+    // The strip's own screen may lie beyond it (a panel at that edge); another may not.
+    return std::none_of(screens.cbegin(), screens.cend(),
+                        [&](const QRectF& s) { return !overlaps(s, b) && overlaps(s, beyond); });
+}
+
+QRectF DockGeometry::unreserved(const QRectF& available, const QList<QRectF>& bands) {
+    QRectF r = available;
+    const auto near = [](double a, double b) { return std::abs(a - b) < 1; };
+    for (const QRectF& b : bands) {
+        const bool spansX = near(b.left(), r.left()) && near(b.right(), r.right());
+        const bool spansY = near(b.top(), r.top()) && near(b.bottom(), r.bottom());
+        if (spansY && near(b.left(), r.right()))
+            r.setRight(b.right());
+        else if (spansY && near(b.right(), r.left()))
+            r.setLeft(b.left());
+        else if (spansX && near(b.top(), r.bottom()))
+            r.setBottom(b.bottom());
+        else if (spansX && near(b.bottom(), r.top()))
+            r.setTop(b.top());
+    }
+    return r;
+}
+
 QString DockGeometry::numberText(double value) {
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
     if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&

@@ -2,6 +2,7 @@
 
 #include <DockMode.h>
 
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -51,6 +52,23 @@ struct DockGeometry {
     // `f` stretched back to the edges of `vf` on every side where the previous remaining
     // rectangle `previous` had an inner boundary that `f` hugged (within 2 points).
     static QRectF reclaimed(const QRectF& f, const QRectF& previous, const QRectF& vf);
+
+    // The strip an edge-docked window keeps from other windows: the visible frame `vf`
+    // minus the remaining rectangle, along the mode's edge.
+    struct Strip {
+        Qt::Edge edge;
+        QRectF band;
+    };
+    static std::optional<Strip> strip(DockMode mode, const QRectF& vf, const QRectF& remaining);
+
+    // Whether no other screen lies beyond the strip: a window manager measures a
+    // reservation from the edge of the whole desktop, so a strip with another screen beyond
+    // it would reserve part of that screen too.
+    static bool reservable(const Strip& strip, const QList<QRectF>& screens);
+
+    // The visible frame as if this program reserved nothing: `available` grown back over
+    // any of `bands` (strips it reserved) that the window manager has already taken off it.
+    static QRectF unreserved(const QRectF& available, const QList<QRectF>& bands);
 
     // Shortest decimal text of `value`, always with a fractional part: 48 gives "48.0".
     static QString numberText(double value);

@@ -16,6 +16,9 @@ constexpr uint32_t keysymP = 0x0070;       // XK_p
 constexpr uint32_t keysymNumLock = 0xff7f; // XK_Num_Lock
 // The base combination: Control, Mod1 (Alt) and Mod4 (Super).
 constexpr uint16_t baseModifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+// Keyboard-extension events: the kind sits in the second byte.
+constexpr uint8_t xkbNewKeyboardNotify = 0;
+constexpr uint8_t xkbMapNotify = 1;
 
 xcb_connection_t* applicationConnection() {
     if (auto* x11 =
@@ -42,7 +45,17 @@ HotkeyManager::HotkeyManager(xcb_connection_t* connection, QObject* parent)
         return;
     }
     m_root = screens.data->root;
-    findKey();
+    m_modifiers = baseModifiers;
+    const char name[] = "XKEYBOARD";
+    if (xcb_query_extension_reply_t* xkb = xcb_query_extension_reply(
+            m_connection, xcb_query_extension(m_connection, sizeof name - 1, name), nullptr)) {
+        if (xkb->present)
+            m_xkbEvent = xkb->first_event;
+        std::free(xkb);
+    }
+    const Key key = lookUpKey();
+    m_keycode = key.keycode;
+    m_numLock = key.numLock;
 }
 
 HotkeyManager::~HotkeyManager() {
@@ -50,16 +63,16 @@ HotkeyManager::~HotkeyManager() {
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-void HotkeyManager::findKey() {
+HotkeyManager::Key HotkeyManager::lookUpKey() const {
+    Key key;
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
     if (!symbols)
-        return;
+        return key;
     if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysymP)) {
-        m_keycode = codes[0];
+        key.keycode = codes[0];
         std::free(codes);
     }
     // NumLock sits on whichever modifier the keyboard map puts it; Mod2 almost everywhere.
-    m_numLock = XCB_MOD_MASK_2;
     xcb_keycode_t* numLockCodes = xcb_key_symbols_get_keycode(symbols, keysymNumLock);
     xcb_get_modifier_mapping_reply_t* map = xcb_get_modifier_mapping_reply(
         m_connection, xcb_get_modifier_mapping(m_connection), nullptr);
@@ -70,12 +83,12 @@ void HotkeyManager::findKey() {
             for (int k = 0; k < perModifier; ++k)
                 for (xcb_keycode_t* c = numLockCodes; *c != XCB_NO_SYMBOL; ++c)
                     if (keys[mod * perModifier + k] == *c)
-                        m_numLock = uint16_t(1u << mod);
+                        key.numLock = uint16_t(1u << mod);
     }
     std::free(map);
     std::free(numLockCodes);
     xcb_key_symbols_free(symbols);
-    m_modifiers = baseModifiers;
+    return key;
 }
 
 void HotkeyManager::grab(bool on) {
@@ -124,10 +137,51 @@ void HotkeyManager::unregisterHotkey() {
     m_down = false;
 }
 
+bool HotkeyManager::isKeymapChange(const void* message) const {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_MAPPING_NOTIFY)
+        return reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request !=
+               XCB_MAPPING_POINTER;
+    // Qt takes keyboard changes through the extension, which then stands in for the core
+    // notice; both carry the same meaning here.
+    if (m_xkbEvent == 0 || type != m_xkbEvent)
+        return false;
+    const uint8_t kind = reinterpret_cast<const uint8_t*>(event)[1];
+    return kind == xkbMapNotify || kind == xkbNewKeyboardNotify;
+}
+
+void HotkeyManager::keymapChanged() {
+    // Most notices change nothing for P (typing on another keyboard sends one): the grab
+    // then stays as it is, so no press slips through while it would be renewed.
+    const Key key = lookUpKey();
+    if (key.keycode == m_keycode && key.numLock == m_numLock)
+        return;
+    // The old grab sits on a code that may mean another key now: it goes first.
+    grab(false);
+    m_down = false;
+    m_keycode = key.keycode;
+    m_numLock = key.numLock;
+    if (m_keycode != 0)
+        grab(true);
+}
+
 bool HotkeyManager::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (!m_registered || eventType != "xcb_generic_event_t")
         return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
+    if (isKeymapChange(event)) {
+        // Several notices come in a burst; the regrab waits for the map to settle.
+        if (!m_regrabPending) {
+            m_regrabPending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_regrabPending = false;
+                if (m_registered)
+                    keymapChanged();
+            });
+        }
+        return false;
+    }
     const uint8_t type = event->response_type & 0x7f;
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;

@@ -11,7 +11,8 @@ struct xcb_connection_t;
 // The one system-wide hot key, Ctrl+Alt+Super+P, grabbed on the X11 root window so it works
 // while any program is in front. Each physical press runs `onHotkey` once, on a later turn of
 // the event loop; holding the keys down does not repeat it. Without X11 (Wayland, offscreen)
-// nothing is grabbed and nothing happens.
+// nothing is grabbed and nothing happens. When the keyboard map changes, the grab moves to
+// wherever P now is.
 class HotkeyManager : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -31,12 +32,23 @@ public:
     // Releases the grab when there is one.
     void unregisterHotkey();
     bool registered() const { return m_registered; }
+    // The key code P has in the keyboard map now, where the grab sits; 0 when no key has P.
+    uint8_t keycode() const { return m_keycode; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    void findKey();
+    struct Key {
+        uint8_t keycode = 0;
+        uint16_t numLock = 0x10; // Mod2
+    };
+    // Where P and NumLock sit in the keyboard map now.
+    Key lookUpKey() const;
     void grab(bool on);
+    // The keyboard map changed: the grab follows the keys to their new codes.
+    void keymapChanged();
+    // `event` is an xcb event.
+    bool isKeymapChange(const void* event) const;
 
     xcb_connection_t* m_connection;
     uint32_t m_root = 0;
@@ -44,6 +56,10 @@ private:
     uint16_t m_modifiers = 0;
     uint16_t m_numLock = 0;
     bool m_registered = false;
+    // The first event code of the keyboard extension, whose map notices Qt selects; 0
+    // without the extension.
+    uint8_t m_xkbEvent = 0;
+    bool m_regrabPending = false;
     bool m_filterInstalled = false;
     // The keys are held: a press while held is the keyboard's auto-repeat.
     bool m_down = false;

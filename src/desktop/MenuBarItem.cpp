@@ -5,6 +5,8 @@
 
 #include <MacPrefs.h>
 #include <PomodoroStore.h>
+#include <RGBAColor.h>
+#include <TrayHost.h>
 
 #include <QSystemTrayIcon>
 
@@ -35,5 +37,15 @@ MenuBarItem::~MenuBarItem() {
 }
 
 void MenuBarItem::updateVisible() {
-    m_tray->setVisible(m_prefs.menuBarEnabled() && QSystemTrayIcon::isSystemTrayAvailable());
+    // Shown whether or not a host runs yet: the icon embeds itself in a host that starts
+    // later (launched at login, the program often comes first).
+    m_tray->setVisible(m_prefs.menuBarEnabled());
+}
+
+void MenuBarItem::followHost(TrayHost& host, const QColor& fallback) {
+    const auto follow = [this, &host, fallback] {
+        m_label->setInk(toRGBA(host.foreground().value_or(fallback)));
+    };
+    connect(&host, &TrayHost::changed, this, follow);
+    follow();
 }

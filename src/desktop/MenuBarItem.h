@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 
 #include <functional>
@@ -10,10 +11,11 @@ class MenuBarLabel;
 class PomodoroStore;
 class QSystemTrayIcon;
 class SessionAlert;
+class TrayHost;
 
-// The tray item: the label drawn into its icon and tooltip, the menu behind it. It shows while
-// the menu-bar preference is on and a tray host is there; with no tray host it shows nothing
-// and leaves the preference alone.
+// The tray item: the label drawn into its icon and tooltip, the menu behind it. It is shown
+// while the menu-bar preference is on and appears in whichever tray host runs, also one that
+// starts later; with no tray host nothing shows and the preference stays as it is.
 class MenuBarItem : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +24,10 @@ public:
     ~MenuBarItem() override;
 
     QSystemTrayIcon* trayIcon() const { return m_tray; }
+
+    // Draws in the foreground colour `host` announces, else in `fallback` (the desktop's own
+    // text colour). The host must outlive the item.
+    void followHost(TrayHost& host, const QColor& fallback);
     MenuBarLabel* label() const { return m_label; }
     MenuBarContent* menu() const { return m_menu; }
 

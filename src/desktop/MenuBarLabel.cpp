@@ -14,9 +14,9 @@
 namespace {
 
 // A stopwatch: the dial, the crown on top and one hand.
-void drawTimerSymbol(QPainter& p, int side) {
+void drawTimerSymbol(QPainter& p, int side, RGBA ink) {
     const double k = side / 22.0;
-    QPen pen(toQColor(Theme::ink), 1.8 * k, Qt::SolidLine, Qt::RoundCap);
+    QPen pen(toQColor(ink), 1.8 * k, Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     const QPointF centre(11 * k, 12.5 * k);
@@ -65,7 +65,7 @@ QImage MenuBarLabel::render(const Model& model, int side) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     if (model.kind == Model::Kind::Symbol) {
-        drawTimerSymbol(p, side);
+        drawTimerSymbol(p, side, model.ink);
         return image;
     }
     // The time alone has the whole square; it shrinks to its width.
@@ -77,7 +77,7 @@ QImage MenuBarLabel::render(const Model& model, int side) {
     }
     const QFontMetricsF m(font);
     p.setFont(font);
-    p.setPen(toQColor(Theme::ink));
+    p.setPen(toQColor(model.ink));
     const double w = DigitCells::width(model.text, font);
     DigitCells::draw(p, QPointF((side - w) / 2, side / 2.0 + (m.ascent() - m.descent()) / 2),
                      model.text);
@@ -88,8 +88,16 @@ QString MenuBarLabel::toolTip() const {
     return m_model.kind == Model::Kind::Symbol ? QStringLiteral("Larkspan") : m_model.text;
 }
 
+void MenuBarLabel::setInk(RGBA ink) {
+    if (ink == m_ink)
+        return;
+    m_ink = ink;
+    refresh();
+}
+
 void MenuBarLabel::refresh() {
-    const Model next = model(m_store, m_alert.pulse());
+    Model next = model(m_store, m_alert.pulse());
+    next.ink = m_ink;
     if (next == m_model)
         return;
     m_model = next;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <RGBA.h>
+#include <Theme.h>
 
 #include <QIcon>
 #include <QObject>
@@ -23,6 +24,8 @@ public:
         QString text;
         RGBA color;
         bool filled = true;
+        // The tray's foreground: the timer symbol and the focus time are drawn in it.
+        RGBA ink = Theme::ink;
         bool operator==(const Model&) const = default;
     };
 
@@ -40,6 +43,8 @@ public:
     QString toolTip() const;
     // How many times the icon was drawn.
     int renders() const { return m_renders; }
+    // The colour the tray draws its own text in; the symbol and focus time follow it.
+    void setInk(RGBA ink);
 
 Q_SIGNALS:
     void changed();
@@ -50,6 +55,7 @@ private:
     PomodoroStore& m_store;
     SessionAlert& m_alert;
     Model m_model;
+    RGBA m_ink = Theme::ink;
     QIcon m_icon;
     int m_renders = 0;
 };

@@ -36,6 +36,11 @@ public:
     virtual void setMaximized(WindowId window, bool maximized) = 0;
     // Shows `window` (one of this program's) on every desktop, or on the current one only.
     virtual void setOnAllDesktops(WindowId window, bool all) = 0;
+    // Reserves `band`, a strip along the screen's `edge`, for `window` (one of this
+    // program's): the window manager places and maximises other windows outside it. The
+    // reservation goes with the window, so it ends with the process however that ends.
+    virtual void reserveStrip(WindowId window, Qt::Edge edge, const QRectF& band) = 0;
+    virtual void releaseStrip(WindowId window) = 0;
 
     // Called when another window (of any program) becomes the active one.
     std::function<void()> onActivation;

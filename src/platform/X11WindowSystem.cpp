@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QThread>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -186,11 +187,31 @@ std::optional<qint64> X11WindowSystem::ownerOf(WindowId window) {
         return std::nullopt;
     std::free(geometry);
     uint32_t pid = 0;
-    if (!xcb_ewmh_get_wm_pid_reply(&m_atoms->ewmh,
-                                   xcb_ewmh_get_wm_pid(&m_atoms->ewmh, xcb_window_t(window)), &pid,
-                                   nullptr))
-        return 0;
-    return qint64(pid);
+    if (xcb_ewmh_get_wm_pid_reply(&m_atoms->ewmh,
+                                  xcb_ewmh_get_wm_pid(&m_atoms->ewmh, xcb_window_t(window)), &pid,
+                                  nullptr))
+        return qint64(pid);
+    // Many older clients never name their process; the server knows it for local ones.
+    return clientPid(window).value_or(0);
+}
+
+std::optional<qint64> X11WindowSystem::clientPid(WindowId window) {
+    xcb_res_client_id_spec_t spec{xcb_window_t(window), XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_query_client_ids_reply_t* reply = xcb_res_query_client_ids_reply(
+        m_connection, xcb_res_query_client_ids(m_connection, 1, &spec), nullptr);
+    if (!reply)
+        return std::nullopt;
+    std::optional<qint64> pid;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem;
+         xcb_res_client_id_value_next(&it)) {
+        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) ||
+            xcb_res_client_id_value_value_length(it.data) < 1)
+            continue;
+        pid = qint64(*xcb_res_client_id_value_value(it.data));
+        break;
+    }
+    std::free(reply);
+    return pid;
 }
 
 void X11WindowSystem::setFrame(WindowId id, const QRectF& frame) {
@@ -278,4 +299,49 @@ bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* messa
         onActivation)
         onActivation();
     return false;
+}
+
+void X11WindowSystem::reserveStrip(WindowId window, Qt::Edge edge, const QRectF& band) {
+    if (!m_atoms || window == 0)
+        return;
+    const xcb_screen_t* screen = m_atoms->ewmh.screens[0];
+    const double s = scale();
+    const auto px = [s](double v) { return std::lround(v * s); };
+    const long rootWidth = screen->width_in_pixels;
+    const long rootHeight = screen->height_in_pixels;
+    const long left = px(band.left()), right = px(band.x() + band.width());
+    const long top = px(band.top()), bottom = px(band.y() + band.height());
+    // Thickness from the root window's edge, and the span along it (last pixel included).
+    xcb_ewmh_wm_strut_partial_t strut{};
+    switch (edge) {
+    case Qt::LeftEdge:
+        strut.left = uint32_t(std::max(0L, right));
+        strut.left_start_y = uint32_t(std::max(0L, top));
+        strut.left_end_y = uint32_t(std::max(0L, bottom - 1));
+        break;
+    case Qt::RightEdge:
+        strut.right = uint32_t(std::max(0L, rootWidth - left));
+        strut.right_start_y = uint32_t(std::max(0L, top));
+        strut.right_end_y = uint32_t(std::max(0L, bottom - 1));
+        break;
+    case Qt::TopEdge:
+        strut.top = uint32_t(std::max(0L, bottom));
+        strut.top_start_x = uint32_t(std::max(0L, left));
+        strut.top_end_x = uint32_t(std::max(0L, right - 1));
+        break;
+    case Qt::BottomEdge:
+        strut.bottom = uint32_t(std::max(0L, rootHeight - top));
+        strut.bottom_start_x = uint32_t(std::max(0L, left));
+        strut.bottom_end_x = uint32_t(std::max(0L, right - 1));
+        break;
+    }
+    xcb_ewmh_set_wm_strut_partial(&m_atoms->ewmh, xcb_window_t(window), strut);
+    xcb_flush(m_connection);
+}
+
+void X11WindowSystem::releaseStrip(WindowId window) {
+    if (!m_atoms || window == 0)
+        return;
+    xcb_delete_property(m_connection, xcb_window_t(window), m_atoms->ewmh._NET_WM_STRUT_PARTIAL);
+    xcb_flush(m_connection);
 }

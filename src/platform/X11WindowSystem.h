@@ -28,6 +28,8 @@ public:
     void setFrame(WindowId window, const QRectF& frame) override;
     void setMaximized(WindowId window, bool maximized) override;
     void setOnAllDesktops(WindowId window, bool all) override;
+    void reserveStrip(WindowId window, Qt::Edge edge, const QRectF& band) override;
+    void releaseStrip(WindowId window) override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -36,6 +38,8 @@ private:
     double scale() const;
     std::optional<QRectF> frameOf(WindowId window);
     bool isMaximized(WindowId window);
+    // The process of the client that created `window`, from the X server itself.
+    std::optional<qint64> clientPid(WindowId window);
 
     xcb_connection_t* m_connection = nullptr;
     std::unique_ptr<Atoms> m_atoms;

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "DockHooks.h"
 #include "EdgeGrip.h"
 #include "WindowButton.h"
 
@@ -207,10 +208,15 @@ void MainWindow::saveFrameNow() {
     m_frameTimer->stop();
     if (!pending || m_autosaveName.isEmpty())
         return;
-    // A maximised or minimised window keeps the frame it had before.
-    if (isMaximized() || isMinimized() || isFullScreen())
+    // A maximised, minimised or docked window keeps the frame it had before.
+    if (isMaximized() || isMinimized() || isFullScreen() || DockHooks::docked())
         return;
-    const QRect g = geometry();
+    rememberFrame(geometry());
+}
+
+void MainWindow::rememberFrame(const QRect& g) {
+    if (m_autosaveName.isEmpty())
+        return;
     const QString text =
         QStringLiteral("%1 %2 %3 %4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
     if (m_defaults.string(m_autosaveName) != text)

@@ -43,8 +43,11 @@ public:
     // from then on saves the frame as the user moves and resizes the window.
     QString frameAutosaveName() const { return m_autosaveName; }
     void setFrameAutosaveName(const QString& name);
-    // Writes a pending frame change at once.
+    // Writes a pending frame change at once. A docked frame is never saved: the window is
+    // docked again by docking itself, and otherwise opens at its frame from before docking.
     void saveFrameNow();
+    // Saves `frame` as the frame to open at, as if the window had last stood there.
+    void rememberFrame(const QRect& frame);
 
     // "x y w h" as stored; nothing for text that is not four finite numbers with a usable size.
     static std::optional<QRect> parseFrame(const QString& text);

@@ -165,6 +165,24 @@ void TestService::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) 
 }
 
 void TestService::write(QTcpSocket* socket, const Reply& reply) {
+    if (!reply.raw.isEmpty()) {
+        socket->write(reply.raw);
+        return;
+    }
+    if (reply.endless) {
+        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
+                      " Status\r\nContent-Type: application/json\r\n"
+                      "Transfer-Encoding: chunked\r\n\r\n");
+        const QByteArray chunk =
+            QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n";
+        // Another chunk whenever the last one has gone out: as fast as the client reads.
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, chunk] {
+            if (socket->bytesToWrite() == 0)
+                socket->write(chunk);
+        });
+        socket->write(chunk);
+        return;
+    }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
     bool typed = false;
     for (const auto& [name, value] : reply.headers) {

@@ -49,6 +49,10 @@ public:
         int status = 200;
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
+        // Sent as it stands instead of an answer made from the fields above.
+        QByteArray raw = {};
+        // After the headers, chunks of this body without end, until the client goes away.
+        bool endless = false;
     };
 
     // One user's synced state as this service keeps it.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -309,6 +310,30 @@ private Q_SLOTS:
         QTRY_COMPARE(d.account->status(), Account::SyncStatus::Synced);
     }
 
+    // A session check whose answer broke on the way (here a body that fails to decompress)
+    // says nothing about the session: the cookie stays for the next check.
+    void brokenSessionAnswerKeepsTheSession() {
+        ada();
+        Device d(service->origin());
+        d.giveSession(service->sessionFor(kEmail));
+        const QByteArray garbage = QByteArrayLiteral("\x1f\x8b\x08\x00 not a gzip stream");
+        service->script(QStringLiteral("/api/auth/get-session"),
+                        {200,
+                         {},
+                         {},
+                         "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                             QByteArray::number(garbage.size()) + "\r\n\r\n" + garbage});
+        d.start();
+        QTRY_VERIFY(d.account->sessionReady());
+        QVERIFY(!d.account->signedIn());
+        QVERIFY(d.api->hasSession());
+        QFile jar(d.jarPath());
+        QVERIFY(jar.open(QIODevice::ReadOnly));
+        QVERIFY(jar.readAll().contains(TestService::cookieName));
+        d.account->setApplicationActive(true);
+        QTRY_VERIFY(d.account->signedIn());
+    }
+
     void wrongPasswordLeavesTheAccount() {
         ada();
         Device d(service->origin());
@@ -541,12 +566,72 @@ private Q_SLOTS:
             << abc << QList<AiTaskChange>{{"C", "C", -3, false, 1}}
             << QList<PriorityTask>{{"C", "C"}, {"A", "A"}, {"B", "B"}};
         QTest::newRow("no changes") << abc << QList<AiTaskChange>{} << abc;
+        QTest::newRow("one task named twice: the newer change wins")
+            << abc << QList<AiTaskChange>{{"X", "X new", 0, false, 5}, {"X", "X old", 2, false, 4}}
+            << QList<PriorityTask>{{"X", "X new"}, {"A", "A"}, {"B", "B"}, {"C", "C"}};
+        QTest::newRow("named twice as new: the later in the answer wins")
+            << abc << QList<AiTaskChange>{{"A", "A1", 0, false, 5}, {"A", "A2", 9, false, 5}}
+            << QList<PriorityTask>{{"B", "B"}, {"C", "C"}, {"A", "A2"}};
+        QTest::newRow("named twice, deleted last")
+            << abc << QList<AiTaskChange>{{"B", "B1", 0, false, 1}, {"B", "B", 0, true, 2}}
+            << QList<PriorityTask>{{"A", "A"}, {"C", "C"}};
     }
     void applyAiTasks() {
         QFETCH(QList<PriorityTask>, tasks);
         QFETCH(QList<AiTaskChange>, changes);
         QFETCH(QList<PriorityTask>, expected);
         QCOMPARE(Account::applyAiTasks(tasks, changes), expected);
+    }
+
+    // Only the order of work differs from applying the changes one at a time; these rows
+    // pin down what that order must keep.
+    void applyNoteChanges_data() {
+        QTest::addColumn<QList<Note>>("before");
+        QTest::addColumn<QList<NoteChange>>("changes");
+        QTest::addColumn<QList<Note>>("after");
+        QTest::addColumn<bool>("changed");
+        const QList<Note> two{{"a", 10, 10, "a"}, {"b", 20, 20, "b"}};
+        QTest::newRow("added notes go by creation, after equal ones")
+            << two
+            << QList<NoteChange>{{"c", "c", 20, 30, false},
+                                 {"d", "d", 5, 30, false},
+                                 {"e", "e", 20, 31, false}}
+            << QList<Note>{{"d", 5, 30, "d"},
+                           {"a", 10, 10, "a"},
+                           {"b", 20, 20, "b"},
+                           {"c", 20, 30, "c"},
+                           {"e", 20, 31, "e"}}
+            << true;
+        QTest::newRow("added, then changed and deleted in the same answer")
+            << two
+            << QList<NoteChange>{{"c", "c", 1, 30, false},
+                                 {"c", "c2", 1, 40, false},
+                                 {"a", "", 0, 50, true},
+                                 {"a", "again", 30, 60, false}}
+            << QList<Note>{{"c", 1, 40, "c2"}, {"b", 20, 20, "b"}, {"a", 30, 60, "again"}} << true;
+        QTest::newRow("an unsorted list stays unsorted without additions")
+            << QList<Note>{{"b", 20, 20, "b"}, {"a", 10, 10, "a"}}
+            << QList<NoteChange>{{"a", "a2", 10, 11, false}}
+            << QList<Note>{{"b", 20, 20, "b"}, {"a", 10, 11, "a2"}} << true;
+        QTest::newRow("a deletion uncovers a second note with the same id")
+            << QList<Note>{{"a", 10, 10, "first"}, {"a", 20, 20, "second"}}
+            << QList<NoteChange>{{"a", "", 0, 0, true}, {"a", "edited", 0, 30, false}}
+            << QList<Note>{{"a", 20, 30, "edited"}} << true;
+        QTest::newRow("pending, older and unknown deletions change nothing")
+            << two
+            << QList<NoteChange>{{"p", "p", 1, 1, false},
+                                 {"a", "old", 10, 10, false},
+                                 {"zz", "", 0, 1, true}}
+            << two << false;
+    }
+    void applyNoteChanges() {
+        QFETCH(QList<Note>, before);
+        QFETCH(QList<NoteChange>, changes);
+        QFETCH(QList<Note>, after);
+        QFETCH(bool, changed);
+        bool taken = !changed;
+        QCOMPARE(Account::applyNoteChanges(before, changes, {QStringLiteral("p")}, taken), after);
+        QCOMPARE(taken, changed);
     }
 
     void aiPullApplies() {
@@ -593,6 +678,50 @@ private Q_SLOTS:
         QTest::qWait(400);
         QCOMPARE(pushes(), pushesBefore);
         QCOMPARE(d->account->status(), Account::SyncStatus::Error);
+    }
+
+    // Large merges run on a worker thread. One combined from a store that changed meanwhile
+    // (here: a priority added, a note written) is done again, so nothing local is lost.
+    void mergesOnAWorkerThread() {
+        const int away = Account::mergeAwayRecords;
+        Account::mergeAwayRecords = 0;
+        PomodoroStore* store = nullptr;
+        int handedAway = 0;
+        Account::afterMergeHandedAway = [&] {
+            ++handedAway;
+            if (handedAway == 1)
+                store->addTask(QStringLiteral("mine"));
+            else
+                store->updateNoteText(QStringLiteral("n1"), QStringLiteral("typed meanwhile"));
+        };
+        const auto restore = qScopeGuard([away] {
+            Account::mergeAwayRecords = away;
+            Account::afterMergeHandedAway = nullptr;
+        });
+        TestService::Data& data = ada().data;
+        data.tasks = {{"A", "A"}};
+        data.notes = {{"n1", 10, 100, "one"}};
+        data.hasAssistant = true;
+        data.serverNow = 1'000;
+        Device d(service->origin());
+        store = &d.store;
+        d.start();
+        QTRY_VERIFY(d.account->sessionReady());
+        QVERIFY(d.signIn());
+        QCOMPARE(handedAway, 1);
+        QCOMPARE(d.store.notes(), notes({{"n1", 10, 100, "one"}}));
+        QCOMPARE(d.store.tasks().size(), 2);
+        QCOMPARE(d.store.tasks().first().title, QStringLiteral("mine"));
+        QCOMPARE(d.store.tasks().last(), (PriorityTask{"A", "A"}));
+
+        data.aiNotes = {{"n2", "two", 20, 200, false}};
+        data.aiTasks = {{"X", "X", 0, false, 5}};
+        d.activate();
+        QTRY_COMPARE(d.store.notes().size(), 2);
+        QCOMPARE(handedAway, 2);
+        QCOMPARE(d.store.notes().first().text, QStringLiteral("typed meanwhile"));
+        QCOMPARE(d.store.notes().last(), (Note{"n2", 20, 200, "two"}));
+        QCOMPARE(d.store.tasks().first(), (PriorityTask{"X", "X"}));
     }
 
     void aiPullWithNothingNewTouchesNothing() {

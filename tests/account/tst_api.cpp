@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,8 @@
 
 #include <limits>
 #include <memory>
+
+Q_DECLARE_METATYPE(TestService::Reply)
 
 namespace {
 
@@ -39,6 +42,41 @@ QJsonObject readJson(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+struct Hostile {
+    const char* name;
+    QString op;
+    TestService::Reply reply;
+};
+
+// The cap is lowered to 64 KB for these.
+QList<Hostile> hostileReplies() {
+    const QByteArray cookie = "Set-Cookie: a=planted\r\n";
+    const auto head = [&](const QByteArray& status, const QByteArray& more) {
+        return "HTTP/1.1 " + status + "\r\n" + cookie + more;
+    };
+    const QByteArray garbage =
+        QByteArrayLiteral("\x1f\x8b\x08\x00 garbage that is not a gzip stream");
+    const QByteArray gzip =
+        "Content-Encoding: gzip\r\nContent-Length: " + QByteArray::number(garbage.size()) +
+        "\r\n\r\n" + garbage;
+    const TestService::Reply broken200{200, {}, {}, head("200 OK", gzip)};
+    const TestService::Reply broken401{401, {}, {}, head("401 Unauthorized", gzip)};
+    TestService::Reply endless{200, {}, QByteArray(4096, ' '), {}};
+    endless.endless = true;
+    return {
+        {"2xx session check that fails to decompress", "currentUser", broken200},
+        {"401 session check that fails to decompress", "currentUser", broken401},
+        {"2xx pull that fails to decompress", "pull", broken200},
+        {"body past the cap",
+         "pull",
+         {200, {{"Set-Cookie", "a=planted"}}, "{}" + QByteArray(70 * 1024, ' '), {}}},
+        {"declared length past the cap",
+         "currentUser",
+         {200, {}, {}, head("200 OK", "Content-Length: 600000000\r\n\r\n{")}},
+        {"endless answer", "pull", endless},
+    };
 }
 
 } // namespace
@@ -279,6 +317,55 @@ private Q_SLOTS:
         QCOMPARE(result->error().status, 0);
         QVERIFY(other.requests.isEmpty());
         service->release();
+    }
+
+    // Answers no service sends: each is a failed transfer, and nothing of it is taken (not
+    // even its cookies, nor "no session" from a session check).
+    void hostileAnswers_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<TestService::Reply>("reply");
+        for (const Hostile& h : hostileReplies())
+            QTest::newRow(h.name) << h.op << h.reply;
+    }
+    void hostileAnswers() {
+        QFETCH(QString, op);
+        QFETCH(TestService::Reply, reply);
+        const qint64 cap = Api::maxAnswerBytes;
+        Api::maxAnswerBytes = 64 * 1024;
+        const auto restore = qScopeGuard([cap] { Api::maxAnswerBytes = cap; });
+        answerWithCookies({"a=1"});
+        std::optional<std::pair<bool, ApiError>> outcome;
+        auto keep = [&](const auto& r) { outcome = {r.ok(), r.ok() ? ApiError{} : r.error()}; };
+        if (op == "pull") {
+            service->script("sync:pull", reply);
+            api->pullAll(keep);
+        } else {
+            service->script("/api/auth/get-session", reply);
+            api->currentUser(keep);
+        }
+        // An endless answer from a sender this fast may be held back by Qt's reading thread
+        // until the idle time-out ends it.
+        QTRY_VERIFY_WITH_TIMEOUT(outcome, 15'000);
+        QVERIFY(!outcome->first);
+        QCOMPARE(outcome->second, (ApiError{kUnreachable, 0}));
+        QCOMPARE(api->cookies(), (Cookies{{"a", "1"}}));
+        QCOMPARE(readJson(jarPath()).value("cookies").toObject(), (QJsonObject{{"a", "1"}}));
+    }
+
+    // A large answer is taken a piece at a time, read away from the main thread and still
+    // arrives whole.
+    void largeAnswerReadElsewhere() {
+        const qint64 away = Api::decodeAwayBytes;
+        Api::decodeAwayBytes = 1024;
+        signInDirectly();
+        TestService::User& user = *service->users.begin();
+        for (int i = 0; i < 5000; ++i)
+            user.data.notes.append(Note{QStringLiteral("n%1").arg(i), double(i), double(i),
+                                        QStringLiteral("text %1").arg(i)});
+        const auto result = awaitResult<SyncPull>([&](auto done) { api->pullAll(done); });
+        Api::decodeAwayBytes = away;
+        QVERIFY(result && result->ok() && !result->stale());
+        QCOMPARE(result->value().notes, user.data.notes);
     }
 
     void badAddress() {

@@ -2,10 +2,13 @@
 #include <MacPrefs.h>
 #include <MenuBarContent.h>
 #include <MenuBarItem.h>
+#include <MenuBarLabel.h>
 #include <PomodoroStore.h>
+#include <RGBAColor.h>
 #include <SessionAlert.h>
 #include <UserDefaults.h>
 #include <WindowPreset.h>
+#include <X11TrayHost.h>
 
 #include <support/XServer.h>
 
@@ -16,7 +19,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,8 +56,25 @@ QImage grabScreen() {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
 bool isRed(const QColor& c) {
     return c.red() > 200 && c.green() < 40 && c.blue() < 40;
+}
+
+// Whether any pixel of `image` passes `test`.
+template <typename Test> bool anyPixel(const QImage& image, Test test) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixelColor(x, y)))
+                return true;
+    return false;
 }
 
 } // namespace
@@ -130,14 +149,7 @@ private Q_SLOTS:
         xcb_connection_t* c =
             qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
         const xcb_window_t win = xcb_window_t(main.winId());
-        auto atom = [c](const char* name) {
-            xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-                c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-            const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(r);
-            return a;
-        };
-        const xcb_atom_t demands = atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+        const xcb_atom_t demands = atom(c, "_NET_WM_STATE_DEMANDS_ATTENTION");
         auto property = [&](xcb_atom_t name, xcb_atom_t type) {
             QList<quint32> values;
             xcb_get_property_reply_t* r =
@@ -150,7 +162,7 @@ private Q_SLOTS:
             }
             return values;
         };
-        QTRY_VERIFY(property(atom("_NET_WM_STATE"), XCB_ATOM_ATOM).contains(demands));
+        QTRY_VERIFY(property(atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM).contains(demands));
         // WM_HINTS flags: the urgency hint is bit 8.
         QTRY_VERIFY(!property(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS).isEmpty() &&
                     (property(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS).first() & (1u << 8)));
@@ -161,43 +173,90 @@ private Q_SLOTS:
         WindowPreset::setWindow(nullptr);
     }
 
+    // The program comes first (launched at login), the tray host three seconds later: the
+    // icon appears in it, draws in the colour the host announces, comes back when the host is
+    // replaced, and its menu works.
     void trayIconAppearsAndItsMenuStarts() {
-        QProcess trayer;
-        trayer.start(QStringLiteral("trayer"),
-                     {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
-                      QStringLiteral("center"), QStringLiteral("--height"), QStringLiteral("32"),
-                      QStringLiteral("--widthtype"), QStringLiteral("request"),
-                      QStringLiteral("--transparent"), QStringLiteral("false")});
-        QVERIFY(trayer.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10'000);
-
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
         QTemporaryDir dir;
         UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
         MacPrefs prefs(defaults);
         PomodoroStore store{QString()};
         SessionAlert alert;
         MenuBarItem item(store, prefs, alert, {});
-        QVERIFY(item.trayIcon()->isVisible());
+        xcb_connection_t* c =
+            qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        X11TrayHost host(c);
+        const QColor desktopInk(0x20, 0x20, 0x20);
+        item.followHost(host, desktopInk);
+        QCOMPARE(item.label()->current().ink, toRGBA(desktopInk));
+
+        QTest::qWait(3000);
+        auto startTrayer = [](QProcess& trayer) {
+            trayer.start(QStringLiteral("trayer"),
+                         {QStringLiteral("--edge"), QStringLiteral("bottom"),
+                          QStringLiteral("--align"), QStringLiteral("center"),
+                          QStringLiteral("--height"), QStringLiteral("32"),
+                          QStringLiteral("--widthtype"), QStringLiteral("request"),
+                          QStringLiteral("--transparent"), QStringLiteral("false")});
+            return trayer.waitForStarted();
+        };
+        QProcess trayer;
+        QVERIFY(startTrayer(trayer));
         QTRY_VERIFY_WITH_TIMEOUT(item.trayIcon()->geometry().top() > 500,
-                                 10'000); // embedded in the bottom bar
+                                 10'000);                          // embedded in the bottom bar
+        QCOMPARE(item.label()->current().ink, toRGBA(desktopInk)); // the host names no colour
+        const auto trayShot = [&] {
+            return grabScreen().copy(item.trayIcon()->geometry().adjusted(-40, -6, 40, 6));
+        };
+        const auto dark = [](const QColor& c) {
+            return c.red() < 0x40 && c.green() < 0x40 && c.blue() < 0x40;
+        };
+        QTRY_VERIFY(anyPixel(trayShot(), dark)); // drawn in the tray
+        QDir().mkpath(QStringLiteral("screenshots"));
+        trayShot().save(QStringLiteral("screenshots/x11-tray-desktop-ink.png"));
+
+        // The host announces its colours: the normal one is the ink.
+        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+            c, xcb_get_selection_owner(c, atom(c, "_NET_SYSTEM_TRAY_S0")), nullptr);
+        QVERIFY(owner && owner->owner);
+        const uint32_t colours[12] = {0xffff, 0x2000, 0x2000, 0xffff, 0,      0,
+                                      0xffff, 0xffff, 0,      0,      0xffff, 0};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner->owner,
+                            atom(c, "_NET_SYSTEM_TRAY_COLORS"), XCB_ATOM_CARDINAL, 32, 12, colours);
+        std::free(owner);
+        xcb_flush(c);
+        const QColor red = QColor::fromRgba64(0xffff, 0x2000, 0x2000);
+        QTRY_COMPARE(item.label()->current().ink, toRGBA(red));
         const QRect icon = item.trayIcon()->geometry();
+        const auto inRed = [](const QColor& c) { return c.red() > 200 && c.green() < 90; };
+        QTRY_VERIFY(anyPixel(trayShot(), inRed));
+        trayShot().save(QStringLiteral("screenshots/x11-tray-host-colour.png"));
         QCOMPARE(item.trayIcon()->toolTip(), QStringLiteral("Larkspan"));
 
         clickAt(icon.center(), 3);
         MenuBarContent* menu = item.menu();
         QTRY_VERIFY(menu->isVisible());
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
         const QRect start = menu->actionGeometry(menu->item(QStringLiteral("Start")));
         clickAt(menu->mapToGlobal(start.center()));
         QTRY_COMPARE(store.timer().status, TimerStatus::Running);
         QTRY_COMPARE(item.trayIcon()->toolTip(), QStringLiteral("20:00"));
 
+        // The host is replaced by a new one (which names no colour): the icon moves over.
+        trayer.terminate();
+        QVERIFY(trayer.waitForFinished(5000));
+        QTRY_COMPARE(item.label()->current().ink, toRGBA(desktopInk));
+        QProcess again;
+        QVERIFY(startTrayer(again));
+        QTRY_VERIFY_WITH_TIMEOUT(item.trayIcon()->geometry().top() > 500, 10'000);
+
         // Switching the preference off takes the icon away.
         prefs.setMenuBarEnabled(false);
         QVERIFY(!item.trayIcon()->isVisible());
 
-        trayer.terminate();
-        trayer.waitForFinished(5000);
+        again.terminate();
+        again.waitForFinished(5000);
     }
 };
 

@@ -1,4 +1,6 @@
 #include <DockController.h>
+#include <DockGeometry.h>
+#include <DockHooks.h>
 #include <DockManager.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
@@ -7,6 +9,7 @@
 #include <fakes/FakeWindowSystem.h>
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,16 +156,122 @@ private Q_SLOTS:
     void switchingEdgesKeepsTheFirstFrame() {
         setMode("left");
         settle();
-        system->find(1)->frame = QRectF(2329, 500, 400, 300); // hugging the column
+        // One window a pixel into the column, pushed out; one beside it, never moved.
+        system->find(1)->frame = QRectF(2327, 500, 400, 300);
+        system->add(2, 8, QRectF(2329, 100, 400, 300));
         manager->push(QRectF(2328, 24, 1104, 944), vf);
+        QCOMPARE(system->find(1)->frame.left(), 2328.0);
         setMode("top");
         QCOMPARE(dock->preDockFrame(), std::optional<QRectF>(QRectF(start)));
-        // Reclaimed over the freed column.
-        QCOMPARE(system->find(1)->frame.left(), 1920.0);
+        // Put back, then reclaimed over the freed column; the other is not this program's
+        // to stretch.
+        QCOMPARE(system->find(1)->frame, QRectF(1920, 500, 807, 300));
+        QCOMPARE(system->find(2)->frame, QRectF(2329, 100, 400, 300));
         settle();
         QCOMPARE(window->geometry(), QRect(1920, 24, 1512, 48));
         setMode("none");
         QCOMPARE(window->geometry(), start);
+    }
+
+    // Docked to an edge, the strip is reserved, so a window maximised meanwhile stays out of
+    // it; the desktop's visible frame then shrinks by the strip, which docking still counts
+    // as its own.
+    void edgesReserveTheirStrip_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("edge");
+        QTest::addColumn<QRectF>("band");
+        QTest::newRow("top") << QStringLiteral("top") << int(Qt::TopEdge)
+                             << QRectF(1920, 24, 1512, 48);
+        QTest::newRow("bottom") << QStringLiteral("bottom") << int(Qt::BottomEdge)
+                                << QRectF(1920, 920, 1512, 48);
+        QTest::newRow("left") << QStringLiteral("left") << int(Qt::LeftEdge)
+                              << QRectF(1920, 24, 408, 944);
+        QTest::newRow("right") << QStringLiteral("right") << int(Qt::RightEdge)
+                               << QRectF(3024, 24, 408, 944);
+    }
+    void edgesReserveTheirStrip() {
+        QFETCH(QString, mode);
+        QFETCH(int, edge);
+        QFETCH(QRectF, band);
+        prefs->setDockModeRaw(mode);
+        settle();
+        const auto id = window->winId();
+        QVERIFY(system->strips.contains(id));
+        QCOMPARE(int(system->strips[id].first), edge);
+        QCOMPARE(system->strips[id].second, band);
+        const QRect docked = window->geometry();
+
+        // The window manager takes the strip off the visible frame; a re-apply (the sibling
+        // announcing itself) still docks in the same place.
+        QRectF left = vf;
+        if (edge == Qt::TopEdge)
+            left.setTop(band.bottom());
+        else if (edge == Qt::BottomEdge)
+            left.setBottom(band.top());
+        else if (edge == Qt::LeftEdge)
+            left.setLeft(band.right());
+        else
+            left.setRight(band.left());
+        dock->visibleFrame = [left](QWidget*) { return std::optional<QRectF>(left); };
+        dock->peerNotified(peer(QStringLiteral("left"), QStringLiteral("3")));
+        settle();
+        QCOMPARE(window->geometry(), docked);
+        QCOMPARE(system->strips[id].second, band);
+
+        setMode("bottomLeft");
+        settle();
+        QVERIFY(!system->strips.contains(id));
+        setMode(qPrintable(mode));
+        settle();
+        setMode("none");
+        QVERIFY(!system->strips.contains(id));
+        QCOMPARE(window->geometry(), start);
+    }
+
+    // A docked frame is never saved as the window's frame: the next start opens where the
+    // window stood before docking, also when it does not dock again at once.
+    void dockedFrameIsNeverSaved() {
+        const QString key = QStringLiteral("LarkspanMainWindow");
+        MainWindow::frameSaveDelayMs = 10;
+        DockHooks::activeMode = [this] { return dock->activeMode(); };
+        const auto restore = qScopeGuard([] {
+            DockHooks::activeMode = nullptr;
+            MainWindow::frameSaveDelayMs = 400;
+        });
+        window->setFrameAutosaveName(key);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        setMode("top");
+        settle();
+        QCOMPARE(window->geometry(), QRect(1920, 24, 1512, 48));
+        window->saveFrameNow();
+        QTest::qWait(50);
+        QCOMPARE(defaults->string(key), QStringLiteral("2100 200 800 600"));
+        // A window too small to come back to: the frame docking will come back to is kept.
+        setMode("none");
+        window->setGeometry(2100, 200, 200, 40);
+        window->saveFrameNow();
+        setMode("bottom");
+        QCOMPARE(defaults->string(key), QStringLiteral("2136 136 1080 720"));
+    }
+
+    // Windows a crashed run left pushed come back before the first docking, and the
+    // sibling hears that the edge is free.
+    void initialApplyRecoversACrashedRun() {
+        const QString path = dir->filePath(QStringLiteral("pushed.json"));
+        {
+            DockManager crashed(*system, path);
+            crashed.push(QRectF(1920, 24, 1104, 944), vf);
+        }
+        QCOMPARE(system->find(1)->frame, QRectF(2624, 100, 400, 400));
+        DockManager next(*system, path);
+        DockController fresh(*prefs, next);
+        fresh.mainWindow = [this] { return window.get(); };
+        fresh.visibleFrame = [](QWidget*) { return std::optional<QRectF>(vf); };
+        fresh.postState = [this](const Info& info) { posts.append(info); };
+        fresh.applyInitialIfNeeded();
+        QCOMPARE(system->find(1)->frame, QRectF(3000, 100, 400, 400));
+        QCOMPARE(posts, (QList<Info>{state("none", "0", "0"), state("none", "0.0", "220.0")}));
     }
 
     void undockExpanding_data() {

@@ -194,6 +194,54 @@ private Q_SLOTS:
         QFETCH(double, value);
         QCOMPARE(DockGeometry::peerThickness(text, 472), value);
     }
+
+    void strip_data() {
+        QTest::addColumn<DockMode>("mode");
+        QTest::addColumn<int>("edge");
+        QTest::addColumn<QRectF>("band");
+        QTest::addColumn<bool>("reservable");
+        QTest::newRow("top") << DockMode::Top << int(Qt::TopEdge) << QRectF(1920, 24, 1512, 48)
+                             << true;
+        QTest::newRow("bottom") << DockMode::Bottom << int(Qt::BottomEdge)
+                                << QRectF(1920, bottom - 48, 1512, 48) << true;
+        // The first monitor lies beyond the left column: reserving it would take that
+        // whole monitor's width too.
+        QTest::newRow("left, another screen beyond")
+            << DockMode::Left << int(Qt::LeftEdge) << QRectF(1920, 24, 408, 944) << false;
+        QTest::newRow("right") << DockMode::Right << int(Qt::RightEdge)
+                               << QRectF(right - 408, 24, 408, 944) << true;
+    }
+    void strip() {
+        QFETCH(DockMode, mode);
+        QFETCH(int, edge);
+        QFETCH(QRectF, band);
+        QFETCH(bool, reservable);
+        const auto layout = DockGeometry::layout(mode, vf, s, QStringLiteral("none"), 0);
+        QVERIFY(layout.remaining);
+        const auto strip = DockGeometry::strip(mode, vf, *layout.remaining);
+        QVERIFY(strip);
+        QCOMPARE(int(strip->edge), edge);
+        QCOMPARE(strip->band, band);
+        // Two monitors side by side, the second (this one, with its panel) shorter.
+        const QList<QRectF> screens{QRectF(0, 0, 1920, 1080), QRectF(1920, 0, 1512, 968)};
+        QCOMPARE(DockGeometry::reservable(*strip, screens), reservable);
+        QVERIFY(!DockGeometry::strip(DockMode::TopLeft, vf, *layout.remaining));
+
+        // The desktop's visible frame without the strip grows back to the whole of it; one
+        // that has not yet lost the strip stays as it is.
+        QRectF without = vf;
+        if (edge == Qt::TopEdge)
+            without.setTop(band.bottom());
+        else if (edge == Qt::BottomEdge)
+            without.setBottom(band.top());
+        else if (edge == Qt::LeftEdge)
+            without.setLeft(band.right());
+        else
+            without.setRight(band.left());
+        QCOMPARE(DockGeometry::unreserved(without, {band}), vf);
+        QCOMPARE(DockGeometry::unreserved(vf, {band}), vf);
+        QCOMPARE(DockGeometry::unreserved(without, {}), without);
+    }
 };
 
 QTEST_GUILESS_MAIN(DockGeometryTest)

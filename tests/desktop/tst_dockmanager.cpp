@@ -2,7 +2,11 @@
 
 #include <fakes/FakeWindowSystem.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -140,7 +144,6 @@ private Q_SLOTS:
         // manager carried out the restore: the restore must win.
         const QRectF column(408, 0, 1104, 944);
         system->add(1, 7, QRectF(100, 100, 500, 500));
-        system->add(2, 8, QRectF(409, 600, 300, 300)); // hugs the column, never pushed
         manager->push(column, vf);
         QCOMPARE(system->find(1)->frame, QRectF(408, 100, 500, 500));
         system->deferMoves = true;
@@ -148,7 +151,6 @@ private Q_SLOTS:
         manager->reclaim(column, vf);
         system->flush();
         QCOMPARE(system->find(1)->frame, QRectF(100, 100, 500, 500));
-        QCOMPARE(system->find(2)->frame, QRectF(0, 600, 709, 300));
     }
 
     void reclaimStretchesWindowsThatHugTheBoundary_data() {
@@ -156,16 +158,117 @@ private Q_SLOTS:
         QTest::addColumn<QRectF>("after");
         QTest::newRow("top at 47") << QRectF(100, 47, 500, 300) << QRectF(100, 0, 500, 347);
         QTest::newRow("top at 46") << QRectF(100, 46, 500, 300) << QRectF(100, 46, 500, 300);
-        QTest::newRow("top at 49.5") << QRectF(100, 49.5, 500, 300) << QRectF(100, 0, 500, 349.5);
+        // Hugging the boundary without ever being in the strip: never moved, so not this
+        // program's to stretch (a crashed run may have left it there).
+        QTest::newRow("top at 49.5, never moved")
+            << QRectF(100, 49.5, 500, 300) << QRectF(100, 49.5, 500, 300);
         QTest::newRow("far below") << QRectF(100, 300, 500, 300) << QRectF(100, 300, 500, 300);
     }
     void reclaimStretchesWindowsThatHugTheBoundary() {
         QFETCH(QRectF, frame);
         QFETCH(QRectF, after);
         system->add(1, 7, frame);
+        manager->push(topDocked, vf);
+        manager->restoreAll();
         manager->reclaim(topDocked, vf);
         QCOMPARE(system->list[0].frame, after);
         QVERIFY(manager->saved().isEmpty());
+    }
+
+    // What was moved is on disk from each push until everything is back.
+    void recordLivesWhileWindowsArePushed() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pushed.json"));
+        DockManager recording(*system, path);
+        recording.ownPid = ownPid;
+        system->add(1, 7, QRectF(800, 344, 600, 500));
+        recording.push(rightDocked, vf);
+        QVERIFY(QFile::exists(path));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0600u);
+        recording.restoreAll();
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // A run that ended while docked left windows squeezed; the next one puts back those that
+    // still exist and still belong to the same process, then forgets the record.
+    void recoverAfterACrash() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pushed.json"));
+        system->add(1, 7, QRectF(800, 344, 600, 500));
+        system->add(2, 8, vf, true);
+        system->add(3, 9, QRectF(1000, 0, 400, 400));
+        system->add(4, 10, QRectF(1200, 500, 200, 200));
+        {
+            DockManager crashed(*system, path);
+            crashed.ownPid = ownPid;
+            crashed.push(rightDocked, vf);
+            QCOMPARE(crashed.saved().size(), 4);
+        } // gone without restoring anything
+        system->list.removeIf([](const auto& w) { return w.id == 3; }); // closed since
+        system->find(4)->pid = 11; // its id now names another program's window
+        const QRectF squeezed4 = system->find(4)->frame;
+        system->calls.clear();
+
+        DockManager next(*system, path);
+        QVERIFY(next.recover());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(system->find(1)->frame, QRectF(800, 344, 600, 500));
+        QCOMPARE(system->find(2)->frame, vf);
+        QVERIFY(system->find(2)->maximized);
+        QCOMPARE(system->find(4)->frame, squeezed4);
+        // Nothing left to do for a second look, and nothing for reclaim to stretch.
+        QVERIFY(!next.recover());
+        system->calls.clear();
+        next.reclaim(rightDocked, vf);
+        QVERIFY(system->calls.isEmpty());
+    }
+
+    void unusableRecordMovesNothing_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not JSON") << QByteArray("{\"remaining\":[0,0,");
+        QTest::newRow("not an object") << QByteArray("[1,2,3]");
+        QTest::newRow("bad entries") << QByteArray(
+            R"({"windows":[{"window":-1,"pid":7,"frame":[0,0,10,10],"maximized":false},)"
+            R"({"window":1,"pid":"7","frame":[0,0,10,10],"maximized":false},)"
+            R"({"window":1,"pid":7,"frame":[0,0,0,10],"maximized":false},)"
+            R"({"window":1.5,"pid":7,"frame":[0,0,10,10],"maximized":false},)"
+            R"({"window":1,"pid":7,"frame":[0,0,10,10]}]})");
+    }
+    void unusableRecordMovesNothing() {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pushed.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        system->add(1, 7, QRectF(800, 344, 600, 500));
+        DockManager next(*system, path);
+        QVERIFY(!next.recover());
+        QVERIFY(system->calls.isEmpty());
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // A link planted at the record's place is not read through: nothing moves, and what it
+    // points to stays as it is.
+    void recordBehindALinkMovesNothing() {
+        QTemporaryDir dir;
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.json"));
+        system->add(1, 7, QRectF(800, 344, 600, 500));
+        {
+            DockManager crashed(*system, elsewhere);
+            crashed.ownPid = ownPid;
+            crashed.push(rightDocked, vf);
+        }
+        const QString path = dir.filePath(QStringLiteral("pushed.json"));
+        QVERIFY(QFile::link(elsewhere, path));
+        system->calls.clear();
+        DockManager next(*system, path);
+        QVERIFY(!next.recover());
+        QVERIFY(system->calls.isEmpty());
+        QVERIFY(QFile::exists(elsewhere));
     }
 };
 

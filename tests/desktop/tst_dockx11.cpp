@@ -7,14 +7,15 @@
 #include <support/XServer.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <support/XFrames.h>
 
 #include <memory>
 
@@ -22,44 +23,27 @@ namespace {
 
 constexpr int screenWidth = 1024;
 constexpr int screenHeight = 768;
+// The docked window's colour.
+const QColor colour(0xff, 0x73, 0x61);
 
+using XFrames::frameOf;
+using XFrames::maximized;
+// Output of an X client, as the helpers here read it.
 QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10'000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
+    return XServer::run(program, args);
 }
 
-int field(const QString& text, const QString& name) {
-    const QRegularExpression re(QRegularExpression::escape(name) + QStringLiteral(":\\s+(-?\\d+)"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// The outer frame of a client window as xwininfo and its frame extents tell it.
-QRect frameOf(const QString& id) {
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-    const QString extents = run(QStringLiteral("xprop"),
-                                {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
-    int left = 0, right = 0, top = 0, bottom = 0;
-    const auto m =
-        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
-    if (m.hasMatch()) {
-        left = m.captured(1).toInt();
-        right = m.captured(2).toInt();
-        top = m.captured(3).toInt();
-        bottom = m.captured(4).toInt();
-    }
-    return {field(info, QStringLiteral("Absolute upper-left X")) - left,
-            field(info, QStringLiteral("Absolute upper-left Y")) - top,
-            field(info, QStringLiteral("Width")) + left + right,
-            field(info, QStringLiteral("Height")) + top + bottom};
-}
-
-bool maximized(const QString& id) {
-    return run(QStringLiteral("xprop"),
-               {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")})
-        .contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"));
+// _NET_WM_STRUT_PARTIAL of a window: twelve numbers, or none.
+QList<int> strut(WId id) {
+    const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id),
+                                                       QStringLiteral("_NET_WM_STRUT_PARTIAL")});
+    QList<int> values;
+    const int eq = text.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return values;
+    for (const QString& part : text.mid(eq + 1).split(QLatin1Char(',')))
+        values.append(part.trimmed().toInt());
+    return values;
 }
 
 } // namespace
@@ -86,16 +70,8 @@ class DockX11Test : public QObject {
             p->start(program, args);
             QProcess* process = p.get();
             clients.push_back(std::move(p));
-            for (int i = 0; i < 50; ++i) {
-                const QString id = run(QStringLiteral("xdotool"),
-                                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--name"), name})
-                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                                       .value(0);
-                if (!id.isEmpty())
-                    return id;
-                QTest::qWait(100);
-            }
+            if (const QString id = XFrames::placedWindow(name); !id.isEmpty())
+                return id;
             qWarning("%s did not show: %s", qPrintable(name),
                      process->readAllStandardError().constData());
             process->kill();
@@ -127,12 +103,11 @@ private Q_SLOTS:
                            {QStringLiteral("-geometry"), QStringLiteral("200x200+300+300"),
                             QStringLiteral("-name"), QStringLiteral("dockD")},
                            QStringLiteral("dockD"));
+        for (const QString& id : ids)
+            QVERIFY2(!id.isEmpty(), qPrintable(ids.join(QLatin1Char(','))));
         system->setMaximized(ids[3].toULongLong(), true);
         QTRY_VERIFY(maximized(ids[3]));
         QTRY_COMPARE(frameOf(ids[3]).size(), QSize(screenWidth, screenHeight));
-        for (const QString& id : ids)
-            QVERIFY2(!id.isEmpty(), qPrintable(ids.join(QLatin1Char(','))));
-        QTest::qWait(300);
         for (const QString& id : ids)
             before << frameOf(id);
 
@@ -143,6 +118,11 @@ private Q_SLOTS:
         dock = std::make_unique<DockController>(*prefs, *manager);
         window = std::make_unique<QWidget>();
         window->setWindowFlag(Qt::FramelessWindowHint);
+        // A colour of its own, to tell it apart in the screenshots.
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, colour);
+        window->setPalette(palette);
+        window->setAutoFillBackground(true);
         window->setGeometry(100, 100, 500, 400);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -176,9 +156,9 @@ private Q_SLOTS:
         QCOMPARE(frameOf(ids[0]).size(), before[0].size());
         QCOMPARE(frameOf(ids[0]).top(), before[0].top());
         QCOMPARE(frameOf(ids[2]), before[2]);
-        // A maximised window gives up being maximised to make room.
+        // A maximised window makes room: the window manager fits it to the reserved strip,
+        // or the push takes it out of its maximised state, whichever comes first.
         QTRY_COMPARE(frameOf(ids[3]), QRect(0, 0, limit, screenHeight));
-        QVERIFY(!maximized(ids[3]));
 
         // Its owner drags one back under the column and activates it: pushed out again.
         run(QStringLiteral("xdotool"),
@@ -192,6 +172,75 @@ private Q_SLOTS:
         for (int i = 0; i < ids.size(); ++i)
             QTRY_COMPARE(frameOf(ids[i]), before[i]);
         QTRY_VERIFY(maximized(ids[3]));
+    }
+
+    // Every edge: the window becomes the strip or column, reserves it, and the windows in
+    // its way move out (the maximised one leaves its maximised state); a corner moves nobody
+    // and reserves nothing. Undocking gives everything back.
+    void dockModes_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QRect>("docked");
+        QTest::addColumn<QRect>("room"); // where the others must fit
+        QTest::addColumn<QList<int>>("strut");
+        const int w = screenWidth, h = screenHeight;
+        QTest::newRow("top") << QStringLiteral("top") << QRect(0, 0, w, 48)
+                             << QRect(0, 48, w, h - 48)
+                             << QList<int>{0, 0, 48, 0, 0, 0, 0, 0, 0, w - 1, 0, 0};
+        QTest::newRow("bottom") << QStringLiteral("bottom") << QRect(0, h - 48, w, 48)
+                                << QRect(0, 0, w, h - 48)
+                                << QList<int>{0, 0, 0, 48, 0, 0, 0, 0, 0, 0, 0, w - 1};
+        QTest::newRow("left") << QStringLiteral("left") << QRect(0, 0, 408, h)
+                              << QRect(408, 0, w - 408, h)
+                              << QList<int>{408, 0, 0, 0, 0, h - 1, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("corner") << QStringLiteral("bottomRight")
+                                << QRect(w - 12 - 220, h - 12 - 64, 220, 64) << QRect(0, 0, w, h)
+                                << QList<int>{};
+    }
+    void dockModes() {
+        QFETCH(QString, mode);
+        QFETCH(QRect, docked);
+        QFETCH(QRect, room);
+        QFETCH(QList<int>, strut);
+        prefs->setDockModeRaw(mode);
+        QTRY_COMPARE(window->geometry(), docked);
+        for (int i = 0; i < ids.size(); ++i)
+            QTRY_VERIFY2(room.contains(frameOf(ids[i])), qPrintable(QStringLiteral("%1 at %2,%3")
+                                                                        .arg(i)
+                                                                        .arg(frameOf(ids[i]).x())
+                                                                        .arg(frameOf(ids[i]).y())));
+        QTRY_COMPARE(::strut(window->winId()), strut);
+        // Photographed once it is painted out to its far corner in its new shape.
+        const auto screen = [] {
+            return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        };
+        QTRY_COMPARE(screen().pixelColor(docked.bottomRight()), colour);
+        QDir().mkpath(QStringLiteral("screenshots"));
+        screen().save(QStringLiteral("screenshots/x11-dock-%1.png").arg(mode));
+        if (strut.isEmpty())
+            for (int i = 0; i < ids.size(); ++i)
+                QCOMPARE(frameOf(ids[i]), before[i]);
+
+        prefs->setDockModeRaw(QStringLiteral("none"));
+        QTRY_COMPARE(window->geometry(), QRect(100, 100, 500, 400));
+        for (int i = 0; i < ids.size(); ++i)
+            QTRY_COMPARE(frameOf(ids[i]), before[i]);
+        QTRY_VERIFY(maximized(ids[3]));
+        QTRY_VERIFY(::strut(window->winId()).isEmpty());
+    }
+
+    // While docked, a window maximised afterwards stays out of the strip, and gets the whole
+    // screen back once the strip is gone.
+    void maximisedWhileDockedStaysOutOfTheStrip() {
+        prefs->setDockModeRaw(QStringLiteral("right"));
+        QTRY_COMPARE(window->geometry(), QRect(screenWidth - 408, 0, 408, screenHeight));
+        QTRY_VERIFY(!::strut(window->winId()).isEmpty());
+        const auto c = ids[2].toULongLong();
+        system->setMaximized(c, true);
+        QTRY_COMPARE(frameOf(ids[2]), QRect(0, 0, screenWidth - 408, screenHeight));
+        prefs->setDockModeRaw(QStringLiteral("none"));
+        QTRY_COMPARE(frameOf(ids[2]), QRect(0, 0, screenWidth, screenHeight));
+        system->setMaximized(c, false);
+        QTRY_COMPARE(frameOf(ids[2]), before[2]);
     }
 };
 

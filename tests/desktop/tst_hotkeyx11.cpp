@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -73,6 +72,7 @@ private Q_SLOTS:
         xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+alt+super+p")});
         manager->registerHotkey();
         xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+super+p")});
+        QTRY_COMPARE(calls, 1);
         QTest::qWait(1500);
         xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl+alt+super+p")});
         QTest::qWait(200);
@@ -113,6 +113,49 @@ private Q_SLOTS:
         QTRY_VERIFY((manager->registerHotkey(), manager->registered()));
         press();
         QTRY_COMPARE(calls, 1);
+    }
+
+    // P moves to another key (a layout switch): the grab follows it there.
+    void keymapChangeMovesTheGrab() {
+        xcb_connection_t* c =
+            qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+        xcb_keycode_t* pCodes = xcb_key_symbols_get_keycode(symbols, 0x0070); // p
+        xcb_keycode_t* oCodes = xcb_key_symbols_get_keycode(symbols, 0x006f); // o
+        const xcb_keycode_t p = pCodes[0];
+        const xcb_keycode_t o = oCodes[0];
+        std::free(pCodes);
+        std::free(oCodes);
+        xcb_key_symbols_free(symbols);
+        // The two keys' symbols, swapped and later put back.
+        const auto mapping = [c](xcb_keycode_t code) {
+            xcb_get_keyboard_mapping_reply_t* r =
+                xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, code, 1), nullptr);
+            const auto* syms = xcb_get_keyboard_mapping_keysyms(r);
+            QList<xcb_keysym_t> out(syms, syms + r->keysyms_per_keycode);
+            std::free(r);
+            return out;
+        };
+        const QList<xcb_keysym_t> pSyms = mapping(p);
+        const QList<xcb_keysym_t> oSyms = mapping(o);
+        const auto set = [c](xcb_keycode_t code, const QList<xcb_keysym_t>& syms) {
+            xcb_request_check(c, xcb_change_keyboard_mapping_checked(
+                                     c, 1, code, uint8_t(syms.size()), syms.constData()));
+        };
+
+        manager->registerHotkey();
+        QCOMPARE(manager->keycode(), p);
+        set(p, oSyms);
+        set(o, pSyms);
+        QTRY_COMPARE(manager->keycode(), o);
+        press(); // xdotool finds P on its new key
+        QTRY_COMPARE(calls, 1);
+        set(p, pSyms);
+        set(o, oSyms);
+        QTRY_COMPARE(manager->keycode(), p);
+        press();
+        QTRY_COMPARE(calls, 2);
+        QVERIFY(manager->registered());
     }
 
     void noPressWithoutCallback() {

@@ -187,6 +187,7 @@ private Q_SLOTS:
         QCOMPARE(opened, 1);
     }
 
+    // With no host the icon waits, shown nowhere, for one to start; the preference stays.
     void noTrayHostShowsNothingAndKeepsThePreference() {
         if (QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("a tray host is running");
@@ -197,8 +198,10 @@ private Q_SLOTS:
         PomodoroStore store{QString()};
         SessionAlert alert(std::make_unique<FakePanelFactory>());
         MenuBarItem item(store, prefs, alert, {});
-        QVERIFY(!item.trayIcon()->isVisible());
+        QVERIFY(item.trayIcon()->geometry().isEmpty());
         QVERIFY(prefs.menuBarEnabled());
+        prefs.setMenuBarEnabled(false);
+        QVERIFY(!item.trayIcon()->isVisible());
     }
 };
 

@@ -10,7 +10,8 @@
 class FakeWindowSystem : public WindowSystem {
 public:
     struct Call {
-        QString what; // "frame", "maximize", "unmaximize", "allDesktops", "oneDesktop"
+        // "frame", "maximize", "unmaximize", "allDesktops", "oneDesktop", "reserve", "release"
+        QString what;
         WindowId window;
         QRectF frame;
     };
@@ -67,5 +68,15 @@ public:
     }
     void setOnAllDesktops(WindowId id, bool all) override {
         calls.append({all ? QStringLiteral("allDesktops") : QStringLiteral("oneDesktop"), id, {}});
+    }
+    // The strip each window reserves now.
+    QMap<WindowId, QPair<Qt::Edge, QRectF>> strips;
+    void reserveStrip(WindowId id, Qt::Edge edge, const QRectF& band) override {
+        calls.append({QStringLiteral("reserve"), id, band});
+        strips.insert(id, {edge, band});
+    }
+    void releaseStrip(WindowId id) override {
+        calls.append({QStringLiteral("release"), id, {}});
+        strips.remove(id);
     }
 };

@@ -15,8 +15,10 @@
 namespace {
 
 constexpr uint32_t allDesktops = 0xFFFFFFFF;
-// Up to 200 ms for the window manager to take a window out of the maximised state.
-constexpr int maximizeWaitSteps = 40;
+// Up to a second for the window manager to take a window out of the maximised state: a busy
+// window manager can take a few hundred milliseconds, and a frame set before it has done so
+// keeps the maximised borders for good.
+constexpr int maximizeWaitSteps = 200;
 constexpr unsigned long maximizeWaitStepMs = 5;
 
 bool contains(const xcb_ewmh_get_atoms_reply_t& list, xcb_atom_t atom) {

@@ -388,6 +388,9 @@ void Dial::paintSweep(QPainter& p) {
     if (run > 0.001) {
         p.save();
         p.setOpacity(0.6 * run);
+        // The glow is blurred at half resolution; stretched without filtering it would show
+        // its pixels as steps, in blocks of four device pixels at a ratio of two.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRectF(0, 0, m_size, m_size), glowImage(eCapped));
         p.restore();
     }

@@ -19,7 +19,6 @@ class MacPrefs;
 class Nudge;
 class PomodoroStore;
 class RegularHeader;
-class RoomFinish;
 class Shell;
 
 class SignupNudge;
@@ -60,7 +59,7 @@ public:
     bool open() const;
     bool shown() const;
     NudgeRules nudgeRules() const;
-    double mainWidth() const;   // where the main area is going
+    double mainWidth() const; // where the main area is going
     double dialSize() const { return m_dialSize; }
     double dialScale() const { return m_dialScale.target(); }
     double quietLevel() const { return m_quiet.value(); }
@@ -87,6 +86,7 @@ private:
     void place();
     void syncSidebar(bool shown, bool wide);
     void followFrames();
+    void frame(double now);
 
     ContentView& m_view;
     PomodoroStore& m_store;
@@ -96,7 +96,6 @@ private:
 
     QWidget* m_main;
     Aura* m_aura;
-    RoomFinish* m_finish;
     DialHost* m_dial;
     TimerControls* m_controls;
     Nudge* m_noteNudge;

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,9 +23,13 @@ int PomodoroStore::saveDelayMs = 300;
 
 namespace {
 
-double minutesToMs(qint64 minutes) { return double(minutes) * 60'000.0; }
+double minutesToMs(qint64 minutes) {
+    return double(minutes) * 60'000.0;
+}
 
-bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
+bool isBlank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
 
 // Whole seconds left, rounded up; a damaged state file can hold any double, so the count is
 // clamped into what the clock texts can show instead of overflowing.
@@ -47,6 +52,7 @@ PomodoroStore::PomodoroStore(const QString& statePath, QObject* parent)
       m_statePath(statePath), m_saveTimer(new QTimer(this)) {
     m_saveTimer->setSingleShot(true);
     connect(m_saveTimer, &QTimer::timeout, this, &PomodoroStore::saveNow);
+    connect(m_ticker, &Ticker::watchedChanged, this, &PomodoroStore::restartTicker);
     load();
     restartTicker();
 }
@@ -112,7 +118,9 @@ void PomodoroStore::load() {
         m_timer.noteId.reset();
 }
 
-bool PomodoroStore::savePending() const { return m_saveTimer->isActive(); }
+bool PomodoroStore::savePending() const {
+    return m_saveTimer->isActive();
+}
 
 void PomodoroStore::scheduleSave() {
     if (m_statePath.isEmpty())
@@ -128,9 +136,8 @@ void PomodoroStore::saveNow() {
     if (!bytes)
         return;
     if (m_keepUnreadableFile) {
-        const QString aside = QStringLiteral("%1.unreadable-%2")
-                                  .arg(m_statePath)
-                                  .arg(qint64(nowMs()));
+        const QString aside =
+            QStringLiteral("%1.unreadable-%2").arg(m_statePath).arg(qint64(nowMs()));
         if (!QFile::rename(m_statePath, aside) && QFile::exists(m_statePath))
             return; // never replace a file that could not be kept
         m_keepUnreadableFile = false;
@@ -158,7 +165,9 @@ PomodoroStore::Clock PomodoroStore::clock() const {
             QString::asprintf("%02lld", static_cast<long long>(n % 60))};
 }
 
-bool PomodoroStore::onBreak() const { return isBreak(m_timer.phase); }
+bool PomodoroStore::onBreak() const {
+    return isBreak(m_timer.phase);
+}
 
 std::optional<Note> PomodoroStore::currentNote() const {
     if (!m_timer.noteId)
@@ -478,9 +487,31 @@ void PomodoroStore::restartTicker() {
         return;
     m_tickTimer = new QTimer(this);
     m_tickTimer->setTimerType(Qt::PreciseTimer);
-    m_tickTimer->setInterval(tickIntervalMs);
-    connect(m_tickTimer, &QTimer::timeout, this, &PomodoroStore::tick);
-    m_tickTimer->start();
+    if (m_ticker->watched()) {
+        m_tickTimer->setInterval(tickIntervalMs);
+        connect(m_tickTimer, &QTimer::timeout, this, &PomodoroStore::tick);
+        m_tickTimer->start();
+        return;
+    }
+    // Unwatched, the tick comes when the countdown's whole seconds next change, or the phase
+    // ends: once a second, and never a moment late.
+    m_tickTimer->setSingleShot(true);
+    connect(m_tickTimer, &QTimer::timeout, this, [this] {
+        tick();
+        if (m_tickTimer && !m_tickTimer->isActive())
+            m_tickTimer->start(msToNextSecond());
+    });
+    m_tickTimer->start(msToNextSecond());
+}
+
+int PomodoroStore::msToNextSecond() const {
+    const double left = remainingMs();
+    if (!(left > 0))
+        return 0;
+    // Shown rounded up, the countdown changes when the time left falls to a whole second; a
+    // millisecond more, so that the clock reads the new second when the tick comes.
+    const double sinceSecond = left - std::ceil(left / 1000 - 1) * 1000;
+    return int(std::clamp(sinceSecond + 1, 1.0, 1001.0));
 }
 
 void PomodoroStore::discardIfEmpty(const std::optional<QString>& noteId) {

@@ -18,6 +18,7 @@
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
 #include <Theme.h>
+#include <Ticker.h>
 #include <UserDefaults.h>
 
 #include <QApplication>
@@ -100,6 +101,12 @@ ContentView::~ContentView() {
 
 void ContentView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!m_watchingWindow) {
+        // Minimising reaches only the window itself.
+        window()->installEventFilter(this);
+        m_watchingWindow = true;
+    }
+    m_store.ticker()->setWatched(!window()->isMinimized());
     // Coming back from minimised is not a new appearance.
     if (!event->spontaneous())
         start();
@@ -107,6 +114,8 @@ void ContentView::showEvent(QShowEvent* event) {
 
 void ContentView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    // Nothing shows the countdown's seconds but the tray: the heartbeat slows to them.
+    m_store.ticker()->setWatched(false);
     if (event->spontaneous() || !m_monitoring)
         return;
     qApp->removeEventFilter(this);
@@ -153,7 +162,8 @@ void ContentView::updateLayout() {
             break;
         }
         case MainLayout::Regular: {
-            auto* regular = new RegularLayout(*this, m_store, m_account, m_shell, m_prefs, m_defaults, this);
+            auto* regular =
+                new RegularLayout(*this, m_store, m_account, m_shell, m_prefs, m_defaults, this);
             regular->setBackground(m_background);
             connect(this, &ContentView::backgroundChanged, regular,
                     [this, regular] { regular->setBackground(m_background); });
@@ -346,6 +356,8 @@ void ContentView::edgeCloseEnded() {
 }
 
 bool ContentView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && event->type() == QEvent::WindowStateChange)
+        m_store.ticker()->setWatched(isVisible() && !window()->isMinimized());
     // Each input event reaches the window first and then its widgets; looking at the
     // window's copy sees it once.
     if (!watched->isWindowType())

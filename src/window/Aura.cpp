@@ -266,15 +266,19 @@ void Aura::paintBackdrop(QPainter& painter, const QRect& rect) {
         QRectF(rect.x() * dpr, rect.y() * dpr, rect.width() * dpr, rect.height() * dpr));
 }
 
-void Aura::paintEvent(QPaintEvent*) {
+void Aura::paintEvent(QPaintEvent* event) {
     if (devicePixelRatioF() != m_room.devicePixelRatio() || m_room.isEmpty()) {
         layRoom();
         glowImage();
         m_room.update(look(), 0);
         m_centre = look();
     }
+    // Rectangle by rectangle, so that each is a plain copy of the image's pixels.
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), m_room.image());
+    for (const QRect& r : event->region()) {
+        p.setClipRect(r);
+        p.drawImage(QPointF(0, 0), m_room.image());
+    }
 }
 
 void Aura::resizeEvent(QResizeEvent* event) {

@@ -34,7 +34,7 @@ public:
     static constexpr double diameter = RoomImage::glowDiameter;
     // A tile of the image follows the breath once it lags by this many levels of 8 bits; the
     // brightest pixel, which moves fastest, sets the pace by whole levels.
-    static constexpr double lagLevels = 0.5;
+    static constexpr double lagLevels = 1;
 
     void setStatus(TimerStatus status);
     void setShowRing(bool showRing);

@@ -21,11 +21,14 @@ public:
     static double vignetteAlpha(QPointF point, QSizeF room);
 
     // The grain over point (x, y) of the room: premultiplied grey at the grain's faint opacity.
-    QRgb grain(int x, int y) const {
-        return m_grain[size_t(y % grainSide * grainSide + x % grainSide)];
-    }
-    // The vignette's alpha over point (x, y).
-    uchar vignette(int x, int y) const { return m_vignette.constScanLine(y)[x]; }
+    QRgb grain(int x, int y) const { return grainRow(y)[x % grainSide]; }
+    // The grain along row y, repeating every `grainSide` points.
+    const QRgb* grainRow(int y) const { return m_grain.data() + size_t(y % grainSide) * grainSide; }
+    // The vignette's alpha over point (x, y), and along row y.
+    uchar vignette(int x, int y) const { return vignetteRow(y)[x]; }
+    const uchar* vignetteRow(int y) const { return m_vignette.constScanLine(y); }
+
+    static constexpr int grainSide = 220;
 
     // An opaque colour with the grain blended over it (overlay) and then the vignette, rounded
     // as the painter rounds each of the two blends.
@@ -48,8 +51,6 @@ private:
             return div255(2 * s * d + rest);
         return div255(sa * 255 - 2 * (255 - d) * (sa - s) + rest);
     }
-
-    static constexpr int grainSide = 220;
 
     QSize m_size;
     std::vector<QRgb> m_grain; // the grain tile at the finish's opacity

@@ -106,6 +106,9 @@ void RoomImage::layBase() {
     };
     m_column = points(pixels.width(), m_size.width());
     m_row = points(pixels.height(), m_size.height());
+    m_grainColumn.resize(m_column.size());
+    for (size_t i = 0; i < m_column.size(); ++i)
+        m_grainColumn[i] = m_column[i] % RoomFinish::grainSide;
     m_tilesAcross = (pixels.width() + tileSide - 1) / tileSide;
     const int down = (pixels.height() + tileSide - 1) / tileSide;
     m_tiles.assign(size_t(m_tilesAcross * down), Tile{});
@@ -258,20 +261,81 @@ QRegion RoomImage::update(const Glow& glow, double threshold) {
     return composed;
 }
 
+namespace {
+
+inline uint div255(uint x) {
+    return (x + (x >> 8) + 0x80) >> 8;
+}
+
+// One channel under the finish: the overlay of grey `s` at alpha `sa`, then the vignette's
+// darkening to `keep` / 255; both rounded as the painter rounds. Without branches, so that the
+// compiler can work on several pixels at once.
+inline uint finishChannel(uint d, uint s, uint sa, uint keep) {
+    const uint rest = d * (255 - sa);
+    const uint dark = 2 * s * d + rest;
+    const uint light = sa * 255 - 2 * (255 - d) * (sa - s) + rest;
+    return div255(div255(2 * d < 255 ? dark : light) * keep);
+}
+
+// The second half of composing a row of pixels, over plain arrays: the glow's samples at its
+// opacity over what lies under it, then the finish (when `grain` is given). Returns how many
+// pixels changed.
+#if defined(__GNUC__) && defined(__x86_64__)
+// Eight pixels at a time where the processor can.
+__attribute__((target_clones("avx2", "default")))
+#endif
+int blendRow(QRgb* __restrict out, const QRgb* __restrict glow, const QRgb* __restrict under,
+             const QRgb* __restrict grain, const uint* __restrict keep, uint alpha, int n) {
+    int changed = 0;
+    for (int i = 0; i < n; ++i) {
+        const QRgb g = byteMul(glow[i], alpha);
+        QRgb pixel = g + byteMul(under[i], 255 - (g >> 24));
+        if (grain) {
+            const uint s = grain[i] & 0xff, sa = grain[i] >> 24, k = keep[i];
+            pixel = (finishChannel((pixel >> 16) & 0xff, s, sa, k) << 16) |
+                    (finishChannel((pixel >> 8) & 0xff, s, sa, k) << 8) |
+                    finishChannel(pixel & 0xff, s, sa, k);
+        }
+        pixel |= 0xff000000u;
+        changed += out[i] != pixel;
+        out[i] = pixel;
+    }
+    return changed;
+}
+
+// The glow's samples along a row: its interpolated gradient row read between two columns.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void sampleRow(QRgb* __restrict glow, const uint* __restrict rb, const uint* __restrict ag,
+               const int* __restrict column, const uint* __restrict weight, int first, int n) {
+    for (int i = 0; i < n; ++i) {
+        const int c = column[i] - first;
+        const uint dx = weight[i], idx = 256 - dx;
+        glow[i] = (((rb[c] * idx + rb[c + 1] * dx) >> 8) & 0xff00ff) |
+                  ((ag[c] * idx + ag[c + 1] * dx) & 0xff00ff00);
+    }
+}
+
+} // namespace
+
 void RoomImage::compose(const QRect& rect, const Sampling* s) {
-    const uint background = toQColor(Theme::background).rgba();
+    const QRgb background = toQColor(Theme::background).rgba();
     const bool plain = m_picture.isNull();
-    // Gradient columns this tile reads, interpolated between two of its rows.
+    const int n = rect.width();
+    // Gradient columns this tile reads, interpolated between two of its rows; then the row's
+    // samples and what lies under them, gathered for the blend.
     uint rb[tileSide + 2], ag[tileSide + 2];
+    QRgb glow[tileSide], under[tileSide], grain[tileSide];
+    uint keep[tileSide];
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        auto* out = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(m_image.scanLine(y)) + rect.left();
         const int py = m_row[size_t(y)];
         const auto* base = reinterpret_cast<const QRgb*>(m_base.constScanLine(py));
-        const bool glowRow = s && y >= s->top && y < s->bottom;
-        int first = 0, x0 = 0, x1 = 0;
-        if (glowRow) {
+        int first = 0, x0 = rect.left(), x1 = rect.left();
+        if (s && y >= s->top && y < s->bottom) {
             x0 = std::max(rect.left(), s->left);
-            x1 = std::min(rect.right() + 1, s->right);
+            x1 = std::max(x0, std::min(rect.right() + 1, s->right));
             if (x0 < x1) {
                 first = s->column[size_t(x0)];
                 const int lastColumn = s->column[size_t(x1 - 1)] + 1;
@@ -288,22 +352,23 @@ void RoomImage::compose(const QRect& rect, const Sampling* s) {
                 }
             }
         }
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const int px = m_column[size_t(x)];
-            QRgb pixel = plain ? background : base[px];
-            if (glowRow && x >= x0 && x < x1) {
-                const int c = s->column[size_t(x)] - first;
-                const uint dx = s->columnWeight[size_t(x)], idx = 256 - dx;
-                QRgb g = (((rb[c] * idx + rb[c + 1] * dx) >> 8) & 0xff00ff) |
-                         ((ag[c] * idx + ag[c + 1] * dx) & 0xff00ff00);
-                g = byteMul(g, s->alpha);
-                pixel = g + byteMul(pixel, 255 - qAlpha(g));
+        const int* column = m_column.data() + rect.left();
+        for (int i = 0; i < n; ++i)
+            under[i] = plain ? background : base[column[i]];
+        std::fill(glow, glow + n, 0);
+        if (x0 < x1)
+            sampleRow(glow + (x0 - rect.left()), rb, ag, s->column.data() + x0,
+                      s->columnWeight.data() + x0, first, x1 - x0);
+        if (m_finish) {
+            const QRgb* grainRow = m_layers.grainRow(py);
+            const uchar* shade = m_layers.vignetteRow(py);
+            const int* grainColumn = m_grainColumn.data() + rect.left();
+            for (int i = 0; i < n; ++i) {
+                grain[i] = grainRow[grainColumn[i]];
+                keep[i] = 255u - shade[column[i]];
             }
-            if (m_finish)
-                pixel = RoomFinish::apply(pixel, m_layers.grain(px, py), m_layers.vignette(px, py));
-            pixel |= 0xff000000u;
-            m_changed += out[x] != pixel;
-            out[x] = pixel;
         }
+        m_changed +=
+            blendRow(out, glow, under, m_finish ? grain : nullptr, keep, s ? s->alpha : 0, n);
     }
 }

@@ -82,6 +82,7 @@ private:
     QImage m_image;
     std::vector<int> m_column; // the room's point under each device column
     std::vector<int> m_row;
+    std::vector<int> m_grainColumn; // the grain's column under each device column
     int m_tilesAcross = 0;
     std::vector<Tile> m_tiles;
     qint64 m_changed = 0;

@@ -21,7 +21,7 @@ public:
     // Steady motion that goes on for as long as the timer runs (the pulsing colon, the rolling
     // digits, the breathing glow) takes frames from a coarser grid of this spacing, shared by
     // all of it, so that elements that move at once share one frame.
-    static constexpr int pacedIntervalMs = 40;
+    static constexpr int pacedIntervalMs = 50;
 
     // The clock of the widget's window, created on first use as a child of that window.
     static FrameClock* of(QWidget* widget);

@@ -9,6 +9,7 @@
 #include <Blur.h>
 #include <DigitCells.h>
 #include <FrameClock.h>
+#include <PaintBands.h>
 #include <RGBAColor.h>
 #include <ReduceMotion.h>
 #include <Theme.h>
@@ -378,8 +379,7 @@ void Dial::relayout() {
     const QRect row = r.digitsRow.toAlignedRect();
     if (m_digitsRow->geometry() != row)
         m_digitsRow->setGeometry(row);
-    if (m_glyphs.size() > 0)
-        m_glyphs.clear();
+    m_glyphs.setFont(r.digitFont);
     refreshFace(rect());
     m_digitsRow->beneathChanged(m_digitsRow->rect());
     schedule();
@@ -405,6 +405,7 @@ void Dial::bringFaceUpToDate() {
     if (m_face.isNull() || m_face.devicePixelRatio() != dpr ||
         m_face.size() != deviceImage(QSizeF(m_size, m_size), dpr).size()) {
         m_face = deviceImage(QSizeF(m_size, m_size), dpr);
+        m_arc = deviceImage(QSizeF(m_size, m_size), dpr);
         m_faceStale = rect();
     }
     // While a change of status eases in, all of the face moves, and once more as it arrives.
@@ -417,8 +418,8 @@ void Dial::bringFaceUpToDate() {
     m_faceEasing = easing;
     if (m_faceStale.isEmpty())
         return;
-    // Whatever part is drawn, the sweep is drawn as it is now: its head and the end of its glow
-    // are drawn again too wherever they were, so the face never shows two of them.
+    // Whatever part is drawn, the sweep is drawn as it is now: the end of its arc and of its
+    // glow are drawn again too wherever they were, so the face never shows two of them.
     const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
     if (m_showRing && e != m_headElapsed) {
         QRectF moved = headRect(e) | headRect(m_headElapsed);
@@ -432,47 +433,66 @@ void Dial::bringFaceUpToDate() {
         m_faceStale += more;
         m_headElapsed = e;
     }
-    QPainter p(&m_face);
-    p.setClipRegion(m_faceStale);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(m_faceStale.boundingRect(), Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (m_showRing)
-        paintGlow(p);
-    paintStatus(p);
-    paintBars(p);
+    const bool glowing = m_showRing && m_running.value() > 0.001;
+    if (glowing)
+        glowImage(e);
+    // Two layers, each drawn alone into its own image, so that over the backdrop they blend
+    // exactly as drawing them there would: the glow with the status dot and the bars, and the
+    // arc.
+    QPainter face(&m_face), arc(&m_arc);
+    for (QPainter* p : {&face, &arc})
+        p->setRenderHint(QPainter::Antialiasing);
+    for (const QRect& band : paintBands(m_faceStale, dpr)) {
+        for (QPainter* p : {&face, &arc}) {
+            p->setClipRect(band);
+            p->setCompositionMode(QPainter::CompositionMode_Source);
+            p->fillRect(band, Qt::transparent);
+            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        if (glowing)
+            paintGlow(face);
+        paintStatus(face);
+        paintBars(face);
+        paintArc(arc);
+    }
     m_faceStale = {};
 }
 
-void Dial::paintBeneath(QPainter& p, const QRect& rect) {
-    bringFaceUpToDate();
-    if (m_backdrop) {
-        const QPoint at = m_backdrop->mapFrom(window(), mapTo(window(), rect.topLeft()));
-        m_backdrop->paintBackdrop(p, QRect(at, rect.size()));
-    }
-    p.translate(-rect.topLeft());
+void Dial::paintLayers(QPainter& p, const QRegion& region) {
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_showRing) {
-        paintBezel(p);
-        paintRipples(p);
+    for (const QRect& band : paintBands(region, devicePixelRatioF())) {
+        p.setClipRect(band);
+        if (m_showRing) {
+            paintBezel(p);
+            paintRipples(p);
+        }
+        p.drawImage(QPointF(0, 0), m_face);
+        if (m_showRing) {
+            p.drawImage(QPointF(0, 0), m_arc);
+            paintHead(p, band);
+        }
+        paintLabel(p, band);
     }
-    p.drawImage(QPointF(0, 0), m_face);
-    paintArc(p, rect);
-    paintLabel(p, rect);
+}
+
+void Dial::paintBeneath(QPainter& p, const QRegion& region) {
+    if (m_backdrop) {
+        const QPoint offset = m_backdrop->mapFrom(window(), mapTo(window(), QPoint()));
+        for (const QRect& r : region) {
+            p.setClipRect(r);
+            p.save();
+            p.translate(r.topLeft());
+            m_backdrop->paintBackdrop(p, r.translated(offset));
+            p.restore();
+        }
+    }
+    paintLayers(p, region);
 }
 
 void Dial::paintEvent(QPaintEvent* event) {
     bringFaceUpToDate();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (m_showRing) {
-        paintBezel(p);
-        paintRipples(p);
-    }
-    p.drawImage(QPointF(0, 0), m_face);
-    paintArc(p, event->region());
-    paintLabel(p, event->region());
+    paintLayers(p, event->region());
 }
 
 // Frames are paced by what changes: the sweep only when its head has moved about half a pixel,
@@ -589,67 +609,85 @@ void Dial::paintBezel(QPainter& p) {
     p.drawImage(QPointF(0, 0), m_bezel);
 }
 
+// The glow is the arc's stroke blurred at half resolution. Only the end of the arc moves, so
+// once made it is drawn and blurred again only around that end, when the arc has moved visibly.
 const QImage& Dial::glowImage(double elapsed) {
     const RGBA accent = accentOf(this);
     const QRgb key = toQColor(accent).rgba();
-    // The glow is blurred at a quarter of the area and only when the arc moved visibly.
-    if (m_glow.isNull() || key != m_glowAccent || std::abs(elapsed - m_glowElapsed) > glowStep) {
-        const double scale = 0.5;
-        const QSize pixels(int(std::ceil(m_size * scale)), int(std::ceil(m_size * scale)));
-        QImage mask(pixels, QImage::Format_Alpha8);
-        mask.fill(0);
-        {
-            QPainter m(&mask);
-            m.setRenderHint(QPainter::Antialiasing);
-            m.scale(scale, scale);
-            QPen pen(Qt::black, 7 * s());
-            pen.setCapStyle(Qt::RoundCap);
-            m.setPen(pen);
-            m.drawPath(remainingArc({m_size / 2, m_size / 2}, sweepRadius * s(), elapsed));
-        }
-        blurAlpha(mask, 9 * s() * scale);
+    const double scale = 0.5;
+    const QSize pixels(int(std::ceil(m_size * scale)), int(std::ceil(m_size * scale)));
+    const bool whole = m_glow.isNull() || m_glow.size() != pixels || key != m_glowAccent;
+    if (!whole && std::abs(elapsed - m_glowElapsed) <= glowStep)
+        return m_glow;
+    const double radius = 9 * s() * scale;
+    const QPointF c(m_size / 2, m_size / 2);
+    QRect redrawn(QPoint(), pixels);
+    if (whole) {
+        m_glowMask = QImage(pixels, QImage::Format_Alpha8);
+        m_glowMask.fill(0);
         m_glow = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_glow.fill(toQColor(accent));
-        QPainter g(&m_glow);
-        g.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        g.drawImage(0, 0, mask);
-        m_glowElapsed = elapsed;
-        m_glowAccent = key;
+    } else {
+        // The part of the stroke that changed, and as far around as the blur carries it.
+        const QRectF ends = headRect(elapsed) | headRect(m_glowElapsed);
+        redrawn =
+            QRectF(ends.x() * scale, ends.y() * scale, ends.width() * scale, ends.height() * scale)
+                .toAlignedRect() &
+            QRect(QPoint(), pixels);
     }
+    const int reach = blurReach(radius);
+    {
+        QPainter m(&m_glowMask);
+        m.setRenderHint(QPainter::Antialiasing);
+        m.scale(scale, scale);
+        QPen pen(Qt::black, 7 * s());
+        pen.setCapStyle(Qt::RoundCap);
+        for (const QRect& band : paintBands(redrawn, 1)) {
+            const QRectF points(band.x() / scale, band.y() / scale, band.width() / scale,
+                                band.height() / scale);
+            m.setClipRect(points);
+            m.setCompositionMode(QPainter::CompositionMode_Source);
+            m.fillRect(points, Qt::transparent);
+            m.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            m.setPen(pen);
+            m.drawPath(remainingArc(c, sweepRadius * s(), elapsed));
+        }
+    }
+    // Blurred in a window wide enough that what lies within `blurred` comes out exactly as
+    // blurring the whole mask would give.
+    const QRect blurred = redrawn.adjusted(-reach, -reach, reach, reach) & m_glowMask.rect();
+    const QRect window = blurred.adjusted(-reach, -reach, reach, reach) & m_glowMask.rect();
+    QImage soft = m_glowMask.copy(window);
+    blurAlpha(soft, radius);
+    QImage alpha = soft.copy(blurred.translated(-window.topLeft()));
+    QPainter g(&m_glow);
+    for (const QRect& band : paintBands(blurred, 1)) {
+        g.setClipRect(band);
+        g.setCompositionMode(QPainter::CompositionMode_Source);
+        g.fillRect(band, toQColor(accent));
+        g.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        g.drawImage(blurred.topLeft(), alpha);
+    }
+    g.end();
+    m_glowElapsed = elapsed;
+    m_glowAccent = key;
     return m_glow;
 }
 
 void Dial::paintGlow(QPainter& p) {
     const double run = std::clamp(m_running.value(), 0.0, 1.0);
-    if (run <= 0.001)
-        return;
-    const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
     p.save();
     p.setOpacity(0.6 * run);
     // The glow is blurred at half resolution; stretched without filtering it would show its
     // pixels as steps, in blocks of four device pixels at a ratio of two.
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(0, 0, m_size, m_size), glowImage(e));
+    p.drawImage(QRectF(0, 0, m_size, m_size), m_glow);
     p.restore();
 }
 
-// The arc and the head are drawn over the face rather than into it, straight onto what shows
-// them, so that they blend with the glow exactly as they always did; and only where the painted
-// region reaches the ring.
-void Dial::paintArc(QPainter& p, const QRegion& region) {
+void Dial::paintArc(QPainter& p) {
     if (!m_showRing)
         return;
-    const QPointF c(m_size / 2, m_size / 2);
-    const double r = sweepRadius * s();
-    const double reach = headReach * s() + 4;
-    const QRectF bounds = region.boundingRect();
-    const double farthest =
-        std::hypot(std::max(std::abs(bounds.left() - c.x()), std::abs(bounds.right() - c.x())),
-                   std::max(std::abs(bounds.top() - c.y()), std::abs(bounds.bottom() - c.y())));
-    if (farthest < r - reach)
-        return;
-    const double e = 1 - remainingFraction(m_timer, nowMs());
-    const double eCapped = std::min(e, 0.9999);
+    const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
     const RGBA accent = accentOf(this);
     // The looks of the three statuses, weighted by how far each status change has eased in.
     const double run = std::clamp(m_running.value(), 0.0, 1.0);
@@ -667,13 +705,20 @@ void Dial::paintArc(QPainter& p, const QRegion& region) {
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    p.drawPath(remainingArc(c, r, eCapped));
+    p.drawPath(remainingArc({m_size / 2, m_size / 2}, sweepRadius * s(), e));
+}
 
-    if (run <= 0.001 || !region.intersects(headRect(eCapped).toAlignedRect()))
+// The head is drawn over the arc rather than into it, straight onto what shows it, so that its
+// glows blend with the arc as they always did.
+void Dial::paintHead(QPainter& p, const QRect& band) {
+    const double run = std::clamp(m_running.value(), 0.0, 1.0);
+    const double e = 1 - remainingFraction(m_timer, nowMs());
+    if (run <= 0.001 || !band.intersects(headRect(std::min(e, 0.9999)).toAlignedRect()))
         return;
+    const RGBA accent = accentOf(this);
     p.save();
     p.setOpacity(run);
-    const QPointF head = pointOnCircle(c, r, e);
+    const QPointF head = pointOnCircle({m_size / 2, m_size / 2}, sweepRadius * s(), e);
     const double headR = 3 * s();
     drawGlow(p, head, headR, 7 * s(), accent.opacity(0.5));
     drawGlow(p, head, headR, 3 * s(), accent);
@@ -728,9 +773,9 @@ void Dial::paintStatus(QPainter& p) {
 
 // Small text is blended with a gamma that only an opaque target gets, so the label is drawn
 // straight onto what shows it rather than into the face.
-void Dial::paintLabel(QPainter& p, const QRegion& region) {
+void Dial::paintLabel(QPainter& p, const QRect& band) {
     const Readout& r = readout();
-    if (!(r.digitSize > 0) || !region.intersects(r.status.toAlignedRect()))
+    if (!(r.digitSize > 0) || !band.intersects(r.status.toAlignedRect()))
         return;
     p.setFont(r.labelFont);
     p.setPen(toQColor(Theme::ink3));
@@ -778,7 +823,7 @@ void Dial::paintDigits(QPainter& p) {
     const double dimming = colonDimming(now, running, m_calm) * run;
     p.save();
     p.setOpacity(1 - dimming);
-    m_glyphs.draw(p, r.colonOrigin, QLatin1Char(':'), r.digitFont, toQColor(liveColour()));
+    m_glyphs.draw(p, r.colonOrigin, QLatin1Char(':'), toQColor(liveColour()));
     p.restore();
     for (size_t i = 0; i < m_ssCells.size() && i < r.ssCells.size(); ++i)
         paintDigit(p, r.ssCells[i], m_ssCells[i], now);
@@ -807,17 +852,21 @@ void Dial::paintGlyph(QPainter& p, const QRectF& cell, QChar ch, double shift, d
         return;
     const Readout& r = readout();
     const QFontMetricsF fm(r.digitFont);
+    // A glyph in motion moves by whole device pixels, so that the few places it passes through
+    // are each rendered once.
+    const qreal dpr = devicePixelRatioF();
+    const double step = std::round(shift * dpr) / dpr;
     const QPointF origin(cell.x() + (cell.width() - fm.horizontalAdvance(ch)) / 2,
-                         cell.y() + shift + (cell.height() - fm.height()) / 2 + fm.ascent());
+                         cell.y() + step + (cell.height() - fm.height()) / 2 + fm.ascent());
     const QColor ink = toQColor(Theme::ink);
     p.save();
     p.setOpacity(p.opacity() * opacity);
     if (blur < 0.25) {
-        m_glyphs.draw(p, origin, ch, r.digitFont, ink);
+        m_glyphs.draw(p, origin, ch, ink);
     } else {
         // In motion the glyph is drawn soft from a small image, stretched over its place.
         const GlyphAtlas::Soft& soft =
-            m_glyphs.soft(ch, r.digitFont, ink, softScale, blur >= blurredFrom ? 2.5 : 0);
+            m_glyphs.soft(ch, ink, softScale, blur >= blurredFrom ? 2.5 : 0);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QPointF corner = origin - soft.origin / softScale;
         p.drawImage(QRectF(corner, QSizeF(soft.image.size()) / softScale), soft.image);

@@ -85,9 +85,10 @@ public:
     QRectF headRect(double elapsed) const;
     DigitsRow* digitsRow() const { return m_digitsRow; }
 
-    // For the digits row: paints what lies beneath `rect` (the dial's points) with the
-    // painter's origin at its corner, and the digits and colon in the dial's coordinates.
-    void paintBeneath(QPainter& p, const QRect& rect);
+    // For the digits row: draws again what changed of the face; paints what lies beneath
+    // `region` (in the dial's coordinates, as the painter's); and the digits and colon.
+    void bringFaceUpToDate();
+    void paintBeneath(QPainter& p, const QRegion& region);
     void paintDigits(QPainter& p);
     bool hasBackdrop() const { return !m_backdrop.isNull(); }
 
@@ -122,17 +123,18 @@ private:
     const Readout& readout() const;
     void relayout();
     void paintBezel(QPainter& p);
+    // Every layer, back to front, over `region`.
+    void paintLayers(QPainter& p, const QRegion& region);
     void paintGlow(QPainter& p);
-    void paintArc(QPainter& p, const QRegion& region);
+    void paintArc(QPainter& p);
+    void paintHead(QPainter& p, const QRect& band);
     void paintRipples(QPainter& p);
     void paintStatus(QPainter& p);
-    void paintLabel(QPainter& p, const QRegion& region);
+    void paintLabel(QPainter& p, const QRect& band);
     void paintBars(QPainter& p);
     const QImage& glowImage(double elapsed);
     // Marks part of the face to draw again before it is next shown, and repaints it.
     void refreshFace(const QRegion& region);
-    // Draws again what changed of the face.
-    void bringFaceUpToDate();
     QRegion rippleRegion() const;
     bool readoutMoves(double now) const;
     void schedule();
@@ -169,6 +171,8 @@ private:
     mutable std::optional<Readout> m_readout;
     QImage m_bezel;
     QImage m_face;       // the sweep's glow, the status dot and the bars over a clear ground
+    QImage m_arc;        // the sweep's arc, a layer of its own
+    QImage m_glowMask;   // the arc's stroke before the blur, at half resolution
     QRegion m_faceStale; // parts of the face to draw again
     bool m_faceEasing = false;
     QImage m_glow;

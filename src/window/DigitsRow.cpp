@@ -2,9 +2,11 @@
 
 #include "Dial.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 DigitsRow::DigitsRow(Dial* dial) : QWidget(dial), m_dial(dial) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -32,7 +34,7 @@ void DigitsRow::resizeEvent(QResizeEvent* event) {
     m_beneath = {};
 }
 
-void DigitsRow::paintEvent(QPaintEvent*) {
+void DigitsRow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     if (m_opaque) {
         const qreal dpr = devicePixelRatioF();
@@ -42,14 +44,20 @@ void DigitsRow::paintEvent(QPaintEvent*) {
             m_beneath.setDevicePixelRatio(dpr);
             m_stale = rect();
         }
+        // Bringing the dial's face up to date may find more of the copy stale.
+        m_dial->bringFaceUpToDate();
         if (!m_stale.isEmpty()) {
             QPainter b(&m_beneath);
-            b.setClipRegion(m_stale);
-            m_dial->paintBeneath(b, geometry());
-            m_stale = {};
+            b.translate(-pos());
+            m_dial->paintBeneath(b, std::exchange(m_stale, {}).translated(pos()));
         }
-        p.drawImage(QPointF(0, 0), m_beneath);
     }
+    // Rectangle by rectangle: each copy and glyph then takes the engine's plain blit.
     p.translate(-pos());
-    m_dial->paintDigits(p);
+    for (const QRect& r : event->region()) {
+        p.setClipRect(r.translated(pos()));
+        if (m_opaque)
+            p.drawImage(pos(), m_beneath);
+        m_dial->paintDigits(p);
+    }
 }

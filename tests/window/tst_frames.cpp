@@ -316,8 +316,9 @@ private Q_SLOTS:
                 sweeps += p.widget == dial;
             }
         }
-        // The colon pulses on the paced frames: at most 25 a second.
-        QVERIFY2(colonFrames >= 200 && log.count(row) <= 252,
+        // The colon pulses on every paced frame, and there are no others.
+        const int paced = 10 * 1000 / FrameClock::pacedIntervalMs;
+        QVERIFY2(colonFrames >= paced * 4 / 5 && log.count(row) <= paced + 2,
                  qPrintable(QStringLiteral("%1 %2").arg(colonFrames).arg(log.count(row))));
         // The head moves half a pixel every 0.77 s on a dial 300 across in a 20 minute phase.
         QVERIFY2(sweeps >= 10 && sweeps <= 15, qPrintable(QString::number(sweeps)));
@@ -341,7 +342,8 @@ private Q_SLOTS:
         dial->setTimer(timer);
         run(&window, 4);
         // The rings' frames come on the paced frames for their 1.9 s, then stop.
-        QVERIFY2(log.count(dial) <= 52, qPrintable(QString::number(log.count(dial))));
+        QVERIFY2(log.count(dial) <= 2 + 1900 / FrameClock::pacedIntervalMs,
+                 qPrintable(QString::number(log.count(dial))));
         QCOMPARE(log.count(dial, FrameClock::now() - 1.8), 0);
     }
 
@@ -418,9 +420,10 @@ private Q_SLOTS:
                 ++alone;
             }
         }
-        // At most the paced frames, 25 a second.
-        QVERIFY2(frames.size() <= 252, qPrintable(QString::number(frames.size())));
-        QVERIFY2(alone >= 180, qPrintable(QString::number(alone)));
+        // At most the paced frames.
+        const int paced = 10 * 1000 / FrameClock::pacedIntervalMs;
+        QVERIFY2(int(frames.size()) <= paced + 2, qPrintable(QString::number(frames.size())));
+        QVERIFY2(alone >= paced * 2 / 3, qPrintable(QString::number(alone)));
         // Breath steps and sweep steps, a few a second.
         QVERIFY2(log.count(regular->aura()) <= 60 && log.count(dial) <= 80,
                  qPrintable(

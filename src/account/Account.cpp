@@ -387,8 +387,12 @@ void Account::settingsChanged() {
 }
 
 void Account::dataChanged() {
-    if (!m_user || m_mergedFor != m_user->id || m_store.applying())
+    if (!m_user || m_store.applying())
         return;
+    // A first merge that failed is tried again on the next change, as the account panel's
+    // "Sync failed" caption says; the deletions recorded first keep it from bringing back
+    // what was removed meanwhile (its baseline was taken when it started).
+    const bool mergeFailed = m_mergedFor != m_user->id;
     const QStringList noteIds = idsOf(m_store.notes());
     const QStringList taskIds = idsOf(m_store.tasks());
     if (!m_prevNoteIds) {
@@ -417,7 +421,9 @@ void Account::dataChanged() {
 
     // Until the first merge is applied the service's state is unknown; the merge ends with
     // a push of everything anyway.
-    if (m_mergeApplied)
+    if (mergeFailed)
+        initialMerge({});
+    else if (m_mergeApplied)
         schedulePush();
 }
 

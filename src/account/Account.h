@@ -53,6 +53,8 @@ public:
     SyncStatus status() const { return m_status; }
     const std::optional<QDateTime>& lastSyncedAt() const { return m_lastSyncedAt; }
     bool hasAssistant() const { return m_hasAssistant; }
+    // The service client this account's session lives in.
+    Api& api() const { return m_api; }
     bool aiPollRunning() const;
 
     // Each completes after the first merge (and the push that ends it); a failure leaves

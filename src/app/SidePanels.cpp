@@ -1,5 +1,6 @@
 #include "SidePanels.h"
 
+#include <AccountPanel.h>
 #include <Sidebar.h>
 
 #include <QWidget>
@@ -20,8 +21,8 @@ QWidget* settingsPanel(Sidebar&) {
     return nullptr;
 }
 
-QWidget* accountPanel(Sidebar&) {
-    return nullptr;
+QWidget* accountPanel(Sidebar& sidebar) {
+    return new AccountPanel(sidebar.account());
 }
 
 } // namespace

@@ -96,7 +96,10 @@ int PanelText::lineCount(int width) const {
 }
 
 int PanelText::heightForWidth(int width) const {
-    return int(std::ceil(heightFor(int(layoutLines(std::max(width, 1)).size()))));
+    // The contents margins (a heading's space above and below) come around the text.
+    const QMargins m = contentsMargins();
+    const int inner = std::max(width - m.left() - m.right(), 1);
+    return int(std::ceil(heightFor(int(layoutLines(inner).size())))) + m.top() + m.bottom();
 }
 
 QSize PanelText::sizeHint() const {
@@ -110,12 +113,15 @@ QSize PanelText::sizeHint() const {
     }
     if (m_maxLines > 0)
         count = std::min(count, m_maxLines);
-    return {int(std::ceil(widest)), int(std::ceil(heightFor(count)))};
+    const QMargins m = contentsMargins();
+    return {int(std::ceil(widest)) + m.left() + m.right(),
+            int(std::ceil(heightFor(count))) + m.top() + m.bottom()};
 }
 
 QSize PanelText::minimumSizeHint() const {
     // Wraps down to a narrow column rather than pushing its neighbours.
-    return {0, int(std::ceil(heightFor(1)))};
+    const QMargins m = contentsMargins();
+    return {0, int(std::ceil(heightFor(1))) + m.top() + m.bottom()};
 }
 
 void PanelText::paintEvent(QPaintEvent*) {
@@ -123,14 +129,15 @@ void PanelText::paintEvent(QPaintEvent*) {
     p.setFont(m_font);
     p.setPen(toQColor(m_colour));
     const QFontMetricsF metrics(m_font);
-    const QList<Line> lines = layoutLines(width());
-    double y = m_lineHeight.padding;
+    const QRect area = contentsRect();
+    const QList<Line> lines = layoutLines(area.width());
+    double y = area.top() + m_lineHeight.padding;
     for (const Line& line : lines) {
-        double x = 0;
+        double x = area.left();
         if (m_alignment & Qt::AlignHCenter)
-            x = (width() - line.width) / 2;
+            x += (area.width() - line.width) / 2;
         else if (m_alignment & Qt::AlignRight)
-            x = width() - line.width;
+            x += area.width() - line.width;
         p.drawText(QPointF(x, y + metrics.ascent()), line.text);
         y += metrics.height() + m_lineHeight.spacing;
     }

@@ -117,9 +117,21 @@ void TestService::hold(const QString& route) {
 
 void TestService::release() {
     const auto held = std::exchange(m_held, {});
-    for (const auto& [socket, reply] : held)
-        if (socket && socket->state() == QAbstractSocket::ConnectedState)
-            write(socket, reply);
+    for (const Held& h : held)
+        if (h.socket && h.socket->state() == QAbstractSocket::ConnectedState)
+            write(h.socket, h.reply);
+}
+
+void TestService::release(const QByteArray& method) {
+    QList<Held> rest;
+    const auto held = std::exchange(m_held, {});
+    for (const Held& h : held) {
+        if (h.method != method)
+            rest.append(h);
+        else if (h.socket && h.socket->state() == QAbstractSocket::ConnectedState)
+            write(h.socket, h.reply);
+    }
+    m_held = rest + m_held;
 }
 
 bool TestService::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
@@ -141,7 +153,7 @@ bool TestService::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         reply = answer(r);
     }
     if (m_holds.removeOne(r.route)) {
-        m_held.append({QPointer<QTcpSocket>(socket), reply});
+        m_held.append({QPointer<QTcpSocket>(socket), reply, r.method});
         return true;
     }
     write(socket, reply);

@@ -101,6 +101,8 @@ public:
     int heldCount() const { return m_held.size(); }
     // Sends every held answer that still has a connection to go to.
     void release();
+    // Sends the held answers to requests of `method` ("GET", "DELETE", ...) only.
+    void release(const QByteArray& method);
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -116,6 +118,11 @@ private:
     QHash<QByteArray, QString> m_sessions; // token to e-mail
     QMap<QString, QList<Reply>> m_scripts;
     QStringList m_holds;
-    QList<QPair<QPointer<QTcpSocket>, Reply>> m_held;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        Reply reply;
+        QByteArray method;
+    };
+    QList<Held> m_held;
     int m_nextId = 1;
 };

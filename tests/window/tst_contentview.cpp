@@ -150,25 +150,38 @@ private Q_SLOTS:
             store->start();
         if (state == QLatin1String("paused"))
             store->pause();
-        idle();
-        QCOMPARE(shell->quiet(), quiet);
+        // Quiet comes when the delay runs out, however late that is under load; staying awake
+        // can only be seen by waiting past it.
+        if (quiet) {
+            QTRY_VERIFY(shell->quiet());
+        } else {
+            idle();
+            QVERIFY(!shell->quiet());
+        }
     }
 
     void activityEndsQuietAndRearms() {
         build();
         store->start();
         QTRY_VERIFY(shell->quiet());
-        QTest::keyClick(handle(), Qt::Key_A);
-        QVERIFY(!shell->quiet());
-        QVERIFY(view->quietArmed());
+        // Whether `input` ended quiet mode. The short delay may run out again while the input
+        // is still being delivered, so the end is looked for among the changes, not in the
+        // state afterwards: from quiet, the first change is the wake.
+        auto wakes = [&](const std::function<void()>& input) {
+            QSignalSpy changes(shell.get(), &Shell::quietChanged);
+            input();
+            return QTest::qWaitFor([&] { return !changes.isEmpty(); }, 2000);
+        };
+        QVERIFY(wakes([&] { QTest::keyClick(handle(), Qt::Key_A); }));
+        QTRY_VERIFY(shell->quiet()); // armed again
+        // Each move goes somewhere new: a move to where the pointer already is delivers nothing.
+        QVERIFY(wakes([&] { QTest::mouseMove(handle(), QPoint(100, 100)); }));
         QTRY_VERIFY(shell->quiet());
-        QTest::mouseMove(handle(), QPoint(100, 100));
-        QVERIFY(!shell->quiet());
+        QVERIFY(wakes([&] { QTest::mouseMove(handle(), QPoint(140, 120)); }));
         QTRY_VERIFY(shell->quiet());
-        QTest::mouseClick(handle(), Qt::MiddleButton, {}, QPoint(100, 100)); // not watched
+        QTest::mouseClick(handle(), Qt::MiddleButton, {}, QPoint(140, 120)); // not watched
         QVERIFY(shell->quiet());
-        QTest::mouseClick(handle(), Qt::RightButton, {}, QPoint(100, 100));
-        QVERIFY(!shell->quiet());
+        QVERIFY(wakes([&] { QTest::mouseClick(handle(), Qt::RightButton, {}, QPoint(140, 120)); }));
         QTRY_VERIFY(shell->quiet());
         store->pause(); // the timer leaving the running status ends it too
         QVERIFY(!shell->quiet());

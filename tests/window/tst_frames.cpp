@@ -300,12 +300,21 @@ private Q_SLOTS:
         DigitsRow* row = dial->digitsRow();
         const QRect colon = dial->colonRect().translated(-row->pos()).toAlignedRect();
         const QRect minutes(0, 0, colon.left() - 2, row->height());
-        int colonFrames = 0, sweeps = 0;
+        // The two cells of the seconds, right of the colon, each kept clear of its neighbours'
+        // edges.
+        const int ssLeft = colon.right() + 3, ssRight = row->width() - 3;
+        const int middle = (ssLeft + ssRight) / 2;
+        const QRect secondsTens(ssLeft, 0, middle - 3 - ssLeft, row->height());
+        const QRect units(middle + 3, 0, ssRight - middle - 3, row->height());
+        int colonFrames = 0, sweeps = 0, tensFrames = 0, unitsFrames = 0;
         for (const PaintLog::Paint& p : log.paints) {
             if (p.widget == row) {
                 // The minutes never change in these ten seconds.
                 QVERIFY(!p.region.intersects(minutes));
+                QVERIFY(row->rect().contains(p.region.boundingRect()));
                 colonFrames += p.region.intersects(colon);
+                tensFrames += p.region.intersects(secondsTens);
+                unitsFrames += p.region.intersects(units);
             } else {
                 // The dial, and the room under it: around the head only, its glow and its
                 // motion.
@@ -320,6 +329,12 @@ private Q_SLOTS:
         const int paced = 10 * 1000 / FrameClock::pacedIntervalMs;
         QVERIFY2(colonFrames >= paced * 4 / 5 && log.count(row) <= paced + 2,
                  qPrintable(QStringLiteral("%1 %2").arg(colonFrames).arg(log.count(row))));
+        // A digit repaints only while it rolls: the units for half a second each second, the
+        // tens once in these ten seconds.
+        const int rollFrames = 600 / FrameClock::pacedIntervalMs + 2;
+        QVERIFY2(unitsFrames >= 10 && unitsFrames <= 10 * rollFrames,
+                 qPrintable(QString::number(unitsFrames)));
+        QVERIFY2(tensFrames <= rollFrames, qPrintable(QString::number(tensFrames)));
         // The head moves half a pixel every 0.77 s on a dial 300 across in a 20 minute phase.
         QVERIFY2(sweeps >= 10 && sweeps <= 15, qPrintable(QString::number(sweeps)));
     }
@@ -352,17 +367,22 @@ private Q_SLOTS:
     void stillDialRepaintsNothing_data() {
         QTest::addColumn<TimerStatus>("status");
         QTest::addColumn<bool>("calm");
-        QTest::newRow("idle") << TimerStatus::Idle << false;
-        QTest::newRow("paused") << TimerStatus::Paused << false;
+        QTest::addColumn<bool>("ring");
+        QTest::newRow("idle") << TimerStatus::Idle << false << true;
+        QTest::newRow("paused") << TimerStatus::Paused << false << true;
+        QTest::newRow("running, reduce motion, no ring") << TimerStatus::Running << true << false;
     }
     void stillDialRepaintsNothing() {
         QFETCH(TimerStatus, status);
         QFETCH(bool, calm);
+        QFETCH(bool, ring);
         TimerState timer;
         timer.status = status;
         timer.durationMs = timer.remainingMs = 20 * 60'000.0;
+        if (status == TimerStatus::Running)
+            timer.endAt = clock->ms() + timer.remainingMs;
         QWidget window;
-        auto* dial = new Dial(timer, "20", "00", QStringLiteral("Paused"), true, DialCycle{4, 0},
+        auto* dial = new Dial(timer, "20", "00", QStringLiteral("Paused"), ring, DialCycle{4, 0},
                               300, 1, &window);
         dial->setCalm(calm);
         window.show();

@@ -23,7 +23,8 @@ build() { # source dir, build dir
 mkdir -p "$out"
 rm -rf "$out/base-src"
 mkdir -p "$out/base-src"
-git -C "$root" archive "$base" | tar -x -C "$out/base-src"
+# Extracted with the time of now, so that the build notices a different base commit.
+git -C "$root" archive "$base" | tar -x -m -C "$out/base-src"
 build "$out/base-src" "$out/base-build"
 build "$root" "$out/head-build"
 

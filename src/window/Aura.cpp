@@ -2,6 +2,7 @@
 
 #include <Accent.h>
 #include <FrameClock.h>
+#include <PaintBands.h>
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
 #include <ReduceMotion.h>
@@ -273,9 +274,9 @@ void Aura::paintEvent(QPaintEvent* event) {
         m_room.update(look(), 0);
         m_centre = look();
     }
-    // Rectangle by rectangle, so that each is a plain copy of the image's pixels.
+    // Band by band, so that each is a plain copy of the image's pixels on this thread.
     QPainter p(this);
-    for (const QRect& r : event->region()) {
+    for (const QRect& r : paintBands(event->region(), devicePixelRatioF())) {
         p.setClipRect(r);
         p.drawImage(QPointF(0, 0), m_room.image());
     }

@@ -164,13 +164,14 @@ void warmUp(QWidget& window, PomodoroStore& store, ManualClock& clock, double si
 // Runs the main window of `scenario` for `simulated` seconds, timing every frame. This is the
 // function bench_instructions.sh counts instructions in.
 __attribute__((noinline)) void simulate(QWidget& window, PomodoroStore& store, ManualClock& clock,
-                                        double simulated, PaintWatch& watch, Dial* dial,
+                                        double simulated, PaintWatch& watch, Dial* dial, Aura* aura,
                                         std::map<std::string, std::vector<double>>& kinds,
                                         double& totalCpu, int& frameCount) {
     const int steps = int(simulated * 100);
     for (int i = 0; i < steps; ++i) {
         seconds += 0.01;
         clock.advance(10);
+        const int breaths = aura ? aura->steps() : 0;
         const double before = cpuMs();
         if (i % 25 == 0)
             store.ticker()->bump();
@@ -188,7 +189,8 @@ __attribute__((noinline)) void simulate(QWidget& window, PomodoroStore& store, M
             });
         };
         std::string kind;
-        if (has("Aura"))
+        // The room repaints under the dial's head too: a breath step is one the glow took.
+        if (aura && aura->steps() != breaths)
             kind = "breath step";
         else if (dial && !dial->ripples().empty())
             kind = "ripple frame";
@@ -244,7 +246,8 @@ void runFrames(const Scenario& scenario, double simulated) {
     std::map<std::string, std::vector<double>> kinds;
     double totalCpu = 0;
     int frameCount = 0;
-    simulate(window, store, clock, simulated, watch, dial, kinds, totalCpu, frameCount);
+    simulate(window, store, clock, simulated, watch, dial, window.findChild<Aura*>(), kinds,
+             totalCpu, frameCount);
     qApp->removeEventFilter(&watch);
 
     std::printf("%-22s %3.0f %5.1f %7.2f  ", scenario.name, window.devicePixelRatioF(),

@@ -1,4 +1,5 @@
 // Loads and saves a large state file and prints how long each step takes.
+#include <AtomicFile.h>
 #include <ModelJson.h>
 #include <PomodoroStore.h>
 #include <Time.h>
@@ -7,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -18,7 +18,9 @@ int main(int argc, char* argv[]) {
     const QString path = dir.filePath(QStringLiteral("state.json"));
 
     const QString filler = QStringLiteral("Lorem ipsum dolor sit amet, **consectetur** adipiscing "
-                                          "elit. ").repeated(5).left(300);
+                                          "elit. ")
+                               .repeated(5)
+                               .left(300);
     QJsonArray notes, tasks, log;
     for (int i = 0; i < 10'000; ++i)
         notes.append(ModelJson::encode(
@@ -30,11 +32,12 @@ int main(int argc, char* argv[]) {
         log.append(ModelJson::encode(SessionLogEntry{QStringLiteral("log%1").arg(i),
                                                      1.7e12 + i * 60'000.0, 1'200'000,
                                                      QStringLiteral("note%1").arg(i % 10'000)}));
-    const QJsonObject state{{QStringLiteral("settings"), ModelJson::encode(Settings())},
-                            {QStringLiteral("timer"), ModelJson::encode(TimerState::fresh(Settings()))},
-                            {QStringLiteral("notes"), notes},
-                            {QStringLiteral("tasks"), tasks},
-                            {QStringLiteral("log"), log}};
+    const QJsonObject state{
+        {QStringLiteral("settings"), ModelJson::encode(Settings())},
+        {QStringLiteral("timer"), ModelJson::encode(TimerState::fresh(Settings()))},
+        {QStringLiteral("notes"), notes},
+        {QStringLiteral("tasks"), tasks},
+        {QStringLiteral("log"), log}};
     {
         QFile f(path);
         f.open(QIODevice::WriteOnly);
@@ -59,13 +62,13 @@ int main(int argc, char* argv[]) {
                                                         store.notes(), store.tasks(), store.log());
         encode += double(t.nsecsElapsed()) / 1e6;
         t.restart();
-        QSaveFile out(path);
-        out.open(QIODevice::WriteOnly);
-        out.write(bytes);
-        out.commit();
+        if (!AtomicFile::write(path, bytes)) {
+            std::printf("write failed\n");
+            return 1;
+        }
         write += double(t.nsecsElapsed()) / 1e6;
     }
-    std::printf("load:   %7.1f ms\nencode: %7.1f ms\nwrite:  %7.1f ms (atomic)\nsave:   %7.1f ms\n",
+    std::printf("load:   %7.1f ms\nencode: %7.1f ms\nwrite:  %7.1f ms (atomic, synced to disk)\nsave:   %7.1f ms\n",
                 load / rounds, encode / rounds, write / rounds, (encode + write) / rounds);
     return 0;
 }

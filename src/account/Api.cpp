@@ -2,12 +2,13 @@
 
 #include "WireJson.h"
 
+#include <AtomicFile.h>
 #include <ModelJson.h>
 #include <PomodoroStore.h>
 #include <UserDefaults.h>
 
 #include <QDateTime>
-#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -15,7 +16,6 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 
 #ifndef LARKSPAN_SERVICE_URL
@@ -253,10 +253,16 @@ void Api::loadJar() {
     m_cookies.clear();
     if (m_jarPath.isEmpty())
         return;
-    QFile file(m_jarPath);
-    if (!file.open(QIODevice::ReadOnly))
+    // A write cut short by a crash leaves its temporary file behind; nothing will finish it.
+    AtomicFile::removeLeftovers(m_jarPath);
+    // A link (or anything but a plain file) in the jar's place is neither read nor written
+    // through: it is moved aside before the first save, as an unreadable state file is.
+    const QFileInfo info(m_jarPath);
+    m_jarInTheWay = info.isSymLink() || (info.exists() && !info.isFile());
+    const auto bytes = AtomicFile::read(m_jarPath);
+    if (!bytes)
         return;
-    const auto value = ModelJson::read(file.readAll());
+    const auto value = ModelJson::read(*bytes);
     if (!value || !value->isObject())
         return;
     const QJsonObject root = value->toObject();
@@ -287,17 +293,8 @@ void Api::saveJar() {
         {{QStringLiteral("origin"), origin()}, {QStringLiteral("cookies"), cookies}});
     if (!bytes)
         return;
-    QSaveFile file(m_jarPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    // The session cookies are secrets: the file is private before it takes their place.
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (file.write(*bytes) != bytes->size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
-    QFile::setPermissions(m_jarPath, QFile::ReadOwner | QFile::WriteOwner);
+    // The session cookies are secrets: the file is private from its creation on.
+    m_saveNotice.write(m_jarPath, *bytes, m_jarInTheWay);
 }
 
 void Api::sessionChanged() {

@@ -8,6 +8,8 @@
 #include "SyncPull.h"
 #include "SyncPush.h"
 
+#include <SaveNotice.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -67,6 +69,9 @@ public:
     // Empties the jar and saves it.
     void clearSession();
 
+    // Tells the user when session.json cannot be written (see SaveNotice).
+    void setNotifier(Notifier* notifier) { m_saveNotice.setNotifier(notifier); }
+
 private:
     struct Answer {
         QByteArray body;
@@ -96,4 +101,7 @@ private:
     // Raised by every change of the session the user made, so that a late answer to an
     // earlier request cannot bring back cookies a sign-out removed.
     quint64 m_generation = 0;
+    // A link or a folder stood where session.json belongs; it is moved aside before a save.
+    bool m_jarInTheWay = false;
+    SaveNotice m_saveNotice;
 };

@@ -4,7 +4,9 @@
 #include "AppModel.h"
 #include "SidePanels.h"
 
+#include <Api.h>
 #include <AppUpdater.h>
+#include <BlobKey.h>
 #include <Chime.h>
 #include <ContentView.h>
 #include <DBusNotifier.h>
@@ -44,7 +46,11 @@ PomodoroApp::PomodoroApp()
     m_sound = new QtSoundOutput(this);
     Chime::setOutput(m_sound);
     m_notifier = std::make_unique<DBusNotifier>();
+    // Every file the program keeps tells the user when it cannot be saved.
     m_model.store().setNotifier(m_notifier.get());
+    UserDefaults::shared().setNotifier(m_notifier.get());
+    Api::shared().setNotifier(m_notifier.get());
+    blobRemoveLeftovers();
 
     SidePanels::install();
     buildMainWindow();
@@ -77,6 +83,8 @@ PomodoroApp::~PomodoroApp() {
     if (Chime::output() == m_sound)
         Chime::setOutput(nullptr);
     m_model.store().setNotifier(nullptr);
+    UserDefaults::shared().setNotifier(nullptr);
+    Api::shared().setNotifier(nullptr);
     delete m_window;
 }
 

@@ -1,7 +1,14 @@
 #include "SidePanels.h"
 
 #include <AccountPanel.h>
+#include <DBusNotificationAccess.h>
+#include <MacPrefs.h>
+#include <PomodoroStore.h>
+#include <SessionAlert.h>
+#include <SettingsPanel.h>
 #include <Sidebar.h>
+#include <StatsPanel.h>
+#include <XdgAutostart.h>
 
 #include <QWidget>
 
@@ -13,12 +20,33 @@ QWidget* workPanel(Sidebar&) {
     return nullptr;
 }
 
-QWidget* statsPanel(Sidebar&) {
-    return nullptr;
+QWidget* statsPanel(Sidebar& sidebar) {
+    PomodoroStore& store = sidebar.store();
+    auto* panel = new StatsPanel(store.log(), store.settings().focusColor());
+    // The panel stays while its tab is selected and follows the log and the focus colour.
+    QObject::connect(&store, &PomodoroStore::logChanged, panel,
+                     [panel, &store] { panel->setLog(store.log()); });
+    QObject::connect(&store, &PomodoroStore::settingsChanged, panel,
+                     [panel, &store] { panel->setAccent(store.settings().focusColor()); });
+    return panel;
 }
 
-QWidget* settingsPanel(Sidebar&) {
-    return nullptr;
+QWidget* settingsPanel(Sidebar& sidebar) {
+    // Made on first use, once the application and its session bus exist, and kept to the end.
+    static auto* notifications = new DBusNotificationAccess;
+    static auto* loginItem = new XdgAutostart;
+    PomodoroStore& store = sidebar.store();
+    SettingsPanel::Services services;
+    services.notifications = notifications;
+    services.loginItem = loginItem;
+    services.previewAlert = [&store](SessionEndAlertStyle style) {
+        SessionAlert::shared().preview(style, store);
+    };
+    auto* panel =
+        new SettingsPanel(store, MacPrefs::shared(), sidebar.panelMinHeight(), std::move(services));
+    QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel,
+                     &SettingsPanel::setMinHeight);
+    return panel;
 }
 
 QWidget* accountPanel(Sidebar& sidebar) {

@@ -1,16 +1,19 @@
 #include "BlobKey.h"
 
+#include "AtomicFile.h"
 #include "PomodoroStore.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString blobRawValue(BlobKey key) {
     switch (key) {
-    case BlobKey::BgImage: return QStringLiteral("bg-image");
-    case BlobKey::FocusSound: return QStringLiteral("focus-sound");
-    case BlobKey::BreakSound: return QStringLiteral("break-sound");
+    case BlobKey::BgImage:
+        return QStringLiteral("bg-image");
+    case BlobKey::FocusSound:
+        return QStringLiteral("focus-sound");
+    case BlobKey::BreakSound:
+        return QStringLiteral("break-sound");
     }
     return {};
 }
@@ -36,21 +39,22 @@ bool blobPut(BlobKey key, const QString& sourcePath) {
         return false;
     // A FIFO or a device would block the read or never end.
     const QFileInfo info(sourcePath);
-    if (!info.isFile())
+    if (!info.isFile() || info.size() > blobMaxBytes)
         return false;
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFile::NoError)
+    // Bounded: a file that grew since it was looked at is refused, not read on and on.
+    const QByteArray bytes = source.read(blobMaxBytes + 1);
+    if (source.error() != QFile::NoError || bytes.size() > blobMaxBytes)
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (out.write(bytes) != bytes.size())
-        return false;
-    return out.commit();
+    return AtomicFile::write(target, bytes);
+}
+
+void blobRemoveLeftovers() {
+    for (BlobKey key : {BlobKey::BgImage, BlobKey::FocusSound, BlobKey::BreakSound})
+        if (const QString path = blobUrl(key); !path.isEmpty())
+            AtomicFile::removeLeftovers(path);
 }
 
 void blobDelete(BlobKey key) {

@@ -13,8 +13,14 @@ QString blobRawValue(BlobKey key);
 QString blobUrl(BlobKey key);
 // The whole file, or nothing when it cannot be read.
 std::optional<QByteArray> blobData(BlobKey key);
+// The largest media file taken: every one is read whole into memory before it is written.
+inline constexpr qint64 blobMaxBytes = 64 * 1024 * 1024;
+
 // Copies a file the user picked, byte for byte, replacing the old one as a whole. Only a
-// regular file is taken; anything else leaves the old media file in place.
+// regular file of at most blobMaxBytes is taken; anything else leaves the old media file in
+// place.
 bool blobPut(BlobKey key, const QString& sourcePath);
 // Removes the file; errors (also a missing file) are ignored.
 void blobDelete(BlobKey key);
+// Removes what copies cut short by a crash left beside the media files; call it at start.
+void blobRemoveLeftovers();

@@ -103,7 +103,9 @@ Read readNumber(const QJsonObject& o, const QString& key, double& out) {
     return Read::Ok;
 }
 
-bool required(Read r) { return r == Read::Ok; }
+bool required(Read r) {
+    return r == Read::Ok;
+}
 
 template <typename T> bool optionalMember(Read r, const T& value, std::optional<T>& out) {
     if (r == Read::Invalid)
@@ -205,11 +207,10 @@ QJsonValue toJson(const JSONValue& value) {
 }
 
 const QStringList& knownSettingsKeys() {
-    static const QStringList keys{kFocusMin,   kBreakMin,       kLongBreaksEnabled,
-                                  kLongBreakMin, kSessionsPerCycle, kFocusAccent,
-                                  kBreakAccent, kShowRing,        kFocusMode,
-                                  kNotificationsEnabled, kHasBgImage, kHasFocusSound,
-                                  kHasBreakSound, kSessionEndAlert};
+    static const QStringList keys{
+        kFocusMin,    kBreakMin,      kLongBreaksEnabled, kLongBreakMin,   kSessionsPerCycle,
+        kFocusAccent, kBreakAccent,   kShowRing,          kFocusMode,      kNotificationsEnabled,
+        kHasBgImage,  kHasFocusSound, kHasBreakSound,     kSessionEndAlert};
     return keys;
 }
 
@@ -397,22 +398,54 @@ public:
 
     void string(const QString& s) {
         out += '"';
-        const QByteArray utf8 = s.toUtf8();
+        // A lone surrogate has no UTF-8 form (toUtf8 would write "?" and two ids could become
+        // one): such a text is written in runs between them, each one as a \u escape.
+        const char16_t* begin = reinterpret_cast<const char16_t*>(s.constData());
+        const char16_t* const end = begin + s.size();
+        const char16_t* run = begin;
+        for (const char16_t* p = begin; p != end; ++p) {
+            if (!QChar::isSurrogate(*p))
+                continue;
+            if (QChar::isHighSurrogate(*p) && p + 1 != end && QChar::isLowSurrogate(p[1])) {
+                ++p;
+                continue;
+            }
+            utf8(QStringView(run, p));
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(*p));
+            out += buf;
+            run = p + 1;
+        }
+        utf8(QStringView(run, end));
+        out += '"';
+    }
+    // Appends text without lone surrogates, escaped for a JSON string.
+    void utf8(QStringView text) {
+        const QByteArray utf8 = text.toUtf8();
         const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char c) {
             return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
         });
         if (plain) {
             out += utf8;
-            out += '"';
             return;
         }
         for (char c : utf8) {
             switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buf[8];
@@ -423,7 +456,6 @@ public:
                 }
             }
         }
-        out += '"';
     }
     void number(double d) {
         if (!std::isfinite(d)) {
@@ -517,6 +549,22 @@ std::optional<QByteArray> writeState(const Settings& settings, const TimerState&
     if (!w.finite)
         return std::nullopt;
     return w.out;
+}
+
+std::optional<Saved> readState(const QByteArray& text) {
+    const auto doc = read(text);
+    if (!doc || !doc->isObject())
+        return std::nullopt;
+    const QJsonObject o = doc->toObject();
+    auto settings = decodeSettings(o.value(QStringLiteral("settings")));
+    auto timer = decodeTimer(o.value(QStringLiteral("timer")));
+    auto notes = decodeNotes(o.value(QStringLiteral("notes")));
+    auto tasks = decodeTasks(o.value(QStringLiteral("tasks")));
+    auto log = decodeLog(o.value(QStringLiteral("log")));
+    if (!settings || !timer || !notes || !tasks || !log)
+        return std::nullopt;
+    return Saved{std::move(*settings), std::move(*timer), std::move(*notes), std::move(*tasks),
+                 std::move(*log)};
 }
 
 std::optional<QJsonValue> read(const QByteArray& text) {

@@ -57,6 +57,21 @@ template <typename T> QJsonArray encodeList(const QList<T>& items) {
 // null, and the file or body would then not read back.
 std::optional<QByteArray> write(const QJsonObject& object);
 
+// The whole content of the state file.
+struct Saved {
+    Settings settings;
+    TimerState timer;
+    QList<Note> notes;
+    QList<PriorityTask> tasks;
+    QList<SessionLogEntry> log;
+
+    bool operator==(const Saved&) const = default;
+};
+
+// Reads the state file's text: nothing when it is not a JSON object, or when one of the five
+// members is missing or unreadable. Other members are ignored.
+std::optional<Saved> readState(const QByteArray& text);
+
 // The whole state file in one pass, written straight to text: building a QJsonObject for
 // tens of thousands of records first costs several times the write itself. Nothing when a
 // number is not finite.

@@ -1,5 +1,6 @@
 #include "PomodoroStore.h"
 
+#include "AtomicFile.h"
 #include "Chime.h"
 #include "ModelJson.h"
 #include "Time.h"
@@ -10,13 +11,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 int PomodoroStore::tickIntervalMs = 250;
 int PomodoroStore::saveDelayMs = 300;
@@ -66,9 +67,10 @@ QString PomodoroStore::supportDir() {
         if (base.isEmpty())
             return QString();
         const QString path = base + QStringLiteral("/Larkspan");
-        if (!QDir().mkpath(path))
-            return QString();
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A folder that cannot be made (a read-only home) still names where the files belong:
+        // every save then fails and the user is told, instead of nothing being kept quietly.
+        if (QDir().mkpath(path))
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
     }();
     return dir;
@@ -82,40 +84,50 @@ QString PomodoroStore::defaultStatePath() {
 void PomodoroStore::load() {
     if (m_statePath.isEmpty())
         return;
-    QFile file(m_statePath);
-    if (!file.exists())
+    // A save cut short by a crash leaves its temporary file behind; nothing will finish it.
+    AtomicFile::removeLeftovers(m_statePath);
+    bool missing = false;
+    const auto bytes = AtomicFile::read(m_statePath, &missing);
+    if (missing)
         return;
-    std::optional<Settings> settings;
-    std::optional<TimerState> timer;
-    std::optional<QList<Note>> notes;
-    std::optional<QList<PriorityTask>> tasks;
-    std::optional<QList<SessionLogEntry>> log;
-    if (file.open(QIODevice::ReadOnly)) {
-        if (const auto doc = ModelJson::read(file.readAll()); doc && doc->isObject()) {
-            const QJsonObject o = doc->toObject();
-            settings = ModelJson::decodeSettings(o.value(QStringLiteral("settings")));
-            timer = ModelJson::decodeTimer(o.value(QStringLiteral("timer")));
-            notes = ModelJson::decodeNotes(o.value(QStringLiteral("notes")));
-            tasks = ModelJson::decodeTasks(o.value(QStringLiteral("tasks")));
-            log = ModelJson::decodeLog(o.value(QStringLiteral("log")));
-        }
-    }
-    if (!settings || !timer || !notes || !tasks || !log) {
-        // Defaults are used, but the file is not overwritten blindly: it may hold notes
-        // that a newer version or a repair could still read.
-        m_keepUnreadableFile = true;
+    const auto saved = bytes ? ModelJson::readState(*bytes) : std::nullopt;
+    if (!saved) {
+        setUnreadableFileAside();
         return;
     }
-    m_settings = *settings;
-    m_timer = *timer;
+    m_settings = saved->settings;
+    m_timer = saved->timer;
     if (m_timer.status == TimerStatus::Running && nowMs() >= m_timer.endAt.value_or(0))
         m_timer = TimerState::fresh(m_settings);
-    m_notes = *notes;
-    m_tasks = *tasks;
-    m_log = *log;
+    m_notes = saved->notes;
+    m_tasks = saved->tasks;
+    m_log = saved->log;
     // A link to a note that is not there would make the editor write into nothing.
     if (m_timer.noteId && !currentNote())
         m_timer.noteId.reset();
+}
+
+void PomodoroStore::setUnreadableFileAside() {
+    // Defaults are used, but the file is never overwritten: it may hold notes that a newer
+    // version or a repair could still read. A link is moved, never what it points to. The
+    // user is told where it went, or they would think everything was lost.
+    if (const auto aside = AtomicFile::setAside(m_statePath)) {
+        m_startNotice = QStringLiteral("Larkspan could not read your saved data and started "
+                                       "empty. The file was kept as %1")
+                            .arg(*aside);
+        return;
+    }
+    m_keepUnreadableFile = true;
+    m_startNotice =
+        QStringLiteral("Larkspan could not read your saved data in %1 and started empty.")
+            .arg(m_statePath);
+}
+
+void PomodoroStore::setNotifier(Notifier* notifier) {
+    m_notifier = notifier;
+    m_saveNotice.setNotifier(notifier);
+    if (notifier && !m_startNotice.isEmpty())
+        notifier->post(std::exchange(m_startNotice, QString()));
 }
 
 bool PomodoroStore::savePending() const {
@@ -135,22 +147,8 @@ void PomodoroStore::saveNow() {
     const auto bytes = ModelJson::writeState(m_settings, m_timer, m_notes, m_tasks, m_log);
     if (!bytes)
         return;
-    if (m_keepUnreadableFile) {
-        const QString aside =
-            QStringLiteral("%1.unreadable-%2").arg(m_statePath).arg(qint64(nowMs()));
-        if (!QFile::rename(m_statePath, aside) && QFile::exists(m_statePath))
-            return; // never replace a file that could not be kept
-        m_keepUnreadableFile = false;
-    }
-    QSaveFile out(m_statePath);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (out.write(*bytes) != bytes->size()) {
-        out.cancelWriting();
-        return;
-    }
-    out.commit();
+    // Never replaces a file that could not be read and could not be kept aside at load.
+    m_saveNotice.write(m_statePath, *bytes, m_keepUnreadableFile);
 }
 
 double PomodoroStore::remainingMs() const {

@@ -2,6 +2,7 @@
 
 #include "Note.h"
 #include "PriorityTask.h"
+#include "SaveNotice.h"
 #include "SessionLogEntry.h"
 #include "Settings.h"
 #include "Ticker.h"
@@ -101,7 +102,9 @@ public:
     // Called after a write changed the settings, unless applying a sync.
     std::function<void()> onSettingsChange;
 
-    void setNotifier(Notifier* notifier) { m_notifier = notifier; }
+    // Posts the phase notifications, and tells the user when the state file cannot be saved
+    // or could not be read at start (the latter once, as soon as a notifier is installed).
+    void setNotifier(Notifier* notifier);
     bool tickTimerActive() const { return m_tickTimer != nullptr; }
 
     // The tick interval in ms; tests shorten it.
@@ -131,6 +134,7 @@ private:
     void discardIfEmpty(const std::optional<QString>& noteId);
     void notify(const QString& title, bool enabled);
     void load();
+    void setUnreadableFileAside();
     void scheduleSave();
     void syncIdleTimer();
     std::optional<QString> noteText(const QString& id) const;
@@ -149,7 +153,10 @@ private:
     QString m_statePath;
     QTimer* m_saveTimer;
     bool m_applying = false;
-    // The file at load could not be used; it is kept aside before the first save.
+    // The file at load could not be used nor moved aside; it is kept before the first save.
     bool m_keepUnreadableFile = false;
+    // What the user is told at start about a state file that could not be read.
+    QString m_startNotice;
+    SaveNotice m_saveNotice;
     std::optional<UndoRecord> m_undo;
 };

@@ -1,15 +1,12 @@
 #include "UserDefaults.h"
 
+#include "AtomicFile.h"
 #include "UserLocation.h"
 
-#include "Time.h"
-
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVariant>
 
@@ -162,17 +159,17 @@ void UserDefaults::remove(const QString& key) {
 }
 
 void UserDefaults::load() {
-    if (m_path.isEmpty() || !QFileInfo::exists(m_path))
+    if (m_path.isEmpty())
         return;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_unreadable = true;
+    // A write cut short by a crash leaves its temporary file behind; nothing will finish it.
+    AtomicFile::removeLeftovers(m_path);
+    bool missing = false;
+    const auto bytes = AtomicFile::read(m_path, &missing);
+    if (missing)
         return;
-    }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (file.error() != QFile::NoError || error.error != QJsonParseError::NoError ||
-        !doc.isObject()) {
+    const QJsonDocument doc = bytes ? QJsonDocument::fromJson(*bytes, &error) : QJsonDocument();
+    if (!bytes || error.error != QJsonParseError::NoError || !doc.isObject()) {
         m_unreadable = true;
         return;
     }
@@ -182,23 +179,8 @@ void UserDefaults::load() {
 void UserDefaults::save() {
     if (m_path.isEmpty())
         return;
-    const QFileInfo info(m_path);
-    if (m_unreadable) {
-        const QString backup =
-            m_path + QStringLiteral(".unreadable-") + QString::number(qint64(nowMs()));
-        // If the old file cannot be moved aside it is not replaced either; the values
-        // stay in memory and the next set tries again.
-        if (info.exists() && !QFile::rename(m_path, backup))
-            return;
-        m_unreadable = false;
-    }
-    if (!QDir().mkpath(info.absolutePath()))
-        return;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    const QByteArray bytes = QJsonDocument(m_root).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size())
-        return;
-    file.commit();
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // If the old file (or a link in its place) cannot be moved aside it is not replaced
+    // either; the values stay in memory and the next set tries again.
+    m_saveNotice.write(m_path, QJsonDocument(m_root).toJson(QJsonDocument::Indented), m_unreadable);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SaveNotice.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -48,6 +50,9 @@ public:
     // Removes the key and writes the file; a missing key changes nothing.
     void remove(const QString& key);
 
+    // Tells the user when the file cannot be written (see SaveNotice).
+    void setNotifier(Notifier* notifier) { m_saveNotice.setNotifier(notifier); }
+
 Q_SIGNALS:
     // After a set or remove that changed the stored value of `key`.
     void changed(const QString& key);
@@ -58,7 +63,9 @@ private:
 
     QString m_path;
     QJsonObject m_root;
-    // The file was there but could not be read or parsed: it is moved aside before the
-    // first write replaces it, so a damaged file can still be looked at or repaired.
+    // The file was there but could not be read or parsed, or a link stood in its place: it is
+    // moved aside before the first write, so a damaged file can still be looked at or
+    // repaired, and a link is never written through.
     bool m_unreadable = false;
+    SaveNotice m_saveNotice;
 };

@@ -28,6 +28,12 @@ QFont Theme::digits(double size, QFont::Weight weight) {
     return font({QStringLiteral("Dosis"), QStringLiteral("DejaVu Sans")}, size, weight);
 }
 
+QFont Theme::mono(double size, QFont::Weight weight) {
+    QFont f = font({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")}, size, weight);
+    f.setStyleHint(QFont::Monospace);
+    return f;
+}
+
 Animation Theme::ease(double seconds) {
     return Animation::bezier(seconds, {0.22, 1.0}, {0.36, 1.0});
 }

@@ -38,6 +38,8 @@ public:
     // Timer digits: a rounded face (Dosis) at `size` points, lightest by default. Qt cannot
     // switch on tabular figures, so lay digits out with DigitCells to keep them from jumping.
     static QFont digits(double size, QFont::Weight weight = QFont::ExtraLight);
+    // Code-like text (colour values): a monospaced face at `size` points.
+    static QFont mono(double size, QFont::Weight weight = QFont::Normal);
 
     // The standard animation: fast start, gentle settle, no overshoot.
     static Animation ease(double seconds);

@@ -1,10 +1,16 @@
 #include "ApiWait.h"
 #include "TestService.h"
+#include "fakes/FakeNotifier.h"
+#include "fakes/FullDisk.h"
 
 #include <Api.h>
 #include <ModelJson.h>
+#include <SaveNotice.h>
+#include <Time.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -422,6 +428,75 @@ private Q_SLOTS:
         file.write(R"({"origin":")" + service->origin().toUtf8() + R"(","cookies":{"a":1}})");
         file.close();
         QVERIFY(!makeApi(QUrl(service->origin()))->hasSession());
+    }
+
+    void jarLinkIsNeverFollowed() {
+        ManualClock clock(1234);
+        api.reset();
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("passwd"));
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("root:x:0:0:root:/root:/bin/bash\n");
+        file.close();
+        QCOMPARE(::chmod(QFile::encodeName(victim).constData(), 0644), 0);
+        QVERIFY(QFile::link(victim, jarPath()));
+
+        // A start without a session empties the jar and saves it.
+        api = makeApi(QUrl(service->origin()));
+        QVERIFY(!api->hasSession());
+        api->clearSession();
+        answerWithCookies({"a=1"});
+
+        QFile check(victim);
+        QVERIFY(check.open(QIODevice::ReadOnly));
+        QCOMPARE(check.readAll(), QByteArray("root:x:0:0:root:/root:/bin/bash\n"));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(victim).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0644u);
+        QVERIFY(!QFileInfo(jarPath()).isSymLink());
+        QCOMPARE(QFileInfo(jarPath() + QStringLiteral(".unreadable-1234")).symLinkTarget(), victim);
+        QCOMPARE(makeApi(QUrl(service->origin()))->cookies(), (Cookies{{"a", "1"}}));
+    }
+
+    void staleTemporaryFileIsRemovedAtStart() {
+        answerWithCookies({"a=1"});
+        const QString stale = jarPath() + QStringLiteral(".tmp-0aB1cD");
+        QVERIFY(QFile::copy(jarPath(), stale));
+        QCOMPARE(makeApi(QUrl(service->origin()))->cookies(), (Cookies{{"a", "1"}}));
+        QVERIFY(!QFile::exists(stale));
+    }
+
+    void fullDiskKeepsTheSession() {
+        const QUrl base(QStringLiteral("https://sync.example.org"));
+        const QByteArray jar = R"({"origin":"https://sync.example.org","cookies":{"s":"secret"}})";
+        const QString verdict = FullDisk::run(
+            dir->path(),
+            [&] {
+                QFile file(jarPath());
+                if (file.open(QIODevice::WriteOnly))
+                    file.write(jar);
+            },
+            [&]() -> QString {
+                FakeNotifier notifier;
+                Api client(base, jarPath());
+                client.setNotifier(&notifier);
+                if (!client.hasSession())
+                    return QStringLiteral("the planted session did not load");
+                client.clearSession();
+                client.clearSession();
+                QFile file(jarPath());
+                if (!file.open(QIODevice::ReadOnly) || file.readAll() != jar)
+                    return QStringLiteral("session.json changed");
+                for (const QString& name : QDir(dir->path()).entryList(QDir::Files | QDir::Hidden))
+                    if (name != QLatin1String("session.json") && name != QLatin1String("filler"))
+                        return QStringLiteral("left behind: ") + name;
+                if (notifier.titles.size() != 1 ||
+                    !notifier.titles.first().startsWith(SaveNotice::text(QString())))
+                    return QStringLiteral("notices: ") + notifier.titles.join(QLatin1Char('|'));
+                return {};
+            });
+        QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
     }
 
     void baseAddress_data() {

@@ -1,3 +1,5 @@
+#include "core/AwkwardText.h"
+
 #include <ModelJson.h>
 #include <WireJson.h>
 
@@ -226,6 +228,35 @@ private Q_SLOTS:
         SyncPush push;
         push.aiSeenAt = std::numeric_limits<double>::quiet_NaN();
         QVERIFY(!ModelJson::write(WireJson::pushBody(push)));
+    }
+
+    // Every text survives the trip to the service and back unchanged.
+    void awkwardTextRoundTrips_data() { addAwkwardTextRows(); }
+    void awkwardTextRoundTrips() {
+        QFETCH(QString, text);
+        SyncPush push;
+        push.notes = {Note{text, 1, 2, text}, Note{text + QStringLiteral("?"), 1, 2, text}};
+        push.tasks = {PriorityTask{text, text}};
+        push.log = {SessionLogEntry{text, 3, 4, text}};
+        push.deletedNoteIds = {text};
+        push.deletedTaskIds = {text};
+        Settings settings;
+        settings.extra[text] = JSONValue(text);
+        push.settings = settings;
+        push.timezone = text;
+        const auto body = ModelJson::write(WireJson::encode(push));
+        QVERIFY(body);
+        const auto read = ModelJson::read(*body);
+        QVERIFY(read);
+        QCOMPARE(WireJson::decodeSyncPush(*read), std::optional<SyncPush>(push));
+
+        AiChanges changes;
+        changes.tasks = {AiTaskChange{text, text, 0, false, 5}};
+        changes.notes = QList<NoteChange>{NoteChange{text, text, 1, 2, false}};
+        const auto answer = ModelJson::write(WireJson::encode(changes));
+        QVERIFY(answer);
+        QCOMPARE(WireJson::decodeAiChanges(*ModelJson::read(*answer)),
+                 std::optional<AiChanges>(changes));
     }
 };
 

@@ -1,6 +1,9 @@
+#include "fakes/FakeNotificationServer.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,6 +63,22 @@ class LarkspanProcessTest : public QObject {
             .toString();
     }
 
+    // Serves notifications from this process on a connection of its own, as the desktop's
+    // server would; gone again at the end of the test.
+    struct NotificationServer {
+        FakeNotificationServer fake;
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                            QStringLiteral("notifications"));
+        bool start() {
+            return bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                      QDBusConnection::ExportAllSlots) &&
+                   bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+        }
+        ~NotificationServer() {
+            QDBusConnection::disconnectFromBus(QStringLiteral("notifications"));
+        }
+    };
+
     static QString run(const QString& program, const QStringList& args) {
         QProcess p;
         p.start(program, args);
@@ -83,6 +102,51 @@ private Q_SLOTS:
 
         QCOMPARE(first.state(), QProcess::Running);
         QVERIFY(terminate(first));
+    }
+
+    // A state file that cannot be read is kept aside, and the user hears where at start.
+    void unreadableStateIsToldAtStart() {
+        NotificationServer server;
+        QVERIFY(server.start());
+        const QString folder = home.path() + QStringLiteral("/data/Larkspan");
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/state.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"settings\": ");
+        file.close();
+
+        QProcess app;
+        start(app, environment(QStringLiteral("offscreen")));
+        QVERIFY(waitForName());
+        const QString told = QStringLiteral("Larkspan could not read your saved data and started "
+                                            "empty. The file was kept as ") +
+                             folder + QStringLiteral("/state.json.unreadable-");
+        QTRY_COMPARE_WITH_TIMEOUT(server.fake.calls.size(), 1, 10'000);
+        QVERIFY2(server.fake.calls.first().summary.startsWith(told),
+                 qPrintable(server.fake.calls.first().summary));
+        QVERIFY(terminate(app));
+        QTest::qWait(100);
+        QCOMPARE(server.fake.calls.size(), 1);
+        QVERIFY(QFile::remove(folder + QStringLiteral("/state.json")));
+    }
+
+    // The last save, as the program quits, fails: the user still hears it.
+    void failedSaveAtQuitIsTold() {
+        NotificationServer server;
+        QVERIFY(server.start());
+        const QString state = home.path() + QStringLiteral("/data/Larkspan/state.json");
+        QFile::remove(state);
+        QProcess app;
+        start(app, environment(QStringLiteral("offscreen")));
+        QVERIFY(waitForName());
+        // A folder where the file belongs, made after the start: every save of it fails.
+        QVERIFY(QDir().mkpath(state));
+        QVERIFY(terminate(app));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            server.fake.summaries(),
+            QStringList{QStringLiteral("Larkspan could not save your data: Is a directory")},
+            10'000);
+        QVERIFY(QDir().rmdir(state));
     }
 
     // Start or Pause pressed in the window, or the global hot key pressed while the window
@@ -122,7 +186,7 @@ private Q_SLOTS:
                                             QStringLiteral("--name"), QStringLiteral("^Larkspan$")})
                 .section(QLatin1Char('\n'), 0, 0);
         QVERIFY(!window.isEmpty());
-        QVERIFY(waitForName());                   // started up completely, the hot key included
+        QVERIFY(waitForName()); // started up completely, the hot key included
         QVERIFY(timerStatusInFile() != status);
         for (int i = 0; i < hotkeyPresses; ++i)
             run(QStringLiteral("xdotool"),

@@ -1,4 +1,5 @@
 #include "fakes/FakeSoundOutput.h"
+#include "fakes/FullDisk.h"
 
 #include <BlobKey.h>
 #include <Chime.h>
@@ -112,7 +113,8 @@ private Q_SLOTS:
         writeFile(picked, "first");
         QVERIFY(blobPut(BlobKey::BgImage, picked));
         QCOMPARE(blobData(BlobKey::BgImage), std::optional<QByteArray>("first"));
-        QCOMPARE(blobUrl(BlobKey::BgImage), PomodoroStore::supportDir() + QStringLiteral("/bg-image"));
+        QCOMPARE(blobUrl(BlobKey::BgImage),
+                 PomodoroStore::supportDir() + QStringLiteral("/bg-image"));
 
         // Unreadable or non-regular sources leave the previous file in place.
         QVERIFY(!blobPut(BlobKey::BgImage, src.filePath(QStringLiteral("missing"))));
@@ -121,10 +123,49 @@ private Q_SLOTS:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(!blobPut(BlobKey::BgImage, fifo));
         QCOMPARE(blobData(BlobKey::BgImage), std::optional<QByteArray>("first"));
+        // A file over the limit is refused before it is read (sparse: it takes no disk).
+        const QString huge = src.filePath(QStringLiteral("huge.png"));
+        QFile hugeFile(huge);
+        QVERIFY(hugeFile.open(QIODevice::WriteOnly));
+        QVERIFY(hugeFile.resize(blobMaxBytes + 1));
+        hugeFile.close();
+        QVERIFY(!blobPut(BlobKey::BgImage, huge));
+        QCOMPARE(blobData(BlobKey::BgImage), std::optional<QByteArray>("first"));
 
         blobDelete(BlobKey::BgImage);
         QVERIFY(!blobData(BlobKey::BgImage));
         blobDelete(BlobKey::BgImage); // a missing file is fine
+    }
+
+    // A copy that does not fit reports failure and keeps the picture the user had.
+    void fullDiskKeepsThePreviousFile() {
+        QTemporaryDir src;
+        const QString picked = src.filePath(QStringLiteral("picture.png"));
+        writeFile(picked, QByteArray(8000, 'n'));
+        const QString verdict = FullDisk::run(
+            PomodoroStore::supportDir(),
+            [&] {
+                QFile f(blobUrl(BlobKey::BgImage));
+                if (f.open(QIODevice::WriteOnly))
+                    f.write("old picture");
+            },
+            [&]() -> QString {
+                if (blobPut(BlobKey::BgImage, picked))
+                    return QStringLiteral("a copy on a full disk reported success");
+                if (blobData(BlobKey::BgImage) != QByteArray("old picture"))
+                    return QStringLiteral("the old picture changed");
+                return {};
+            });
+        QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+    }
+
+    void leftoversAreRemoved() {
+        const QString stale = blobUrl(BlobKey::FocusSound) + QStringLiteral(".tmp-a1B2c3");
+        writeFile(stale, "half a sound");
+        writeFile(blobUrl(BlobKey::FocusSound), "sound");
+        blobRemoveLeftovers();
+        QVERIFY(!QFile::exists(stale));
+        QCOMPARE(blobData(BlobKey::FocusSound), std::optional<QByteArray>("sound"));
     }
 };
 

@@ -1,10 +1,14 @@
+#include "AwkwardText.h"
+
 #include <ModelJson.h>
 
 #include <QJsonDocument>
 #include <QTest>
 
 namespace {
-QJsonValue parse(const char* text) { return *ModelJson::read(QByteArray(text)); }
+QJsonValue parse(const char* text) {
+    return *ModelJson::read(QByteArray(text));
+}
 QJsonObject settingsWith(const char* key, const char* jsonValue) {
     return parse(QByteArray("{\"") + key + "\":" + jsonValue + "}").toObject();
 }
@@ -34,7 +38,9 @@ private Q_SLOTS:
     void integerRule_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<qint64>("expected");
-        const auto row = [](const char* json, qint64 v) { QTest::newRow(json) << QByteArray(json) << v; };
+        const auto row = [](const char* json, qint64 v) {
+            QTest::newRow(json) << QByteArray(json) << v;
+        };
         row("25", 25);
         row("\"25\"", 25);
         row("\"2.5\"", 3);
@@ -94,9 +100,9 @@ private Q_SLOTS:
         const auto s = ModelJson::decodeSettings(settingsWith(key.constData(), json.constData()));
         QVERIFY(s);
         const QJsonValue written = ModelJson::encode(*s).value(QString::fromLatin1(key));
-        const QString actual = written.isBool() ? (written.toBool() ? QStringLiteral("true")
-                                                                    : QStringLiteral("false"))
-                                                : written.toString();
+        const QString actual =
+            written.isBool() ? (written.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                             : written.toString();
         QCOMPARE(actual, field);
     }
 
@@ -109,7 +115,9 @@ private Q_SLOTS:
         QCOMPARE(s->extra.at(QStringLiteral("theme")), JSONValue("dark"));
         const QJsonObject written = ModelJson::encode(*s);
         QCOMPARE(written.size(), 16);
-        QCOMPARE(written.value(QStringLiteral("extra")).toObject().value(QStringLiteral("a")).toDouble(), 1.0);
+        QCOMPARE(
+            written.value(QStringLiteral("extra")).toObject().value(QStringLiteral("a")).toDouble(),
+            1.0);
         QCOMPARE(ModelJson::decodeSettings(written), s);
     }
 
@@ -143,20 +151,34 @@ private Q_SLOTS:
         auto row = [](const char* name, const char* kind, QByteArray json, bool ok) {
             QTest::newRow(name) << QByteArray(kind) << json << ok;
         };
-        row("timer without endAt", "timer", QByteArray(R"({"phase":"focus","status":"idle",)") + timer + "}", true);
-        row("timer endAt null", "timer", QByteArray(R"({"phase":"focus","status":"idle","endAt":null,)") + timer + "}", true);
-        row("timer endAt string", "timer", QByteArray(R"({"phase":"focus","status":"idle","endAt":"5",)") + timer + "}", false);
-        row("timer phase break", "timer", QByteArray(R"({"phase":"break","status":"paused",)") + timer + "}", true);
-        row("timer phase rest", "timer", QByteArray(R"({"phase":"rest","status":"idle",)") + timer + "}", false);
-        row("timer status Running", "timer", QByteArray(R"({"phase":"focus","status":"Running",)") + timer + "}", false);
-        row("timer fractional count", "timer", R"({"phase":"focus","status":"idle","remainingMs":1,"durationMs":1,"completedInCycle":1.5})", false);
-        row("timer huge count", "timer", R"({"phase":"focus","status":"idle","remainingMs":1,"durationMs":1,"completedInCycle":1e19})", false);
-        row("timer remaining as text", "timer", R"({"phase":"focus","status":"idle","remainingMs":"1","durationMs":1,"completedInCycle":1})", false);
-        row("log noteId null", "log", R"({"id":"a","endedAt":1,"durationMs":2,"noteId":null})", true);
+        row("timer without endAt", "timer",
+            QByteArray(R"({"phase":"focus","status":"idle",)") + timer + "}", true);
+        row("timer endAt null", "timer",
+            QByteArray(R"({"phase":"focus","status":"idle","endAt":null,)") + timer + "}", true);
+        row("timer endAt string", "timer",
+            QByteArray(R"({"phase":"focus","status":"idle","endAt":"5",)") + timer + "}", false);
+        row("timer phase break", "timer",
+            QByteArray(R"({"phase":"break","status":"paused",)") + timer + "}", true);
+        row("timer phase rest", "timer",
+            QByteArray(R"({"phase":"rest","status":"idle",)") + timer + "}", false);
+        row("timer status Running", "timer",
+            QByteArray(R"({"phase":"focus","status":"Running",)") + timer + "}", false);
+        row("timer fractional count", "timer",
+            R"({"phase":"focus","status":"idle","remainingMs":1,"durationMs":1,"completedInCycle":1.5})",
+            false);
+        row("timer huge count", "timer",
+            R"({"phase":"focus","status":"idle","remainingMs":1,"durationMs":1,"completedInCycle":1e19})",
+            false);
+        row("timer remaining as text", "timer",
+            R"({"phase":"focus","status":"idle","remainingMs":"1","durationMs":1,"completedInCycle":1})",
+            false);
+        row("log noteId null", "log", R"({"id":"a","endedAt":1,"durationMs":2,"noteId":null})",
+            true);
         row("log without durationMs", "log", R"({"id":"a","endedAt":1})", false);
         row("log id number", "log", R"({"id":1,"endedAt":1,"durationMs":2})", false);
         row("note complete", "note", R"({"id":"n","createdAt":1,"updatedAt":2,"text":""})", true);
-        row("note text null", "note", R"({"id":"n","createdAt":1,"updatedAt":2,"text":null})", false);
+        row("note text null", "note", R"({"id":"n","createdAt":1,"updatedAt":2,"text":null})",
+            false);
         row("task with extra member", "task", R"({"id":"t","title":"Write","done":true})", true);
         row("task without title", "task", R"({"id":"t"})", false);
     }
@@ -208,8 +230,9 @@ private Q_SLOTS:
     }
 
     void wholeNumbersWriteAsIntegers() {
-        const TimerState t{Phase::LongBreak, TimerStatus::Running, 1'765'432'100'000.0,
-                           900'000, 900'000, 4, QStringLiteral("n")};
+        const TimerState t{
+            Phase::LongBreak,   TimerStatus::Running, 1'765'432'100'000.0, 900'000, 900'000, 4,
+            QStringLiteral("n")};
         const QByteArray text = *ModelJson::write(ModelJson::encode(t));
         QVERIFY(text.contains("\"endAt\":1765432100000"));
         QVERIFY(text.contains("\"phase\":\"longBreak\""));
@@ -226,13 +249,42 @@ private Q_SLOTS:
     }
 
     void jsonValueKinds() {
-        const JSONValue v = ModelJson::fromJson(parse(R"({"b":true,"n":1,"s":"1","a":[null],"o":{}})"));
+        const JSONValue v =
+            ModelJson::fromJson(parse(R"({"b":true,"n":1,"s":"1","a":[null],"o":{}})"));
         const auto& o = *v.object();
         QCOMPARE(o.at(QStringLiteral("b")).kind(), JSONValue::Kind::Bool);
         QCOMPARE(o.at(QStringLiteral("n")).kind(), JSONValue::Kind::Number);
         QCOMPARE(o.at(QStringLiteral("s")).kind(), JSONValue::Kind::String);
         QCOMPARE(o.at(QStringLiteral("a")).array()->front().kind(), JSONValue::Kind::Null);
         QCOMPARE(ModelJson::fromJson(ModelJson::toJson(v)), v);
+    }
+
+    // The state file's own writer and the general one (used for sync bodies) give the same
+    // JSON for every text.
+    void writersAgree_data() { addAwkwardTextRows(); }
+    void writersAgree() {
+        QFETCH(QString, text);
+        Settings settings;
+        settings.extra[text] = JSONValue(text);
+        TimerState timer = TimerState::fresh(settings);
+        timer.noteId = text;
+        const QList<Note> notes{Note{text, 1, 2, text}};
+        const QList<PriorityTask> tasks{PriorityTask{text, text}};
+        const QList<SessionLogEntry> log{SessionLogEntry{text, 3, 4, text}};
+        const auto own = ModelJson::writeState(settings, timer, notes, tasks, log);
+        const auto general =
+            ModelJson::write({{QStringLiteral("settings"), ModelJson::encode(settings)},
+                              {QStringLiteral("timer"), ModelJson::encode(timer)},
+                              {QStringLiteral("notes"), ModelJson::encodeList(notes)},
+                              {QStringLiteral("tasks"), ModelJson::encodeList(tasks)},
+                              {QStringLiteral("log"), ModelJson::encodeList(log)}});
+        QVERIFY(own && general);
+        const auto a = ModelJson::read(*own);
+        const auto b = ModelJson::read(*general);
+        QVERIFY(a && b);
+        QCOMPARE(*a, *b);
+        QCOMPARE(ModelJson::decodeNotes(a->toObject().value(QStringLiteral("notes"))),
+                 std::optional<QList<Note>>(notes));
     }
 };
 

@@ -1,5 +1,10 @@
+#include "AwkwardText.h"
+#include "fakes/FakeNotifier.h"
+#include "fakes/FullDisk.h"
+
 #include <ModelJson.h>
 #include <PomodoroStore.h>
+#include <SaveNotice.h>
 #include <Time.h>
 
 #include <QDir>
@@ -47,9 +52,15 @@ class StateFileTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { PomodoroStore::saveDelayMs = 30; }
     void init() {
-        QDir d(dir.path());
-        for (const QString& f : d.entryList(QDir::Files))
-            d.remove(f);
+        // Also what a failed test left: links, folders in a file's place.
+        const QDir d(dir.path());
+        for (const QFileInfo& entry : d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                      QDir::Hidden | QDir::System)) {
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
     }
 
     void firstStartWritesNothing() {
@@ -87,22 +98,32 @@ private Q_SLOTS:
         QVERIFY(again.tickTimerActive());
     }
 
+    void awkwardTextRoundTrips_data() { addAwkwardTextRows(); }
     void awkwardTextRoundTrips() {
+        QFETCH(QString, text);
         ManualClock clock;
-        const QString text = QStringLiteral("quote \" backslash \\ tab\t nl\n cr\r bell\x07 "
-                                            "nul") + QChar(0) + QStringLiteral(" ünï 🍅 \u2028");
+        Settings settings;
+        settings.extra[text] = JSONValue(text);
         {
             OpenStore store(path());
-            store.setNotes({Note{QStringLiteral("id \"x\""), 1.5, 1e15, text}});
-            store.setLog({SessionLogEntry{QStringLiteral("l"), 0.1, -2, std::nullopt}});
+            store.setSettings(settings);
+            store.setNotes({Note{text, 1.5, 1e15, text},
+                            Note{text + QStringLiteral("?"), 1, 1, QStringLiteral("other")}});
+            store.setTasks({PriorityTask{text, text}});
+            store.setLog({SessionLogEntry{text, 0.1, -2, text}});
+            TimerState timer = store.timer();
+            timer.noteId = text;
+            store.setTimer(timer);
             store.saveNow();
         }
         OpenStore again(path());
-        QCOMPARE(again.notes().size(), 1);
-        QCOMPARE(again.notes().first().text, text);
-        QCOMPARE(again.notes().first().id, QStringLiteral("id \"x\""));
-        QCOMPARE(again.notes().first().createdAt, 1.5);
-        QCOMPARE(again.log().first().endedAt, 0.1);
+        QCOMPARE(again.settings(), settings);
+        QCOMPARE(again.notes().size(), 2);
+        QCOMPARE(again.notes().first(), (Note{text, 1.5, 1e15, text}));
+        QCOMPARE(again.notes().last().id, text + QStringLiteral("?"));
+        QCOMPARE(again.tasks().first(), (PriorityTask{text, text}));
+        QCOMPARE(again.log().first(), (SessionLogEntry{text, 0.1, -2, text}));
+        QCOMPARE(again.timer().noteId, std::optional<QString>(text));
     }
 
     void nonFiniteValueWritesNothing() {
@@ -117,16 +138,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("timer");
         QTest::addColumn<bool>("fresh");
         QTest::newRow("running, end passed")
-            << QByteArray(R"({"phase":"break","status":"running","endAt":999,"remainingMs":1,"durationMs":1,"completedInCycle":3,"noteId":"n1"})")
+            << QByteArray(
+                   R"({"phase":"break","status":"running","endAt":999,"remainingMs":1,"durationMs":1,"completedInCycle":3,"noteId":"n1"})")
             << true;
         QTest::newRow("running without endAt")
-            << QByteArray(R"({"phase":"focus","status":"running","remainingMs":1,"durationMs":1,"completedInCycle":3})")
+            << QByteArray(
+                   R"({"phase":"focus","status":"running","remainingMs":1,"durationMs":1,"completedInCycle":3})")
             << true;
         QTest::newRow("running, end ahead")
-            << QByteArray(R"({"phase":"focus","status":"running","endAt":2000,"remainingMs":1,"durationMs":1,"completedInCycle":3,"noteId":"n1"})")
+            << QByteArray(
+                   R"({"phase":"focus","status":"running","endAt":2000,"remainingMs":1,"durationMs":1,"completedInCycle":3,"noteId":"n1"})")
             << false;
         QTest::newRow("paused")
-            << QByteArray(R"({"phase":"longBreak","status":"paused","remainingMs":1,"durationMs":1,"completedInCycle":3})")
+            << QByteArray(
+                   R"({"phase":"longBreak","status":"paused","remainingMs":1,"durationMs":1,"completedInCycle":3})")
             << false;
     }
     void loadTimerRules() {
@@ -150,7 +175,10 @@ private Q_SLOTS:
 
     void danglingNoteLinkIsCleared() {
         ManualClock clock(1000);
-        write(path(), validState(R"({"phase":"focus","status":"paused","remainingMs":1,"durationMs":1,"completedInCycle":0,"noteId":"gone"})"));
+        write(
+            path(),
+            validState(
+                R"({"phase":"focus","status":"paused","remainingMs":1,"durationMs":1,"completedInCycle":0,"noteId":"gone"})"));
         OpenStore store(path());
         QVERIFY(!store.timer().noteId);
         QCOMPARE(store.timer().remainingMs, 1.0);
@@ -159,10 +187,10 @@ private Q_SLOTS:
     void unreadableFileIsKeptAside_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("not JSON") << QByteArray("{\"settings\": ");
-        QTest::newRow("member missing")
-            << QByteArray(R"({"settings":{},"timer":{"phase":"focus","status":"idle","remainingMs":1,"durationMs":1,"completedInCycle":0},"notes":[],"tasks":[]})");
-        QTest::newRow("newer phase")
-            << QByteArray(R"({"settings":{},"timer":{"phase":"deepWork","status":"idle","remainingMs":1,"durationMs":1,"completedInCycle":0},"notes":[],"tasks":[],"log":[]})");
+        QTest::newRow("member missing") << QByteArray(
+            R"({"settings":{},"timer":{"phase":"focus","status":"idle","remainingMs":1,"durationMs":1,"completedInCycle":0},"notes":[],"tasks":[]})");
+        QTest::newRow("newer phase") << QByteArray(
+            R"({"settings":{},"timer":{"phase":"deepWork","status":"idle","remainingMs":1,"durationMs":1,"completedInCycle":0},"notes":[],"tasks":[],"log":[]})");
     }
     void unreadableFileIsKeptAside() {
         QFETCH(QByteArray, content);
@@ -170,15 +198,157 @@ private Q_SLOTS:
         write(path(), content);
         OpenStore store(path());
         QCOMPARE(store.settings(), Settings());
-        QCOMPARE(read(path()), content); // untouched until the first save
+        // Kept at once, and the user hears where once a notifier is there, and only once.
+        const QString aside = path() + QStringLiteral(".unreadable-1234");
+        QCOMPARE(read(aside), content);
+        QVERIFY(!QFile::exists(path()));
+        FakeNotifier notifier;
+        store.setNotifier(&notifier);
+        store.setNotifier(&notifier);
+        QCOMPARE(notifier.titles,
+                 QStringList{QStringLiteral("Larkspan could not read your saved data and started "
+                                            "empty. The file was kept as ") +
+                             aside});
         store.addTask(QStringLiteral("new"));
         store.saveNow();
-        QCOMPARE(read(path() + QStringLiteral(".unreadable-1234")), content);
         QVERIFY(read(path()).contains("\"new\""));
         // Later saves replace the now readable file normally.
         store.addTask(QStringLiteral("more"));
         store.saveNow();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(notifier.titles.size(), 1);
+    }
+
+    void readableOrMissingFileSaysNothing() {
+        ManualClock clock;
+        FakeNotifier notifier;
+        {
+            OpenStore store(path());
+            store.setNotifier(&notifier);
+            store.addTask(QStringLiteral("x"));
+            store.saveNow();
+        }
+        OpenStore again(path());
+        again.setNotifier(&notifier);
+        QCOMPARE(again.tasks().size(), 1);
+        QCOMPARE(notifier.titles, QStringList());
+    }
+
+    void linkIsNeverFollowed() {
+        ManualClock clock(1234);
+        // Even a link to a good state file: what it points to is never read or written.
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        const QByteArray content = validState(
+            R"({"phase":"focus","status":"idle","remainingMs":1,"durationMs":1,"completedInCycle":0})");
+        write(victim, content);
+        QCOMPARE(::chmod(QFile::encodeName(victim).constData(), 0644), 0);
+        QVERIFY(QFile::link(victim, path()));
+        OpenStore store(path());
+        QVERIFY(store.notes().isEmpty());
+        QCOMPARE(QFileInfo(path() + QStringLiteral(".unreadable-1234")).symLinkTarget(), victim);
+        store.addTask(QStringLiteral("mine"));
+        store.saveNow();
+        QCOMPARE(read(victim), content);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(victim).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0644u);
+        QVERIFY(!QFileInfo(path()).isSymLink());
+        QVERIFY(read(path()).contains("\"mine\""));
+    }
+
+    void staleTemporaryFileIsRemovedAtStart() {
+        ManualClock clock;
+        write(
+            path(),
+            validState(
+                R"({"phase":"focus","status":"idle","remainingMs":1,"durationMs":1,"completedInCycle":0})"));
+        const QString stale = path() + QStringLiteral(".tmp-Q7aZ0k");
+        write(stale, QByteArray(100'000, ' '));
+        OpenStore store(path());
+        QCOMPARE(store.notes().size(), 1);
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(QFile::exists(path()));
+    }
+
+    void fullDiskKeepsTheLastSave() {
+        ManualClock clock;
+        const QString verdict = FullDisk::run(
+            dir.path(),
+            [&] {
+                OpenStore store(path());
+                store.addTask(QStringLiteral("planted"));
+                store.updateNoteText(store.ensureCurrentNote(), QStringLiteral("my notes"));
+                store.saveNow();
+            },
+            [&]() -> QString {
+                const QByteArray before = read(path());
+                if (!before.contains("my notes"))
+                    return QStringLiteral("the first save did not happen");
+                FakeNotifier notifier;
+                {
+                    OpenStore store(path());
+                    store.setNotifier(&notifier);
+                    store.toggle();
+                    store.saveNow();
+                    store.addTask(QStringLiteral("more"));
+                    store.saveNow();
+                }
+                if (read(path()) != before)
+                    return QStringLiteral("the state file changed: ") +
+                           QString::fromUtf8(read(path()));
+                const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+                for (const QString& name : left)
+                    if (name != QLatin1String("state.json") && name != QLatin1String("filler"))
+                        return QStringLiteral("left behind: ") + name;
+                if (notifier.titles.size() != 1 ||
+                    !notifier.titles.first().startsWith(SaveNotice::text(QString())) ||
+                    notifier.titles.first() == SaveNotice::text(QString()))
+                    return QStringLiteral("notices: ") + notifier.titles.join(QLatin1Char('|'));
+                OpenStore again(path());
+                if (again.notes().size() != 1 || again.tasks().size() != 1)
+                    return QStringLiteral("the saved data did not load");
+                return {};
+            });
+        QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
+    }
+
+    void failureIsToldOncePerStreak() {
+        ManualClock clock;
+        FakeNotifier notifier;
+        OpenStore store(path());
+        store.setNotifier(&notifier);
+        // A folder where the file belongs: every save fails until it is gone.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("state.json")));
+        store.addTask(QStringLiteral("a"));
+        store.saveNow();
+        store.addTask(QStringLiteral("b"));
+        store.saveNow();
+        QCOMPARE(notifier.titles.size(), 1);
+        QVERIFY(notifier.titles.first().startsWith(
+            QStringLiteral("Larkspan could not save your data: ")));
+        QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("state.json")));
+        store.saveNow();
+        store.saveNow();
+        QCOMPARE(notifier.titles.size(), 1);
+        QVERIFY(read(path()).contains("\"b\""));
+        QVERIFY(QFile::remove(path()));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("state.json")));
+        store.saveNow();
+        store.saveNow();
+        QCOMPARE(notifier.titles.size(), 2);
+    }
+
+    void failureBeforeANotifierIsToldOnInstalling() {
+        ManualClock clock;
+        OpenStore store(path());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("state.json")));
+        store.addTask(QStringLiteral("a"));
+        store.saveNow();
+        FakeNotifier notifier;
+        store.setNotifier(&notifier);
+        store.saveNow();
+        QCOMPARE(notifier.titles.size(), 1);
     }
 
     void burstOfWritesSavesOnce() {
@@ -194,7 +364,12 @@ private Q_SLOTS:
         const QDateTime first = QFileInfo(path()).lastModified();
         QTest::qWait(60);
         QCOMPARE(QFileInfo(path()).lastModified(), first);
-        QCOMPARE(ModelJson::read(read(path()))->toObject().value(QStringLiteral("tasks")).toArray().size(), 10);
+        QCOMPARE(ModelJson::read(read(path()))
+                     ->toObject()
+                     .value(QStringLiteral("tasks"))
+                     .toArray()
+                     .size(),
+                 10);
     }
 
     void saveNowCancelsPending() {
@@ -245,7 +420,8 @@ private Q_SLOTS:
         Settings s;
         s.focusMin = 45;
         bool sawApplying = false;
-        connect(&store, &PomodoroStore::notesChanged, this, [&] { sawApplying = store.applying(); });
+        connect(&store, &PomodoroStore::notesChanged, this,
+                [&] { sawApplying = store.applying(); });
         store.applySync({Note{QStringLiteral("n"), 1, 1, QStringLiteral("x")}}, {}, {}, s);
         QCOMPARE(calls, 0);
         QVERIFY(sawApplying);

@@ -1,3 +1,8 @@
+#include "SameDefaultsValue.h"
+#include "fakes/FakeNotifier.h"
+#include "fakes/FullDisk.h"
+
+#include <SaveNotice.h>
 #include <Time.h>
 #include <UserDefaults.h>
 
@@ -16,15 +21,6 @@ using MaybeValue = std::optional<Value>;
 Q_DECLARE_METATYPE(MaybeValue)
 
 namespace {
-
-bool sameValue(const Value& a, const Value& b) {
-    const double* x = std::get_if<double>(&a);
-    const double* y = std::get_if<double>(&b);
-    if (x && y)
-        return (std::isnan(*x) && std::isnan(*y)) ||
-               (*x == *y && std::signbit(*x) == std::signbit(*y));
-    return a == b;
-}
 
 // How many of the typed getters answer for the key: exactly one when types are kept apart.
 int typedAnswers(const UserDefaults& d, const QString& key) {
@@ -82,6 +78,7 @@ private Q_SLOTS:
         QTest::newRow("numeric text") << Value(QStringLiteral("900"));
         QTest::newRow("empty text") << Value(QString());
         QTest::newRow("unicode text") << Value(QStringLiteral("Ünïcödé \"quoted\" 🍅"));
+        QTest::newRow("lone surrogate") << Value(QStringLiteral("a") + QChar(0xD800));
         QTest::newRow("empty list") << Value(QStringList());
         QTest::newRow("list") << Value(
             QStringList{QStringLiteral("a"), QString(), QStringLiteral("c")});
@@ -211,6 +208,63 @@ private Q_SLOTS:
         const UserDefaults again(path());
         QCOMPARE(again.boolValue(QStringLiteral("mac.hotkey")), std::optional<bool>(false));
         QCOMPARE(again.boolValue(QStringLiteral("mac.menuBar")), std::optional<bool>(true));
+    }
+
+    void linkIsNeverFollowed() {
+        ManualClock clock(1'700'000'000'123.0);
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("victim"));
+        writeAll(victim, "{\"mac.hotkey\": false}");
+        QDir().mkpath(dir.path() + QStringLiteral("/Larkspan"));
+        QVERIFY(QFile::link(victim, path()));
+        UserDefaults d(path());
+        QVERIFY(!d.object(QStringLiteral("mac.hotkey")));
+        d.set(QStringLiteral("mac.menuBar"), false);
+        QCOMPARE(readAll(victim), QByteArray("{\"mac.hotkey\": false}"));
+        QVERIFY(!QFileInfo(path()).isSymLink());
+        QCOMPARE(QFileInfo(path() + QStringLiteral(".unreadable-1700000000123")).symLinkTarget(),
+                 victim);
+        QCOMPARE(UserDefaults(path()).boolValue(QStringLiteral("mac.menuBar")),
+                 std::optional<bool>(false));
+    }
+
+    void staleTemporaryFileIsRemovedAtStart() {
+        QDir().mkpath(dir.path() + QStringLiteral("/Larkspan"));
+        writeAll(path(), "{\"k\": 1}");
+        const QString stale = path() + QStringLiteral(".tmp-x1Y2z3");
+        writeAll(stale, "{\"k\": 2}");
+        const UserDefaults d(path());
+        QCOMPARE(d.integer(QStringLiteral("k")), std::optional<qint64>(1));
+        QVERIFY(!QFileInfo::exists(stale));
+    }
+
+    void fullDiskKeepsTheLastSave() {
+        const QString folder = dir.path() + QStringLiteral("/Larkspan");
+        QDir().mkpath(folder);
+        const QString verdict = FullDisk::run(
+            folder, [&] { UserDefaults(path()).set(QStringLiteral("mac.hotkey"), false); },
+            [&]() -> QString {
+                const QByteArray before = readAll(path());
+                FakeNotifier notifier;
+                UserDefaults d(path());
+                d.setNotifier(&notifier);
+                d.set(QStringLiteral("mac.dockMode"), QStringLiteral("left"));
+                d.set(QStringLiteral("mac.menuBar"), false);
+                if (readAll(path()) != before || !before.contains("mac.hotkey"))
+                    return QStringLiteral("defaults.json changed: ") +
+                           QString::fromUtf8(readAll(path()));
+                for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                    if (name != QLatin1String("defaults.json") && name != QLatin1String("filler"))
+                        return QStringLiteral("left behind: ") + name;
+                if (notifier.titles.size() != 1 ||
+                    !notifier.titles.first().startsWith(SaveNotice::text(QString())))
+                    return QStringLiteral("notices: ") + notifier.titles.join(QLatin1Char('|'));
+                // The values stay in memory for the rest of the run.
+                if (d.string(QStringLiteral("mac.dockMode")) != QStringLiteral("left"))
+                    return QStringLiteral("the value was lost from memory");
+                return {};
+            });
+        QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
     }
 
     void withoutPathNothingIsWritten() {

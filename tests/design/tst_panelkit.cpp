@@ -1,4 +1,5 @@
 #include "FakeTime.h"
+#include "Hover.h"
 
 #include <Accent.h>
 #include <Chevron.h>
@@ -27,12 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void enter(QWidget* w) {
-    const QPointF inside(w->width() / 2.0, w->height() / 2.0);
-    QEnterEvent event(inside, w->mapTo(w->window(), inside), w->mapToGlobal(inside));
-    QCoreApplication::sendEvent(w, &event);
-}
 
 // A sheet on the side panel's colour, on which each component is laid out in its states.
 class Sheet : public QWidget {
@@ -203,9 +198,9 @@ private Q_SLOTS:
         for (auto* act : {rest, hovered, on})
             acts->addWidget(act);
         acts->addStretch();
-        sheet.add(new PanelLabel(QStringLiteral("Priorities"), true));
+        auto* first = sheet.add(new PanelLabel(QStringLiteral("Priorities"), true));
         sheet.add(row);
-        sheet.add(new PanelLabel(QStringLiteral("History")));
+        auto* heading = sheet.add(new PanelLabel(QStringLiteral("History")));
         sheet.add(
             new PanelCap(QStringLiteral("Earlier notes and completed priorities, newest first. "
                                         "Search finds words in either.")));
@@ -230,6 +225,11 @@ private Q_SLOTS:
         QVERIFY_COLOUR(pixel(image, &sheet, on, {2, 14}), over(Theme::fillHover, Theme::panel));
         QCOMPARE(on->accessibleName(), QStringLiteral("Pin"));
         QVERIFY(!Tip::of(on)->isEnabled());
+
+        // A heading keeps its space: 22 points above it (6 for the first) and 8 below.
+        const int line = int(std::ceil(QFontMetricsF(Theme::ui(12)).height()));
+        QCOMPARE(first->height(), line + 6 + 8);
+        QCOMPARE(heading->height(), line + 22 + 8);
 
         QCOMPARE(centred->titleText()->lineCount(centred->titleText()->width()), 1);
         QVERIFY(centred->detailText()->lineCount(centred->detailText()->width()) > 1);

@@ -1,4 +1,5 @@
 #include "FakeTime.h"
+#include "Hover.h"
 
 #include <MenuState.h>
 #include <PanelAct.h>
@@ -18,17 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void enter(QWidget* w) {
-    const QPointF inside(w->width() / 2.0, w->height() / 2.0);
-    QEnterEvent event(inside, w->mapTo(w->window(), inside), w->mapToGlobal(inside));
-    QCoreApplication::sendEvent(w, &event);
-}
-
-void leave(QWidget* w) {
-    QEvent event(QEvent::Leave);
-    QCoreApplication::sendEvent(w, &event);
-}
 
 // A pressable that paints nothing.
 using Probe = Pressable;

@@ -1,8 +1,11 @@
+#include "fakes/FakeNotificationServer.h"
+
 #include <DBusNotifier.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
@@ -11,30 +14,6 @@
 namespace {
 
 const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
-
-// Stands in for the desktop's notification server and records every call.
-class FakeNotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Call {
-        QString appName;
-        uint replacesId;
-        QString icon, summary, body;
-        QStringList actions;
-        QVariantMap hints;
-        int timeout;
-    };
-    QList<Call> calls;
-
-public Q_SLOTS:
-    uint Notify(const QString& appName, uint replacesId, const QString& icon,
-                const QString& summary, const QString& body, const QStringList& actions,
-                const QVariantMap& hints, int timeout) {
-        calls.append({appName, replacesId, icon, summary, body, actions, hints, timeout});
-        return uint(calls.size());
-    }
-};
 
 } // namespace
 
@@ -94,6 +73,13 @@ private Q_SLOTS:
         QCOMPARE(fake.calls.last().summary, QStringLiteral("Focus"));
         QCOMPARE(fake.calls.last().replacesId, 0u);
 
+        // The server learns the program's desktop entry, for its name and icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("co.ruvek.larkspan"));
+        notifier.post(QStringLiteral("Focus"));
+        QTRY_COMPARE_WITH_TIMEOUT(fake.calls.size(), 3, 2000);
+        QCOMPARE(fake.calls.last().hints.value(QStringLiteral("desktop-entry")),
+                 QVariant(QStringLiteral("co.ruvek.larkspan")));
+        QGuiApplication::setDesktopFileName(QString());
     }
 
     void withoutServerNothingHappens() {

@@ -1,0 +1,62 @@
+#include "FieldBox.h"
+
+#include <RGBAColor.h>
+#include <Theme.h>
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+FieldBox::FieldBox(double radius, Style style, QWidget* parent)
+    : QWidget(parent), m_radius(radius), m_style(std::move(style)), m_edit(new QLineEdit(this)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_edit->setFrame(false);
+    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Only these roles are set, so the selection keeps the accent (Highlight) handed down.
+    QPalette palette;
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, toQColor(Theme::ink));
+    m_edit->setPalette(palette);
+    m_edit->installEventFilter(this);
+    setFocusProxy(m_edit);
+}
+
+bool FieldBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const bool focused = event->type() == QEvent::FocusIn;
+        if (focused != m_focused) {
+            m_focused = focused;
+            update();
+            Q_EMIT focusChanged(focused);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FieldBox::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    m_hovering = true;
+    update();
+}
+
+void FieldBox::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    m_hovering = false;
+    update();
+}
+
+void FieldBox::paintEvent(QPaintEvent*) {
+    const Look look = m_style(m_focused, m_hovering);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(frame, m_radius, m_radius);
+    p.fillPath(shape, toQColor(look.fill));
+    if (look.border.a > 0) {
+        p.setPen(QPen(toQColor(look.border), 1));
+        p.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), m_radius - 0.5, m_radius - 0.5);
+    }
+}

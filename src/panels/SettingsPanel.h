@@ -1,0 +1,144 @@
+#pragma once
+
+#include "PickFile.h"
+
+#include <Animated.h>
+#include <SessionEndAlertStyle.h>
+
+#include <QWidget>
+
+#include <functional>
+
+class AlertRow;
+class DockModePicker;
+class HexInput;
+class LoginItem;
+class MacPrefs;
+class NotificationAccess;
+class NumberField;
+class PanelAct;
+class PanelButton;
+class PanelRow;
+class PomodoroStore;
+class QVBoxLayout;
+class SizeFields;
+class SoundRow;
+class ToggleRow;
+
+// The settings side panel: one column of headed sections (Timer, Appearance, Sound and alerts,
+// This computer) and a Reset button at the bottom. Every control writes through at once:
+// synced values into the store's settings, this computer's preferences into MacPrefs, media
+// files into the support folder. Nothing is kept here: each row shows what the store and the
+// preferences hold now, and follows their changes.
+class SettingsPanel : public QWidget {
+    Q_OBJECT
+public:
+    // What the panel reaches beyond the model; tests hand in their own.
+    struct Services {
+        NotificationAccess* notifications = nullptr;
+        LoginItem* loginItem = nullptr;
+        // Shows an alert style as a preview.
+        std::function<void(SessionEndAlertStyle)> previewAlert;
+        FilePicker pickFile = ::pickFile;
+    };
+
+    // `minHeight` is the least height of the column: a short panel keeps Reset at the bottom.
+    SettingsPanel(PomodoroStore& store, MacPrefs& prefs, double minHeight, Services services,
+                  QWidget* parent = nullptr);
+
+    void setMinHeight(double minHeight);
+
+    // No notification service answers: the Notifications row says so.
+    bool notifyBlocked() const { return m_notifyBlocked; }
+
+    static constexpr auto notificationsCaption = "A system alert when a session or break ends.";
+    static constexpr auto notificationsBlockedCaption = "No notification service is running.";
+
+    // The rows, for tests and screenshots.
+    NumberField* focusField() const { return m_focus; }
+    NumberField* shortBreakField() const { return m_shortBreak; }
+    ToggleRow* longBreaksRow() const { return m_longBreaks; }
+    NumberField* longBreakField() const { return m_longBreak; }
+    NumberField* sessionsField() const { return m_sessions; }
+    // Rows 4 and 5, shown only while long breaks are on.
+    QWidget* longBreakGroup() const { return m_longBreakGroup; }
+    ToggleRow* focusModeRow() const { return m_focusMode; }
+    ToggleRow* ringRow() const { return m_ring; }
+    HexInput* focusColor() const { return m_focusColor; }
+    HexInput* breakColor() const { return m_breakColor; }
+    PanelRow* backgroundRow() const { return m_background; }
+    PanelButton* backgroundButton() const { return m_bgButton; }
+    PanelAct* backgroundRemove() const { return m_bgRemove; }
+    SoundRow* focusSound() const { return m_focusSound; }
+    SoundRow* breakSound() const { return m_breakSound; }
+    AlertRow* alertRow() const { return m_alert; }
+    ToggleRow* notificationsRow() const { return m_notifications; }
+    ToggleRow* menuBarRow() const { return m_menuBar; }
+    ToggleRow* hotkeyRow() const { return m_hotkey; }
+    ToggleRow* launchRow() const { return m_launch; }
+    ToggleRow* pinRow() const { return m_pin; }
+    SizeFields* expandedSize() const { return m_expanded; }
+    SizeFields* compactSize() const { return m_compact; }
+    DockModePicker* dockPicker() const { return m_dock; }
+    ToggleRow* dockOnlyRow() const { return m_dockOnly; }
+    PanelButton* resetButton() const { return m_reset; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildTimer(QVBoxLayout* column);
+    void buildAppearance(QVBoxLayout* column);
+    void buildSound(QVBoxLayout* column);
+    void buildComputer(QVBoxLayout* column);
+    void buildFooter(QVBoxLayout* column);
+    QWidget* backgroundActions();
+
+    void settingsChanged();
+    void prefsChanged();
+    void enableNotifications(bool on);
+    void setNotifyBlocked(bool blocked);
+    void launchAtLogin(bool on);
+    void uploadBackground();
+    void removeBackground();
+    void applyLongBreakLevel();
+
+    PomodoroStore& m_store;
+    MacPrefs& m_prefs;
+    Services m_services;
+    bool m_notifyBlocked = false;
+    // Only the latest question of each kind is answered: answers may overtake each other.
+    int m_appearAsk = 0;
+    int m_enableAsk = 0;
+    // How the long-break rows come and go: eased when the row's own switch changed them.
+    Animation m_longBreakMotion;
+    Animated<double> m_longBreakLevel;
+
+    NumberField* m_focus;
+    NumberField* m_shortBreak;
+    ToggleRow* m_longBreaks;
+    QWidget* m_longBreakGroup;
+    NumberField* m_longBreak;
+    NumberField* m_sessions;
+    ToggleRow* m_focusMode;
+    ToggleRow* m_ring;
+    HexInput* m_focusColor;
+    HexInput* m_breakColor;
+    PanelRow* m_background;
+    PanelButton* m_bgButton;
+    PanelAct* m_bgRemove;
+    SoundRow* m_focusSound;
+    SoundRow* m_breakSound;
+    AlertRow* m_alert;
+    ToggleRow* m_notifications;
+    ToggleRow* m_menuBar;
+    ToggleRow* m_hotkey;
+    ToggleRow* m_launch;
+    ToggleRow* m_pin;
+    SizeFields* m_expanded;
+    SizeFields* m_compact;
+    DockModePicker* m_dock;
+    ToggleRow* m_dockOnly;
+    PanelButton* m_reset;
+};

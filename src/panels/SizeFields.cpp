@@ -1,0 +1,85 @@
+#include "SizeFields.h"
+
+#include "FieldBox.h"
+
+#include <PanelText.h>
+#include <Theme.h>
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include <cmath>
+
+SizeFields::SizeFields(Binding width, Binding height, int minWidth, int minHeight, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(field(width, minWidth, QStringLiteral("Width")));
+    row->addWidget(new PanelText(QStringLiteral("\u00D7"), Theme::ui(11.5), Theme::ink3, this), 0,
+                   Qt::AlignVCenter);
+    row->addWidget(field(height, minHeight, QStringLiteral("Height")));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString SizeFields::shown(double size) {
+    // Beyond 2^63 no whole number holds it; such a value can only come from a hand-edited file.
+    if (!std::isfinite(size) || std::abs(size) >= 9.2e18)
+        return {};
+    return QString::number(qint64(std::trunc(size)));
+}
+
+std::optional<double> SizeFields::taken(const QString& entry, int min) {
+    bool ok = false;
+    const qint64 value = entry.trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return double(std::clamp<qint64>(value, min, maxSize));
+}
+
+FieldBox* SizeFields::field(const Binding& binding, int min, const QString& name) {
+    auto* box = new FieldBox(
+        7,
+        [](bool, bool) {
+            return FieldBox::Look{Theme::fillInset, RGBA::clear()};
+        },
+        this);
+    box->setFixedSize(44, 28);
+    auto* inner = new QHBoxLayout(box);
+    inner->setContentsMargins(2, 0, 2, 0);
+    QLineEdit* edit = box->edit();
+    edit->setFont(Theme::ui(12.5));
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setAccessibleName(name);
+    // A sign and digits only; the range is applied when the entry is taken, so an entry
+    // beyond it is clamped rather than held back as unfinished.
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[+-]?[0-9]{0,12}")), edit));
+    edit->setText(shown(binding.get()));
+    inner->addWidget(edit);
+    connect(edit, &QLineEdit::editingFinished, this, [edit, binding, min] {
+        if (const std::optional<double> size = taken(edit->text(), min))
+            binding.set(*size);
+        // The stored size, whether it changed, was clamped, or the entry was no number.
+        edit->setText(shown(binding.get()));
+    });
+    m_fields.append({box, binding});
+    return box;
+}
+
+void SizeFields::refresh() {
+    for (const Field& f : m_fields) {
+        // An entry being typed stays until it is taken.
+        if (!f.box->isFocused())
+            f.box->edit()->setText(shown(f.binding.get()));
+    }
+}
+
+QLineEdit* SizeFields::widthEdit() const {
+    return m_fields.value(0).box->edit();
+}
+
+QLineEdit* SizeFields::heightEdit() const {
+    return m_fields.value(1).box->edit();
+}

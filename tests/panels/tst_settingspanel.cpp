@@ -1,0 +1,623 @@
+#include "fakes/FakeSoundOutput.h"
+
+#include <design/FakeTime.h>
+
+#include <Accent.h>
+#include <AlertRow.h>
+#include <BlobKey.h>
+#include <Chime.h>
+#include <ChoiceButton.h>
+#include <DBusNotificationAccess.h>
+#include <DockModePicker.h>
+#include <HexInput.h>
+#include <LoginItem.h>
+#include <MacPrefs.h>
+#include <NotificationAccess.h>
+#include <NumberField.h>
+#include <PanelAct.h>
+#include <PanelButton.h>
+#include <PanelLabel.h>
+#include <PanelRow.h>
+#include <PanelText.h>
+#include <PomodoroStore.h>
+#include <PresetSwatch.h>
+#include <RGBAColor.h>
+#include <SettingsPanel.h>
+#include <SizeFields.h>
+#include <SoundRow.h>
+#include <Theme.h>
+#include <Tip.h>
+#include <ToggleRow.h>
+#include <ToggleSwitch.h>
+#include <UserDefaults.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// Answers only when the test says so, as a slow bus would.
+class FakeAccess : public NotificationAccess {
+public:
+    int asks = 0;
+    void check(QObject* context, std::function<void(bool)> answer) override {
+        ++asks;
+        m_pending.append({context, std::move(answer)});
+    }
+    void answer(bool available) {
+        const auto pending = std::exchange(m_pending, {});
+        for (const auto& [context, answer] : pending)
+            if (context)
+                answer(available);
+    }
+    // Answers the newest question first, as a slower bus round trip lets it overtake.
+    void answerNewestFirst(bool newest, bool older) {
+        const auto pending = std::exchange(m_pending, {});
+        for (qsizetype i = pending.size() - 1; i >= 0; --i)
+            if (pending[i].first)
+                pending[i].second(i == pending.size() - 1 ? newest : older);
+    }
+
+private:
+    QList<std::pair<QPointer<QObject>, std::function<void(bool)>>> m_pending;
+};
+
+// The real bus question, its questions and answers counted.
+class CountingAccess : public NotificationAccess {
+public:
+    int asks = 0;
+    int answers = 0;
+    void check(QObject* context, std::function<void(bool)> answer) override {
+        ++asks;
+        m_real.check(context, [this, answer = std::move(answer)](bool available) {
+            ++answers;
+            answer(available);
+        });
+    }
+
+private:
+    DBusNotificationAccess m_real;
+};
+
+class FakeLoginItem : public LoginItem {
+public:
+    QList<bool> calls;
+    bool accepts = true;
+    bool registerItem() override {
+        calls << true;
+        return accepts;
+    }
+    bool unregisterItem() override {
+        calls << false;
+        return accepts;
+    }
+};
+
+// Stands in for the desktop's notification server on a connection of its own.
+class FakeNotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public Q_SLOTS:
+    uint Notify(const QString&, uint, const QString&, const QString&, const QString&,
+                const QStringList&, const QVariantMap&, int) {
+        return 1;
+    }
+};
+
+void click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, QRect(QPoint(), w->size()).center());
+}
+
+// Every section heading and row label in the order the column shows them; a first row is
+// marked with "*".
+void collect(QLayout* layout, QStringList& out) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->layout()) {
+            collect(item->layout(), out);
+            continue;
+        }
+        QWidget* w = item->widget();
+        if (!w)
+            continue;
+        if (auto* label = qobject_cast<PanelLabel*>(w))
+            out << QStringLiteral("# ") + label->text();
+        else if (auto* row = qobject_cast<PanelRow*>(w))
+            out << row->labelText()->text() + (row->isFirst() ? QStringLiteral("*") : QString());
+        else if (w->layout())
+            collect(w->layout(), out);
+    }
+}
+
+QString captionOf(PanelRow* row) {
+    return row->captionText() && !row->captionText()->isHidden() ? row->captionText()->text()
+                                                                 : QString();
+}
+
+} // namespace
+
+class SettingsPanelTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    FakeSoundOutput sound;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<PomodoroStore> store;
+    FakeAccess access;
+    FakeLoginItem login;
+    QList<SessionEndAlertStyle> previews;
+    QStringList picks; // what the file picker hands out, in turn
+    int dockApplied = 0;
+
+    std::unique_ptr<SettingsPanel> makePanel(double minHeight = 0) {
+        SettingsPanel::Services services;
+        services.notifications = &access;
+        services.loginItem = &login;
+        services.previewAlert = [this](SessionEndAlertStyle s) { previews << s; };
+        services.pickFile = [this](MediaType, QWidget*) {
+            return picks.isEmpty() ? QString() : picks.takeFirst();
+        };
+        auto panel = std::make_unique<SettingsPanel>(*store, *prefs, minHeight, services);
+        panel->resize(344, panel->sizeHint().height());
+        panel->show();
+        return panel;
+    }
+
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = home.filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        Chime::setOutput(&sound);
+        Tip::delayMs = 0;
+    }
+    void cleanupTestCase() { Chime::setOutput(nullptr); }
+    void init() {
+        defaults = std::make_unique<UserDefaults>(QString());
+        prefs = std::make_unique<MacPrefs>(*defaults);
+        prefs->onDockSettingsChanged = [this] { ++dockApplied; };
+        store = std::make_unique<PomodoroStore>(QString());
+        access = FakeAccess{};
+        login = FakeLoginItem{};
+        previews.clear();
+        picks.clear();
+        dockApplied = 0;
+        sound.played.clear();
+        for (BlobKey key : {BlobKey::BgImage, BlobKey::FocusSound, BlobKey::BreakSound})
+            blobDelete(key);
+    }
+    void cleanup() {
+        store.reset();
+        prefs.reset();
+        defaults.reset();
+    }
+
+    void rowsInOrder() {
+        auto panel = makePanel();
+        QStringList rows;
+        collect(panel->layout(), rows);
+        QCOMPARE(rows, (QStringList{"# Timer",
+                                    "Focus*",
+                                    "Short break",
+                                    "Long breaks",
+                                    "Long break",
+                                    "Sessions per cycle",
+                                    "Focus mode",
+                                    "# Appearance",
+                                    "Progress ring*",
+                                    "Focus color",
+                                    "Break color",
+                                    "Background image",
+                                    "# Sound and alerts",
+                                    "Focus end chime*",
+                                    "Break end chime",
+                                    "Session end alert",
+                                    "Notifications",
+                                    "# This computer",
+                                    "Menu bar timer*",
+                                    "Global hotkey",
+                                    "Launch at login",
+                                    "Pin on top",
+                                    "Expanded window",
+                                    "Compact window",
+                                    "Docking",
+                                    "Dock only during sessions"}));
+        // Key names as this desktop writes them; nothing about accessibility access.
+        QCOMPARE(captionOf(panel->hotkeyRow()),
+                 QStringLiteral("Ctrl+Alt+Super+P starts or pauses from any app."));
+        QCOMPARE(captionOf(panel->pinRow()),
+                 QStringLiteral("Keeps the window above the others. Ctrl+Shift+P."));
+        QCOMPARE(captionOf(qobject_cast<PanelRow*>(panel->dockPicker()->parentWidget())),
+                 QStringLiteral("Edges reserve screen space and push other windows aside. "
+                                "Corners float above. Ctrl+Shift+M undocks."));
+        QCOMPARE(captionOf(panel->launchRow()), QString());
+        QCOMPARE(captionOf(panel->notificationsRow()),
+                 QStringLiteral("A system alert when a session or break ends."));
+        QCOMPARE(panel->focusField()->edit()->accessibleName(), QStringLiteral("Focus, minutes"));
+        QCOMPARE(panel->sessionsField()->edit()->accessibleName(),
+                 QStringLiteral("Sessions per cycle"));
+        QCOMPARE(panel->resetButton()->fields().title, QStringLiteral("Reset"));
+        QCOMPARE(Tip::of(panel->resetButton())->text(), QStringLiteral("Reset to defaults"));
+    }
+
+    void writesThroughAndFollows() {
+        auto panel = makePanel();
+        QLineEdit* focus = panel->focusField()->edit();
+        focus->selectAll();
+        QTest::keyClicks(focus, QStringLiteral("25"));
+        QCOMPARE(store->settings().focusMin, 25);
+        QCOMPARE(store->timer().durationMs, 25 * 60'000.0); // the idle timer follows
+        click(panel->focusModeRow()->toggle());
+        QVERIFY(!store->settings().focusMode);
+        click(panel->breakColor()->swatches()[1]);
+        QCOMPARE(store->settings().breakAccent, QStringLiteral("#7fc8e8"));
+        click(panel->alertRow()->segments()[2]);
+        QCOMPARE(store->settings().sessionEndAlert, QStringLiteral("fullscreen"));
+        click(panel->menuBarRow()->toggle());
+        QVERIFY(!prefs->menuBarEnabled());
+        click(panel->pinRow()->toggle());
+        QVERIFY(prefs->alwaysOnTop());
+        click(panel->dockPicker()->cells()[3]);
+        QCOMPARE(prefs->dockModeRaw(), QStringLiteral("left"));
+        click(panel->dockPicker()->cells()[3]);
+        QCOMPARE(dockApplied, 2); // every click re-applies docking
+        click(panel->dockOnlyRow()->toggle());
+        QVERIFY(prefs->dockOnlyDuringSessions());
+        QLineEdit* height = panel->compactSize()->heightEdit();
+        height->selectAll();
+        QTest::keyClicks(height, QStringLiteral("10"));
+        QTest::keyClick(height, Qt::Key_Return);
+        QCOMPARE(prefs->compactPresetHeight(), 40.0);
+
+        // Changes made elsewhere (a sync, the menu) show at once.
+        store->updateSettings([](Settings& s) {
+            s.breakMin = 7;
+            s.showRing = false;
+            s.focusAccent = QStringLiteral("#6AA9FF");
+        });
+        QCOMPARE(panel->shortBreakField()->draft(), QStringLiteral("7"));
+        QVERIFY(!panel->ringRow()->isOn());
+        QVERIFY(panel->focusColor()->swatches()[3]->isSelected());
+        prefs->setHotkeyEnabled(false);
+        prefs->setExpandedPresetWidth(1500);
+        QVERIFY(!panel->hotkeyRow()->isOn());
+        QCOMPARE(panel->expandedSize()->widthEdit()->text(), QStringLiteral("1500"));
+    }
+
+    void longBreakRowsFollowTheSwitch() {
+        FakeTime time;
+        auto panel = makePanel();
+        QWidget* group = panel->longBreakGroup();
+        store->updateSettings([](Settings& s) { s.longBreakMin = 30; });
+        QVERIFY(group->isVisible());
+        click(panel->longBreaksRow()->toggle());
+        QVERIFY(!store->settings().longBreaksEnabled);
+        // They fade out over 0.4 s with the standard curve, then leave the column.
+        panel->grab();
+        QVERIFY(group->isVisible());
+        time.advance(0.5);
+        panel->grab();
+        QVERIFY(group->isHidden());
+        QCOMPARE(store->settings().longBreakMin, 30); // kept while hidden
+        click(panel->longBreaksRow()->toggle());
+        time.advance(0.5);
+        panel->grab();
+        QVERIFY(group->isVisible());
+        QCOMPARE(group->maximumHeight(), QWIDGETSIZE_MAX);
+        QCOMPARE(panel->longBreakField()->draft(), QStringLiteral("30"));
+        // Changed elsewhere, they go at once.
+        store->updateSettings([](Settings& s) { s.longBreaksEnabled = false; });
+        QVERIFY(group->isHidden());
+        // A panel made while long breaks are off starts without them.
+        auto second = makePanel();
+        QVERIFY(second->longBreakGroup()->isHidden());
+    }
+
+    void resetKeepsMediaAndUnknownKeys() {
+        auto panel = makePanel();
+        store->updateSettings([](Settings& s) {
+            s.focusMin = 50;
+            s.focusAccent = QStringLiteral("#6aa9ff");
+            s.sessionEndAlert = QStringLiteral("off");
+            s.longBreaksEnabled = false;
+            s.hasBgImage = true;
+            s.hasFocusSound = true;
+            s.extra[QStringLiteral("future")] = JSONValue(QStringLiteral("kept"));
+        });
+        prefs->setMenuBarEnabled(false);
+        click(panel->resetButton());
+        Settings expected;
+        expected.hasBgImage = true;
+        expected.hasFocusSound = true;
+        expected.extra[QStringLiteral("future")] = JSONValue(QStringLiteral("kept"));
+        QCOMPARE(store->settings(), expected);
+        QVERIFY(!prefs->menuBarEnabled()); // this computer's preferences stay
+        QCOMPARE(panel->focusField()->draft(), QStringLiteral("20"));
+        QCOMPARE(panel->focusColor()->draft(), QStringLiteral("ff7361"));
+        QVERIFY(panel->longBreakGroup()->isVisible());
+        QCOMPARE(panel->backgroundButton()->fields().title, QStringLiteral("Replace"));
+    }
+
+    void backgroundPicture() {
+        auto panel = makePanel();
+        QCOMPARE(panel->backgroundButton()->fields().title, QStringLiteral("Upload"));
+        QVERIFY(panel->backgroundRemove()->isHidden());
+        // Cancelled, then a file that cannot be read: nothing changes.
+        picks = {QString(), home.filePath(QStringLiteral("missing.png"))};
+        click(panel->backgroundButton());
+        click(panel->backgroundButton());
+        QCOMPARE(store->bgVersion(), 0);
+        QVERIFY(!store->settings().hasBgImage);
+
+        picks = {file(QStringLiteral("one.png"), "one"), file(QStringLiteral("two.png"), "two")};
+        click(panel->backgroundButton());
+        QVERIFY(store->settings().hasBgImage);
+        QCOMPARE(store->bgVersion(), 1);
+        QCOMPARE(blobData(BlobKey::BgImage), std::optional<QByteArray>("one"));
+        QCOMPARE(panel->backgroundButton()->fields().title, QStringLiteral("Replace"));
+        QVERIFY(panel->backgroundRemove()->isVisible());
+        QCOMPARE(panel->backgroundRemove()->accessibleName(),
+                 QStringLiteral("Remove background image"));
+        // Replacing bumps the version again although the flag was set already.
+        click(panel->backgroundButton());
+        QCOMPARE(store->bgVersion(), 2);
+        QCOMPARE(blobData(BlobKey::BgImage), std::optional<QByteArray>("two"));
+
+        click(panel->backgroundRemove());
+        QVERIFY(!store->settings().hasBgImage);
+        QVERIFY(!blobData(BlobKey::BgImage));
+        QCOMPARE(store->bgVersion(), 3);
+        // With the file gone already, removing still clears the flag and bumps the version.
+        store->updateSettings([](Settings& s) { s.hasBgImage = true; });
+        click(panel->backgroundRemove());
+        QVERIFY(!store->settings().hasBgImage);
+        QCOMPARE(store->bgVersion(), 4);
+    }
+
+    void nothingResumesOnADeletedPanel() {
+        QPointer<SettingsPanel> panel;
+        const QString picture = file(QStringLiteral("p.png"), "p");
+        // The dialog's event loop ran the sidebar's rebuild: the panel is gone when it returns.
+        SettingsPanel::Services services;
+        services.pickFile = [&](MediaType, QWidget*) {
+            delete panel;
+            return picture;
+        };
+        panel = new SettingsPanel(*store, *prefs, 0, services);
+        panel->show();
+        click(panel->backgroundButton());
+        QVERIFY(!panel);
+        QCOMPARE(store->bgVersion(), 0);
+        QVERIFY(!store->settings().hasBgImage);
+        QVERIFY(!blobData(BlobKey::BgImage));
+
+        panel = new SettingsPanel(*store, *prefs, 0, services);
+        panel->show();
+        click(panel->focusSound()->uploadButton());
+        QVERIFY(!panel);
+        QVERIFY(!store->settings().hasFocusSound);
+        QVERIFY(!blobData(BlobKey::FocusSound));
+    }
+
+    void chimes() {
+        auto panel = makePanel();
+        SoundRow* row = panel->focusSound();
+        QCOMPARE(captionOf(row), QStringLiteral("Plays the built-in soft tone, three times."));
+        QCOMPARE(row->uploadButton()->fields().title, QStringLiteral("Upload"));
+        QVERIFY(row->resetAct()->isHidden());
+        QCOMPARE(row->previewAct()->accessibleName(), QStringLiteral("Preview focus end chime"));
+        click(row->previewAct());
+        QVERIFY(sound.played.last().startsWith(QStringLiteral("wav:")));
+
+        picks = {file(QStringLiteral("bell.ogg"), "ogg")};
+        click(row->uploadButton());
+        QVERIFY(store->settings().hasFocusSound);
+        QVERIFY(!store->settings().hasBreakSound);
+        QCOMPARE(captionOf(row), QStringLiteral("Plays your own sound."));
+        QCOMPARE(row->uploadButton()->fields().title, QStringLiteral("Replace"));
+        QVERIFY(row->resetAct()->isVisible());
+        QCOMPARE(row->resetAct()->accessibleName(),
+                 QStringLiteral("Reset focus end chime to default"));
+        click(row->previewAct());
+        QCOMPARE(sound.played.last(), QStringLiteral("file:") + blobUrl(BlobKey::FocusSound));
+
+        click(row->resetAct());
+        QVERIFY(!store->settings().hasFocusSound);
+        QVERIFY(!blobData(BlobKey::FocusSound));
+        QCOMPARE(row->uploadButton()->fields().title, QStringLiteral("Upload"));
+        click(row->previewAct());
+        QVERIFY(sound.played.last().startsWith(QStringLiteral("wav:")));
+    }
+
+    void alertPreview() {
+        auto panel = makePanel();
+        click(panel->alertRow()->previewAct());
+        store->updateSettings(
+            [](Settings& s) { s.sessionEndAlert = QStringLiteral("fullscreen"); });
+        click(panel->alertRow()->previewAct());
+        QCOMPARE(previews, (QList<SessionEndAlertStyle>{SessionEndAlertStyle::Banner,
+                                                        SessionEndAlertStyle::Fullscreen}));
+        click(panel->alertRow()->segments()[0]);
+        QVERIFY(panel->alertRow()->previewAct()->isHidden());
+    }
+
+    void notificationsAskForAServer() {
+        auto panel = makePanel();
+        ToggleRow* row = panel->notificationsRow();
+        // Each appearance asks, to choose the caption only.
+        QCOMPARE(access.asks, 1);
+        access.answer(false);
+        QCOMPARE(captionOf(row), QStringLiteral("No notification service is running."));
+        QVERIFY(!store->settings().notificationsEnabled);
+
+        // On, while no server answers: it stays off.
+        click(row->toggle());
+        QCOMPARE(access.asks, 2);
+        QVERIFY(!store->settings().notificationsEnabled);
+        QVERIFY(!row->isOn());
+        access.answer(false);
+        QVERIFY(!store->settings().notificationsEnabled);
+        QVERIFY(panel->notifyBlocked());
+
+        // A server came up: on, with the usual caption.
+        click(row->toggle());
+        access.answer(true);
+        QVERIFY(store->settings().notificationsEnabled);
+        QVERIFY(row->isOn());
+        QCOMPARE(captionOf(row), QStringLiteral("A system alert when a session or break ends."));
+
+        // Off never asks and leaves the caption alone.
+        const int asked = access.asks;
+        panel->hide();
+        panel->show();
+        QCOMPARE(access.asks, asked + 1);
+        access.answer(false);
+        click(row->toggle());
+        QCOMPARE(access.asks, asked + 1);
+        QVERIFY(!store->settings().notificationsEnabled);
+        QCOMPARE(captionOf(row), QStringLiteral("No notification service is running."));
+
+        // Only the latest question counts, whichever answer comes last.
+        click(row->toggle());
+        click(row->toggle());
+        access.answerNewestFirst(true, false);
+        QVERIFY(store->settings().notificationsEnabled);
+        QVERIFY(!panel->notifyBlocked());
+        click(row->toggle());
+        QVERIFY(!store->settings().notificationsEnabled);
+
+        // An answer that arrives after the panel has gone touches nothing.
+        click(row->toggle());
+        panel.reset();
+        access.answer(true);
+        QVERIFY(!store->settings().notificationsEnabled);
+    }
+
+    void notificationsOnTheSessionBus() {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus");
+        CountingAccess counting;
+        SettingsPanel::Services services;
+        services.notifications = &counting;
+        SettingsPanel panel(*store, *prefs, 0, services);
+        panel.show();
+        ToggleRow* row = panel.notificationsRow();
+
+        // Absent.
+        QTRY_VERIFY(panel.notifyBlocked());
+        click(row->toggle());
+        QCOMPARE(counting.asks, 2);
+        QTRY_COMPARE(counting.answers, 2);
+        QVERIFY(!store->settings().notificationsEnabled);
+        QVERIFY(!row->isOn());
+
+        // Present.
+        QDBusConnection server =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("server"));
+        FakeNotificationServer fake;
+        QVERIFY(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                      QDBusConnection::ExportAllSlots));
+        QVERIFY(server.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        click(row->toggle());
+        QTRY_VERIFY(store->settings().notificationsEnabled);
+        QVERIFY(!panel.notifyBlocked());
+
+        // Off never asks.
+        const int asked = counting.asks;
+        click(row->toggle());
+        QVERIFY(!store->settings().notificationsEnabled);
+        QCOMPARE(counting.asks, asked); // a question would have been asked at once
+        QDBusConnection::disconnectFromBus(QStringLiteral("server"));
+    }
+
+    void launchAtLogin() {
+        auto panel = makePanel();
+        click(panel->launchRow()->toggle());
+        QVERIFY(prefs->launchAtLogin());
+        QCOMPARE(login.calls, QList<bool>{true});
+        // Refused by the desktop: the switch shows the choice anyway.
+        login.accepts = false;
+        click(panel->launchRow()->toggle());
+        QVERIFY(!prefs->launchAtLogin());
+        click(panel->launchRow()->toggle());
+        QVERIFY(prefs->launchAtLogin());
+        QVERIFY(panel->launchRow()->isOn());
+        QCOMPARE(login.calls, (QList<bool>{true, false, true}));
+    }
+
+    void shortPanelKeepsResetAtTheBottom() {
+        auto panel = makePanel(3000);
+        panel->resize(344, 3000);
+        QTRY_VERIFY(panel->resetButton()->geometry().bottom() > 2900);
+        panel->setMinHeight(100);
+        QVERIFY(panel->minimumHeight() < panel->sizeHint().height());
+    }
+
+    void screenshots() {
+        FakeTime time;
+        store->updateSettings([](Settings& s) { s.hasFocusSound = true; });
+        prefs->setDockModeRaw(QStringLiteral("right"));
+        for (const bool variant : {false, true}) {
+            QWidget sheet;
+            sheet.setFixedWidth(int(Theme::sidebarWidth));
+            QPalette palette = sheet.palette();
+            palette.setColor(QPalette::Window, toQColor(Theme::panel));
+            sheet.setPalette(palette);
+            sheet.setAutoFillBackground(true);
+            setAccent(&sheet, store->settings().focusColor());
+            auto* column = new QVBoxLayout(&sheet);
+            column->setContentsMargins(32, 4, 32, 28);
+            SettingsPanel::Services services;
+            services.notifications = &access;
+            auto* panel = new SettingsPanel(*store, *prefs, 0, services, &sheet);
+            column->addWidget(panel);
+            if (variant) {
+                // Long breaks off, a colour being typed, no notification service.
+                store->updateSettings([](Settings& s) { s.longBreaksEnabled = false; });
+                panel->focusColor()->edit()->selectAll();
+                QTest::keyClicks(panel->focusColor()->edit(), QStringLiteral("ab12"));
+            }
+            sheet.resize(sheet.width(), column->totalHeightForWidth(sheet.width()));
+            sheet.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+            access.answer(!variant);
+            // As a user first sees it: no field has the keyboard focus.
+            if (QWidget* focused = sheet.focusWidget(); focused && !variant)
+                focused->clearFocus();
+            time.advance(2);
+            panel->grab(); // settles the long-break rows
+            sheet.resize(sheet.width(), column->totalHeightForWidth(sheet.width()));
+            QDir().mkpath(QStringLiteral("screenshots"));
+            for (const int dpr : {1, 2}) {
+                QImage image(sheet.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(dpr);
+                sheet.render(&image);
+                QVERIFY(image.save(
+                    QStringLiteral("screenshots/settings-%1@%2x.png")
+                        .arg(variant ? QStringLiteral("variant") : QStringLiteral("default"))
+                        .arg(dpr)));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(SettingsPanelTest)
+#include "tst_settingspanel.moc"

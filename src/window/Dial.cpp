@@ -641,7 +641,9 @@ const QImage& Dial::glowImage(double elapsed) {
         m.scale(scale, scale);
         QPen pen(Qt::black, 7 * s());
         pen.setCapStyle(Qt::RoundCap);
-        for (const QRect& band : paintBands(redrawn, 1)) {
+        // An antialiased stroke makes many spans a line: bands of four lines keep each
+        // band's fill on this thread.
+        for (const QRect& band : paintBands(redrawn, 6)) {
             const QRectF points(band.x() / scale, band.y() / scale, band.width() / scale,
                                 band.height() / scale);
             m.setClipRect(points);

@@ -64,13 +64,15 @@ QList<PanelText::Line> PanelText::layoutLines(double width) const {
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         layout.beginLayout();
+        const qsizetype before = lines.size();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
             const QString text = paragraph.mid(line.textStart(), line.textLength());
             lines.append({text, line.naturalTextWidth()});
         }
         layout.endLayout();
-        if (paragraph.isEmpty())
+        // A blank paragraph is one empty line, whether or not the layout made one for it.
+        if (lines.size() == before)
             lines.append({QString(), 0});
     }
     if (m_maxLines > 0 && lines.size() > m_maxLines) {

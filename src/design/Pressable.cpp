@@ -1,5 +1,7 @@
 #include "Pressable.h"
 
+#include "PressableAccessible.h"
+
 #include <QCursor>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -11,6 +13,24 @@ Pressable::Pressable(std::function<void()> action, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover, false);
     setMouseTracking(false);
+    static const bool accessible = [] {
+        QAccessible::installFactory(&PressableAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+}
+
+void Pressable::setAccessibleOn(bool on) {
+    if (on == m_accessibleOn)
+        return;
+    m_accessibleOn = on;
+    QAccessible::State changed;
+    if (m_accessibleRole == QAccessible::PageTab)
+        changed.selected = true;
+    else
+        changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void Pressable::click() {

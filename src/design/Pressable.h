@@ -3,6 +3,7 @@
 #include "Animated.h"
 #include "Animation.h"
 
+#include <QAccessible>
 #include <QRectF>
 #include <QWidget>
 
@@ -12,6 +13,8 @@
 // The base of every custom control. It tracks two flags, hovered and pressed, and its
 // subclasses draw their whole look from them (eased through hoverLevel() and pressLevel()).
 // A disabled control never reports hover and runs nothing; no control takes keyboard focus.
+// Assistive technology sees a button with a press action, unless a subclass says it is a
+// switch or a tab.
 class Pressable : public QWidget {
     Q_OBJECT
 public:
@@ -33,10 +36,18 @@ public:
     double hoverLevel() const { return m_hoverLevel.value(); }
     double pressLevel() const { return m_pressLevel.value(); }
 
+    // QAccessible::Button, QAccessible::CheckBox (a switch) or QAccessible::PageTab.
+    QAccessible::Role accessibleRole() const { return m_accessibleRole; }
+    // Whether a switch is on or a tab selected.
+    bool accessibleOn() const { return m_accessibleOn; }
+
 protected:
     // How changes of hovered and pressed ease; an Animation without duration jumps.
     void setHoverAnimation(const Animation& animation) { m_hoverAnimation = animation; }
     void setPressAnimation(const Animation& animation) { m_pressAnimation = animation; }
+    void setAccessibleRole(QAccessible::Role role) { m_accessibleRole = role; }
+    // Tells assistive technology that the switch turned or the tab was selected.
+    void setAccessibleOn(bool on);
     // Told after hovered or pressed changed, for subclasses with more to update.
     virtual void stateChanged() {}
     // The part of the control that takes clicks and hover, for a control that draws beyond
@@ -63,4 +74,6 @@ private:
     Animation m_pressAnimation;
     Animated<double> m_hoverLevel{0.0, this};
     Animated<double> m_pressLevel{0.0, this};
+    QAccessible::Role m_accessibleRole = QAccessible::Button;
+    bool m_accessibleOn = false;
 };

@@ -17,7 +17,8 @@ ToggleSwitch::ToggleSwitch(const QString& label, bool isOn, QWidget* parent)
     setAction([this] { setOn(!m_on); });
     setFixedSize(34, 20);
     setAccessibleName(label);
-    setAccessibleDescription(isOn ? QStringLiteral("On") : QStringLiteral("Off"));
+    setAccessibleRole(QAccessible::CheckBox);
+    setAccessibleOn(isOn);
 }
 
 void ToggleSwitch::setOn(bool on) {
@@ -25,7 +26,7 @@ void ToggleSwitch::setOn(bool on) {
         return;
     m_on = on;
     m_onLevel.animate(on ? 1.0 : 0.0, Theme::ease(0.3));
-    setAccessibleDescription(on ? QStringLiteral("On") : QStringLiteral("Off"));
+    setAccessibleOn(on);
     QAccessibleValueChangeEvent change(this, on ? QStringLiteral("On") : QStringLiteral("Off"));
     QAccessible::updateAccessibility(&change);
     update();

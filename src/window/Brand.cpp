@@ -24,7 +24,8 @@ QFont nameFont() {
 Brand::Brand(QWidget* parent) : QWidget(parent), m_accent(defaultAccent, this) {
     setAttribute(Qt::WA_TranslucentBackground);
     m_accent.set(accentOf(this));
-    setFixedSize(sizeHint());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    resize(sizeHint());
 }
 
 QSize Brand::sizeHint() const {
@@ -32,6 +33,17 @@ QSize Brand::sizeHint() const {
     const double w = markFrame + spacing + metrics.horizontalAdvance(name);
     const double h = std::max(markFrame, metrics.height());
     return {int(std::ceil(w)), int(std::ceil(h))};
+}
+
+QSize Brand::minimumSizeHint() const {
+    return {int(markFrame), sizeHint().height()};
+}
+
+QString Brand::shownName() const {
+    const double room = width() - markFrame - spacing;
+    if (room <= 0)
+        return {};
+    return QFontMetricsF(nameFont()).elidedText(name, Qt::ElideRight, room);
 }
 
 QRectF Brand::markRect() const {
@@ -72,5 +84,5 @@ void Brand::paintEvent(QPaintEvent*) {
     p.setPen(toQColor(Theme::ink));
     const QFontMetricsF metrics(font);
     const double baseline = height() / 2.0 + (metrics.ascent() - metrics.descent()) / 2;
-    p.drawText(QPointF(markFrame + spacing, baseline), name);
+    p.drawText(QPointF(markFrame + spacing, baseline), shownName());
 }

@@ -5,7 +5,8 @@
 #include <QWidget>
 
 // The product's mark and name at the left of the header: a small ring in the phase colour,
-// open for the last 28 %, then "Larkspan". The ring eases to a new phase colour.
+// open for the last 28 %, then "Larkspan". The ring eases to a new phase colour. Given less
+// than its natural width, the name is cut with an ellipsis.
 class Brand : public QWidget {
     Q_OBJECT
 public:
@@ -21,7 +22,9 @@ public:
     QRectF markRect() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
+    // The name as drawn at the current width.
+    QString shownName() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

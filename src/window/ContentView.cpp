@@ -8,6 +8,7 @@
 #include "Shell.h"
 #include "StripLayout.h"
 #include "ViewHooks.h"
+#include "WindowButton.h"
 #include "WindowConfigurator.h"
 #include "WindowPreset.h"
 
@@ -126,6 +127,8 @@ void ContentView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_windowWidth = width();
     updateLayout();
+    if (windowButtonsHidden() != m_buttonsHidden)
+        restyleWindow();
 }
 
 void ContentView::updateAccent() {
@@ -212,11 +215,22 @@ void ContentView::restyleWindow() {
         return;
     const DockMode mode = DockHooks::mode();
     setMinimumSize(int(LayoutMetrics::minimumWidth()), int(LayoutMetrics::minimumHeight(mode)));
-    // The small layouts never show the window buttons; the regular one hides them in quiet
-    // mode.
-    const bool hideButtons = m_layoutKind != MainLayout::Regular || m_shell.quiet();
-    m_configurator->update(m_prefs.alwaysOnTop() || isCorner(mode), hideButtons,
+    m_buttonsHidden = windowButtonsHidden();
+    m_configurator->update(m_prefs.alwaysOnTop() || isCorner(mode), m_buttonsHidden,
                            mode != DockMode::None);
+}
+
+bool ContentView::windowButtonsHidden() const {
+    // The small layouts never show them; the regular one hides them in quiet mode and while
+    // the side panel lies over them in a narrow window.
+    if (m_layoutKind != MainLayout::Regular || m_shell.quiet())
+        return true;
+    const auto* main = qobject_cast<const MainWindow*>(window());
+    if (!main)
+        return false;
+    const QRect zoom = main->button(2)->geometry();
+    return RegularLayout::sidebarCoversButtons(width(), m_shell.panel().has_value(),
+                                               zoom.x() + zoom.width());
 }
 
 void ContentView::restorePanel() {
@@ -288,6 +302,8 @@ void ContentView::settingsChanged() {
 }
 
 void ContentView::panelChanged() {
+    if (windowButtonsHidden() != m_buttonsHidden)
+        restyleWindow();
     if (m_shell.panel()) {
         m_unmount->stop();
         if (!m_sidebarMounted) {

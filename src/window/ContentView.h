@@ -86,6 +86,8 @@ private:
     // Picks the layout for the current size and docking and builds it when it changed.
     void updateLayout();
     void updateAccent();
+    // The window's own buttons give way to quiet mode and to the side panel over them.
+    bool windowButtonsHidden() const;
     static bool textHasFocus();
 
     PomodoroStore& m_store;
@@ -110,4 +112,5 @@ private:
     int m_lastStatus;
     bool m_lastFocusMode;
     bool m_lastHasBg;
+    bool m_buttonsHidden = false;
 };

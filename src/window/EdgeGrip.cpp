@@ -38,6 +38,18 @@ void EdgeGrip::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
+    // The resize starts once the pointer travels with the button held.
+    m_drag.press(event);
+}
+
+void EdgeGrip::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_drag.moved(event) || !m_active)
+        return;
     if (QWindow* handle = window()->windowHandle())
         handle->startSystemResize(m_edges);
+}
+
+void EdgeGrip::mouseReleaseEvent(QMouseEvent* event) {
+    m_drag.reset();
+    QWidget::mouseReleaseEvent(event);
 }

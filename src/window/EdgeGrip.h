@@ -1,8 +1,10 @@
 #pragma once
 
+#include "DragStart.h"
+
 #include <QWidget>
 
-// An invisible strip along an edge or corner of the frameless main window; pressing it hands
+// An invisible strip along an edge or corner of the frameless main window; dragging it hands
 // the resize to the window manager.
 class EdgeGrip : public QWidget {
     Q_OBJECT
@@ -15,8 +17,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     Qt::Edges m_edges;
     bool m_active = true;
+    DragStart m_drag;
 };

@@ -81,12 +81,30 @@ void MainWindow::setContent(QWidget* content) {
         content->show();
     }
     layoutChrome();
+    followContentMinimum();
 }
 
 void MainWindow::setResizable(bool resizable) {
     m_resizable = resizable;
     for (EdgeGrip* grip : m_grips)
         grip->setActive(resizable);
+    followContentMinimum();
+}
+
+void MainWindow::followContentMinimum() {
+    // A window that may not be resized has the fixed size docking gave it.
+    if (!m_content || !m_resizable)
+        return;
+    const QSize minimum = m_content->minimumSize();
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
+}
+
+bool MainWindow::event(QEvent* event) {
+    // A shown child whose size limits change asks its parent to lay out again.
+    if (event->type() == QEvent::LayoutRequest)
+        followContentMinimum();
+    return QWidget::event(event);
 }
 
 void MainWindow::setButtonsHidden(bool hidden) {
@@ -127,12 +145,26 @@ void MainWindow::toggleZoom() {
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
+    // The move starts once the pointer travels with the button held; a click stays a click.
     if (event->button() == Qt::LeftButton && m_movable) {
-        if (QWindow* handle = windowHandle())
-            handle->startSystemMove();
+        m_drag.press(event);
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_drag.moved(event)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    if (QWindow* handle = windowHandle(); handle && m_movable)
+        handle->startSystemMove();
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    m_drag.reset();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -148,6 +180,8 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Limits set on the content while the window was hidden reached nobody.
+    followContentMinimum();
     // Closing gave up the native window; the new one would be placed by the window manager
     // like a new window. Asking for the frame the window has keeps it where it was.
     if (!event->spontaneous())

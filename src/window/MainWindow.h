@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DragStart.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -14,6 +16,7 @@ class WindowButton;
 // The frameless main window: content up to the top edge, its own close, minimise and zoom
 // buttons, moved by its background and resized by grips along its edges. Closing hides it;
 // the program keeps running. With an autosave name its frame is remembered across starts.
+// While it may be resized, the window's minimum size is its content's.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -50,7 +53,10 @@ public:
     static int frameSaveDelayMs;
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -61,6 +67,7 @@ private:
     void layoutChrome();
     void frameChanged();
     void restoreFrame();
+    void followContentMinimum();
 
     UserDefaults& m_defaults;
     QWidget* m_content = nullptr;
@@ -69,6 +76,7 @@ private:
     bool m_movable = true;
     bool m_resizable = true;
     bool m_buttonsHidden = false;
+    DragStart m_drag;
     QString m_autosaveName;
     QTimer* m_frameTimer;
     bool m_framePending = false;

@@ -34,8 +34,8 @@ void RegularHeader::setPanelOpen(bool open) {
 QSize RegularHeader::sizeHint() const {
     const int row = std::max(m_brand->sizeHint().height(), m_pin->sizeHint().height());
     int width = sideInset + brandInset + m_brand->sizeHint().width() + spacing +
-                m_pin->sizeHint().width() + spacing + m_compact->sizeHint().width() +
-                rightInset() + sideInset;
+                m_pin->sizeHint().width() + spacing + m_compact->sizeHint().width() + rightInset() +
+                sideInset;
     if (!m_signup->isHidden())
         width += m_signup->sizeHint().width() + pillEndInset + spacing;
     return {width, topInset + row + topInset};
@@ -53,7 +53,6 @@ void RegularHeader::place() {
         const QSize s = w->sizeHint();
         w->setGeometry(x, mid - s.height() / 2, s.width(), s.height());
     };
-    centred(m_brand, sideInset + brandInset);
     int right = width() - sideInset - rightInset();
     right -= m_compact->sizeHint().width();
     centred(m_compact, right);
@@ -63,4 +62,9 @@ void RegularHeader::place() {
         right -= spacing + pillEndInset + m_signup->sizeHint().width();
         centred(m_signup, right);
     }
+    // The space between the brand and the buttons shrinks to nothing, then the name is cut.
+    const int left = sideInset + brandInset;
+    const QSize brand = m_brand->sizeHint();
+    const int brandWidth = std::clamp(right - spacing - left, 0, brand.width());
+    m_brand->setGeometry(left, mid - brand.height() / 2, brandWidth, brand.height());
 }

@@ -136,6 +136,10 @@ double RegularLayout::overlayHiddenShift() {
     return Theme::sidebarWidth + 60;
 }
 
+bool RegularLayout::sidebarCoversButtons(double w, bool open, double buttonsRight) {
+    return open && !isWide(w) && w - std::min<double>(w, Theme::sidebarWidth) < buttonsRight;
+}
+
 bool RegularLayout::open() const {
     return m_shell.panel().has_value();
 }
@@ -305,10 +309,10 @@ void RegularLayout::place() {
     const QSize ns = m_noteNudge->sizeHint();
     m_noteNudge->setGeometry(int(std::lround(cx - ns.width() / 2.0)), int(nudgeTop), ns.width(),
                              ns.height());
-    // The second prompt starts where the first one's pill ends; its travel room overlaps.
+    // The two prompts share one place; at most one of them shows at a time.
     const QSize ss = m_signupNudge->sizeHint();
-    m_signupNudge->setGeometry(int(std::lround(cx - ss.width() / 2.0)),
-                               int(nudgeTop + Nudge::pillHeight), ss.width(), ss.height());
+    m_signupNudge->setGeometry(int(std::lround(cx - ss.width() / 2.0)), int(nudgeTop), ss.width(),
+                               ss.height());
 
     m_header->setGeometry(0, 0, mainW, m_header->sizeHint().height());
     stackOnTop({m_signupNudge, m_header});

@@ -54,6 +54,9 @@ public:
     static void pin(Shell& shell, bool wide);
     // How far the overlaid sidebar sits to the right of its place while hidden.
     static double overlayHiddenShift();
+    // Whether the side panel, open over the main area of a window `w` wide, reaches the
+    // window's close, minimise and zoom buttons, whose right edge is at `buttonsRight`.
+    static bool sidebarCoversButtons(double w, bool open, double buttonsRight);
 
     // What the layout shows now, for the current size.
     bool open() const;

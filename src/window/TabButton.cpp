@@ -26,6 +26,8 @@ TabButton::TabButton(PanelView tab, bool on, std::function<void()> action, QWidg
     setHoverAnimation(Animation::easeOut(0.15));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     Tip::install(this, PanelViews::title(tab), false, Qt::AlignHCenter, 6, !on);
+    setAccessibleRole(QAccessible::PageTab);
+    setAccessibleOn(on);
     m_hintWidth = sizeHint().width();
 }
 
@@ -39,12 +41,14 @@ void TabButton::setOn(bool on, bool animated) {
         m_onLevel.set(on ? 1.0 : 0.0);
     if (Tip* tip = Tip::of(this))
         tip->setEnabled(!on);
+    setAccessibleOn(on);
     updateGeometry();
     update();
 }
 
 double TabButton::titleWidth() const {
-    return QFontMetricsF(Theme::ui(14, QFont::DemiBold)).horizontalAdvance(PanelViews::title(m_tab));
+    return QFontMetricsF(Theme::ui(14, QFont::DemiBold))
+        .horizontalAdvance(PanelViews::title(m_tab));
 }
 
 QSize TabButton::sizeHint() const {

@@ -1,5 +1,10 @@
 #include "fakes/FakeNotificationServer.h"
 
+#include <LayoutMetrics.h>
+#include <TimerControls.h>
+
+#include <support/XServer.h>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
@@ -12,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <csignal>
 
 // The real program, started as a user would start it, in a temporary home on the test's own
@@ -80,11 +86,29 @@ class LarkspanProcessTest : public QObject {
     };
 
     static QString run(const QString& program, const QStringList& args) {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(15'000))
-            return {};
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        return XServer::run(program, args);
+    }
+
+    // The middle of the play button, where its play or pause sign is drawn, in a window of
+    // `size` showing the regular layout.
+    static QRect playSign(QSize size) {
+        const double w = size.width(), h = size.height();
+        const double dialBottom = h / 2 + LayoutMetrics::regularDialSize(w, h) / 2;
+        const double rowTop = std::round(dialBottom + LayoutMetrics::controlsGap(h));
+        const QPoint centre(int(w / 2), int(rowTop + TimerControls::rowSize.height() / 2.0));
+        return {centre - QPoint(12, 12), QSize(24, 24)};
+    }
+
+    // The program's one shown main window; it also makes hidden helper windows of that name.
+    static QString shownWindow() {
+        QString id;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                id = XServer::visibleWindows(QStringLiteral("Larkspan")).value(0);
+                return !id.isEmpty();
+            },
+            10'000);
+        return shown ? id : QString();
     }
 
 private Q_SLOTS:
@@ -164,117 +188,104 @@ private Q_SLOTS:
         QFETCH(int, hotkeyPresses);
         QFETCH(int, signal);
         QFETCH(QString, status);
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("needs Xvfb and xdotool");
+        const QString missing =
+            XServer::missing({QStringLiteral("Xvfb"), QStringLiteral("xdotool"),
+                              QStringLiteral("xwininfo"), QStringLiteral("xwd")});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("needs ") + missing));
         QFile::remove(home.path() + QStringLiteral("/data/Larkspan/state.json"));
-        QProcess xvfb;
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
-        QVERIFY(xvfb.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 10'000);
-        const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
-        qputenv("DISPLAY", display.toUtf8());
+        XServer x({1280, 800});
+        QVERIFY(x.ok());
 
         QProcess app;
-        start(app, environment(QStringLiteral("xcb"), display));
+        start(app, environment(QStringLiteral("xcb"), x.display()));
         QVERIFY(app.waitForStarted());
-        const QString window =
-            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                            QStringLiteral("--name"), QStringLiteral("^Larkspan$")})
-                .section(QLatin1Char('\n'), 0, 0);
+        const QString window = shownWindow();
         QVERIFY(!window.isEmpty());
         QVERIFY(waitForName()); // started up completely, the hot key included
         QVERIFY(timerStatusInFile() != status);
-        for (int i = 0; i < hotkeyPresses; ++i)
-            run(QStringLiteral("xdotool"),
-                {QStringLiteral("key"), QStringLiteral("ctrl+alt+super+p")});
+
+        // The play button shows what the program made of each press: pause while running,
+        // play once paused. Waiting for it, rather than for a while, keeps the stop signal
+        // after the change however slowly the program runs.
+        const QRect sign = playSign(XServer::geometry(window).size());
+        auto shown = [&] { return XServer::grab(window, sign); };
+        // Drawn once it is no longer one plain colour.
+        auto drawn = [](const QImage& image) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != image.pixel(0, 0))
+                        return true;
+            return false;
+        };
+        QImage idle;
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(idle = shown()), 10'000);
         if (hotkeyPresses == 0) {
             run(QStringLiteral("xdotool"),
                 {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
             run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+Return")});
+            QTRY_VERIFY_WITH_TIMEOUT(shown() != idle, 10'000);
         }
-        QTest::qWait(100);
+        for (int i = 0; i < hotkeyPresses; ++i) {
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("key"), QStringLiteral("ctrl+alt+super+p")});
+            if (i % 2 == 0)
+                QTRY_VERIFY_WITH_TIMEOUT(shown() != idle, 10'000);
+            else
+                QTRY_VERIFY_WITH_TIMEOUT(shown() == idle, 10'000);
+        }
         QVERIFY(terminate(app, signal));
         QCOMPARE(timerStatusInFile(), status);
-
-        xvfb.terminate();
-        xvfb.waitForFinished(5000);
     }
 
     // Under a window manager: dragging the background moves the window, dragging the right
     // edge resizes it, "Pin on Top" makes it float, the close button hides it, a second start
     // shows it again, and the frame is remembered.
     void frameBehaviourUnderAWindowManager() {
-        for (const char* tool : {"Xvfb", "xdotool", "openbox", "xwininfo", "xprop"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP("needs Xvfb, xdotool, openbox, xwininfo and xprop");
+        const QString missing = XServer::missing(
+            {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("openbox"),
+             QStringLiteral("xwininfo"), QStringLiteral("xprop"), QStringLiteral("xlogo")});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("needs ") + missing));
         QFile::remove(home.path() + QStringLiteral("/config/Larkspan/defaults.json"));
-        QProcess xvfb;
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QVERIFY(xvfb.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 10'000);
-        const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
-        qputenv("DISPLAY", display.toUtf8());
-        QProcess wm;
-        wm.setProcessChannelMode(QProcess::MergedChannels);
-        wm.start(QStringLiteral("openbox"), {});
-        QVERIFY(wm.waitForStarted());
-        QTest::qWait(500);
+        XServer x({1600, 1000}, true);
+        QVERIFY(x.ok());
 
         QProcess app;
-        start(app, environment(QStringLiteral("xcb"), display));
+        start(app, environment(QStringLiteral("xcb"), x.display()));
         QVERIFY(app.waitForStarted());
-        QString window =
-            run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                            QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--name"), QStringLiteral("^Larkspan$")})
-                .section(QLatin1Char('\n'), 0, 0);
+        QString window = shownWindow();
         QVERIFY(!window.isEmpty());
-        QTest::qWait(300);
-        auto frame = [&] {
-            const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-            auto number = [&](const char* label) {
-                const int at = info.indexOf(QLatin1String(label));
-                return at < 0 ? -1
-                              : info.mid(at + int(qstrlen(label)))
-                                    .section(QLatin1Char('\n'), 0, 0)
-                                    .trimmed()
-                                    .toInt();
-            };
-            return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"),
-                         number("Width:"), number("Height:"));
+        auto frame = [&] { return XServer::geometry(window); };
+        auto at = [](QPoint p) {
+            return QStringList{QStringLiteral("mousemove"), QString::number(p.x()),
+                               QString::number(p.y())};
         };
-        auto drag = [&](QPoint from, QPoint to) {
-            const QPoint mid = (from + to) / 2;
-            run(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                 QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
-                 QStringLiteral("0.2"), QStringLiteral("mousemove"), QString::number(mid.x()),
-                 QString::number(mid.y()), QStringLiteral("sleep"), QStringLiteral("0.2"),
-                 QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()),
-                 QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mouseup"),
-                 QStringLiteral("1")});
-            QTest::qWait(300);
-        };
+        QTRY_COMPARE(frame().size(), QSize(1080, 720));
 
+        // The window follows the pointer from where it had come past the drag distance; the
+        // button is held until the frame has followed.
         const QRect start0 = frame();
-        QCOMPARE(start0.size(), QSize(1080, 720));
-        drag(start0.topLeft() + QPoint(400, 400), start0.topLeft() + QPoint(500, 460));
+        const QPoint from = start0.topLeft() + QPoint(400, 400);
+        const int crept = XServer::pressAndCreep(from, 1, frame);
+        QVERIFY(crept > 0);
+        run(QStringLiteral("xdotool"), at(from + QPoint(100, 60)));
+        auto movedBy = [&] { return frame().topLeft() - start0.topLeft(); };
+        QTRY_VERIFY(movedBy().y() == 60 && movedBy().x() >= 100 - crept && movedBy().x() < 100);
+        run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
         const QRect moved = frame();
-        QCOMPARE(moved.topLeft(), start0.topLeft() + QPoint(100, 60));
         QCOMPARE(moved.size(), start0.size());
 
         const QPoint edge(moved.x() + moved.width() - 2, moved.y() + 300);
-        drag(edge, edge - QPoint(100, 0));
+        const int creptIn = XServer::pressAndCreep(edge, -1, frame);
+        QVERIFY(creptIn > 0);
+        run(QStringLiteral("xdotool"), at(edge - QPoint(100, 0)));
+        auto narrowedBy = [&] { return moved.width() - frame().width(); };
+        QTRY_VERIFY(narrowedBy() >= 100 - creptIn && narrowedBy() < 100);
+        run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
         const QRect resized = frame();
         QCOMPARE(resized.topLeft(), moved.topLeft());
-        QCOMPARE(resized.size(), QSize(980, 720));
+        QCOMPARE(resized.height(), 720);
 
         run(QStringLiteral("xdotool"),
             {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
@@ -284,9 +295,8 @@ private Q_SLOTS:
                         .contains(QLatin1String("_NET_WM_STATE_ABOVE")));
 
         // The close button, the first of the three at the top left.
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QString::number(resized.x() + 29),
-             QString::number(resized.y() + 36), QStringLiteral("click"), QStringLiteral("1")});
+        run(QStringLiteral("xdotool"), at(resized.topLeft() + QPoint(29, 36))
+                                           << QStringLiteral("click") << QStringLiteral("1"));
         QTRY_VERIFY(!run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window})
                          .contains(QLatin1String("IsViewable")));
         QCOMPARE(app.state(), QProcess::Running);
@@ -294,18 +304,13 @@ private Q_SLOTS:
         // Starting the program again only brings the hidden window back, in its place, and
         // leaves. Closing gave the window up on the X server, so it comes back under a new id.
         QProcess second;
-        start(second, environment(QStringLiteral("xcb"), display));
+        start(second, environment(QStringLiteral("xcb"), x.display()));
         QVERIFY(second.waitForFinished(10'000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        auto visible = [&] {
-            return run(QStringLiteral("xdotool"),
-                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--name"), QStringLiteral("^Larkspan$")});
-        };
-        QTRY_VERIFY(!visible().isEmpty());
-        window = visible();
-        QVERIFY2(!window.contains(QLatin1Char('\n')), "one window only");
+        window = shownWindow();
+        QVERIFY(!window.isEmpty());
+        QCOMPARE(XServer::visibleWindows(QStringLiteral("Larkspan")).size(), 1);
         QTRY_COMPARE(frame(), resized);
         QCOMPARE(app.state(), QProcess::Running);
 
@@ -314,13 +319,12 @@ private Q_SLOTS:
         QVERIFY(defaults.open(QIODevice::ReadOnly));
         const QJsonObject saved = QJsonDocument::fromJson(defaults.readAll()).object();
         QCOMPARE(saved[QStringLiteral("LarkspanMainWindow")].toString(),
-                 QStringLiteral("%1 %2 980 720").arg(resized.x()).arg(resized.y()));
+                 QStringLiteral("%1 %2 %3 %4")
+                     .arg(resized.x())
+                     .arg(resized.y())
+                     .arg(resized.width())
+                     .arg(resized.height()));
         QCOMPARE(saved[QStringLiteral("mac.alwaysOnTop")].toBool(), true);
-
-        wm.terminate();
-        wm.waitForFinished(5000);
-        xvfb.terminate();
-        xvfb.waitForFinished(5000);
     }
 };
 

@@ -21,9 +21,12 @@
 
 #include <QDir>
 #include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -96,6 +99,26 @@ private Q_SLOTS:
         QCOMPARE(lineHeight(13, 1.2).spacing, 0.0);
         QCOMPARE(lineHeight(13, 1.0).spacing, 0.0);
         QCOMPARE(lineHeight(13, 1.0).padding, 0.0);
+    }
+
+    // Every paragraph is one line or more, a blank one exactly one.
+    void textLines_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("empty") << "" << 1;
+        QTest::newRow("one word") << "a" << 1;
+        QTest::newRow("blank line between") << "a\n\nb" << 3;
+        QTest::newRow("trailing line break") << "a\n" << 2;
+        QTest::newRow("only line breaks") << "\n\n" << 3;
+    }
+    void textLines() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        const QFont font = Theme::ui(12);
+        PanelText panelText(text, font, Theme::ink);
+        QCOMPARE(panelText.lineCount(300), lines);
+        const double lineHeight = QFontMetricsF(font).height();
+        QCOMPARE(panelText.heightForWidth(300), int(std::ceil(lines * lineHeight)));
     }
 
     void rowHeights() {
@@ -273,7 +296,6 @@ private Q_SLOTS:
         QVERIFY(!off->isOn());
         QCOMPARE(changed.count(), 2);
         QCOMPARE(off->accessibleName(), QStringLiteral("a"));
-        QCOMPARE(off->accessibleDescription(), QStringLiteral("Off"));
     }
 
     void fields() {
@@ -321,6 +343,51 @@ private Q_SLOTS:
         QCOMPARE(submits, 1);
         QTest::keyClick(plain->lineEdit(), Qt::Key_Return);
         QCOMPARE(submits, 1);
+    }
+
+    // The insertion point is drawn in the accent, just after the text before it, and only
+    // while the field has the focus.
+    void caretInTheAccent() {
+        const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+        QGuiApplication::styleHints()->setCursorFlashTime(0); // a steady caret
+        FakeTime time;
+        Sheet sheet(300);
+        const RGBA accent = RGBA::fromRgb(0x59CCA6);
+        setAccent(&sheet, accent);
+        auto* field = sheet.add(new PanelField(QStringLiteral("Email")));
+        auto* other = sheet.add(new PanelField(QStringLiteral("Other")));
+        field->setText(QStringLiteral("HH"));
+        sheet.fit();
+        sheet.show();
+        sheet.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        field->setFocus();
+        field->lineEdit()->end(false);
+        const QImage image = sheet.shoot(time, QStringLiteral("PanelField-caret"));
+        QGuiApplication::styleHints()->setCursorFlashTime(flash);
+
+        // Along the middle row: the text's ink, then the caret a pixel or two after it.
+        const int y = field->height() / 2;
+        int textEnd = -1, caret = -1;
+        for (int x = 0; x < field->width(); ++x) {
+            const QColor c = pixel(image, &sheet, field, {x, y});
+            if (near(c, toQColor(Theme::ink), 60) && caret < 0)
+                textEnd = x;
+            if (near(c, toQColor(accent), 20))
+                caret = caret < 0 ? x : caret;
+        }
+        QVERIFY2(caret >= 0, "no caret in the accent");
+        QVERIFY(textEnd >= 0);
+        QVERIFY2(
+            caret > textEnd && caret - textEnd <= 3,
+            qPrintable(QStringLiteral("text ends at %1, caret at %2").arg(textEnd).arg(caret)));
+        // Nothing else is drawn in a caret's place: the field's own caret is gone.
+        const QColor below = pixel(image, &sheet, field, {caret, 2});
+        QVERIFY(!near(below, toQColor(accent), 20));
+
+        other->setFocus();
+        const QImage unfocused = sheet.grab().toImage();
+        QVERIFY(!near(pixel(unfocused, &sheet, field, {caret, y}), toQColor(accent), 20));
     }
 
     void menus() {

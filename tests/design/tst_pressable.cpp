@@ -8,7 +8,9 @@
 #include <PanelMenuRow.h>
 #include <Pressable.h>
 #include <Tip.h>
+#include <ToggleSwitch.h>
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QPointer>
@@ -265,6 +267,80 @@ private Q_SLOTS:
         QVERIFY(tip->isBubbleVisible());
         QCOMPARE(tip->bubbleFrame().right(), 228.0);
         QCOMPARE(act->accessibleName(), QStringLiteral("Pin on top"));
+    }
+
+    // Assistive technology sees each control for what it is and can use it: buttons press,
+    // the switch toggles; a disabled control offers nothing to do.
+    void accessibleRoles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("text button") << "button" << int(QAccessible::Button) << "Save"
+                                     << QAccessibleActionInterface::pressAction();
+        QTest::newRow("icon action") << "act" << int(QAccessible::Button) << "Pin on top"
+                                     << QAccessibleActionInterface::pressAction();
+        QTest::newRow("menu item") << "menu" << int(QAccessible::Button) << "Edit"
+                                   << QAccessibleActionInterface::pressAction();
+        QTest::newRow("switch") << "switch" << int(QAccessible::CheckBox) << "Sound"
+                                << QAccessibleActionInterface::toggleAction();
+    }
+    void accessibleRoles() {
+        QFETCH(QString, kind);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QFETCH(QString, action);
+        QWidget window;
+        int runs = 0;
+        auto count = [&runs] { ++runs; };
+        Pressable* control = nullptr;
+        if (kind == QLatin1String("button")) {
+            control = new PanelButton(name, count, &window);
+        } else if (kind == QLatin1String("act")) {
+            control = new PanelAct(Lucide::pin, name, count, &window);
+        } else if (kind == QLatin1String("menu")) {
+            auto* menu = new PanelMenu({PanelMenuItem(Lucide::pencil, name, count)}, 176, &window);
+            control = menu->findChild<PanelMenuRow*>();
+        } else {
+            auto* toggle = new ToggleSwitch(name, false, &window);
+            connect(toggle, &ToggleSwitch::isOnChanged, this, count);
+            control = toggle;
+        }
+        QVERIFY(control);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(a11y);
+        QCOMPARE(int(a11y->role()), role);
+        QCOMPARE(a11y->text(QAccessible::Name), name);
+        QVERIFY(!a11y->state().focusable);
+        QAccessibleActionInterface* actions = a11y->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), QStringList{action});
+        actions->doAction(action);
+        QCOMPARE(runs, 1);
+
+        control->setEnabled(false);
+        QVERIFY(a11y->state().disabled);
+        QVERIFY(actions->actionNames().isEmpty());
+        actions->doAction(action);
+        QCOMPARE(runs, 1);
+    }
+
+    void switchReportsItsState() {
+        QWidget window;
+        auto* toggle = new ToggleSwitch(QStringLiteral("Sound"), false, &window);
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(toggle);
+        QVERIFY(a11y->state().checkable);
+        QVERIFY(!a11y->state().checked);
+        QCOMPARE(a11y->text(QAccessible::Value), QStringLiteral("Off"));
+        toggle->setOn(true);
+        QVERIFY(a11y->state().checked);
+        QCOMPARE(a11y->text(QAccessible::Value), QStringLiteral("On"));
+        a11y->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!toggle->isOn());
+        QVERIFY(!a11y->state().checked);
     }
 
     void menuStateToggleAndClose() {

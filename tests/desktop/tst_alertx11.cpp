@@ -7,6 +7,8 @@
 #include <UserDefaults.h>
 #include <WindowPreset.h>
 
+#include <support/XServer.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -200,37 +202,10 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    for (const char* tool : {"Xvfb", "xdotool", "openbox", "trayer"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            qInfo("SKIP: needs Xvfb, xdotool, openbox and trayer");
-            return 0;
-        }
-    }
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
-    if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(10'000))
-        return 1;
-    const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
-    qputenv("DISPLAY", display.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QProcess wm;
-    wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    wm.waitForStarted();
-    QTest::qWait(500);
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        AlertX11Test test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    wm.terminate();
-    wm.waitForFinished(5000);
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
-    return status;
+    return runUnderX<QApplication, AlertX11Test>(
+        argc, argv, {1024, 768}, true,
+        {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("openbox"),
+         QStringLiteral("trayer"), QStringLiteral("xlogo")});
 }
 
 #include "tst_alertx11.moc"

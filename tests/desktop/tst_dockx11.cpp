@@ -4,6 +4,8 @@
 #include <UserDefaults.h>
 #include <X11WindowSystem.h>
 
+#include <support/XServer.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
@@ -194,34 +196,11 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xlogo", "xterm", "xwininfo", "xprop"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-            qInfo("SKIP: needs Xvfb, openbox, xdotool, xlogo, xterm, xwininfo and xprop");
-            return 0;
-        }
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight),
-                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(10'000))
-        return 1;
-    const QString display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
-    qputenv("DISPLAY", display.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QProcess wm;
-    wm.start(QStringLiteral("openbox"), {});
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        DockX11Test test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    wm.terminate();
-    wm.waitForFinished(5000);
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
-    return status;
+    return runUnderX<QApplication, DockX11Test>(
+        argc, argv, {screenWidth, screenHeight}, true,
+        {QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"),
+         QStringLiteral("xlogo"), QStringLiteral("xterm"), QStringLiteral("xwininfo"),
+         QStringLiteral("xprop")});
 }
 
 #include "tst_dockx11.moc"

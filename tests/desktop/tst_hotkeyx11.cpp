@@ -1,5 +1,7 @@
 #include <HotkeyManager.h>
 
+#include <support/XServer.h>
+
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,8 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-QString display;
 
 void xdotool(const QStringList& args) {
     QProcess p;
@@ -91,7 +91,7 @@ private Q_SLOTS:
 
     void keysTakenByAnotherProgram() {
         // Another client holds the combination first.
-        xcb_connection_t* other = xcb_connect(qPrintable(display), nullptr);
+        xcb_connection_t* other = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
         QVERIFY(!xcb_connection_has_error(other));
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
         xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other);
@@ -125,30 +125,8 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        qInfo("SKIP: needs Xvfb and xdotool");
-        return 0;
-    }
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
-    if (!xvfb.waitForStarted() || !xvfb.waitForReadyRead(10'000))
-        return 1;
-    display = QLatin1Char(':') + QString::fromLatin1(xvfb.readLine()).trimmed();
-    qputenv("DISPLAY", display.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    int status = 0;
-    {
-        QGuiApplication app(argc, argv);
-        HotkeyX11Test test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
-    return status;
+    return runUnderX<QGuiApplication, HotkeyX11Test>(
+        argc, argv, {800, 600}, false, {QStringLiteral("Xvfb"), QStringLiteral("xdotool")});
 }
 
 #include "tst_hotkeyx11.moc"

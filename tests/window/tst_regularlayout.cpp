@@ -1,5 +1,6 @@
 #include <Account.h>
 #include <Api.h>
+#include <Brand.h>
 #include <ContentView.h>
 #include <DialHost.h>
 #include <DockHooks.h>
@@ -17,8 +18,8 @@
 #include <SignupNudge.h>
 #include <SignupPill.h>
 #include <Theme.h>
-#include <Tip.h>
 #include <TimerControls.h>
+#include <Tip.h>
 #include <UserDefaults.h>
 
 #include <QDir>
@@ -104,16 +105,17 @@ private Q_SLOTS:
         QTest::addColumn<double>("dial");
         QTest::addColumn<double>("gap");
         QTest::addColumn<bool>("beneath");
-        QTest::newRow("1080 x 720") << QSize(1080, 720) << false << 1080.0 << 302.4 << 32.4 << false;
-        QTest::newRow("1080 x 720, panel") << QSize(1080, 720) << true << 672.0 << 302.4 << 32.4
-                                           << true;
-        QTest::newRow("900 x 560, panel") << QSize(900, 560) << true << 492.0 << 260.0 << 25.2
-                                          << true;
-        QTest::newRow("899 x 900, panel") << QSize(899, 900) << true << 899.0 << 378.0 << 40.5
-                                          << false;
+        QTest::newRow("1080 x 720")
+            << QSize(1080, 720) << false << 1080.0 << 302.4 << 32.4 << false;
+        QTest::newRow("1080 x 720, panel")
+            << QSize(1080, 720) << true << 672.0 << 302.4 << 32.4 << true;
+        QTest::newRow("900 x 560, panel")
+            << QSize(900, 560) << true << 492.0 << 260.0 << 25.2 << true;
+        QTest::newRow("899 x 900, panel")
+            << QSize(899, 900) << true << 899.0 << 378.0 << 40.5 << false;
         QTest::newRow("400 x 1400") << QSize(400, 1400) << false << 400.0 << 352.0 << 52.0 << false;
-        QTest::newRow("1600 x 1300") << QSize(1600, 1300) << false << 1600.0 << 520.0 << 52.0
-                                     << false;
+        QTest::newRow("1600 x 1300")
+            << QSize(1600, 1300) << false << 1600.0 << 520.0 << 52.0 << false;
         QTest::newRow("360 x 560") << QSize(360, 560) << false << 360.0 << 260.0 << 25.2 << false;
     }
     // The dial keeps its size as the panel opens beside it in a roomy window, and the
@@ -156,8 +158,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("pinnedAfter");
         const std::optional<PanelView> none;
         const auto stats = std::optional(PanelView::stats);
-        QTest::newRow("no panel: the selected one opens pinned") << none << false << true << stats
-                                                                 << true;
+        QTest::newRow("no panel: the selected one opens pinned")
+            << none << false << true << stats << true;
         QTest::newRow("no panel, left pinned") << none << true << false << stats << true;
         QTest::newRow("open, not pinned: pins") << stats << false << false << stats << true;
         QTest::newRow("pinned, wide: unpins, stays") << stats << true << true << stats << false;
@@ -291,8 +293,8 @@ private Q_SLOTS:
         QCOMPARE(regular->sidebar(), nullptr);
         settle();
         shoot(QStringLiteral("note-nudge"));
-        QTest::mouseClick(regular->noteNudge(), Qt::LeftButton,
-                          {}, regular->noteNudge()->pillRect().center().toPoint());
+        QTest::mouseClick(regular->noteNudge(), Qt::LeftButton, {},
+                          regular->noteNudge()->pillRect().center().toPoint());
         QCOMPARE(shell->panel(), std::optional(PanelView::priorities));
         QVERIFY(!regular->noteNudge()->isShowing()); // the editor is in view now
         QCOMPARE(regular->sidebar()->noteLabel(), QStringLiteral("What are you working on?"));
@@ -321,7 +323,8 @@ private Q_SLOTS:
         QVERIFY(regular->signupNudge()->isShowing());
         settle();
         shoot(QStringLiteral("signup"));
-        QVERIFY(pill->geometry().right() + 1 + RegularHeader::pillEndInset + RegularHeader::spacing ==
+        QVERIFY(pill->geometry().right() + 1 + RegularHeader::pillEndInset +
+                    RegularHeader::spacing ==
                 regular->header()->pinButton()->x());
         regular->signupNudge()->acceptButton()->click();
         QVERIFY(SignupNudge::isDone(*defaults));
@@ -330,6 +333,117 @@ private Q_SLOTS:
         QVERIFY(!regular->signupNudge()->isShowing());
         QTest::mouseClick(pill, Qt::LeftButton);
         QCOMPARE(shell->panel(), std::optional(PanelView::account));
+    }
+
+    // In narrow windows the header's parts never overlap, the brand's name giving way first,
+    // and the two prompts share one place inside the window.
+    void narrowWindows_data() {
+        QTest::addColumn<QSize>("size");
+        for (int w : {360, 380, 400, 420, 450})
+            for (int h : {560, 580, 640, 720})
+                QTest::addRow("%d x %d", w, h) << QSize(w, h);
+    }
+    void narrowWindows() {
+        QFETCH(QSize, size);
+        QVERIFY(QTest::qWaitFor([&] { return account->sessionReady(); }, 10'000));
+        store->updateNoteText(store->ensureCurrentNote(), QStringLiteral("drafted the intro"));
+        RegularLayout* regular = build(size);
+        QVERIFY(regular);
+        RegularHeader* header = regular->header();
+        QVERIFY(header->signupPill()->isVisible());
+        const QList<QWidget*> parts{header->brand(), header->signupPill(),
+                                    header->pinButton(), header->compactButton()};
+        for (QWidget* part : parts)
+            QVERIFY(QRect(QPoint(), header->size()).contains(part->geometry()));
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            for (qsizetype j = i + 1; j < parts.size(); ++j)
+                QVERIFY2(!parts[i]->geometry().intersects(parts[j]->geometry()),
+                         qPrintable(QStringLiteral("%1 overlaps %2")
+                                        .arg(parts[i]->metaObject()->className(),
+                                             parts[j]->metaObject()->className())));
+        const QString name = header->brand()->shownName();
+        QVERIFY(name == QLatin1String("Larkspan") || name.endsWith(QChar(0x2026)));
+
+        // Idle with some history: the sign-up prompt; paused in a focus phase: the note
+        // prompt, in the same place.
+        auto pill = [&](QWidget* nudge) {
+            return QRect(nudge->mapTo(window.get(), QPoint()),
+                         QSize(nudge->width(), int(Nudge::pillHeight)));
+        };
+        QVERIFY(regular->signupNudge()->isShowing());
+        const QRect signup = pill(regular->signupNudge());
+        QVERIFY2(QRect(QPoint(), size).contains(signup),
+                 qPrintable(QStringLiteral("sign-up prompt at %1, %2")
+                                .arg(signup.top())
+                                .arg(signup.bottom() + 1)));
+        store->start();
+        store->pause();
+        QVERIFY(regular->noteNudge()->isShowing());
+        const QRect note = pill(regular->noteNudge());
+        QVERIFY(QRect(QPoint(), size).contains(note));
+        QCOMPARE(note.top(), signup.top());
+        QCOMPARE(note.top(),
+                 regular->controls()->mapTo(window.get(), QPoint()).y() +
+                     (regular->controls()->height() + TimerControls::rowSize.height()) / 2 + 20);
+    }
+
+    // The window's close, minimise and zoom buttons make way for the side panel over them,
+    // and come back as it goes.
+    void sidebarOverTheWindowButtons_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("380, open") << 380 << true << true;
+        QTest::newRow("483, open") << 483 << true << true;
+        QTest::newRow("484, open") << 484 << true << false;
+        QTest::newRow("380, closed") << 380 << false << false;
+        QTest::newRow("900, beside") << 900 << true << false;
+    }
+    void sidebarOverTheWindowButtons() {
+        QFETCH(int, width);
+        QFETCH(bool, open);
+        QFETCH(bool, covered);
+        QCOMPARE(RegularLayout::sidebarCoversButtons(width, open, 76), covered);
+    }
+    void windowButtonsMakeWay() {
+        RegularLayout* regular = build(QSize(420, 640));
+        QVERIFY(regular);
+        QTRY_VERIFY(!window->buttonsHidden());
+        shell->show(PanelView::stats);
+        QTRY_VERIFY(window->buttonsHidden());
+        settle();
+        shoot(QStringLiteral("420-panel"));
+        window->resize(700, 640);
+        QTRY_VERIFY(!window->buttonsHidden()); // wide enough: the panel ends right of them
+        window->resize(420, 640);
+        QTRY_VERIFY(window->buttonsHidden());
+        shell->close();
+        QTRY_VERIFY(!window->buttonsHidden());
+    }
+
+    // For review: narrow windows with both prompts' cases, at the screen's pixel density.
+    void narrowScreenshots() {
+        QVERIFY(QTest::qWaitFor([&] { return account->sessionReady(); }, 10'000));
+        store->updateNoteText(store->ensureCurrentNote(), QStringLiteral("drafted the intro"));
+        const QString dpr = QString::number(qApp->devicePixelRatio());
+        for (int w : {380, 420}) {
+            const QSize size(w, 580);
+            RegularLayout* regular = build(size);
+            QVERIFY(regular);
+            settle();
+            shoot(QStringLiteral("%1x580-signup@%2x").arg(w).arg(dpr));
+            store->start();
+            store->pause();
+            settle();
+            shoot(QStringLiteral("%1x580-note@%2x").arg(w).arg(dpr));
+            store->stop();
+            shell->show(PanelView::settings);
+            QTRY_VERIFY(window->buttonsHidden()); // the panel lies over them
+            settle();
+            shoot(QStringLiteral("%1x580-panel@%2x").arg(w).arg(dpr));
+            shell->close();
+            settle();
+        }
     }
 
     void screenshots() {

@@ -2,8 +2,8 @@
 
 #include <TestService.h>
 
-#include <Account.h>
 #include <Accent.h>
+#include <Account.h>
 #include <Api.h>
 #include <DisplayName.h>
 #include <MacPrefs.h>
@@ -19,6 +19,7 @@
 #include <Tip.h>
 #include <UserDefaults.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -43,17 +44,21 @@ struct Session {
 
     explicit Session(PomodoroStore& store) {
         service.addUser(QStringLiteral("  Ada Lovelace "), kEmail, kPassword);
-        api = std::make_unique<Api>(QUrl(service.origin()), dir.filePath(QStringLiteral("jar.json")));
+        api =
+            std::make_unique<Api>(QUrl(service.origin()), dir.filePath(QStringLiteral("jar.json")));
         account = std::make_unique<Account>(store, *api, defaults);
     }
     ~Session() {
         account.reset();
         api.reset();
     }
-    bool ready() { return QTest::qWaitFor([&] { return account->sessionReady(); }, 10'000); }
+    bool ready() {
+        return QTest::qWaitFor([&] { return account->sessionReady(); }, 10'000);
+    }
     bool signIn() {
         bool finished = false;
-        account->signIn(kEmail, kPassword, [&](const std::optional<ApiError>&) { finished = true; });
+        account->signIn(kEmail, kPassword,
+                        [&](const std::optional<ApiError>&) { finished = true; });
         return QTest::qWaitFor([&] { return finished; }, 10'000) && account->signedIn();
     }
 };
@@ -110,23 +115,43 @@ private Q_SLOTS:
         const auto stats = std::optional(PanelView::stats);
         const auto acct = std::optional(PanelView::account);
         // paused onBreak status panel ready signedIn history done quiet -> note signup
-        QTest::newRow("paused focus, no panel") << true << false << S::Paused << none << true << false << true << false << false << true << false;
-        QTest::newRow("paused focus, stats open") << true << false << S::Paused << stats << true << false << true << false << false << true << false;
-        QTest::newRow("paused focus, work open") << true << false << S::Paused << work << true << false << true << false << false << false << true;
-        QTest::newRow("running break") << false << true << S::Running << none << true << false << true << false << false << true << false;
-        QTest::newRow("paused break") << false << true << S::Paused << none << true << false << true << false << false << true << false;
-        QTest::newRow("idle break") << false << true << S::Idle << none << true << false << true << false << false << false << true;
-        QTest::newRow("idle focus") << false << false << S::Idle << none << true << false << true << false << false << false << true;
-        QTest::newRow("idle, work open") << false << false << S::Idle << work << true << false << true << false << false << false << true;
-        QTest::newRow("idle, account open") << false << false << S::Idle << acct << true << false << true << false << false << false << false;
-        QTest::newRow("running focus") << false << false << S::Running << none << true << false << true << false << false << false << false;
-        QTest::newRow("running focus, work open") << false << false << S::Running << work << true << false << true << false << false << false << false;
-        QTest::newRow("no history") << false << false << S::Idle << none << true << false << false << false << false << false << false;
-        QTest::newRow("answered before") << false << false << S::Idle << none << true << false << true << true << false << false << false;
-        QTest::newRow("session check running") << false << false << S::Idle << none << false << false << true << false << false << false << false;
-        QTest::newRow("signed in") << false << false << S::Idle << none << true << true << true << false << false << false << false;
-        QTest::newRow("quiet, paused") << true << false << S::Paused << none << true << false << true << false << true << false << false;
-        QTest::newRow("quiet, idle") << false << false << S::Idle << none << true << false << true << false << true << false << false;
+        QTest::newRow("paused focus, no panel") << true << false << S::Paused << none << true
+                                                << false << true << false << false << true << false;
+        QTest::newRow("paused focus, stats open")
+            << true << false << S::Paused << stats << true << false << true << false << false
+            << true << false;
+        QTest::newRow("paused focus, work open")
+            << true << false << S::Paused << work << true << false << true << false << false
+            << false << true;
+        QTest::newRow("running break") << false << true << S::Running << none << true << false
+                                       << true << false << false << true << false;
+        QTest::newRow("paused break") << false << true << S::Paused << none << true << false << true
+                                      << false << false << true << false;
+        QTest::newRow("idle break") << false << true << S::Idle << none << true << false << true
+                                    << false << false << false << true;
+        QTest::newRow("idle focus") << false << false << S::Idle << none << true << false << true
+                                    << false << false << false << true;
+        QTest::newRow("idle, work open") << false << false << S::Idle << work << true << false
+                                         << true << false << false << false << true;
+        QTest::newRow("idle, account open") << false << false << S::Idle << acct << true << false
+                                            << true << false << false << false << false;
+        QTest::newRow("running focus") << false << false << S::Running << none << true << false
+                                       << true << false << false << false << false;
+        QTest::newRow("running focus, work open")
+            << false << false << S::Running << work << true << false << true << false << false
+            << false << false;
+        QTest::newRow("no history") << false << false << S::Idle << none << true << false << false
+                                    << false << false << false << false;
+        QTest::newRow("answered before") << false << false << S::Idle << none << true << false
+                                         << true << true << false << false << false;
+        QTest::newRow("session check running") << false << false << S::Idle << none << false
+                                               << false << true << false << false << false << false;
+        QTest::newRow("signed in") << false << false << S::Idle << none << true << true << true
+                                   << false << false << false << false;
+        QTest::newRow("quiet, paused") << true << false << S::Paused << none << true << false
+                                       << true << false << true << false << false;
+        QTest::newRow("quiet, idle") << false << false << S::Idle << none << true << false << true
+                                     << false << true << false << false;
     }
     void nudgeConditions() {
         QFETCH(bool, paused);
@@ -149,8 +174,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("notes");
         QTest::addColumn<bool>("has");
         QTest::newRow("nothing") << 0 << QStringList() << false;
-        QTest::newRow("blank notes") << 0 << QStringList{QStringLiteral("  \n\t "), QString()} << false;
-        QTest::newRow("one written note") << 0 << QStringList{QStringLiteral(" \n"), QStringLiteral("\nx ")} << true;
+        QTest::newRow("blank notes")
+            << 0 << QStringList{QStringLiteral("  \n\t "), QString()} << false;
+        QTest::newRow("one written note")
+            << 0 << QStringList{QStringLiteral(" \n"), QStringLiteral("\nx ")} << true;
         QTest::newRow("one session") << 1 << QStringList() << true;
     }
     void history() {
@@ -172,15 +199,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("two words, blanks around") << " \tAda Lovelace  " << "ada@x.org" << "Ada";
-        QTest::newRow("name with at sign") << "ada@x.org" << "lovelace@x.org" << "lovelace";
-        QTest::newRow("empty name") << "" << "ada@x.org" << "ada";
-        QTest::newRow("blank name") << " \t " << "ada@x.org" << "ada";
-        QTest::newRow("email without at sign") << "" << "ada" << "ada";
-        QTest::newRow("email starting with at sign") << "" << "@x.org" << "x.org";
-        QTest::newRow("tab between words") << "Ada\tLovelace" << "a@x" << "Ada\tLovelace";
-        QTest::newRow("line break kept") << "\nAda B" << "a@x" << "\nAda";
-        QTest::newRow("nothing at all") << "" << "" << "";
+        QTest::newRow("two words, blanks around") << " \tAda Lovelace  "
+                                                  << "ada@x.org"
+                                                  << "Ada";
+        QTest::newRow("name with at sign") << "ada@x.org"
+                                           << "lovelace@x.org"
+                                           << "lovelace";
+        QTest::newRow("empty name") << ""
+                                    << "ada@x.org"
+                                    << "ada";
+        QTest::newRow("blank name") << " \t "
+                                    << "ada@x.org"
+                                    << "ada";
+        QTest::newRow("email without at sign") << ""
+                                               << "ada"
+                                               << "ada";
+        QTest::newRow("email starting with at sign") << ""
+                                                     << "@x.org"
+                                                     << "x.org";
+        QTest::newRow("tab between words") << "Ada\tLovelace"
+                                           << "a@x"
+                                           << "Ada\tLovelace";
+        QTest::newRow("line break kept") << "\nAda B"
+                                         << "a@x"
+                                         << "\nAda";
+        QTest::newRow("nothing at all") << ""
+                                        << ""
+                                        << "";
     }
     void displayNames() {
         QFETCH(QString, name);
@@ -205,8 +250,11 @@ private Q_SLOTS:
         FakeTime time;
         int notes = 0, accepts = 0, dismisses = 0;
         Sheet sheet(QSize(360, 120));
-        Nudge note(false, [&] { ++notes; }, {Lucide::pencilLine, QStringLiteral("What are you working on?")}, &sheet);
-        SignupNudge signup(false, [&] { ++accepts; }, [&] { ++dismisses; }, &sheet);
+        Nudge note(
+            false, [&] { ++notes; },
+            {Lucide::pencilLine, QStringLiteral("What are you working on?")}, &sheet);
+        SignupNudge signup(
+            false, [&] { ++accepts; }, [&] { ++dismisses; }, &sheet);
         signup.move(0, 50);
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
@@ -235,9 +283,24 @@ private Q_SLOTS:
                 on.append(tab->isOn());
             return on;
         };
+        // Assistive technology hears the same: tabs, the one on show selected.
+        auto selectedTabs = [&] {
+            QList<bool> selected;
+            for (TabButton* tab : sidebar.tabs()) {
+                QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(tab);
+                if (a11y->role() != QAccessible::PageTab || !a11y->state().selectable)
+                    return QList<bool>();
+                selected.append(a11y->state().selected);
+            }
+            return selected;
+        };
         QCOMPARE(onTabs(), (QList<bool>{true, false, false}));
+        QCOMPARE(selectedTabs(), onTabs());
+        QCOMPARE(QAccessible::queryAccessibleInterface(sidebar.tabs()[1])->text(QAccessible::Name),
+                 QStringLiteral("Stats"));
         shell->show(PanelView::settings);
         QCOMPARE(onTabs(), (QList<bool>{false, false, true}));
+        QCOMPARE(selectedTabs(), onTabs());
         QVERIFY(!Tip::of(sidebar.tabs()[2])->isEnabled());
         QVERIFY(Tip::of(sidebar.tabs()[0])->isEnabled());
         shell->setView(PanelView::account);
@@ -345,9 +408,11 @@ private Q_SLOTS:
         Sidebar::setPanelFactory({});
 
         Sheet sheet(QSize(360, 150));
-        Nudge note(true, [] {}, {Lucide::pencilLine, QStringLiteral("What are you working on?")}, &sheet);
+        Nudge note(
+            true, [] {}, {Lucide::pencilLine, QStringLiteral("What are you working on?")}, &sheet);
         note.move(20, 20);
-        SignupNudge signup(true, [] {}, [] {}, &sheet);
+        SignupNudge signup(
+            true, [] {}, [] {}, &sheet);
         signup.move(20, 80);
         sheet.shoot(time, QStringLiteral("nudges"));
     }

@@ -199,6 +199,29 @@ private Q_SLOTS:
         QCOMPARE(MainWindow::parseFrame(text).has_value(), usable);
     }
 
+    // The window may be made as small as its content allows, from the start on, and follows
+    // the content's limit; a docked window keeps the fixed size docking gave it.
+    void minimumFollowsTheContent() {
+        MainWindow window(*defaults);
+        auto* content = new QWidget;
+        content->setMinimumSize(90, 40);
+        window.setContent(content);
+        QCOMPARE(window.minimumSize(), QSize(90, 40));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        content->setMinimumSize(90, 0);
+        QTRY_COMPARE(window.minimumSize(), QSize(90, 0));
+
+        window.setResizable(false);
+        window.setFixedSize(300, 48);
+        content->setMinimumSize(90, 40);
+        QCoreApplication::processEvents();
+        QCOMPARE(window.minimumSize(), QSize(300, 48));
+        window.setMaximumSize(WindowConfigurator::undockedMaximum);
+        window.setResizable(true);
+        QCOMPARE(window.minimumSize(), QSize(90, 40));
+    }
+
     void closeButtonHides() {
         MainWindow window(*defaults);
         window.show();

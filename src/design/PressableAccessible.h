@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class Pressable;
+
+// What assistive technology is told about a custom control: a button that can be pressed, a
+// switch that can be toggled and reports whether it is on, or a tab that reports whether it
+// is selected. The control's name comes from its accessible name (its title or tooltip).
+class PressableAccessible : public QAccessibleWidget {
+public:
+    explicit PressableAccessible(Pressable* control);
+
+    // Installed once, by the first control made; answers for every Pressable.
+    static QAccessibleInterface* factory(const QString& className, QObject* object);
+
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+    QString text(QAccessible::Text t) const override;
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+    QStringList keyBindingsForAction(const QString& actionName) const override;
+
+private:
+    Pressable* control() const;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <Account.h>
+#include <Api.h>
+#include <MacPrefs.h>
+#include <PomodoroStore.h>
+#include <Shell.h>
+#include <UserDefaults.h>
+
+#include <QUrl>
+
+// What a main view runs on, fresh for each test: user defaults and a store that keep no file,
+// the preferences, the side-panel shell and an account whose service address refuses at once,
+// so nothing talks to a service. Members are made in this order and go in reverse.
+struct ViewModel {
+    UserDefaults defaults{QString()};
+    MacPrefs prefs{defaults};
+    Shell shell{prefs};
+    PomodoroStore store{QString()};
+    Api api{QUrl(QStringLiteral("https://127.0.0.1:1")), QString()};
+    Account account{store, api, defaults};
+};

@@ -6,8 +6,10 @@
 #include <PomodoroStore.h>
 #include <SessionAlert.h>
 #include <SettingsPanel.h>
+#include <Shell.h>
 #include <Sidebar.h>
 #include <StatsPanel.h>
+#include <WorkPanel.h>
 #include <XdgAutostart.h>
 
 #include <QWidget>
@@ -16,8 +18,16 @@ namespace SidePanels {
 
 namespace {
 
-QWidget* workPanel(Sidebar&) {
-    return nullptr;
+QWidget* workPanel(Sidebar& sidebar) {
+    auto* panel = new WorkPanel(sidebar.store(), sidebar.noteLabel(), sidebar.shell().noteFocus(),
+                                sidebar.panelMinHeight(), sidebar.scrollArea());
+    Sidebar::setBleeds(panel);
+    QObject::connect(&sidebar, &Sidebar::noteLabelChanged, panel, &WorkPanel::setNoteLabel);
+    QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel, &WorkPanel::setMinHeight);
+    Shell* shell = &sidebar.shell();
+    QObject::connect(shell, &Shell::noteFocusChanged, panel,
+                     [panel, shell] { panel->setFocusRequest(shell->noteFocus()); });
+    return panel;
 }
 
 QWidget* statsPanel(Sidebar& sidebar) {

@@ -32,6 +32,15 @@ bool isBlank(const QString& text) {
     return text.trimmed().isEmpty();
 }
 
+// A title as one note line: each line break becomes a space, so the line that a check-off
+// appends is the line that its undo finds and takes out again.
+QString oneLine(QString title) {
+    title.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar br : {QChar(u'\n'), QChar(u'\r'), QChar(0x2028), QChar(0x2029)})
+        title.replace(br, QLatin1Char(' '));
+    return title;
+}
+
 // Whole seconds left, rounded up; a damaged state file can hold any double, so the count is
 // clamped into what the clock texts can show instead of overflowing.
 qint64 wholeSecondsUp(double ms) {
@@ -177,7 +186,9 @@ std::optional<Note> PomodoroStore::currentNote() const {
 }
 
 QString PomodoroStore::ensureCurrentNote() {
-    if (m_timer.noteId)
+    // A link to a note that is gone (a sync or a damaged file can leave one) counts as no
+    // note: the typing that asked for a note would otherwise go nowhere.
+    if (m_timer.noteId && noteText(*m_timer.noteId))
         return *m_timer.noteId;
     const QString id = uid();
     const double now = nowMs();
@@ -267,9 +278,9 @@ void PomodoroStore::completeTask(const QString& id) {
         return;
     const qsizetype index = it - m_tasks.begin();
     const PriorityTask task = *it;
-    const bool hadNote = m_timer.noteId.has_value();
+    const bool hadNote = currentNote().has_value();
     const QString noteId = ensureCurrentNote();
-    const QString line = QStringLiteral("- [x] ") + task.title;
+    const QString line = QStringLiteral("- [x] ") + oneLine(task.title);
     if (const auto text = noteText(noteId))
         setNoteText(noteId, text->isEmpty() ? line : *text + QLatin1Char('\n') + line);
     QList<PriorityTask> tasks = m_tasks;

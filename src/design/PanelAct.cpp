@@ -36,6 +36,12 @@ PanelAct& PanelAct::setOn(bool on) {
     return *this;
 }
 
+PanelAct& PanelAct::setName(const QString& name) {
+    m_fields.name = name;
+    installTip();
+    return *this;
+}
+
 PanelAct& PanelAct::setTipAlign(Qt::Alignment align) {
     m_fields.tipAlign = align;
     installTip();

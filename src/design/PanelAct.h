@@ -27,6 +27,8 @@ public:
     // Setters return the action, so a caller can chain them after construction.
     PanelAct& setIcon(Lucide icon, double size = 15, double stroke = 1.75, bool filled = false);
     PanelAct& setOn(bool on);
+    // The tooltip and accessible name.
+    PanelAct& setName(const QString& name);
     PanelAct& setTipAlign(Qt::Alignment align);
 
     QSize sizeHint() const override { return {28, 28}; }

@@ -45,8 +45,13 @@ void PanelMenu::setItems(QList<PanelMenuItem> items) {
         row->deleteLater();
     }
     m_items = std::move(items);
-    for (const PanelMenuItem& item : std::as_const(m_items))
-        layout()->addWidget(new PanelMenuRow(item, this));
+    for (const PanelMenuItem& item : std::as_const(m_items)) {
+        auto* row = new PanelMenuRow(item, this);
+        layout()->addWidget(row);
+        // A row added to a menu on screen would otherwise show only later, and the height
+        // below would leave it out.
+        row->show();
+    }
     layout()->activate();
     // Width is fixed; the layout gives the height.
     setFixedHeight(layout()->totalSizeHint().height());

@@ -29,6 +29,7 @@ constexpr int contentTop = 4;
 constexpr int contentSide = 32;
 constexpr int contentBottom = 28;
 constexpr int fadeHeight = 20;
+constexpr char bleedProperty[] = "larkspanSidebarBleed";
 
 Sidebar::PanelFactory& sharedFactory() {
     static Sidebar::PanelFactory factory;
@@ -47,7 +48,8 @@ public:
     }
     QSize sizeHint() const override {
         const QFontMetricsF metrics(Theme::ui(12.5));
-        return {int(std::ceil(metrics.horizontalAdvance(m_name))), int(std::ceil(metrics.height()))};
+        return {int(std::ceil(metrics.horizontalAdvance(m_name))),
+                int(std::ceil(metrics.height()))};
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
@@ -98,6 +100,14 @@ protected:
 };
 } // namespace
 
+void Sidebar::setBleeds(QWidget* panel) {
+    panel->setProperty(bleedProperty, true);
+}
+
+bool Sidebar::bleeds(const QWidget* panel) {
+    return panel && panel->property(bleedProperty).toBool();
+}
+
 void Sidebar::setPanelFactory(PanelFactory factory) {
     sharedFactory() = std::move(factory);
 }
@@ -105,8 +115,8 @@ void Sidebar::setPanelFactory(PanelFactory factory) {
 Sidebar::Sidebar(PomodoroStore& store, Account& account, Shell& shell, const QString& noteLabel,
                  bool beneath, bool shown, double glow, QWidget* parent)
     : QWidget(parent), m_store(store), m_account(account), m_shell(shell), m_noteLabel(noteLabel),
-      m_beneath(beneath), m_shown(shown), m_factory(sharedFactory()),
-      m_panelView(shell.view()), m_shownLevel(shown ? 1.0 : 0.0, this), m_entry(1.0, this) {
+      m_beneath(beneath), m_shown(shown), m_factory(sharedFactory()), m_panelView(shell.view()),
+      m_shownLevel(shown ? 1.0 : 0.0, this), m_entry(1.0, this) {
     setFixedWidth(int(Theme::sidebarWidth));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -132,7 +142,8 @@ Sidebar::Sidebar(PomodoroStore& store, Account& account, Shell& shell, const QSt
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);
     m_contentLayout = new QVBoxLayout(m_content);
-    m_contentLayout->setContentsMargins(contentSide, contentTop, contentSide, contentBottom);
+    m_contentLayout->setContentsMargins(contentSide - panelBleed, contentTop,
+                                        contentSide - panelBleed, contentBottom);
     m_contentLayout->setSpacing(0);
     m_scroll->setWidget(m_content);
     column->addWidget(m_scroll, 1);
@@ -171,8 +182,8 @@ void Sidebar::buildTabRow(QVBoxLayout* column) {
     auto* tabs = new QHBoxLayout;
     tabs->setSpacing(2);
     for (PanelView tab : PanelViews::tabs) {
-        auto* button = new TabButton(tab, tab == m_shell.view(), [this, tab] { m_shell.open(tab); },
-                                     row);
+        auto* button = new TabButton(
+            tab, tab == m_shell.view(), [this, tab] { m_shell.open(tab); }, row);
         tabs->addWidget(button, 0, Qt::AlignVCenter);
         m_tabs.append(button);
     }
@@ -191,9 +202,10 @@ void Sidebar::buildFooter() {
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
     if (const auto& user = m_account.user()) {
-        line->addWidget(new NameButton(displayName(*user), [this] { m_shell.open(PanelView::account); },
-                                       m_footer),
-                        0, Qt::AlignVCenter);
+        line->addWidget(
+            new NameButton(
+                displayName(*user), [this] { m_shell.open(PanelView::account); }, m_footer),
+            0, Qt::AlignVCenter);
         line->addStretch(1);
         PanelButton::Fields out;
         out.title = QStringLiteral("Sign out");
@@ -281,10 +293,12 @@ void Sidebar::showPanel(bool animated) {
     delete m_panelHolder;
     m_panelHolder = nullptr;
     m_panel = m_factory ? m_factory(m_panelView, *this) : nullptr;
+    // The content is laid out wide enough for a panel that bleeds; others keep to the column.
+    const int side = bleeds(m_panel) ? 0 : panelBleed;
     if (m_panelView == PanelView::account) {
         m_panelHolder = new QWidget(m_content);
         auto* column = new QVBoxLayout(m_panelHolder);
-        column->setContentsMargins(0, 0, 0, 0);
+        column->setContentsMargins(side, 0, side, 0);
         column->setSpacing(0);
         auto* heading = new QLabel(PanelViews::title(PanelView::account), m_panelHolder);
         heading->setFont(Theme::ui(15, QFont::DemiBold));
@@ -299,7 +313,7 @@ void Sidebar::showPanel(bool animated) {
     } else if (m_panel) {
         m_panelHolder = new QWidget(m_content);
         auto* column = new QVBoxLayout(m_panelHolder);
-        column->setContentsMargins(0, 0, 0, 0);
+        column->setContentsMargins(side, 0, side, 0);
         column->addWidget(m_panel);
         column->addStretch(1);
     }
@@ -324,8 +338,8 @@ void Sidebar::applyMotion() {
 
     const double entry = m_entry.value();
     const int shift = int(std::lround(entryShift * (1 - entry)));
-    m_contentLayout->setContentsMargins(contentSide + shift, contentTop, contentSide - shift,
-                                        contentBottom);
+    m_contentLayout->setContentsMargins(contentSide - panelBleed + shift, contentTop,
+                                        contentSide - panelBleed - shift, contentBottom);
     if (m_panelHolder)
         setWidgetOpacity(m_panelHolder, std::max(entry, 0.001));
 }

@@ -70,6 +70,14 @@ public:
     SidebarShadow* dropShadow() const { return m_shadow; }
     SidebarEdge* edge() const { return m_edge; }
 
+    // Room on each side of the panel column that a panel may draw into, so that row
+    // highlights reach past the text they frame. A panel that does is marked with
+    // setBleeds() and is laid out that much wider than the column, keeping its text inside
+    // by itself; every other panel is laid out on the column.
+    static constexpr int panelBleed = 10;
+    static void setBleeds(QWidget* panel);
+    static bool bleeds(const QWidget* panel);
+
     static constexpr double entryShift = 14;
     static constexpr double hiddenShift = 36;
 

@@ -76,7 +76,8 @@ private Q_SLOTS:
         QTest::newRow("one line") << QStringLiteral("plan") << QStringLiteral("plan\n- [x] A");
         QTest::newRow("ends with newline")
             << QStringLiteral("plan\n") << QStringLiteral("plan\n\n- [x] A");
-        QTest::newRow("blank counts as text") << QStringLiteral(" ") << QStringLiteral(" \n- [x] A");
+        QTest::newRow("blank counts as text")
+            << QStringLiteral(" ") << QStringLiteral(" \n- [x] A");
     }
     void completionLineJoinsNote() {
         QFETCH(QString, before);
@@ -95,6 +96,55 @@ private Q_SLOTS:
         QVERIFY(store.undoCompleteTask());
         QCOMPARE(store.currentNote()->text, before);
         QVERIFY(store.timer().noteId);
+    }
+
+    void titleWithLineBreaksWritesOneLine_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("line feed") << QStringLiteral("a\nb") << QStringLiteral("- [x] a b");
+        QTest::newRow("crlf") << QStringLiteral("a\r\nb") << QStringLiteral("- [x] a b");
+        QTest::newRow("cr and separators")
+            << QStringLiteral("a\rb\u2028c\u2029d") << QStringLiteral("- [x] a b c d");
+        QTest::newRow("two feeds") << QStringLiteral("a\n\nb") << QStringLiteral("- [x] a  b");
+    }
+    void titleWithLineBreaksWritesOneLine() {
+        QFETCH(QString, title);
+        QFETCH(QString, line);
+        ManualClock clock;
+        RecordingStore store;
+        // A title from a sync may hold line breaks; addTask only trims the ends.
+        store.setTasks({PriorityTask{QStringLiteral("t"), title}});
+        const QString id = store.ensureCurrentNote();
+        store.updateNoteText(id, QStringLiteral("plan"));
+        store.completeTask(QStringLiteral("t"));
+        QCOMPARE(store.currentNote()->text, QStringLiteral("plan\n") + line);
+        QVERIFY(store.undoCompleteTask());
+        QCOMPARE(store.currentNote()->text, QStringLiteral("plan"));
+        QCOMPARE(store.tasks(), (QList<PriorityTask>{{QStringLiteral("t"), title}}));
+    }
+
+    void danglingNoteLinkCountsAsNone() {
+        ManualClock clock(5000);
+        RecordingStore store;
+        TimerState t = store.timer();
+        t.noteId = QStringLiteral("gone");
+        store.setTimer(t);
+        store.take();
+        const QString id = store.ensureCurrentNote();
+        QVERIFY(id != QStringLiteral("gone"));
+        QCOMPARE(store.timer().noteId, std::optional(id));
+        QCOMPARE(store.notes().size(), 1);
+        QCOMPARE(store.take(), QStringLiteral("nt"));
+
+        // A check-off over a dangling link creates its note, and its undo takes it away.
+        store.setTimer(t);
+        store.setNotes({});
+        store.seedTasks({QStringLiteral("A")});
+        store.completeTask(QStringLiteral("id-A"));
+        QCOMPARE(store.currentNote()->text, QStringLiteral("- [x] A"));
+        QVERIFY(store.undoCompleteTask());
+        QVERIFY(store.notes().isEmpty());
+        QVERIFY(!store.timer().noteId);
     }
 
     void undoBringsBackOnlyTheLast() {

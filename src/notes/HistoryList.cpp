@@ -1,0 +1,362 @@
+#include "HistoryList.h"
+
+#include "DisclosureRow.h"
+#include "HistoryRows.h"
+#include "NotesExport.h"
+#include "Stamp.h"
+
+#include <FrameClock.h>
+#include <PanelAct.h>
+#include <PanelEmpty.h>
+#include <PanelField.h>
+#include <PanelText.h>
+#include <PomodoroStore.h>
+#include <RGBAColor.h>
+#include <Theme.h>
+#include <Time.h>
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+// Everything but the header's hover and the note rows keeps to the text column, this far
+// inside the section.
+constexpr int inset = 10;
+
+// Fades the open part in by covering it with the panel's surface, less and less. An opacity
+// effect would draw the whole list, however long, into a picture on every frame; the cover
+// costs what is on screen.
+class Veil : public QWidget {
+public:
+    Veil(const Animated<double>& reveal, QWidget* parent) : QWidget(parent), m_reveal(reveal) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter(this).fillRect(event->rect(),
+                                toQColor(Theme::panel.opacity(1 - m_reveal.value())));
+    }
+
+private:
+    const Animated<double>& m_reveal;
+};
+
+// The days of a list, newest first, with their headings seen from `today`.
+template <typename Entry>
+QList<HistoryRows::Day> dayHeadings(const QList<Entry>& entries, double Entry::*at, double today) {
+    QList<double> times;
+    times.reserve(entries.size());
+    for (const Entry& entry : entries)
+        times.append(entry.*at);
+    QList<HistoryRows::Day> days;
+    for (const HistoryModel::DayRun& run : HistoryModel::dayRuns(times))
+        days.append({Stamp::dayLabel(run.day, today), run.count});
+    return days;
+}
+
+bool sameText(const QString& a, const QString& b) {
+    // Notes that did not change share their text with the last list: no need to read it.
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+} // namespace
+
+HistoryList::HistoryList(PomodoroStore& store, const std::optional<QString>& editingId,
+                         std::function<void(const QString&)> onEdit, bool open,
+                         std::function<void()> onToggle, QWidget* parent)
+    : QWidget(parent), m_store(store), m_editingId(editingId), m_onEdit(std::move(onEdit)),
+      m_onToggle(std::move(onToggle)), m_open(open), m_reveal(open ? 1.0 : 0.0, this) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* headerRow = new QWidget(this);
+    auto* headerLine = new QHBoxLayout(headerRow);
+    headerLine->setContentsMargins(0, 8, inset, 0);
+    headerLine->setSpacing(8);
+    m_header = new DisclosureRow(
+        {15, 8, 12.5, 34},
+        [this] {
+            if (m_onToggle)
+                m_onToggle();
+        },
+        headerRow);
+    headerLine->addWidget(m_header, 1);
+    PanelAct::Fields done;
+    done.icon = Lucide::listChecks;
+    done.action = [this] { setShowDone(!m_showDone); };
+    m_doneToggle = new PanelAct(done, headerRow);
+    headerLine->addWidget(m_doneToggle);
+    PanelAct::Fields out;
+    out.icon = Lucide::download;
+    out.name = QStringLiteral("Export all notes as markdown");
+    out.size = 14;
+    out.action = [this] { exportAll(); };
+    m_export = new PanelAct(out, headerRow);
+    headerLine->addWidget(m_export);
+    column->addWidget(headerRow);
+
+    m_openPart = new QWidget(this);
+    auto* open_ = new QVBoxLayout(m_openPart);
+    open_->setContentsMargins(0, 0, 0, 0);
+    open_->setSpacing(0);
+    m_searchBox = new QWidget(m_openPart);
+    auto* searchLine = new QVBoxLayout(m_searchBox);
+    searchLine->setContentsMargins(inset, 8, inset, 4);
+    m_search = new PanelField(QString(), false, m_searchBox);
+    connect(m_search, &PanelField::textChanged, this, &HistoryList::setQuery);
+    searchLine->addWidget(m_search);
+    open_->addWidget(m_searchBox);
+    m_emptyBox = new QWidget(m_openPart);
+    auto* emptyLine = new QVBoxLayout(m_emptyBox);
+    emptyLine->setContentsMargins(inset, 8, inset, 0);
+    m_empty = new PanelEmpty(QString(), QString(), false, m_emptyBox);
+    emptyLine->addWidget(m_empty);
+    open_->addWidget(m_emptyBox);
+    HistoryRows::Actions actions;
+    actions.onEdit = [this](const QString& id) {
+        if (m_onEdit)
+            m_onEdit(id);
+    };
+    actions.onDelete = [this](const QString& id) { m_store.deleteNote(id); };
+    m_rows = new HistoryRows(std::move(actions), m_openPart);
+    m_rows->setEditingId(editingId);
+    open_->addWidget(m_rows);
+    column->addWidget(m_openPart);
+    m_veil = new Veil(m_reveal, m_openPart);
+    m_openPart->installEventFilter(this);
+
+    connect(&m_store, &PomodoroStore::notesChanged, this, &HistoryList::storeChanged);
+    connect(&m_store, &PomodoroStore::timerChanged, this, &HistoryList::storeChanged);
+    connect(&m_store, &PomodoroStore::settingsChanged, this,
+            [this] { m_rows->setCodeColor(m_store.settings().breakColor()); });
+    m_rows->setCodeColor(m_store.settings().breakColor());
+    m_header->setOpen(open);
+    recompute();
+}
+
+HistoryList::~HistoryList() = default;
+
+bool HistoryList::eventFilter(QObject* watched, QEvent* event) {
+    // The veil covers the open part as it grows.
+    if (watched == m_openPart && event->type() == QEvent::Resize)
+        m_veil->resize(m_openPart->size());
+    return QWidget::eventFilter(watched, event);
+}
+
+PanelAct* HistoryList::doneToggle() const {
+    return m_doneToggle->isVisibleTo(this) ? m_doneToggle : nullptr;
+}
+
+PanelAct* HistoryList::exportButton() const {
+    return m_export->isVisibleTo(this) ? m_export : nullptr;
+}
+
+PanelField* HistoryList::searchField() const {
+    return m_open && m_searchBox->isVisibleTo(m_openPart) ? m_search : nullptr;
+}
+
+PanelEmpty* HistoryList::emptyState() const {
+    return m_open && m_emptyBox->isVisibleTo(m_openPart) ? m_empty : nullptr;
+}
+
+void HistoryList::setEditingId(const std::optional<QString>& id) {
+    m_editingId = id;
+    m_rows->setEditingId(id);
+}
+
+void HistoryList::setOpen(bool open) {
+    if (open == m_open)
+        return;
+    m_open = open;
+    m_header->setOpen(open);
+    // The open part fades in; closing takes it away at once.
+    if (open) {
+        m_reveal.set(0);
+        m_reveal.animate(1, Theme::ease(0.3));
+        followFrames();
+    } else {
+        m_reveal.set(0);
+    }
+    refreshOpenPart();
+}
+
+void HistoryList::followFrames() {
+    if (window() == this || m_frames)
+        return;
+    m_veil->resize(m_openPart->size());
+    m_veil->show();
+    m_veil->raise();
+    m_frames = connect(FrameClock::of(this), &FrameClock::frame, this, [this] {
+        m_veil->update();
+        if (!m_reveal.isAnimating()) {
+            m_veil->hide();
+            disconnect(std::exchange(m_frames, {}));
+        }
+    });
+}
+
+void HistoryList::setQuery(const QString& query) {
+    if (query == m_query)
+        return;
+    m_query = query;
+    m_search->setText(query);
+    refreshOpenPart();
+}
+
+void HistoryList::setShowDone(bool showDone) {
+    if (showDone == m_showDone)
+        return;
+    m_showDone = showDone;
+    refreshOpenPart();
+}
+
+HistoryList::Facts& HistoryList::factsOf(const Note& note) {
+    Facts& facts = m_facts[note.id];
+    if (!sameText(facts.text, note.text) || facts.createdAt != note.createdAt) {
+        facts = Facts{note.text, note.createdAt, HistoryModel::isBlankNote(note.text), {}, {}};
+    }
+    return facts;
+}
+
+const QList<DoneItem>& HistoryList::doneOf(const Note& note) {
+    Facts& facts = factsOf(note);
+    if (!facts.done)
+        facts.done = HistoryModel::doneItemsOf(note);
+    return *facts.done;
+}
+
+const QString& HistoryList::searchableOf(const Note& note) {
+    Facts& facts = factsOf(note);
+    if (!facts.searchable)
+        facts.searchable = HistoryModel::searchable(note.text);
+    return *facts.searchable;
+}
+
+bool HistoryList::onlySessionNoteTyped() const {
+    const QList<Note>& notes = m_store.notes();
+    if (notes.size() != m_notes.size() || m_store.timer().noteId != m_currentId)
+        return false;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const Note& now = notes[i];
+        const Note& was = m_notes[i];
+        if (!sameText(now.id, was.id) || now.createdAt != was.createdAt)
+            return false;
+        if (m_currentId != now.id && !sameText(now.text, was.text))
+            return false;
+    }
+    return true;
+}
+
+void HistoryList::storeChanged() {
+    // The common case, a keystroke in the session note: the earlier notes are as they were,
+    // and only the session note's completed priorities may have changed.
+    if (onlySessionNoteTyped()) {
+        const std::optional<Note> current = m_store.currentNote();
+        const QList<DoneItem> done = current ? doneOf(*current) : QList<DoneItem>();
+        m_notes = m_store.notes();
+        // Past midnight the day headings read differently ("Today" becomes "Yesterday").
+        const bool newDay = m_open && nowMs() >= m_headingsUntil;
+        if (done == m_sessionDone && !newDay)
+            return;
+        m_sessionDone = done;
+        refreshOpenPart();
+        return;
+    }
+    recompute();
+}
+
+void HistoryList::recompute() {
+    const QList<Note>& notes = m_store.notes();
+    m_notes = notes;
+    m_currentId = m_store.timer().noteId;
+    const std::optional<Note> current = m_store.currentNote();
+    m_sessionDone = current ? doneOf(*current) : QList<DoneItem>();
+    m_order = HistoryModel::newestFirst(notes);
+    m_earlier.clear();
+    m_earlier.reserve(m_order.size());
+    QSet<QString> ids;
+    for (const qsizetype i : std::as_const(m_order)) {
+        ids.insert(notes[i].id);
+        if (notes[i].id != m_currentId && !factsOf(notes[i]).blank)
+            m_earlier.append(i);
+    }
+    // Forget what was kept for notes that are gone.
+    m_facts.removeIf([&](const auto& entry) { return !ids.contains(entry.key()); });
+    m_header->setText(QStringLiteral("Previous notes"),
+                      m_earlier.isEmpty() ? QString() : QString::number(m_earlier.size()));
+    refreshOpenPart();
+}
+
+void HistoryList::refreshOpenPart() {
+    m_doneToggle->setVisible(false);
+    m_export->setVisible(m_open && !m_earlier.isEmpty());
+    if (!m_open) {
+        m_openPart->hide();
+        return;
+    }
+    const QList<Note>& notes = m_notes;
+    bool anyDone = false;
+    for (const qsizetype i : std::as_const(m_order))
+        if (!doneOf(notes[i]).isEmpty()) {
+            anyDone = true;
+            break;
+        }
+    m_doneToggle->setVisible(anyDone || m_showDone);
+    m_doneToggle->setOn(m_showDone)
+        .setName(m_showDone ? QStringLiteral("Show notes")
+                            : QStringLiteral("Show completed priorities"));
+
+    const QString key = HistoryModel::searchKey(m_query);
+    const double today = startOfDay(nowMs());
+    m_headingsUntil = startOfDay(today + 30 * 3'600'000.0);
+    QList<HistoryRows::Day> days;
+    qsizetype entries = 0;
+    qsizetype shown = 0;
+    if (m_showDone) {
+        QList<DoneItem> items;
+        for (const qsizetype i : std::as_const(m_order)) {
+            const QList<DoneItem>& done = doneOf(notes[i]);
+            entries += done.size();
+            for (const DoneItem& item : done)
+                if (key.isEmpty() ||
+                    HistoryModel::matches(HistoryModel::searchable(item.title), key))
+                    items.append(item);
+        }
+        days = dayHeadings(items, &DoneItem::at, today);
+        m_rows->showDone(items, days);
+        shown = items.size();
+    } else {
+        QList<Note> shownNotes;
+        for (const qsizetype i : std::as_const(m_earlier))
+            if (key.isEmpty() || HistoryModel::matches(searchableOf(notes[i]), key))
+                shownNotes.append(notes[i]);
+        entries = m_earlier.size();
+        days = dayHeadings(shownNotes, &Note::createdAt, today);
+        m_rows->showNotes(shownNotes, days);
+        shown = shownNotes.size();
+    }
+
+    m_searchBox->setVisible(HistoryModel::showsSearch(entries, m_query));
+    m_search->lineEdit()->setPlaceholderText(m_showDone ? QStringLiteral("Search completed")
+                                                        : QStringLiteral("Search notes"));
+    m_search->setAccessibleName(m_search->lineEdit()->placeholderText());
+    const HistoryModel::EmptyText empty = HistoryModel::emptyText(m_showDone, m_query);
+    m_empty->titleText()->setText(empty.title);
+    m_empty->detailText()->setText(empty.detail);
+    m_emptyBox->setVisible(shown == 0);
+    m_rows->setVisible(shown > 0);
+    m_openPart->show();
+}
+
+void HistoryList::exportAll() {
+    QList<Note> earlier;
+    earlier.reserve(m_earlier.size());
+    for (const qsizetype i : std::as_const(m_earlier))
+        earlier.append(m_notes[i]);
+    NotesExport::save(this, HistoryModel::exportText(earlier));
+}

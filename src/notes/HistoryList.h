@@ -1,0 +1,109 @@
+#pragma once
+
+#include "HistoryModel.h"
+
+#include <Animated.h>
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class DisclosureRow;
+class HistoryRows;
+class PanelAct;
+class PanelEmpty;
+class PanelField;
+class PomodoroStore;
+
+// The history under the session note: a header that opens it ("Previous notes" and how many
+// there are) and, while open, the earlier notes or the completed priorities grouped by day,
+// with a search, a switch between the two lists and an export of all earlier notes. It reads
+// the store and deletes notes; editing a note and opening the section are left to the owner
+// (`onEdit`, `onToggle`), which tells it back through setEditingId and setOpen.
+//
+// Typing in the session note changes the notes many times a second, so the section keeps
+// what it derives from each note (by id and text) and works out again only what a change
+// really touched: a keystroke in the session note costs one pass over the list.
+class HistoryList : public QWidget {
+    Q_OBJECT
+public:
+    HistoryList(PomodoroStore& store, const std::optional<QString>& editingId,
+                std::function<void(const QString&)> onEdit, bool open,
+                std::function<void()> onToggle, QWidget* parent = nullptr);
+    ~HistoryList() override;
+
+    void setEditingId(const std::optional<QString>& id);
+    bool isOpen() const { return m_open; }
+    void setOpen(bool open);
+
+    QString query() const { return m_query; }
+    void setQuery(const QString& query);
+    bool showsDone() const { return m_showDone; }
+    void setShowDone(bool showDone);
+
+    // How many earlier notes there are (the header's number).
+    qsizetype earlierCount() const { return m_earlier.size(); }
+    // Saves every earlier note into one Markdown file the user picks.
+    void exportAll();
+
+    DisclosureRow* header() const { return m_header; }
+    // The parts on show; null while hidden.
+    PanelAct* doneToggle() const;
+    PanelAct* exportButton() const;
+    PanelField* searchField() const;
+    PanelEmpty* emptyState() const;
+    HistoryRows* rows() const { return m_rows; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Facts {
+        QString text;
+        double createdAt = 0;
+        bool blank = false;
+        std::optional<QString> searchable;
+        std::optional<QList<DoneItem>> done;
+    };
+
+    void storeChanged();
+    bool onlySessionNoteTyped() const;
+    void recompute();
+    void refreshOpenPart();
+    Facts& factsOf(const Note& note);
+    const QList<DoneItem>& doneOf(const Note& note);
+    const QString& searchableOf(const Note& note);
+    void followFrames();
+
+    PomodoroStore& m_store;
+    std::optional<QString> m_editingId;
+    std::function<void(const QString&)> m_onEdit;
+    std::function<void()> m_onToggle;
+    bool m_open;
+    QString m_query;
+    bool m_showDone = false;
+
+    // What the lists were last worked out from.
+    QList<Note> m_notes;
+    std::optional<QString> m_currentId;
+    QList<DoneItem> m_sessionDone;
+    QHash<QString, Facts> m_facts;
+    QList<qsizetype> m_order;   // all notes, newest first
+    QList<qsizetype> m_earlier; // the earlier notes, newest first
+    double m_headingsUntil = 0; // the next midnight after the day headings were worked out
+
+    DisclosureRow* m_header;
+    PanelAct* m_doneToggle;
+    PanelAct* m_export;
+    QWidget* m_openPart;
+    QWidget* m_searchBox;
+    PanelField* m_search;
+    QWidget* m_emptyBox;
+    PanelEmpty* m_empty = nullptr;
+    HistoryRows* m_rows;
+    QWidget* m_veil;
+    Animated<double> m_reveal;
+    QMetaObject::Connection m_frames;
+};

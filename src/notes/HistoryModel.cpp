@@ -1,0 +1,117 @@
+#include "HistoryModel.h"
+
+#include "Markdown.h"
+#include "Stamp.h"
+
+#include <TextRules.h>
+#include <Time.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace HistoryModel {
+
+bool isBlankNote(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+QList<qsizetype> newestFirst(const QList<Note>& notes) {
+    QList<qsizetype> order(notes.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return notes[a].createdAt > notes[b].createdAt;
+    });
+    return order;
+}
+
+QList<qsizetype> earlierNotes(const QList<Note>& notes, const std::optional<QString>& currentId) {
+    QList<qsizetype> order = newestFirst(notes);
+    order.removeIf([&](qsizetype i) {
+        return (currentId && notes[i].id == *currentId) || isBlankNote(notes[i].text);
+    });
+    return order;
+}
+
+QList<DoneItem> doneItemsOf(const Note& note) {
+    QList<DoneItem> items;
+    const QList<TextRange> lines = Markdown::lineRanges(note.text);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QStringView line = QStringView(note.text).mid(lines[i].location, lines[i].length);
+        // Most lines hold no "[": a cheap look before the expression.
+        if (!line.contains(QLatin1Char('[')))
+            continue;
+        if (const std::optional<QString> title = Markdown::doneTitle(line))
+            items.append({note.id + QLatin1Char(':') + QString::number(i), *title, note.createdAt});
+    }
+    return items;
+}
+
+QList<DoneItem> doneItems(const QList<Note>& notes) {
+    QList<DoneItem> items;
+    for (const qsizetype i : newestFirst(notes))
+        items += doneItemsOf(notes[i]);
+    return items;
+}
+
+QString searchKey(const QString& query) {
+    return searchable(trimBlanks(query));
+}
+
+QString searchable(const QString& text) {
+    return text.toLower().normalized(QString::NormalizationForm_C);
+}
+
+bool matches(const QString& searchableText, const QString& key) {
+    return searchableText.contains(key);
+}
+
+bool showsSearch(qsizetype entries, const QString& query) {
+    return entries >= searchFrom || !searchKey(query).isEmpty();
+}
+
+QList<DayRun> dayRuns(const QList<double>& newestFirstTimes) {
+    QList<DayRun> runs;
+    double next = 0;
+    for (const double at : newestFirstTimes) {
+        // One calendar look-up per day: a day is 23 to 25 hours long, so 30 hours after its
+        // midnight lies in the next day.
+        if (!runs.isEmpty() && at >= runs.last().day && at < next) {
+            ++runs.last().count;
+            continue;
+        }
+        const double day = startOfDay(at);
+        if (!runs.isEmpty() && runs.last().day == day) {
+            ++runs.last().count;
+            continue;
+        }
+        runs.append({day, 1});
+        next = startOfDay(day + 30 * 3'600'000.0);
+    }
+    return runs;
+}
+
+EmptyText emptyText(bool completed, const QString& query) {
+    const QString quoted = trimBlanks(query);
+    if (searchKey(query).isEmpty()) {
+        if (completed)
+            return {QStringLiteral("Nothing checked off yet."),
+                    QStringLiteral("Check off a priority and it is listed here.")};
+        return {QStringLiteral("No earlier notes yet."),
+                QStringLiteral("Each session’s note lands here when the next one starts.")};
+    }
+    const QString detail = QStringLiteral("Try a shorter or different word.");
+    if (completed)
+        return {QStringLiteral("Nothing completed matches “%1”.").arg(quoted), detail};
+    return {QStringLiteral("No notes match “%1”.").arg(quoted), detail};
+}
+
+QString exportText(const QList<Note>& newestFirstNotes) {
+    QStringList parts;
+    parts.reserve(newestFirstNotes.size());
+    for (auto it = newestFirstNotes.crbegin(); it != newestFirstNotes.crend(); ++it)
+        parts.append(QStringLiteral("## ") + Stamp::full(it->createdAt) + QStringLiteral("\n\n") +
+                     it->text);
+    return parts.join(QStringLiteral("\n\n---\n\n"));
+}
+
+} // namespace HistoryModel

@@ -1,0 +1,517 @@
+#include "HistoryRows.h"
+
+#include "RowKeys.h"
+#include "RowMenu.h"
+#include "Stamp.h"
+
+#include <Accent.h>
+#include <Icon.h>
+#include <MenuState.h>
+#include <PanelAct.h>
+#include <RGBAColor.h>
+#include <Settings.h>
+#include <Theme.h>
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Headings, completed priorities and menus keep to the text column, this far inside the
+// view; the note rows' highlights reach out to the view's edges.
+constexpr double inset = 10;
+constexpr double headingTop = 22, headingBottom = 8;
+constexpr double donePadY = 7, doneIcon = 14, doneGap = 10, doneTop = 2;
+constexpr double buttonTop = 5, buttonTrailing = 6;
+const QString menuPrefix = QStringLiteral("note-");
+
+QFont headingFont() {
+    return Theme::ui(12);
+}
+QFont doneFont() {
+    return Theme::ui(13);
+}
+QFont timeFont() {
+    return Theme::ui(11.5);
+}
+double doneTitleWidth(double width, double timeColumn) {
+    return std::max(width - 2 * inset - doneIcon - 2 * doneGap - timeColumn, 1.0);
+}
+} // namespace
+
+HistoryRows::HistoryRows(Actions actions, QWidget* parent)
+    : QWidget(parent), m_actions(std::move(actions)), m_code(Settings{}.breakColor()) {
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMouseTracking(true);
+    connect(&MenuState::shared(), &MenuState::openIDChanged, this, &HistoryRows::menusChanged);
+    menusChanged();
+}
+
+HistoryRows::~HistoryRows() {
+    for (const Chrome& chrome : std::as_const(m_chrome)) {
+        delete chrome.anchor;
+        delete chrome.button;
+    }
+}
+
+NoteRow* HistoryRows::noteRow(const QString& key) const {
+    const auto it = m_rows.constFind(key);
+    return it == m_rows.cend() ? nullptr : it->get();
+}
+
+void HistoryRows::showNotes(const QList<Note>& notes, const QList<Day>& days) {
+    m_mode = Mode::notes;
+    m_done.clear();
+    m_doneTitles.clear();
+    QStringList ids;
+    ids.reserve(notes.size());
+    for (const Note& note : notes)
+        ids.append(note.id);
+    m_noteKeys = rowKeys(ids);
+    QHash<QString, std::shared_ptr<NoteRow>> rows;
+    rows.reserve(notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        std::shared_ptr<NoteRow> row = m_rows.take(m_noteKeys[i]);
+        if (row)
+            row->setNote(notes[i]);
+        else
+            row = std::make_shared<NoteRow>(notes[i], this);
+        row->setEditing(m_editingId == notes[i].id);
+        rows.insert(m_noteKeys[i], std::move(row));
+    }
+    m_rows = std::move(rows);
+    if (m_hovered && !m_rows.contains(*m_hovered))
+        m_hovered.reset();
+    if (m_pressed && !m_rows.contains(*m_pressed))
+        m_pressed.reset();
+    rebuildEntries(days, Kind::note, notes.size());
+}
+
+void HistoryRows::showDone(const QList<DoneItem>& items, const QList<Day>& days) {
+    m_mode = Mode::done;
+    m_done = items;
+    m_noteKeys.clear();
+    m_rows.clear();
+    m_hovered.reset();
+    m_pressed.reset();
+    rebuildEntries(days, Kind::done, items.size());
+}
+
+void HistoryRows::rebuildEntries(const QList<Day>& days, Kind kind, qsizetype count) {
+    m_headings.clear();
+    m_entries.clear();
+    m_entries.reserve(days.size() + count);
+    qsizetype item = 0;
+    for (const Day& day : days) {
+        m_entries.append({Kind::heading, m_headings.size()});
+        m_headings.append(day.heading);
+        for (qsizetype i = 0; i < day.count && item < count; ++i)
+            m_entries.append({kind, item++});
+    }
+    relayout();
+    syncChrome();
+}
+
+void HistoryRows::setEditingId(const std::optional<QString>& id) {
+    if (id == m_editingId)
+        return;
+    m_editingId = id;
+    for (const auto& row : std::as_const(m_rows))
+        row->setEditing(id == row->note().id);
+    update();
+}
+
+void HistoryRows::setCodeColor(const RGBA& colour) {
+    if (colour == m_code)
+        return;
+    m_code = colour;
+    relayout(); // a preview is laid out with its colours
+}
+
+void HistoryRows::relayout() {
+    m_layoutWidth = -1;
+    updateGeometry();
+    update();
+}
+
+// Heights of rows not yet measured are guessed: shaping the text of ten thousand notes takes
+// seconds, while a list only ever shows a screenful. Drawing measures what it shows.
+void HistoryRows::layoutEntries(double width) const {
+    if (width == m_layoutWidth)
+        return;
+    const double headingHeight = headingTop + QFontMetricsF(headingFont()).height() + headingBottom;
+    for (Entry& entry : m_entries) {
+        switch (entry.kind) {
+        case Kind::heading:
+            entry.height = headingHeight;
+            entry.estimated = false;
+            break;
+        case Kind::note: {
+            const NoteRow* row = m_rows.value(m_noteKeys[entry.item]).get();
+            entry.estimated = !row->isMeasured(m_code);
+            entry.height =
+                entry.estimated ? row->estimatedHeight(width) : row->height(width, m_code);
+            break;
+        }
+        case Kind::done: {
+            const DoneItem& item = m_done[entry.item];
+            entry.estimated = !doneTitle(item.title).isMeasured();
+            entry.height = doneHeight(item, width, !entry.estimated);
+            break;
+        }
+        }
+    }
+    m_layoutWidth = width;
+    placeEntries();
+}
+
+void HistoryRows::placeEntries() const {
+    double y = 0;
+    for (Entry& entry : m_entries) {
+        entry.top = y;
+        y += entry.height;
+    }
+    m_total = y;
+}
+
+void HistoryRows::measure(const QRectF& area) {
+    layoutEntries(width());
+    bool moved = false;
+    // Each measured row may push others into the area; a few rounds settle it.
+    for (int round = 0; round < 8; ++round) {
+        bool changed = false;
+        const auto first = std::upper_bound(m_entries.begin(), m_entries.end(), area.top(),
+                                            [](double v, const Entry& e) { return v < e.top; });
+        for (auto it = first == m_entries.begin() ? first : std::prev(first);
+             it != m_entries.end() && it->top < area.bottom(); ++it) {
+            if (!it->estimated)
+                continue;
+            it->estimated = false;
+            const double exact = it->kind == Kind::note
+                                     ? m_rows.value(m_noteKeys[it->item])->height(width(), m_code)
+                                     : doneHeight(m_done[it->item], width());
+            if (exact != it->height) {
+                it->height = exact;
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+        placeEntries();
+        moved = true;
+    }
+    if (moved) {
+        updateGeometry();
+        for (auto it = m_chrome.cbegin(); it != m_chrome.cend(); ++it)
+            placeChrome(it.key(), *it);
+    }
+}
+
+const WrappedText& HistoryRows::doneTitle(const QString& title) const {
+    // Completed priorities repeat often; each title is measured once.
+    auto it = m_doneTitles.find(title);
+    if (it == m_doneTitles.end())
+        it = m_doneTitles.emplace(title, WrappedText(title, doneFont())).first;
+    return it->second;
+}
+
+double HistoryRows::doneHeight(const DoneItem& item, double width, bool measure) const {
+    const WrappedText& title = doneTitle(item.title);
+    const double titleWidth = doneTitleWidth(width, timeOf(item.at).column);
+    static const QFontMetricsF metrics(doneFont());
+    const double text = measure
+                            ? title.height(titleWidth)
+                            : WrappedText::estimatedHeight(item.title, metrics.averageCharWidth(),
+                                                           metrics.height(), 0, titleWidth);
+    static const double timeHeight = QFontMetricsF(timeFont()).height();
+    const double side = std::max(doneTop + doneIcon, doneTop + timeHeight);
+    return 2 * donePadY + std::max(text, side);
+}
+
+const HistoryRows::Time& HistoryRows::timeOf(double at) const {
+    auto it = m_times.constFind(at);
+    if (it == m_times.cend()) {
+        const QString text = Stamp::time(at);
+        it = m_times.insert(at, {text, NoteRow::timeColumn(text)});
+    }
+    return *it;
+}
+
+int HistoryRows::heightForWidth(int width) const {
+    layoutEntries(width);
+    return int(std::ceil(m_total));
+}
+
+QSize HistoryRows::sizeHint() const {
+    const int w = std::max(width(), 200);
+    return {w, heightForWidth(w)};
+}
+
+QSize HistoryRows::minimumSizeHint() const {
+    return {0, 0};
+}
+
+const HistoryRows::Entry* HistoryRows::entryAt(double y) const {
+    layoutEntries(width());
+    const auto it = std::upper_bound(m_entries.cbegin(), m_entries.cend(), y,
+                                     [](double v, const Entry& e) { return v < e.top; });
+    if (it == m_entries.cbegin())
+        return nullptr;
+    const Entry& entry = *std::prev(it);
+    return y < entry.top + entry.height ? &entry : nullptr;
+}
+
+std::optional<QString> HistoryRows::noteKeyAt(QPointF at) const {
+    const Entry* entry = entryAt(at.y());
+    if (!entry || entry->kind != Kind::note || at.x() < 0 || at.x() >= width())
+        return std::nullopt;
+    return m_noteKeys[entry->item];
+}
+
+QRectF HistoryRows::frameOf(const QString& key) const {
+    layoutEntries(width());
+    const qsizetype index = m_noteKeys.indexOf(key);
+    for (const Entry& entry : m_entries)
+        if (entry.kind == Kind::note && entry.item == index)
+            return QRectF(0, entry.top, width(), entry.height);
+    return {};
+}
+
+void HistoryRows::toggleExpanded(const QString& key) {
+    if (NoteRow* row = noteRow(key)) {
+        row->expanded = !row->expanded;
+        row->height(width(), m_code); // measured now: the row is in sight
+        relayout();
+        syncChrome();
+    }
+}
+
+void HistoryRows::setHovered(const std::optional<QString>& key) {
+    if (key == m_hovered)
+        return;
+    if (NoteRow* old = m_hovered ? noteRow(*m_hovered) : nullptr)
+        old->setHovering(false);
+    m_hovered = key;
+    if (NoteRow* row = key ? noteRow(*key) : nullptr)
+        row->setHovering(true);
+    setCursor(key ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    syncChrome();
+    update();
+}
+
+void HistoryRows::menusChanged() {
+    const std::optional<QString> open = MenuState::shared().openID();
+    std::optional<QString> key;
+    if (open && open->startsWith(menuPrefix))
+        key = open->mid(menuPrefix.size());
+    if (key == m_menuKey)
+        return;
+    if (NoteRow* old = m_menuKey ? noteRow(*m_menuKey) : nullptr) {
+        old->setMenuOpen(false);
+        old->confirming = false; // a closed menu forgets the first click on Delete
+    }
+    m_menuKey = key;
+    if (NoteRow* row = key ? noteRow(*key) : nullptr)
+        row->setMenuOpen(true);
+    syncChrome();
+    update();
+}
+
+QList<PanelMenuItem> HistoryRows::menuItems(const QString& key) const {
+    const NoteRow* row = noteRow(key);
+    if (!row)
+        return {};
+    const QString id = row->note().id;
+    const bool confirming = row->confirming;
+    QList<PanelMenuItem> items;
+    items.append(
+        PanelMenuItem(Lucide::pencil, QStringLiteral("Edit"), [edit = m_actions.onEdit, id] {
+            if (edit)
+                edit(id);
+        }));
+    // The first click arms the entry; only the second deletes.
+    QPointer<const HistoryRows> self(this);
+    items.append(
+        PanelMenuItem(Lucide::trash2,
+                      confirming ? QStringLiteral("Confirm delete") : QStringLiteral("Delete"),
+                      [self, key, id, confirming, remove = m_actions.onDelete] {
+                          if (confirming) {
+                              if (remove)
+                                  remove(id);
+                          } else if (self) {
+                              if (NoteRow* row = self->noteRow(key)) {
+                                  row->confirming = true;
+                                  if (RowMenu* menu = self->rowMenu(key))
+                                      menu->refresh();
+                              }
+                          }
+                      })
+            .withDanger()
+            .withArmed(confirming)
+            .withCloses(confirming));
+    return items;
+}
+
+PanelAct* HistoryRows::menuButton(const QString& key) const {
+    const auto it = m_chrome.constFind(key);
+    return it == m_chrome.cend() ? nullptr : it->button.data();
+}
+
+RowMenu* HistoryRows::rowMenu(const QString& key) const {
+    const auto it = m_chrome.constFind(key);
+    return it == m_chrome.cend() ? nullptr : it->menu;
+}
+
+void HistoryRows::syncChrome() {
+    QSet<QString> wanted;
+    for (const std::optional<QString>& key : {m_hovered, m_menuKey})
+        if (key && m_rows.contains(*key))
+            wanted.insert(*key);
+    for (auto it = m_chrome.begin(); it != m_chrome.end();) {
+        if (wanted.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        // Later: this may run inside a click on the button or in the menu.
+        if (it->anchor)
+            it->anchor->deleteLater();
+        if (it->button) {
+            it->button->hide();
+            it->button->deleteLater();
+        }
+        it = m_chrome.erase(it);
+    }
+    for (const QString& key : std::as_const(wanted)) {
+        auto it = m_chrome.find(key);
+        if (it == m_chrome.end()) {
+            Chrome chrome;
+            chrome.anchor = new QWidget(this);
+            chrome.anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+            PanelAct::Fields fields;
+            fields.icon = Lucide::moreHorizontal;
+            fields.name = QStringLiteral("Note options");
+            chrome.button = new PanelAct(fields, this);
+            chrome.menu = new RowMenu(chrome.anchor, menuPrefix + key, chrome.button,
+                                      [this, key] { return menuItems(key); });
+            RowMenu::Placement placement;
+            placement.inset = buttonTrailing;
+            chrome.menu->setPlacement(placement);
+            chrome.button->setAction([menu = chrome.menu] { menu->toggle(); });
+            chrome.anchor->show();
+            chrome.button->show();
+            it = m_chrome.insert(key, chrome);
+        }
+        it->button->setOn(m_menuKey == key);
+        placeChrome(key, *it);
+    }
+}
+
+void HistoryRows::placeChrome(const QString& key, const Chrome& chrome) {
+    const QRectF frame = frameOf(key);
+    chrome.anchor->setGeometry(frame.toAlignedRect());
+    chrome.button->move(int(std::lround(frame.right() - buttonTrailing - chrome.button->width())),
+                        int(std::lround(frame.top() + buttonTop)));
+}
+
+void HistoryRows::resizeEvent(QResizeEvent*) {
+    for (auto it = m_chrome.cbegin(); it != m_chrome.cend(); ++it)
+        placeChrome(it.key(), *it);
+}
+
+void HistoryRows::mouseMoveEvent(QMouseEvent* event) {
+    if (m_mode == Mode::notes)
+        setHovered(noteKeyAt(event->position()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void HistoryRows::leaveEvent(QEvent* event) {
+    setHovered(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+void HistoryRows::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || m_mode != Mode::notes)
+        return QWidget::mousePressEvent(event);
+    m_pressed = noteKeyAt(event->position());
+    if (NoteRow* row = m_pressed ? noteRow(*m_pressed) : nullptr) {
+        row->pressed = true;
+        update();
+    }
+}
+
+void HistoryRows::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return QWidget::mouseReleaseEvent(event);
+    const QString pressed = *std::exchange(m_pressed, std::nullopt);
+    if (NoteRow* row = noteRow(pressed))
+        row->pressed = false;
+    update();
+    // A click opens or folds the note; letting go elsewhere does nothing.
+    if (noteKeyAt(event->position()) == pressed)
+        toggleExpanded(pressed);
+}
+
+void HistoryRows::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        update(); // the check marks follow the accent
+}
+
+void HistoryRows::paintEvent(QPaintEvent* event) {
+    const QRect area = event->rect();
+    measure(area);
+    QPainter p(this);
+    const auto first = std::upper_bound(m_entries.cbegin(), m_entries.cend(), double(area.top()),
+                                        [](double v, const Entry& e) { return v < e.top; });
+    for (auto it = first == m_entries.cbegin() ? first : std::prev(first);
+         it != m_entries.cend() && it->top < area.bottom() + 1; ++it) {
+        switch (it->kind) {
+        case Kind::heading:
+            paintHeading(p, *it);
+            break;
+        case Kind::note:
+            m_rows.value(m_noteKeys[it->item])
+                ->paint(p, QRectF(0, it->top, width(), it->height), m_code);
+            break;
+        case Kind::done:
+            paintDone(p, *it);
+            break;
+        }
+    }
+}
+
+void HistoryRows::paintHeading(QPainter& p, const Entry& entry) const {
+    p.setFont(headingFont());
+    p.setPen(toQColor(Theme::ink3));
+    const QFontMetricsF metrics(headingFont());
+    const QString text =
+        metrics.elidedText(m_headings[entry.item], Qt::ElideRight, width() - 2 * inset);
+    p.drawText(QPointF(inset, entry.top + headingTop + metrics.ascent()), text);
+}
+
+void HistoryRows::paintDone(QPainter& p, const Entry& entry) const {
+    const DoneItem& item = m_done[entry.item];
+    const Time& time = timeOf(item.at);
+    const double top = entry.top + donePadY;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    Icon::draw(p, QRectF(inset, top + doneTop, doneIcon, doneIcon), Lucide::check,
+               toQColor(accentOf(this)), 2);
+    const double titleX = inset + doneIcon + doneGap;
+    doneTitle(item.title)
+        .draw(p, QPointF(titleX, top), doneTitleWidth(width(), time.column),
+              toQColor(Theme::inkRow));
+    p.setFont(timeFont());
+    p.setPen(toQColor(Theme::ink3));
+    p.drawText(QRectF(width() - inset - time.column, top + doneTop, time.column,
+                      QFontMetricsF(timeFont()).height()),
+               Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, time.text);
+    p.restore();
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "HistoryModel.h"
+#include "NoteRow.h"
+
+#include <PanelMenuItem.h>
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class PanelAct;
+class RowMenu;
+
+// The lists of the history, drawn as one view: day headings with the earlier notes under
+// them, or with the completed priorities. Only the entries in sight are drawn, and the
+// options button and menu of a note exist only while the pointer is on it or its menu is
+// open, so a history of ten thousand notes costs little more than one of ten. Note rows keep
+// their state (open, hovered, confirming) by note id while the list changes around them.
+class HistoryRows : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(const QString& id)> onEdit;
+        std::function<void(const QString& id)> onDelete;
+    };
+    // A day of the list: its heading, and how many of the entries, in order, fall on it.
+    struct Day {
+        QString heading;
+        qsizetype count = 0;
+    };
+
+    explicit HistoryRows(Actions actions, QWidget* parent = nullptr);
+    ~HistoryRows() override;
+
+    // The earlier notes, newest first, under their days.
+    void showNotes(const QList<Note>& notes, const QList<Day>& days);
+    // The completed priorities, newest first, under their days.
+    void showDone(const QList<DoneItem>& items, const QList<Day>& days);
+    // The note open in the work panel's editor keeps its highlight.
+    void setEditingId(const std::optional<QString>& id);
+    // The colour of code and check marks in the previews.
+    void setCodeColor(const RGBA& colour);
+
+    bool showsDone() const { return m_mode == Mode::done; }
+    QStringList headings() const { return m_headings; }
+    // The note rows' keys (the note id, or for a repeated id "<id>#<n>"), top to bottom.
+    QStringList noteKeys() const { return m_noteKeys; }
+    NoteRow* noteRow(const QString& key) const;
+    QList<DoneItem> doneItems() const { return m_done; }
+    // Where a note row lies in this view.
+    QRectF frameOf(const QString& key) const;
+    // The options button and menu of a note row, while it has them.
+    PanelAct* menuButton(const QString& key) const;
+    RowMenu* rowMenu(const QString& key) const;
+    // Opens or folds a note's preview, as a click on it does.
+    void toggleExpanded(const QString& key);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    enum class Mode { notes, done };
+    enum class Kind { heading, note, done };
+    struct Entry {
+        Kind kind;
+        qsizetype item; // into m_headings, m_noteKeys or m_done
+        double top = 0;
+        double height = 0;
+        bool estimated = false; // not measured yet: drawing measures it
+    };
+    // The options button of a note row and the invisible stand-in for the row that its menu
+    // is placed against.
+    struct Chrome {
+        QPointer<QWidget> anchor;
+        QPointer<PanelAct> button;
+        RowMenu* menu = nullptr;
+    };
+
+    void rebuildEntries(const QList<Day>& days, Kind kind, qsizetype count);
+    void layoutEntries(double width) const;
+    void placeEntries() const;
+    // Measures the rows in `area` whose heights are still guesses, before they are drawn.
+    void measure(const QRectF& area);
+    const Entry* entryAt(double y) const;
+    std::optional<QString> noteKeyAt(QPointF at) const;
+    void setHovered(const std::optional<QString>& key);
+    void menusChanged();
+    void syncChrome();
+    void placeChrome(const QString& key, const Chrome& chrome);
+    QList<PanelMenuItem> menuItems(const QString& key) const;
+    const WrappedText& doneTitle(const QString& title) const;
+    double doneHeight(const DoneItem& item, double width, bool measure = true) const;
+    // The time of day of an instant, and the width of the column that shows it.
+    struct Time {
+        QString text;
+        double column = 0;
+    };
+    const Time& timeOf(double at) const;
+    void paintHeading(QPainter& p, const Entry& entry) const;
+    void paintDone(QPainter& p, const Entry& entry) const;
+    void relayout();
+
+    Actions m_actions;
+    Mode m_mode = Mode::notes;
+    QStringList m_headings;
+    QStringList m_noteKeys;
+    QHash<QString, std::shared_ptr<NoteRow>> m_rows;
+    QList<DoneItem> m_done;
+    mutable std::unordered_map<QString, WrappedText> m_doneTitles;
+    mutable QHash<double, Time> m_times;
+    mutable QList<Entry> m_entries;
+    mutable double m_layoutWidth = -1;
+    mutable double m_total = 0;
+    std::optional<QString> m_hovered;
+    std::optional<QString> m_pressed;
+    std::optional<QString> m_editingId;
+    std::optional<QString> m_menuKey;
+    RGBA m_code;
+    QHash<QString, Chrome> m_chrome;
+};

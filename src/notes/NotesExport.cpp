@@ -1,0 +1,59 @@
+#include "NotesExport.h"
+
+#include <AtomicFile.h>
+
+#include <QFileDialog>
+#include <QMimeDatabase>
+#include <QPointer>
+
+namespace {
+
+std::function<QString(QWidget*)>& chooser() {
+    static std::function<QString(QWidget*)> instance;
+    return instance;
+}
+
+QString askForPath(QWidget* parent) {
+    // Owned by the window, which may close while the dialog runs its own event loop: the
+    // guard tells.
+    const QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // Markdown where the system knows the type, else plain text.
+    const bool markdown =
+        QMimeDatabase().mimeTypeForName(QStringLiteral("text/markdown")).isValid();
+    dialog->setMimeTypeFilters(
+        {markdown ? QStringLiteral("text/markdown") : QStringLiteral("text/plain")});
+    dialog->setDefaultSuffix(QStringLiteral("md"));
+    dialog->selectFile(QString::fromUtf16(NotesExport::proposedName));
+    const int result = dialog->exec();
+    if (!dialog)
+        return QString();
+    const QStringList files = dialog->selectedFiles();
+    delete dialog;
+    if (result != QDialog::Accepted || files.isEmpty())
+        return QString();
+    return files.first();
+}
+
+} // namespace
+
+namespace NotesExport {
+
+bool save(QWidget* parent, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    const QString path = chooser() ? chooser()(parent) : askForPath(parent);
+    if (path.isEmpty())
+        return false;
+    // A document of the user's, readable like any other file they save.
+    constexpr QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    return AtomicFile::write(path, bytes, mode);
+}
+
+void setChooser(std::function<QString(QWidget*)> chooser) {
+    ::chooser() = std::move(chooser);
+}
+
+} // namespace NotesExport

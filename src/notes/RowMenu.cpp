@@ -1,0 +1,101 @@
+#include "RowMenu.h"
+
+#include <MenuState.h>
+#include <PanelMenu.h>
+
+#include <QEvent>
+#include <QWidget>
+
+#include <cmath>
+
+RowMenu::RowMenu(QWidget* row, const QString& id, QWidget* button,
+                 std::function<QList<PanelMenuItem>()> items)
+    : QObject(row), m_row(row), m_id(id), m_items(std::move(items)) {
+    MenuState::shared().keep(id + QStringLiteral("-button"), button);
+    connect(&MenuState::shared(), &MenuState::openIDChanged, this, &RowMenu::sync);
+    // A row built while its menu is open shows it once the row has found its window.
+    QMetaObject::invokeMethod(this, &RowMenu::sync, Qt::QueuedConnection);
+}
+
+RowMenu::~RowMenu() {
+    follow(false);
+    // The click that removed the row may still be running in one of the menu's entries.
+    if (m_menu) {
+        m_menu->hide();
+        m_menu->deleteLater();
+    }
+}
+
+bool RowMenu::isOpen() const {
+    return MenuState::shared().isOpen(m_id);
+}
+
+void RowMenu::toggle() {
+    MenuState::shared().toggle(m_id);
+}
+
+void RowMenu::setPlacement(const Placement& placement) {
+    m_placement = placement;
+    place();
+}
+
+void RowMenu::refresh() {
+    if (m_menu && m_open)
+        m_menu->setItems(m_items());
+}
+
+void RowMenu::sync() {
+    const bool open = isOpen();
+    if (open == m_open)
+        return;
+    m_open = open;
+    if (open) {
+        // A menu still fading out from the last time gives way to a fresh one.
+        if (m_menu)
+            m_menu->deleteLater();
+        QWidget* window = m_row->window();
+        m_menu = new PanelMenu(m_items(), 176, window);
+        MenuState::shared().keep(m_id, m_menu);
+        place();
+        m_menu->popUp(m_menu->parentWidget(), 0);
+        place(); // popUp places against its anchor; the row decides here
+        follow(true);
+    } else {
+        follow(false);
+        if (m_menu)
+            m_menu->dismiss();
+    }
+    Q_EMIT openChanged(open);
+}
+
+void RowMenu::place() {
+    if (!m_menu || !m_open)
+        return;
+    QWidget* window = m_menu->parentWidget();
+    const QPointF topRight = m_row->mapTo(window, QPointF(m_row->width(), 0));
+    const double x = topRight.x() - m_placement.inset - m_menu->width();
+    const double y = m_placement.up
+                         ? topRight.y() + m_row->height() - m_placement.rise - m_menu->height()
+                         : topRight.y() + m_placement.drop;
+    m_menu->move(int(std::lround(x)), int(std::lround(y)));
+}
+
+void RowMenu::follow(bool on) {
+    for (const QPointer<QWidget>& w : std::as_const(m_watched))
+        if (w)
+            w->removeEventFilter(this);
+    m_watched.clear();
+    if (!on)
+        return;
+    // Scrolling moves the list's content widget, reflowing moves the row: watch every level.
+    for (QWidget* w = m_row; w && !w->isWindow(); w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched.append(w);
+    }
+}
+
+bool RowMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        place();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,229 @@
+#include "WorkPanel.h"
+
+#include "HistoryList.h"
+#include "HistoryModel.h"
+#include "NoteEditor.h"
+#include "Priorities.h"
+
+#include <FrameClock.h>
+#include <PanelButton.h>
+#include <PomodoroStore.h>
+#include <ReduceMotion.h>
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+int WorkPanel::historyScrollDelayMs = 320;
+int WorkPanel::scrollMs = 350;
+
+namespace {
+// The panel's text column lies this far inside it; rows draw their highlights out here.
+constexpr int inset = 10;
+constexpr int noteTop = 28;
+const QString editingLabel = QStringLiteral("Editing an earlier note");
+} // namespace
+
+WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest,
+                     double minHeight, QScrollArea* scroll, QWidget* parent)
+    : WorkPanel(store, noteLabel, focusRequest, minHeight, scroll, ReduceMotion::shared(), parent) {
+}
+
+WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest,
+                     double minHeight, QScrollArea* scroll, ReduceMotion& motion, QWidget* parent)
+    : QWidget(parent), m_store(store), m_motion(motion), m_noteLabel(noteLabel),
+      m_focusRequest(focusRequest), m_scroll(scroll), m_scrollTo(0.0, this) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_priorities = new Priorities(store, this);
+    column->addWidget(m_priorities);
+    // While the panel is taller than its content, the note and history sit at its foot.
+    column->addStretch(1);
+
+    auto* actions = new QWidget;
+    auto* actionLine = new QHBoxLayout(actions);
+    actionLine->setContentsMargins(0, 0, 0, 0);
+    actionLine->setSpacing(8);
+    PanelButton::Fields cancel;
+    cancel.title = QStringLiteral("Cancel");
+    cancel.small = true;
+    cancel.action = [this] { this->cancel(); };
+    m_cancel = new PanelButton(cancel, actions);
+    PanelButton::Fields save;
+    save.title = QStringLiteral("Save");
+    save.small = true;
+    save.primary = true;
+    save.action = [this] { this->save(); };
+    m_save = new PanelButton(save, actions);
+    actionLine->addWidget(m_cancel);
+    actionLine->addWidget(m_save);
+
+    auto* note = new QWidget(this);
+    auto* noteColumn = new QVBoxLayout(note);
+    // The note's box reaches its own outset past the column.
+    noteColumn->setContentsMargins(inset - NoteEditor::outset, noteTop, inset - NoteEditor::outset,
+                                   0);
+    noteColumn->setSpacing(0);
+    NoteEditor::Fields fields;
+    fields.label = noteLabel;
+    fields.focusRequest = focusRequest;
+    fields.codeColor = store.settings().breakColor();
+    m_editor = new NoteEditor(fields, actions, note);
+    noteColumn->addWidget(m_editor);
+    column->addWidget(note);
+    m_history = new HistoryList(
+        store, std::nullopt, [this](const QString& id) { editNote(id); }, false,
+        [this] { toggleHistory(); }, this);
+    column->addWidget(m_history);
+    setMinHeight(minHeight);
+
+    connect(m_editor, &NoteEditor::textEdited, this, &WorkPanel::typed);
+    for (auto changed : {&PomodoroStore::notesChanged, &PomodoroStore::timerChanged,
+                         &PomodoroStore::settingsChanged})
+        connect(&m_store, changed, this, [this] {
+            if (!m_writing)
+                refresh();
+        });
+    refresh();
+}
+
+WorkPanel::~WorkPanel() = default;
+
+std::optional<WorkPanel::Edit> WorkPanel::edit() const {
+    if (!m_editing)
+        return std::nullopt;
+    const QList<Note>& notes = m_store.notes();
+    const bool exists = std::any_of(notes.cbegin(), notes.cend(),
+                                    [&](const Note& n) { return n.id == m_editing->id; });
+    return exists ? m_editing : std::nullopt;
+}
+
+void WorkPanel::refresh() {
+    const std::optional<Edit> editing = edit();
+    QString text;
+    if (editing)
+        text = editing->text;
+    else if (const std::optional<Note> current = m_store.currentNote())
+        text = current->text;
+    m_editor->setLabel(editing ? editingLabel : m_noteLabel);
+    m_editor->setText(text);
+    m_editor->setCodeColor(m_store.settings().breakColor());
+    m_editor->setShowActions(editing.has_value());
+    m_history->setEditingId(editing ? std::optional(editing->id) : std::nullopt);
+}
+
+void WorkPanel::typed(const QString& text) {
+    if (edit()) {
+        // A draft: nothing reaches the store before Save.
+        m_editing->text = text;
+        return;
+    }
+    // An empty text creates no note.
+    if (!m_store.currentNote() && text.isEmpty())
+        return;
+    // One write of the typed text: the note created on the way must not be shown in between.
+    m_writing = true;
+    const QString id = m_store.ensureCurrentNote();
+    m_store.updateNoteText(id, text);
+    m_writing = false;
+    refresh();
+}
+
+void WorkPanel::editNote(const QString& id) {
+    const QList<Note>& notes = m_store.notes();
+    const auto note =
+        std::find_if(notes.cbegin(), notes.cend(), [&](const Note& n) { return n.id == id; });
+    if (note == notes.cend())
+        return;
+    // A draft of another note gives way without asking.
+    m_editing = Edit{id, note->text};
+    ++m_editFocus;
+    refresh();
+    m_editor->setFocusRequest(m_focusRequest + m_editFocus);
+    bringNoteUp(0);
+}
+
+void WorkPanel::toggleHistory() {
+    m_historyOpen = !m_historyOpen;
+    m_history->setOpen(m_historyOpen);
+    if (m_historyOpen)
+        bringNoteUp(historyScrollDelayMs);
+}
+
+void WorkPanel::save() {
+    const std::optional<Edit> editing = edit();
+    if (!editing)
+        return;
+    // A draft left blank deletes the note; any other is stored as typed.
+    if (HistoryModel::isBlankNote(editing->text))
+        m_store.deleteNote(editing->id);
+    else
+        m_store.updateNoteText(editing->id, editing->text);
+    m_editing.reset();
+    refresh();
+}
+
+void WorkPanel::cancel() {
+    m_editing.reset();
+    refresh();
+}
+
+void WorkPanel::setNoteLabel(const QString& label) {
+    if (label == m_noteLabel)
+        return;
+    m_noteLabel = label;
+    refresh();
+}
+
+void WorkPanel::setFocusRequest(qint64 request) {
+    if (request == m_focusRequest)
+        return;
+    m_focusRequest = request;
+    m_editor->setFocusRequest(m_focusRequest + m_editFocus);
+    bringNoteUp(0);
+}
+
+void WorkPanel::setMinHeight(double height) {
+    setMinimumHeight(int(std::ceil(std::max(height, 0.0))));
+}
+
+void WorkPanel::bringNoteUp(int delayMs) {
+    // Always a later turn: the layout has settled by then. A panel gone by then scrolls nothing.
+    QTimer::singleShot(delayMs, this, [this] {
+        if (!m_scroll || !m_scroll->widget())
+            return;
+        // Lay out what is pending first (the history that just opened), so the editor's
+        // place and the scroll range are those the user is about to see.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QScrollBar* bar = m_scroll->verticalScrollBar();
+        const int top = m_editor->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+        const double target = std::clamp(top, bar->minimum(), bar->maximum());
+        if (m_motion.enabled()) {
+            m_scrollTo.set(target);
+            bar->setValue(int(target));
+            return;
+        }
+        m_scrollTo.set(bar->value());
+        m_scrollTo.animate(target, Animation::easeInOut(scrollMs / 1000.0));
+        if (!m_scrollFrames)
+            m_scrollFrames =
+                connect(FrameClock::of(this), &FrameClock::frame, this, &WorkPanel::scrollFrame);
+        scrollFrame();
+    });
+}
+
+void WorkPanel::scrollFrame() {
+    // One reading of the clock, so the last frame lands exactly on the target.
+    const double now = FrameClock::now();
+    if (m_scroll)
+        m_scroll->verticalScrollBar()->setValue(int(std::lround(m_scrollTo.valueAt(now))));
+    if (!m_scrollTo.isAnimatingAt(now))
+        disconnect(std::exchange(m_scrollFrames, {}));
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <Animated.h>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class HistoryList;
+class NoteEditor;
+class PanelButton;
+class PomodoroStore;
+class Priorities;
+class QScrollArea;
+class ReduceMotion;
+
+// The work panel of the side panel: the session's priorities, the session note and, under
+// it, the history of earlier notes. Typing in the note saves it into the session's note as it
+// goes, creating that note on the first keystroke. Choosing Edit on an earlier note loads it
+// into the same editor as a draft with Cancel and Save. Loading a note, opening the history
+// and every focus request bring the editor to the top of the sidebar's scroll area.
+//
+// The panel draws Sidebar::panelBleed points past its text column on each side (row
+// highlights), so its owner lays it out that much wider.
+class WorkPanel : public QWidget {
+    Q_OBJECT
+public:
+    // The earlier note loaded into the editor, with its unsaved text.
+    struct Edit {
+        QString id;
+        QString text;
+        bool operator==(const Edit&) const = default;
+    };
+
+    WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest, double minHeight,
+              QScrollArea* scroll, QWidget* parent = nullptr);
+    WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest, double minHeight,
+              QScrollArea* scroll, ReduceMotion& motion, QWidget* parent = nullptr);
+    ~WorkPanel() override;
+
+    // The heading of the session note, as the main view words it.
+    void setNoteLabel(const QString& label);
+    // The shell's focus counter: each new value focuses the editor and brings it up.
+    void setFocusRequest(qint64 request);
+    // The least height the panel fills; while shorter, the note and history sit at its foot.
+    void setMinHeight(double height);
+
+    // Delays and lengths in ms; tests shorten them.
+    static int historyScrollDelayMs; // after the history opens
+    static int scrollMs;             // the scroll itself
+
+    bool isHistoryOpen() const { return m_historyOpen; }
+    // The editor is on its eased way up.
+    bool isBringingNoteUp() const { return m_scrollTo.isAnimating(); }
+    // The edit in force: a loaded earlier note that still exists.
+    std::optional<Edit> edit() const;
+
+    // What the history's Edit does: loads the note `id` into the editor.
+    void editNote(const QString& id);
+    // What the history's header does: opens or closes it.
+    void toggleHistory();
+    void save();
+    void cancel();
+
+    Priorities* priorities() const { return m_priorities; }
+    NoteEditor* editor() const { return m_editor; }
+    HistoryList* history() const { return m_history; }
+    PanelButton* cancelButton() const { return m_cancel; }
+    PanelButton* saveButton() const { return m_save; }
+
+private:
+    void refresh();
+    void typed(const QString& text);
+    void bringNoteUp(int delayMs);
+    void scrollFrame();
+
+    PomodoroStore& m_store;
+    ReduceMotion& m_motion;
+    QString m_noteLabel;
+    qint64 m_focusRequest;
+    QPointer<QScrollArea> m_scroll;
+    bool m_historyOpen = false;
+    std::optional<Edit> m_editing;
+    qint64 m_editFocus = 0;
+    bool m_writing = false;
+
+    Priorities* m_priorities;
+    NoteEditor* m_editor;
+    HistoryList* m_history;
+    PanelButton* m_cancel;
+    PanelButton* m_save;
+    Animated<double> m_scrollTo;
+    QMetaObject::Connection m_scrollFrames;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <PanelMenu.h>
+#include <PanelMenuItem.h>
+
+#include <QStringList>
+
+// The titles of a menu's items, top to bottom.
+inline QStringList menuTitles(PanelMenu* menu) {
+    QStringList out;
+    for (const PanelMenuItem& item : menu->items())
+        out << item.title;
+    return out;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <RGBAColor.h>
+#include <Theme.h>
+
+#include <QPainter>
+#include <QWidget>
+
+// A window painted like the side panel, for the lists to be shown on.
+class PanelSurface : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), toQColor(Theme::panel));
+    }
+};

@@ -1,0 +1,264 @@
+#include <design/FakeTime.h>
+#include <fakes/FakeMotionSetting.h>
+
+#include <HistoryList.h>
+#include <HistoryRows.h>
+#include <MarkdownTextView.h>
+#include <MenuState.h>
+#include <NoteCaption.h>
+#include <NoteEditor.h>
+#include <NoteTextView.h>
+#include <PanelButton.h>
+#include <PanelMenu.h>
+#include <PanelMenuRow.h>
+#include <PomodoroStore.h>
+#include <ReduceMotion.h>
+#include <RowMenu.h>
+#include <Time.h>
+#include <WorkPanel.h>
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+class Store : public PomodoroStore {
+public:
+    Store() : PomodoroStore(QString()) {}
+    using PomodoroStore::setNotes;
+    using PomodoroStore::setTimer;
+};
+
+Note note(const QString& id, double createdAt, const QString& text) {
+    return Note{id, createdAt, createdAt, text};
+}
+} // namespace
+
+class WorkPanelTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FakeTime> time;
+    std::unique_ptr<ManualClock> clock;
+    std::unique_ptr<Store> store;
+    FakeMotionSetting* motionSetting = nullptr;
+    std::unique_ptr<ReduceMotion> motion;
+    std::unique_ptr<QScrollArea> area;
+    WorkPanel* panel = nullptr;
+
+    // The panel in a short scroll area, as the sidebar holds it.
+    void build(qint64 focusRequest = 0) {
+        area = std::make_unique<QScrollArea>();
+        area->setWidgetResizable(true);
+        area->resize(384, 420);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(22, 4, 22, 28);
+        panel = new WorkPanel(*store, QStringLiteral("What did you work on?"), focusRequest, 388,
+                              area.get(), *motion, content);
+        column->addWidget(panel);
+        column->addStretch(1);
+        area->setWidget(content);
+        area->show();
+        QVERIFY(QTest::qWaitForWindowExposed(area.get()));
+        area->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(area.get()));
+    }
+    NoteTextView* textView() const { return panel->editor()->textView()->textView(); }
+    QString shownText() const { return panel->editor()->text(); }
+    void type(const QString& text) {
+        textView()->setFocus();
+        QTest::keyClicks(textView(), text);
+    }
+    void chooseEdit(const QString& id) {
+        if (!panel->isHistoryOpen())
+            panel->toggleHistory();
+        MenuState::shared().toggle(QStringLiteral("note-") + id);
+        HistoryRows* rows = panel->history()->rows();
+        QTRY_VERIFY(rows->rowMenu(id) && rows->rowMenu(id)->menu());
+        rows->rowMenu(id)->menu()->rows().first()->click();
+    }
+
+private Q_SLOTS:
+    void init() {
+        time = std::make_unique<FakeTime>();
+        clock = std::make_unique<ManualClock>(1'715'700'000'000.0);
+        store = std::make_unique<Store>();
+        auto setting = std::make_unique<FakeMotionSetting>();
+        motionSetting = setting.get();
+        motion = std::make_unique<ReduceMotion>(std::move(setting));
+        WorkPanel::historyScrollDelayMs = 20;
+    }
+    void cleanup() {
+        MenuState::shared().close();
+        area.reset();
+        motion.reset();
+        store.reset();
+        clock.reset();
+        time.reset();
+    }
+
+    void firstKeystrokeCreatesTheNote() {
+        build();
+        QVERIFY(store->notes().isEmpty());
+        type(QStringLiteral("a"));
+        QCOMPARE(store->notes().size(), 1);
+        QCOMPARE(store->currentNote()->text, QStringLiteral("a"));
+        type(QStringLiteral("b"));
+        QCOMPARE(store->currentNote()->text, QStringLiteral("ab"));
+        QCOMPARE(store->notes().size(), 1);
+        // Typing kept its undo history: nothing replaced the text underneath it.
+        QVERIFY(textView()->document()->isUndoAvailable());
+        QTest::keyClick(textView(), Qt::Key_Backspace);
+        QTest::keyClick(textView(), Qt::Key_Backspace);
+        QVERIFY(store->currentNote());
+        QCOMPARE(store->currentNote()->text, QString());
+    }
+
+    void emptyEditCreatesNothing() {
+        build();
+        Q_EMIT panel->editor()->textView()->textEdited(QString());
+        QVERIFY(store->notes().isEmpty());
+        QVERIFY(!store->timer().noteId);
+    }
+
+    void danglingLinkGetsANewNote() {
+        TimerState t = store->timer();
+        t.noteId = QStringLiteral("gone");
+        store->setTimer(t);
+        build();
+        QCOMPARE(shownText(), QString());
+        type(QStringLiteral("x"));
+        QCOMPARE(store->notes().size(), 1);
+        QCOMPARE(store->currentNote()->text, QStringLiteral("x"));
+        QVERIFY(store->timer().noteId != QStringLiteral("gone"));
+    }
+
+    void editSaveAndCancel() {
+        store->setNotes({note(QStringLiteral("old"), 1000, QStringLiteral("earlier")),
+                         note(QStringLiteral("two"), 2000, QStringLiteral("second"))});
+        store->ensureCurrentNote();
+        store->updateNoteText(*store->timer().noteId, QStringLiteral("session"));
+        build();
+        QCOMPARE(shownText(), QStringLiteral("session"));
+
+        chooseEdit(QStringLiteral("old"));
+        QVERIFY(!MenuState::shared().openID());
+        QCOMPARE(panel->editor()->caption()->text(), QStringLiteral("Editing an earlier note"));
+        QCOMPARE(shownText(), QStringLiteral("earlier"));
+        QVERIFY(panel->editor()->showsActions());
+        QTRY_VERIFY(textView()->hasFocus());
+        QVERIFY(panel->history()->rows()->noteRow(QStringLiteral("old"))->isEditing());
+
+        // A draft: the store learns nothing until Save.
+        QTest::keyClicks(textView(), QStringLiteral(" more"));
+        QCOMPARE(store->notes().first().text, QStringLiteral("earlier"));
+        panel->cancel();
+        QCOMPARE(store->notes().first().text, QStringLiteral("earlier"));
+        QCOMPARE(shownText(), QStringLiteral("session"));
+        QCOMPARE(panel->editor()->caption()->text(), QStringLiteral("What did you work on?"));
+        QVERIFY(!panel->editor()->showsActions());
+
+        // Save keeps the draft's surrounding blanks.
+        chooseEdit(QStringLiteral("old"));
+        textView()->selectAll();
+        QTest::keyClicks(textView(), QStringLiteral("  kept  "));
+        QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
+        QCOMPARE(store->notes().first().text, QStringLiteral("  kept  "));
+        QVERIFY(!panel->edit());
+
+        // A second Edit replaces a draft without asking; a blank draft deletes its note.
+        chooseEdit(QStringLiteral("old"));
+        QTest::keyClicks(textView(), QStringLiteral("x"));
+        chooseEdit(QStringLiteral("two"));
+        QCOMPARE(shownText(), QStringLiteral("second"));
+        textView()->selectAll();
+        QTest::keyClick(textView(), Qt::Key_Space);
+        QTest::keyClick(textView(), Qt::Key_Return);
+        QTest::keyClick(textView(), Qt::Key_Space);
+        QTest::mouseClick(panel->saveButton(), Qt::LeftButton);
+        QCOMPARE(store->notes().size(), 2);
+        QVERIFY(std::none_of(store->notes().cbegin(), store->notes().cend(),
+                             [](const Note& n) { return n.id == QStringLiteral("two"); }));
+        QCOMPARE(shownText(), QStringLiteral("session"));
+    }
+
+    void deletingTheEditedNoteEndsTheEdit() {
+        store->setNotes({note(QStringLiteral("old"), 1000, QStringLiteral("earlier"))});
+        build();
+        chooseEdit(QStringLiteral("old"));
+        QVERIFY(panel->edit());
+        store->deleteNote(QStringLiteral("old"));
+        QVERIFY(!panel->edit());
+        QCOMPARE(panel->editor()->caption()->text(), QStringLiteral("What did you work on?"));
+        QVERIFY(!panel->editor()->showsActions());
+        QCOMPARE(shownText(), QString());
+        // Its Save is gone from the screen; called anyway, it does nothing.
+        panel->save();
+        QVERIFY(store->notes().isEmpty());
+    }
+
+    void focusRequests() {
+        build(5);
+        QTest::qWait(20);
+        QVERIFY(!textView()->hasFocus()); // the first value does not focus
+        panel->setFocusRequest(6);
+        QTRY_VERIFY(textView()->hasFocus());
+        textView()->clearFocus();
+        panel->setFocusRequest(6);
+        QTest::qWait(20);
+        QVERIFY(!textView()->hasFocus());
+        // In edit mode alike.
+        store->setNotes({note(QStringLiteral("old"), 1000, QStringLiteral("earlier"))});
+        chooseEdit(QStringLiteral("old"));
+        QTRY_VERIFY(textView()->hasFocus());
+        textView()->clearFocus();
+        panel->setFocusRequest(7);
+        QTRY_VERIFY(textView()->hasFocus());
+    }
+
+    void openingTheHistoryBringsTheNoteUp() {
+        QList<Note> notes;
+        for (int i = 0; i < 12; ++i)
+            notes.append(
+                note(QStringLiteral("n%1").arg(i), 1000 + i, QStringLiteral("Note %1").arg(i)));
+        store->setNotes(notes);
+        for (int i = 0; i < 6; ++i)
+            store->addTask(QStringLiteral("Priority %1").arg(i));
+        build();
+        QScrollBar* bar = area->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        panel->toggleHistory();
+        QTRY_VERIFY(bar->maximum() > 0);
+        // The editor's top at the viewport's top, unless the content ends first (rows are
+        // measured as they come into sight, which may add a pixel or two meanwhile).
+        auto arrived = [&] {
+            return std::abs(panel->editor()->mapTo(area->viewport(), QPoint(0, 0)).y()) <= 2 ||
+                   bar->value() >= bar->maximum() - 2;
+        };
+        // Eased: part of the way half-way through, all of it at the end.
+        QTRY_VERIFY(panel->isBringingNoteUp());
+        time->advance(WorkPanel::scrollMs / 2000.0);
+        QTRY_VERIFY(bar->value() > 0);
+        QVERIFY(!arrived());
+        time->advance(1);
+        QTRY_VERIFY(arrived());
+        const int target = bar->value();
+        QVERIFY(target > 100);
+
+        // Closing does not scroll.
+        bar->setValue(0);
+        panel->toggleHistory();
+        QTest::qWait(60);
+        QCOMPARE(bar->value(), 0);
+
+        // With less motion the scroll jumps there at once.
+        motionSetting->set(true);
+        panel->toggleHistory();
+        QTRY_VERIFY(!panel->isBringingNoteUp() && std::abs(bar->value() - target) <= 2);
+    }
+};
+
+QTEST_MAIN(WorkPanelTest)
+#include "tst_workpanel.moc"

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -61,6 +62,7 @@ PomodoroStore::PomodoroStore(const QString& statePath, QObject* parent)
       m_statePath(statePath), m_saveTimer(new QTimer(this)) {
     m_saveTimer->setSingleShot(true);
     connect(m_saveTimer, &QTimer::timeout, this, &PomodoroStore::saveNow);
+    connect(m_ticker, &Ticker::watchedChanged, this, &PomodoroStore::restartTicker);
     load();
     restartTicker();
 }
@@ -494,9 +496,31 @@ void PomodoroStore::restartTicker() {
         return;
     m_tickTimer = new QTimer(this);
     m_tickTimer->setTimerType(Qt::PreciseTimer);
-    m_tickTimer->setInterval(tickIntervalMs);
-    connect(m_tickTimer, &QTimer::timeout, this, &PomodoroStore::tick);
-    m_tickTimer->start();
+    if (m_ticker->watched()) {
+        m_tickTimer->setInterval(tickIntervalMs);
+        connect(m_tickTimer, &QTimer::timeout, this, &PomodoroStore::tick);
+        m_tickTimer->start();
+        return;
+    }
+    // Unwatched, the tick comes when the countdown's whole seconds next change, or the phase
+    // ends: once a second, and never a moment late.
+    m_tickTimer->setSingleShot(true);
+    connect(m_tickTimer, &QTimer::timeout, this, [this] {
+        tick();
+        if (m_tickTimer && !m_tickTimer->isActive())
+            m_tickTimer->start(msToNextSecond());
+    });
+    m_tickTimer->start(msToNextSecond());
+}
+
+int PomodoroStore::msToNextSecond() const {
+    const double left = remainingMs();
+    if (!(left > 0))
+        return 0;
+    // Shown rounded up, the countdown changes when the time left falls to a whole second; a
+    // millisecond more, so that the clock reads the new second when the tick comes.
+    const double sinceSecond = left - std::ceil(left / 1000 - 1) * 1000;
+    return int(std::clamp(sinceSecond + 1, 1.0, 1001.0));
 }
 
 void PomodoroStore::discardIfEmpty(const std::optional<QString>& noteId) {

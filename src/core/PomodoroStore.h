@@ -130,6 +130,7 @@ private:
     void tick();
     void completePhase();
     void restartTicker();
+    int msToNextSecond() const;
     void discardIfEmpty(const std::optional<QString>& noteId);
     void notify(const QString& title, bool enabled);
     void load();

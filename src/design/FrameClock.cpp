@@ -3,6 +3,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 std::function<double()>& timeSource() {
@@ -10,10 +13,13 @@ std::function<double()>& timeSource() {
     return source;
 }
 
+// A call this close to its moment is made now rather than on a timer of zero.
+constexpr double earlySlack = 0.001;
+
 } // namespace
 
 FrameClock::FrameClock(QWidget* window) : QObject(window), m_window(window) {
-    m_timer.setInterval(frameIntervalMs);
+    m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &FrameClock::tick);
     window->installEventFilter(this);
@@ -39,6 +45,12 @@ void FrameClock::setTimeSource(std::function<double()> seconds) {
     timeSource() = std::move(seconds);
 }
 
+double FrameClock::pacedFrameAt(double seconds) {
+    const double step = pacedIntervalMs / 1000.0;
+    // Whole milliseconds of the grid, so that rounding never pushes a frame a whole step on.
+    return std::ceil(seconds / step - 1e-6) * step;
+}
+
 void FrameClock::animate(const void* key, QWidget* target, double until) {
     m_requests.insert(key, Request{target, until});
     if (target)
@@ -46,13 +58,20 @@ void FrameClock::animate(const void* key, QWidget* target, double until) {
     updateTicking();
 }
 
+void FrameClock::at(const void* key, QObject* context, double when, std::function<void()> due) {
+    m_calls.insert(key, Call{context, when, std::move(due)});
+    updateTicking();
+}
+
 void FrameClock::cancel(const void* key) {
-    if (m_requests.remove(key))
+    const bool removed = m_requests.remove(key) + m_calls.remove(key) > 0;
+    if (removed)
         updateTicking();
 }
 
 void FrameClock::tick() {
     const double t = now();
+    const bool eased = !m_requests.isEmpty();
     for (auto it = m_requests.begin(); it != m_requests.end();) {
         if (it->target)
             it->target->update();
@@ -61,7 +80,23 @@ void FrameClock::tick() {
         else
             ++it;
     }
-    Q_EMIT frame(t);
+    // Calls may schedule themselves again, so the due ones are taken out first.
+    QList<Call> due;
+    for (auto it = m_calls.begin(); it != m_calls.end();) {
+        if (!it->context) {
+            it = m_calls.erase(it);
+        } else if (it->when <= t + earlySlack) {
+            due.append(std::move(*it));
+            it = m_calls.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Call& call : due)
+        if (call.context)
+            call.due();
+    if (eased)
+        Q_EMIT frame(t);
     updateTicking();
 }
 
@@ -81,9 +116,21 @@ bool FrameClock::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrameClock::updateTicking() {
-    const bool wanted = !m_requests.isEmpty() && m_window->isVisible() && !m_window->isMinimized();
-    if (wanted && !m_timer.isActive())
-        m_timer.start();
-    else if (!wanted && m_timer.isActive())
-        m_timer.stop();
+    const bool shown = m_window->isVisible() && !m_window->isMinimized();
+    double next = std::numeric_limits<double>::infinity();
+    if (shown) {
+        const double t = now();
+        if (!m_requests.isEmpty())
+            next = t + frameIntervalMs / 1000.0;
+        for (const Call& call : std::as_const(m_calls))
+            next = std::min(next, call.when);
+        if (std::isfinite(next)) {
+            const int ms = std::max(0, int(std::ceil((next - t) * 1000 - earlySlack * 1000)));
+            // A running frame timer keeps its moment unless something is due sooner.
+            if (!m_timer.isActive() || m_timer.remainingTime() > ms)
+                m_timer.start(ms);
+            return;
+        }
+    }
+    m_timer.stop();
 }

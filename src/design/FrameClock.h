@@ -8,15 +8,20 @@
 
 #include <functional>
 
-// The frames of one window. Views ask it to repaint them until a given moment; it ticks only
-// while such a request is open and the window is shown and not minimised, so an idle or hidden
-// window costs nothing. Views compute what they draw from now(), so a frame that comes late or
-// a window that was hidden mid-way still shows the right value.
+// The frames of one window. Views ask it to repaint them until a given moment, or to call them
+// back at the moment their picture next changes visibly; it wakes only for those, and only while
+// the window is shown and not minimised, so an idle or hidden window costs nothing. Views compute
+// what they draw from now(), so a frame that comes late or a window that was hidden mid-way
+// still shows the right value.
 class FrameClock : public QObject {
     Q_OBJECT
 public:
     // The ceiling of the frame rate: frames come at most this often.
     static constexpr int frameIntervalMs = 16;
+    // Steady motion that goes on for as long as the timer runs (the pulsing colon, the rolling
+    // digits, the breathing glow) takes frames from a coarser grid of this spacing, shared by
+    // all of it, so that elements that move at once share one frame.
+    static constexpr int pacedIntervalMs = 50;
 
     // The clock of the widget's window, created on first use as a child of that window.
     static FrameClock* of(QWidget* widget);
@@ -25,21 +30,28 @@ public:
     static double now();
     // Replaces the time that now() reads; an empty function restores the steady clock.
     static void setTimeSource(std::function<double()> seconds);
+    // The first frame of the paced grid at or after `seconds`.
+    static double pacedFrameAt(double seconds);
 
     // Repaints `target` on every frame until `until` (animation time, may be infinite), and
     // once more after it so the final value is drawn. `key` names the request: a new request
     // under the same key replaces the old one.
     void animate(const void* key, QWidget* target, double until);
+    // Calls `due` once, at `when` (animation time) or on the first frame after it. A new call
+    // under the same key replaces the old one; `context` going away drops the call.
+    void at(const void* key, QObject* context, double when, std::function<void()> due);
     void cancel(const void* key);
 
-    bool hasAnimations() const { return !m_requests.isEmpty(); }
-    // Whether frames are being produced right now.
+    bool hasAnimations() const { return !m_requests.isEmpty() || !m_calls.isEmpty(); }
+    // Whether the clock will wake for a frame.
     bool isTicking() const { return m_timer.isActive(); }
 
-    // One frame: repaints every target and closes the requests that have ended.
+    // One frame: repaints every target, makes the calls that are due and closes the requests
+    // that have ended.
     void tick();
 
 Q_SIGNALS:
+    // Every frame of an eased animation.
     void frame(double now);
 
 protected:
@@ -53,7 +65,13 @@ private:
         QPointer<QWidget> target;
         double until;
     };
+    struct Call {
+        QPointer<QObject> context;
+        double when;
+        std::function<void()> due;
+    };
     QWidget* m_window;
     QTimer m_timer;
     QHash<const void*, Request> m_requests;
+    QHash<const void*, Call> m_calls;
 };

@@ -8,6 +8,7 @@
 #include <RGBAColor.h>
 #include <Theme.h>
 
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 
@@ -68,12 +69,26 @@ QImage MenuBarLabel::render(const Model& model, int side) {
         drawTimerSymbol(p, side, model.ink);
         return image;
     }
-    // The time alone has the whole square; it shrinks to its width.
+    // The time alone has the whole square; it shrinks to its width. Digits take equal cells, so
+    // the size that fits depends only on the text's shape, and is found once per shape.
+    static QHash<QString, double> fitted;
+    QString shape = model.text;
+    for (QChar& c : shape)
+        if (c.isDigit())
+            c = QLatin1Char('0');
+    shape += QLatin1Char('@') + QString::number(side);
+    auto known = fitted.constFind(shape);
     double size = side * 0.62;
     QFont font = Theme::ui(size, QFont::DemiBold);
-    while (size > 4 && DigitCells::width(model.text, font) > side - 1) {
-        size -= 0.5;
+    if (known != fitted.constEnd()) {
+        size = *known;
         font = Theme::ui(size, QFont::DemiBold);
+    } else {
+        while (size > 4 && DigitCells::width(model.text, font) > side - 1) {
+            size -= 0.5;
+            font = Theme::ui(size, QFont::DemiBold);
+        }
+        fitted.insert(shape, size);
     }
     const QFontMetricsF m(font);
     p.setFont(font);

@@ -8,26 +8,23 @@
 
 #include <PomodoroStore.h>
 
-#include <QPainter>
 #include <QResizeEvent>
 
 CompactLayout::CompactLayout(PomodoroStore& store, MacPrefs& prefs, bool hovering, QWidget* parent)
     : HoverLayout(hovering, parent), m_store(store), m_prefs(prefs),
       m_aura(Aura::following(store, this)) {
     m_dial = new DialHost(store, store.ticker(), 120, hovering, this);
+    m_dial->dial()->setBackdrop(m_aura);
     // The pips leave the dial while the pointer is over the window.
     connect(this, &HoverLayout::hoveringChanged, m_dial, &DialHost::setHideCycle);
 }
 
 void CompactLayout::setBackground(const QImage& background) {
-    m_background = background;
-    m_scaled = {};
-    update();
+    m_aura->setPicture(background);
 }
 
 void CompactLayout::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_scaled = {};
     place();
 }
 
@@ -54,23 +51,6 @@ void CompactLayout::place() {
         m_controls->raise();
     }
     applyHoverNow();
-}
-
-void CompactLayout::paintEvent(QPaintEvent*) {
-    if (m_background.isNull())
-        return;
-    if (m_scaled.isNull()) {
-        // Filled with its aspect ratio kept, the overflow cut off, darkened for the dial.
-        const QImage filled =
-            m_background.scaled(size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        m_scaled = filled.copy((filled.width() - width()) / 2, (filled.height() - height()) / 2,
-                               width(), height());
-        QPainter dim(&m_scaled);
-        dim.fillRect(m_scaled.rect(), QColor(0, 0, 0, int(0.55 * 255 + 0.5)));
-    }
-    QPainter p(this);
-    p.drawImage(0, 0, m_scaled);
 }
 
 void CompactLayout::applyHover(double t) {

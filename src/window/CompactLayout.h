@@ -10,8 +10,8 @@ class MacPrefs;
 class MiniControls;
 class PomodoroStore;
 
-// A small window: the dial, over the user's picture and the glow, with the mini controls
-// fading in over its lower part while the pointer is over the window.
+// A small window: the dial, over the user's picture and the glow (both in the aura's image),
+// with the mini controls fading in over its lower part while the pointer is over the window.
 class CompactLayout : public HoverLayout {
     Q_OBJECT
 public:
@@ -25,7 +25,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void applyHover(double t) override;
 
 private:
@@ -33,8 +32,6 @@ private:
 
     PomodoroStore& m_store;
     MacPrefs& m_prefs;
-    QImage m_background;
-    QImage m_scaled; // the picture filled to the layout's size, made once per size
     Aura* m_aura;
     DialHost* m_dial;
     MiniControls* m_controls = nullptr;

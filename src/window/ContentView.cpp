@@ -19,6 +19,7 @@
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
 #include <Theme.h>
+#include <Ticker.h>
 #include <UserDefaults.h>
 
 #include <QApplication>
@@ -101,6 +102,12 @@ ContentView::~ContentView() {
 
 void ContentView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!m_watchingWindow) {
+        // Minimising reaches only the window itself.
+        window()->installEventFilter(this);
+        m_watchingWindow = true;
+    }
+    m_store.ticker()->setWatched(!window()->isMinimized());
     // Coming back from minimised is not a new appearance.
     if (!event->spontaneous())
         start();
@@ -108,6 +115,8 @@ void ContentView::showEvent(QShowEvent* event) {
 
 void ContentView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    // Nothing shows the countdown's seconds but the tray: the heartbeat slows to them.
+    m_store.ticker()->setWatched(false);
     if (event->spontaneous() || !m_monitoring)
         return;
     qApp->removeEventFilter(this);
@@ -363,6 +372,8 @@ void ContentView::edgeCloseEnded() {
 }
 
 bool ContentView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && event->type() == QEvent::WindowStateChange)
+        m_store.ticker()->setWatched(isVisible() && !window()->isMinimized());
     // Each input event reaches the window first and then its widgets; looking at the
     // window's copy sees it once.
     if (!watched->isWindowType())

@@ -103,6 +103,7 @@ private:
     QImage m_background;
     double m_windowWidth = 0;
     bool m_monitoring = false;
+    bool m_watchingWindow = false;
     QTimer* m_quietTimer;
     QTimer* m_edgeOpen;
     QTimer* m_edgeClose;

@@ -1,11 +1,15 @@
 #include "Dial.h"
 
 #include "ArcGeometry.h"
+#include "Aura.h"
+#include "DigitsRow.h"
 #include "RemainingFraction.h"
 
 #include <Accent.h>
+#include <Blur.h>
 #include <DigitCells.h>
 #include <FrameClock.h>
+#include <PaintBands.h>
 #include <RGBAColor.h>
 #include <ReduceMotion.h>
 #include <Theme.h>
@@ -13,6 +17,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -27,6 +32,17 @@ constexpr double sweepRadius = 158;
 // Status changes ease over this long.
 constexpr double statusFade = 0.9;
 constexpr double barGap = 5;
+// How far the sweep's glow and the head's glows reach around the head, in design units: the
+// glow's stroke and blur, the head's outer glow.
+constexpr double headReach = 20;
+// The glow image is blurred again once the arc has moved this share of a turn.
+constexpr double glowStep = 0.0005;
+// Rolling glyphs are drawn soft from images at half a pixel a point, as a stand-in for their
+// blur: sharp below this blur, box-blurred above it.
+constexpr double softScale = 0.5;
+constexpr double blurredFrom = 3.46;
+// So many glyph images at most; a long status fade makes one colon per colour.
+constexpr qsizetype glyphLimit = 160;
 
 double barWidth(double b) {
     return std::min(0.048 * b, 22.0);
@@ -46,6 +62,14 @@ void drawGlow(QPainter& p, QPointF centre, double discRadius, double glowRadius,
     p.drawEllipse(centre, outer, outer);
 }
 
+QImage deviceImage(QSizeF size, qreal dpr) {
+    QImage image(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 } // namespace
 
 Dial::Dial(const TimerState& timer, const QString& mm, const QString& ss, const QString& label,
@@ -58,8 +82,7 @@ Dial::Dial(const TimerState& timer, const QString& mm, const QString& ss, const 
     m_bars = new QWidget(this);
     m_bars->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_bars->setAccessibleName(cycleAccessibilityLabel(m_cycle));
-    m_digitsArea = new QWidget(this);
-    m_digitsArea->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_digitsRow = new DigitsRow(this);
     m_running.set(timer.status == TimerStatus::Running ? 1 : 0);
     m_paused.set(timer.status == TimerStatus::Paused ? 1 : 0);
     m_barsFrom = cycle ? cycle->completed : 0;
@@ -67,10 +90,11 @@ Dial::Dial(const TimerState& timer, const QString& mm, const QString& ss, const 
     roll(m_ssCells, ss);
     m_calm = ReduceMotion::shared().enabled();
     connect(&ReduceMotion::shared(), &ReduceMotion::enabledChanged, this, &Dial::setCalm);
-    connect(&m_frame, &QTimer::timeout, this, &Dial::onFrame);
-    m_frame.setSingleShot(true);
+    relayout();
     schedule();
 }
+
+Dial::~Dial() = default;
 
 QSize Dial::sizeHint() const {
     const int side = int(std::ceil(m_size));
@@ -81,7 +105,24 @@ QString Dial::rippleKey() const {
     return rawValue(m_timer.phase) + QLatin1Char('-') + QString::number(m_timer.completedInCycle);
 }
 
+void Dial::setBackdrop(Aura* aura) {
+    if (m_backdrop)
+        disconnect(m_backdrop, nullptr, this, nullptr);
+    m_backdrop = aura;
+    m_digitsRow->setOpaque(aura);
+    if (!aura)
+        return;
+    connect(aura, &Aura::backdropChanged, this, [this](const QRegion& region) {
+        // The aura's points to the digits row's, through the window both lie in.
+        const QPoint shift =
+            m_backdrop->mapTo(window(), QPoint()) - m_digitsRow->mapTo(window(), QPoint());
+        m_digitsRow->beneathChanged(region.translated(shift));
+    });
+}
+
 void Dial::setTimer(const TimerState& timer) {
+    if (timer == m_timer)
+        return;
     const QString before = rippleKey();
     const TimerStatus oldStatus = m_timer.status;
     m_timer = timer;
@@ -94,14 +135,10 @@ void Dial::setTimer(const TimerState& timer) {
         pruneRipples();
         m_ripples.push_back(++m_rippleCount);
         m_rippleBorn.push_back(FrameClock::now());
-        // Drops the pair once it has faded; ripples() already leaves out pairs past their
-        // life, so a late timer shows nothing stale.
-        QTimer::singleShot(int(rippleLife * 1000) + 20, this, [this] {
-            pruneRipples();
-            update();
-        });
     }
-    update();
+    // A new phase, a pause or added time: the sweep starts over from where it now stands.
+    refreshFace(rect());
+    m_digitsRow->update();
     schedule();
 }
 
@@ -131,7 +168,6 @@ void Dial::roll(std::vector<RollingDigit>& cells, const QString& text) {
     const bool sameLength = cells.size() == size_t(text.size());
     if (!sameLength)
         cells.assign(size_t(text.size()), RollingDigit{});
-    bool rolling = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         RollingDigit& cell = cells[size_t(i)];
         if (cell.ch == text[i])
@@ -139,15 +175,12 @@ void Dial::roll(std::vector<RollingDigit>& cells, const QString& text) {
         if (sameLength && !m_calm && !cell.ch.isNull()) {
             cell.old = cell.ch;
             cell.changedAt = now;
-            rolling = true;
         } else {
             cell.old = QChar();
             cell.changedAt = -1e9;
         }
         cell.ch = text[i];
     }
-    if (rolling && m_digitsArea)
-        FrameClock::of(this)->animate(&cells, m_digitsArea, now + rollDuration);
 }
 
 bool Dial::isRolling(bool minutes, int index) const {
@@ -175,19 +208,39 @@ qint64 Dial::drawnBars(double size, double readoutScale, std::optional<DialCycle
 void Dial::setTexts(const QString& mm, const QString& ss, const QString& label) {
     if (mm == m_mm && ss == m_ss && label == m_label)
         return;
+    const bool reshaped = mm.size() != m_mm.size() || ss.size() != m_ss.size();
+    const bool relabelled = label != m_label;
+    if (!reshaped && !relabelled) {
+        // Only digits changed: their cells repaint on the next paced frame, and roll on those
+        // that follow.
+        const Readout& r = readout();
+        const auto changed = [&](const std::vector<RollingDigit>& cells, const QString& text,
+                                 const std::vector<QRectF>& rects) {
+            for (size_t i = 0; i < cells.size() && i < rects.size(); ++i)
+                if (cells[i].ch != text[qsizetype(i)])
+                    m_digitsDue += rects[i].translated(-m_digitsRow->pos()).toAlignedRect();
+        };
+        changed(m_mmCells, mm, r.mmCells);
+        changed(m_ssCells, ss, r.ssCells);
+    }
     m_mm = mm;
     m_ss = ss;
     m_label = label;
     roll(m_mmCells, mm);
     roll(m_ssCells, ss);
-    update();
+    if (reshaped || relabelled)
+        relayout();
+    else
+        schedule();
 }
 
 void Dial::setShowRing(bool showRing) {
     if (showRing == m_showRing)
         return;
     m_showRing = showRing;
-    update();
+    refreshFace(rect());
+    m_digitsRow->beneathChanged(m_digitsRow->rect());
+    schedule();
 }
 
 void Dial::setCycle(std::optional<DialCycle> cycle) {
@@ -203,7 +256,7 @@ void Dial::setCycle(std::optional<DialCycle> cycle) {
     }
     m_cycle = cycle;
     m_bars->setAccessibleName(cycleAccessibilityLabel(m_cycle));
-    update();
+    relayout();
 }
 
 void Dial::setDialSize(double size) {
@@ -213,7 +266,7 @@ void Dial::setDialSize(double size) {
     m_bezel = {};
     m_glowElapsed = -1;
     setFixedSize(sizeHint());
-    update();
+    relayout();
 }
 
 void Dial::setCalm(bool calm) {
@@ -225,7 +278,7 @@ void Dial::setCalm(bool calm) {
             for (RollingDigit& d : *cells)
                 d.old = QChar();
     }
-    update();
+    m_digitsRow->update();
     schedule();
 }
 
@@ -246,65 +299,286 @@ double Dial::colonDimming(double seconds, bool running, bool calm) {
 void Dial::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) {
         m_glowElapsed = -1;
-        update();
+        refreshFace(rect());
+        m_digitsRow->beneathChanged(m_digitsRow->rect());
     }
     QWidget::changeEvent(event);
 }
 
-// Frames are paced by what changes: the sweep only when its arc has moved about half a pixel,
-// the colon at up to 30 frames a second, the ripples while they spread. Idle and paused dials
-// with no ripples schedule nothing.
-void Dial::schedule() {
-    const bool running = m_timer.status == TimerStatus::Running;
-    int interval = -1;
-    m_sweepMs = -1;
-    if (!m_ripples.empty() && m_showRing)
-        interval = FrameClock::frameIntervalMs;
-    if (running) {
-        if (!m_calm)
-            interval = interval < 0 ? 33 : std::min(interval, 33);
-        if (m_showRing && m_timer.durationMs > 0) {
-            const double circumference = 2 * std::numbers::pi * sweepRadius * s();
-            const double msPerHalfPixel = m_timer.durationMs / circumference / 2;
-            const int sweep = int(std::clamp(msPerHalfPixel, 1000.0 / 60, 1000.0));
-            m_sweepMs = sweep;
-            interval = interval < 0 ? sweep : std::min(interval, sweep);
-        }
-    }
-    if (interval < 0)
-        m_frame.stop();
-    else if (!m_frame.isActive())
-        m_frame.start(interval);
-}
-
-void Dial::onFrame() {
-    // A hidden or minimised window draws nothing; look again now and then until it is back.
-    const QWidget* w = window();
-    if (!w->isVisible() || w->isMinimized()) {
-        m_frame.start(1000);
-        return;
-    }
-    // Between the sweep's own frames only the pulsing colon changes, so only it repaints.
-    const double now = FrameClock::now();
-    const bool sweepDue = m_sweepMs > 0 && (now - m_lastFullFrame) * 1000 >= m_sweepMs - 2;
-    if (sweepDue || (!m_ripples.empty() && m_showRing) || m_colonRect.isEmpty()) {
-        m_lastFullFrame = now;
-        update();
-    } else {
-        update(m_colonRect.toAlignedRect().adjusted(-2, -2, 2, 2));
-    }
+void Dial::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
     schedule();
 }
 
-void Dial::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (m_showRing) {
-        paintBezel(p);
-        paintRipples(p);
-        paintSweep(p);
+// The readout's parts for the current size and texts, worked out once.
+const Dial::Readout& Dial::readout() const {
+    if (m_readout)
+        return *m_readout;
+    Readout r;
+    if (!(m_size * m_readoutScale > 0)) {
+        // Not laid out yet: nothing to show.
+        m_readout = r;
+        return *m_readout;
     }
-    paintReadout(p);
+    const double b = m_size * m_readoutScale;
+    const double f = digitSize(m_size, m_readoutScale, m_mm);
+    r.digitSize = f;
+    const double h = 1.04 * f;
+    const double labelSize = std::max(0.031 * b, 12.0);
+    r.labelFont = Theme::ui(labelSize);
+    r.labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.01 * labelSize);
+    r.digitFont = Theme::digits(f);
+    const QFontMetricsF lm(r.labelFont);
+    const double statusH = std::max(lm.height(), 5.0);
+    const double topInset = 0.016 * b, bottomInset = 0.032 * b;
+    const double barsH = 3;
+    const double total = statusH + topInset + h + bottomInset + barsH;
+    const double cx = m_size / 2;
+    double y = (m_size - total) / 2;
+
+    // Status row: dot, 7 points, label.
+    const double labelW = lm.horizontalAdvance(m_label);
+    const double rowW = 5 + 7 + labelW;
+    double x = cx - rowW / 2;
+    r.dot = QPointF(x + 2.5, y + statusH / 2);
+    r.labelOrigin = QPointF(x + 12, y + (statusH - lm.height()) / 2 + lm.ascent());
+    // The dot's glow reaches 7.5 points from its centre; the label's ink may overhang a little.
+    r.status = QRectF(x - 6, y - 6, rowW + 12, statusH + 12);
+    y += statusH + topInset;
+
+    // Digits row: each character centred in a cell 0.6 f wide, the colon in one 0.26 f wide.
+    const double cell = 0.6 * f, colonCell = 0.26 * f;
+    const double digitsW = cell * double(m_mm.size() + m_ss.size()) + colonCell;
+    x = cx - digitsW / 2;
+    r.digitsRow = QRectF(x, y - 0.06 * f, digitsW, h + 0.06 * f);
+    for (qsizetype i = 0; i < m_mm.size(); ++i, x += cell)
+        r.mmCells.emplace_back(x, y, cell, h);
+    const QFontMetricsF dm(r.digitFont);
+    const double baseline = y + (h - dm.height()) / 2 + dm.ascent();
+    r.colon = QRectF(x, y - 0.06 * f, colonCell, h);
+    r.colonOrigin =
+        QPointF(x + (colonCell - dm.horizontalAdvance(QLatin1Char(':'))) / 2, baseline - 0.06 * f);
+    x += colonCell;
+    for (qsizetype i = 0; i < m_ss.size(); ++i, x += cell)
+        r.ssCells.emplace_back(x, y, cell, h);
+    y += h + bottomInset;
+
+    const qint64 count = drawnBars(m_size, m_readoutScale, m_cycle);
+    const double barW = barWidth(b);
+    const double barsW = count > 0 ? double(count) * barW + double(count - 1) * barGap : 0;
+    r.bars = QRectF(cx - barsW / 2, y, barsW, barsH);
+    m_readout = r;
+    return *m_readout;
+}
+
+// The readout's parts moved or changed shape: everything is laid out and drawn again.
+void Dial::relayout() {
+    m_readout.reset();
+    const Readout& r = readout();
+    m_bars->setGeometry(r.bars.toAlignedRect());
+    const QRect row = r.digitsRow.toAlignedRect();
+    if (m_digitsRow->geometry() != row)
+        m_digitsRow->setGeometry(row);
+    m_glyphs.setFont(r.digitFont);
+    refreshFace(rect());
+    m_digitsRow->beneathChanged(m_digitsRow->rect());
+    schedule();
+}
+
+QRectF Dial::headRect(double elapsed) const {
+    const QPointF head = pointOnCircle({m_size / 2, m_size / 2}, sweepRadius * s(), elapsed);
+    const double reach = headReach * s() + 4;
+    return {head.x() - reach, head.y() - reach, 2 * reach, 2 * reach};
+}
+
+void Dial::refreshFace(const QRegion& region) {
+    const QRegion inside = region & rect();
+    if (inside.isEmpty())
+        return;
+    m_faceStale += inside;
+    update(inside);
+    m_digitsRow->beneathChanged(inside.translated(-m_digitsRow->pos()));
+}
+
+void Dial::bringFaceUpToDate() {
+    const qreal dpr = devicePixelRatioF();
+    if (m_face.isNull() || m_face.devicePixelRatio() != dpr ||
+        m_face.size() != deviceImage(QSizeF(m_size, m_size), dpr).size()) {
+        m_face = deviceImage(QSizeF(m_size, m_size), dpr);
+        m_arc = deviceImage(QSizeF(m_size, m_size), dpr);
+        m_faceStale = rect();
+    }
+    // While a change of status eases in, all of the face moves, and once more as it arrives.
+    const bool easing =
+        m_running.isAnimating() || m_paused.isAnimating() || m_barsShift.isAnimating();
+    if (easing || m_faceEasing) {
+        m_faceStale = rect();
+        m_digitsRow->beneathChanged(m_digitsRow->rect());
+    }
+    m_faceEasing = easing;
+    if (m_faceStale.isEmpty())
+        return;
+    // Whatever part is drawn, the sweep is drawn as it is now: the end of its arc and of its
+    // glow are drawn again too wherever they were, so the face never shows two of them.
+    const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
+    if (m_showRing && e != m_headElapsed) {
+        QRectF moved = headRect(e) | headRect(m_headElapsed);
+        if (m_glowElapsed >= 0)
+            moved |= headRect(m_glowElapsed);
+        const QRegion more = QRegion(moved.toAlignedRect()) & rect();
+        if (!(more - m_faceStale).isEmpty()) {
+            update(more);
+            m_digitsRow->beneathChanged(more.translated(-m_digitsRow->pos()));
+        }
+        m_faceStale += more;
+        m_headElapsed = e;
+    }
+    const bool glowing = m_showRing && m_running.value() > 0.001;
+    if (glowing)
+        glowImage(e);
+    // Two layers, each drawn alone into its own image, so that over the backdrop they blend
+    // exactly as drawing them there would: the glow with the status dot and the bars, and the
+    // arc.
+    QPainter face(&m_face), arc(&m_arc);
+    for (QPainter* p : {&face, &arc})
+        p->setRenderHint(QPainter::Antialiasing);
+    for (const QRect& band : paintBands(m_faceStale, dpr)) {
+        for (QPainter* p : {&face, &arc}) {
+            p->setClipRect(band);
+            p->setCompositionMode(QPainter::CompositionMode_Source);
+            p->fillRect(band, Qt::transparent);
+            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        if (glowing)
+            paintGlow(face);
+        paintStatus(face);
+        paintBars(face);
+        paintArc(arc);
+    }
+    m_faceStale = {};
+}
+
+void Dial::paintLayers(QPainter& p, const QRegion& region) {
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const QRect& band : paintBands(region, devicePixelRatioF())) {
+        p.setClipRect(band);
+        if (m_showRing) {
+            paintBezel(p);
+            paintRipples(p);
+        }
+        p.drawImage(QPointF(0, 0), m_face);
+        if (m_showRing) {
+            p.drawImage(QPointF(0, 0), m_arc);
+            paintHead(p, band);
+        }
+        paintLabel(p, band);
+    }
+}
+
+void Dial::paintBeneath(QPainter& p, const QRegion& region) {
+    if (m_backdrop) {
+        const QPoint offset = m_backdrop->mapFrom(window(), mapTo(window(), QPoint()));
+        for (const QRect& r : region) {
+            p.setClipRect(r);
+            p.save();
+            p.translate(r.topLeft());
+            m_backdrop->paintBackdrop(p, r.translated(offset));
+            p.restore();
+        }
+    }
+    paintLayers(p, region);
+}
+
+void Dial::paintEvent(QPaintEvent* event) {
+    bringFaceUpToDate();
+    QPainter p(this);
+    paintLayers(p, event->region());
+}
+
+// Frames are paced by what changes: the sweep only when its head has moved about half a pixel,
+// and then only around the head; the colon, the rolls and the ripples on the paced frames.
+// Idle and paused dials with no ripples schedule nothing.
+void Dial::schedule() {
+    FrameClock* clock = FrameClock::of(this);
+    const bool running = m_timer.status == TimerStatus::Running;
+    const double now = FrameClock::now();
+    m_sweepMs = -1;
+    if (running && m_showRing && m_timer.durationMs > 0) {
+        const double circumference = 2 * std::numbers::pi * sweepRadius * s();
+        const double msPerHalfPixel = m_timer.durationMs / circumference / 2;
+        m_sweepMs = int(std::clamp(msPerHalfPixel, 1000.0 / 60, 60'000.0));
+    }
+    double next = std::numeric_limits<double>::infinity();
+    if (readoutMoves(now))
+        next = FrameClock::pacedFrameAt(now + 0.001);
+    if (m_sweepMs > 0)
+        next = std::min(next, FrameClock::pacedFrameAt(
+                                  std::max(now, m_lastSweep + m_sweepMs / 1000.0) - 0.002));
+    if (!isVisible() || !std::isfinite(next))
+        clock->cancel(this);
+    else
+        clock->at(this, this, next, [this] { onFrame(); });
+}
+
+bool Dial::readoutMoves(double now) const {
+    if (!m_digitsDue.isEmpty())
+        return true;
+    if (m_timer.status == TimerStatus::Running && !m_calm)
+        return true; // the colon pulses
+    if (m_rippling || (m_showRing && !ripples().empty()))
+        return true;
+    for (const auto* cells : {&m_mmCells, &m_ssCells})
+        for (const RollingDigit& d : *cells)
+            if (!d.old.isNull() && now - d.changedAt < rollDuration + 0.1)
+                return true;
+    return false;
+}
+
+QRegion Dial::rippleRegion() const {
+    // The rings grow from the sweep's radius to 1.42 times it, with a 1.5-point line that
+    // widens as they grow.
+    const double r = sweepRadius * s();
+    const double outer = r * 1.42 + 3;
+    const QPointF c(m_size / 2, m_size / 2);
+    return QRegion(QRectF(c.x() - outer, c.y() - outer, 2 * outer, 2 * outer).toAlignedRect());
+}
+
+void Dial::onFrame() {
+    const double now = FrameClock::now();
+    const Readout& r = readout();
+    if (m_sweepMs > 0 && (now - m_lastSweep) * 1000 >= m_sweepMs - 3) {
+        // The head and the end of the arc with its glow, from where the face shows them to
+        // where they are now; the glow image is blurred again in steps, so its last step too.
+        m_lastSweep = now;
+        const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
+        QRectF moved = headRect(e) | headRect(m_headElapsed);
+        if (m_glowElapsed >= 0)
+            moved |= headRect(m_glowElapsed);
+        refreshFace(QRegion(moved.toAlignedRect()));
+    }
+    const bool rippling = m_showRing && !ripples().empty();
+    if (rippling || m_rippling) {
+        // Once more after the last ring has gone, so that it leaves no trace.
+        pruneRipples();
+        const QRegion region = rippleRegion();
+        update(region);
+        m_digitsRow->beneathChanged(region.translated(-m_digitsRow->pos()));
+    }
+    m_rippling = rippling;
+    if (m_timer.status == TimerStatus::Running && !m_calm)
+        m_digitsRow->update(
+            r.colon.translated(-m_digitsRow->pos()).toAlignedRect().adjusted(-1, -1, 1, 1));
+    const auto rollCells = [&](const std::vector<RollingDigit>& cells,
+                               const std::vector<QRectF>& rects) {
+        for (size_t i = 0; i < cells.size() && i < rects.size(); ++i)
+            if (!cells[i].old.isNull() && now - cells[i].changedAt < rollDuration + 0.1)
+                m_digitsRow->update(rects[i].translated(-m_digitsRow->pos()).toAlignedRect());
+    };
+    m_digitsRow->update(m_digitsDue);
+    m_digitsDue = {};
+    rollCells(m_mmCells, r.mmCells);
+    rollCells(m_ssCells, r.ssCells);
+    schedule();
 }
 
 void Dial::paintBezel(QPainter& p) {
@@ -335,43 +609,88 @@ void Dial::paintBezel(QPainter& p) {
     p.drawImage(QPointF(0, 0), m_bezel);
 }
 
+// The glow is the arc's stroke blurred at half resolution. Only the end of the arc moves, so
+// once made it is drawn and blurred again only around that end, when the arc has moved visibly.
 const QImage& Dial::glowImage(double elapsed) {
     const RGBA accent = accentOf(this);
     const QRgb key = toQColor(accent).rgba();
-    // The glow is blurred at a quarter of the area and only when the arc moved visibly.
-    if (m_glow.isNull() || key != m_glowAccent || std::abs(elapsed - m_glowElapsed) > 0.0005) {
-        const double scale = 0.5;
-        const QSize pixels(int(std::ceil(m_size * scale)), int(std::ceil(m_size * scale)));
-        QImage mask(pixels, QImage::Format_Alpha8);
-        mask.fill(0);
-        {
-            QPainter m(&mask);
-            m.setRenderHint(QPainter::Antialiasing);
-            m.scale(scale, scale);
-            QPen pen(Qt::black, 7 * s());
-            pen.setCapStyle(Qt::RoundCap);
-            m.setPen(pen);
-            m.drawPath(remainingArc({m_size / 2, m_size / 2}, sweepRadius * s(), elapsed));
-        }
-        blurAlpha(mask, 9 * s() * scale);
+    const double scale = 0.5;
+    const QSize pixels(int(std::ceil(m_size * scale)), int(std::ceil(m_size * scale)));
+    const bool whole = m_glow.isNull() || m_glow.size() != pixels || key != m_glowAccent;
+    if (!whole && std::abs(elapsed - m_glowElapsed) <= glowStep)
+        return m_glow;
+    const double radius = 9 * s() * scale;
+    const QPointF c(m_size / 2, m_size / 2);
+    QRect redrawn(QPoint(), pixels);
+    if (whole) {
+        m_glowMask = QImage(pixels, QImage::Format_Alpha8);
+        m_glowMask.fill(0);
         m_glow = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_glow.fill(toQColor(accent));
-        QPainter g(&m_glow);
-        g.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        g.drawImage(0, 0, mask);
-        m_glowElapsed = elapsed;
-        m_glowAccent = key;
+    } else {
+        // The part of the stroke that changed, and as far around as the blur carries it.
+        const QRectF ends = headRect(elapsed) | headRect(m_glowElapsed);
+        redrawn =
+            QRectF(ends.x() * scale, ends.y() * scale, ends.width() * scale, ends.height() * scale)
+                .toAlignedRect() &
+            QRect(QPoint(), pixels);
     }
+    const int reach = blurReach(radius);
+    {
+        QPainter m(&m_glowMask);
+        m.setRenderHint(QPainter::Antialiasing);
+        m.scale(scale, scale);
+        QPen pen(Qt::black, 7 * s());
+        pen.setCapStyle(Qt::RoundCap);
+        // An antialiased stroke makes many spans a line: bands of four lines keep each
+        // band's fill on this thread.
+        for (const QRect& band : paintBands(redrawn, 6)) {
+            const QRectF points(band.x() / scale, band.y() / scale, band.width() / scale,
+                                band.height() / scale);
+            m.setClipRect(points);
+            m.setCompositionMode(QPainter::CompositionMode_Source);
+            m.fillRect(points, Qt::transparent);
+            m.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            m.setPen(pen);
+            m.drawPath(remainingArc(c, sweepRadius * s(), elapsed));
+        }
+    }
+    // Blurred in a window wide enough that what lies within `blurred` comes out exactly as
+    // blurring the whole mask would give.
+    const QRect blurred = redrawn.adjusted(-reach, -reach, reach, reach) & m_glowMask.rect();
+    const QRect window = blurred.adjusted(-reach, -reach, reach, reach) & m_glowMask.rect();
+    QImage soft = m_glowMask.copy(window);
+    blurAlpha(soft, radius);
+    QImage alpha = soft.copy(blurred.translated(-window.topLeft()));
+    QPainter g(&m_glow);
+    for (const QRect& band : paintBands(blurred, 1)) {
+        g.setClipRect(band);
+        g.setCompositionMode(QPainter::CompositionMode_Source);
+        g.fillRect(band, toQColor(accent));
+        g.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        g.drawImage(blurred.topLeft(), alpha);
+    }
+    g.end();
+    m_glowElapsed = elapsed;
+    m_glowAccent = key;
     return m_glow;
 }
 
-void Dial::paintSweep(QPainter& p) {
-    const double fraction = remainingFraction(m_timer, nowMs());
-    const double e = 1 - fraction;
-    const double eCapped = std::min(e, 0.9999);
+void Dial::paintGlow(QPainter& p) {
+    const double run = std::clamp(m_running.value(), 0.0, 1.0);
+    p.save();
+    p.setOpacity(0.6 * run);
+    // The glow is blurred at half resolution; stretched without filtering it would show its
+    // pixels as steps, in blocks of four device pixels at a ratio of two.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(0, 0, m_size, m_size), m_glow);
+    p.restore();
+}
+
+void Dial::paintArc(QPainter& p) {
+    if (!m_showRing)
+        return;
+    const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
     const RGBA accent = accentOf(this);
-    const QPointF c(m_size / 2, m_size / 2);
-    const double r = sweepRadius * s();
     // The looks of the three statuses, weighted by how far each status change has eased in.
     const double run = std::clamp(m_running.value(), 0.0, 1.0);
     const double pause = std::clamp(m_paused.value(), 0.0, 1.0);
@@ -384,31 +703,31 @@ void Dial::paintSweep(QPainter& p) {
     const double total = idle + run + pause;
     const RGBA colour{blend(&RGBA::r) / total, blend(&RGBA::g) / total, blend(&RGBA::b) / total,
                       blend(&RGBA::a) / total};
-
-    if (run > 0.001) {
-        p.save();
-        p.setOpacity(0.6 * run);
-        p.drawImage(QRectF(0, 0, m_size, m_size), glowImage(eCapped));
-        p.restore();
-    }
     QPen pen(toQColor(colour), 2.5 * s());
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    p.drawPath(remainingArc(c, r, eCapped));
+    p.drawPath(remainingArc({m_size / 2, m_size / 2}, sweepRadius * s(), e));
+}
 
-    if (run > 0.001) {
-        p.save();
-        p.setOpacity(run);
-        const QPointF head = pointOnCircle(c, r, e);
-        const double headR = 3 * s();
-        drawGlow(p, head, headR, 7 * s(), accent.opacity(0.5));
-        drawGlow(p, head, headR, 3 * s(), accent);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawEllipse(head, headR, headR);
-        p.restore();
-    }
+// The head is drawn over the arc rather than into it, straight onto what shows it, so that its
+// glows blend with the arc as they always did.
+void Dial::paintHead(QPainter& p, const QRect& band) {
+    const double run = std::clamp(m_running.value(), 0.0, 1.0);
+    const double e = 1 - remainingFraction(m_timer, nowMs());
+    if (run <= 0.001 || !band.intersects(headRect(std::min(e, 0.9999)).toAlignedRect()))
+        return;
+    const RGBA accent = accentOf(this);
+    p.save();
+    p.setOpacity(run);
+    const QPointF head = pointOnCircle({m_size / 2, m_size / 2}, sweepRadius * s(), e);
+    const double headR = 3 * s();
+    drawGlow(p, head, headR, 7 * s(), accent.opacity(0.5));
+    drawGlow(p, head, headR, 3 * s(), accent);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(head, headR, headR);
+    p.restore();
 }
 
 void Dial::paintRipples(QPainter& p) {
@@ -437,81 +756,42 @@ void Dial::paintRipples(QPainter& p) {
     }
 }
 
-void Dial::paintReadout(QPainter& p) {
-    const bool running = m_timer.status == TimerStatus::Running;
+RGBA Dial::liveColour() const {
     const double run = std::clamp(m_running.value(), 0.0, 1.0);
-    const RGBA accent = accentOf(this);
-    const double b = m_size * m_readoutScale;
-    const double f = digitSize(m_size, m_readoutScale, m_mm);
-    const double h = 1.04 * f;
-    const double now = FrameClock::now();
+    return interpolate(RGBA::white(0.3), accentOf(this), run);
+}
 
-    const double labelSize = std::max(0.031 * b, 12.0);
-    QFont labelFont = Theme::ui(labelSize);
-    labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.01 * labelSize);
-    const QFontMetricsF lm(labelFont);
-    const double statusH = std::max(lm.height(), 5.0);
-    const double topInset = 0.016 * b, bottomInset = 0.032 * b;
-    const double barsH = 3;
-    const double total = statusH + topInset + h + bottomInset + barsH;
-    const double cx = m_size / 2;
-    double y = (m_size - total) / 2;
-
-    // Status row: dot, 7 points, label.
-    const double labelW = lm.horizontalAdvance(m_label);
-    const double rowW = 5 + 7 + labelW;
-    double x = cx - rowW / 2;
-    const QPointF dot(x + 2.5, y + statusH / 2);
-    const RGBA liveColour = interpolate(RGBA::white(0.3), accent, run);
+void Dial::paintStatus(QPainter& p) {
+    const Readout& r = readout();
+    if (!(r.digitSize > 0))
+        return;
+    const double run = std::clamp(m_running.value(), 0.0, 1.0);
     if (run > 0.001)
-        drawGlow(p, dot, 2.5, 5, accent.opacity(run));
+        drawGlow(p, r.dot, 2.5, 5, accentOf(this).opacity(run));
     p.setPen(Qt::NoPen);
-    p.setBrush(toQColor(liveColour));
-    p.drawEllipse(dot, 2.5, 2.5);
-    p.setFont(labelFont);
+    p.setBrush(toQColor(liveColour()));
+    p.drawEllipse(r.dot, 2.5, 2.5);
+}
+
+// Small text is blended with a gamma that only an opaque target gets, so the label is drawn
+// straight onto what shows it rather than into the face.
+void Dial::paintLabel(QPainter& p, const QRect& band) {
+    const Readout& r = readout();
+    if (!(r.digitSize > 0) || !band.intersects(r.status.toAlignedRect()))
+        return;
+    p.setFont(r.labelFont);
     p.setPen(toQColor(Theme::ink3));
-    p.drawText(QPointF(x + 12, y + (statusH - lm.height()) / 2 + lm.ascent()), m_label);
-    y += statusH + topInset;
+    p.drawText(r.labelOrigin, m_label);
+}
 
-    // Digits row: each character centred in a cell 0.6 f wide, the colon in one 0.26 f wide.
-    const double cell = 0.6 * f, colonCell = 0.26 * f;
-    const double digitsW = cell * double(m_mm.size() + m_ss.size()) + colonCell;
-    x = cx - digitsW / 2;
-    const QRectF digitsRow(x, y - 0.06 * f, digitsW, h + 0.06 * f);
-    if (m_digitsArea->geometry() != digitsRow.toAlignedRect())
-        m_digitsArea->setGeometry(digitsRow.toAlignedRect());
-    for (const RollingDigit& d : m_mmCells) {
-        paintDigit(p, QRectF(x, y, cell, h), d, f, now);
-        x += cell;
-    }
-    const QFont digitFont = Theme::digits(f);
-    const QFontMetricsF dm(digitFont);
-    const double baseline = y + (h - dm.height()) / 2 + dm.ascent();
-    const double dimming = colonDimming(now, running, m_calm) * run;
-    m_colonRect = QRectF(x, y - 0.06 * f, colonCell, h);
-    p.save();
-    p.setFont(digitFont);
-    p.setOpacity(1 - dimming);
-    p.setPen(toQColor(liveColour));
-    const QString colon = QStringLiteral(":");
-    p.drawText(QPointF(x + (colonCell - dm.horizontalAdvance(colon)) / 2, baseline - 0.06 * f),
-               colon);
-    p.restore();
-    x += colonCell;
-    for (const RollingDigit& d : m_ssCells) {
-        paintDigit(p, QRectF(x, y, cell, h), d, f, now);
-        x += cell;
-    }
-    y += h + bottomInset;
-
-    // Cycle bars: never more than fit across the dial, whatever the settings say.
+void Dial::paintBars(QPainter& p) {
+    // Never more bars than fit across the dial, whatever the settings say.
+    const Readout& r = readout();
     const qint64 count = drawnBars(m_size, m_readoutScale, m_cycle);
-    const double barW = barWidth(b);
-    const double barsW = count > 0 ? double(count) * barW + double(count - 1) * barGap : 0;
-    x = cx - barsW / 2;
-    m_bars->setGeometry(QRectF(x, y, barsW, barsH).toAlignedRect());
     if (count == 0)
         return;
+    const RGBA accent = accentOf(this);
+    const double barW = barWidth(m_size * m_readoutScale);
     const double shift = std::clamp(m_barsShift.value(), 0.0, 1.0);
     auto barColour = [&](qint64 i, qint64 completed) {
         if (i < completed)
@@ -521,81 +801,77 @@ void Dial::paintReadout(QPainter& p) {
         return RGBA::white(0.16);
     };
     p.setPen(Qt::NoPen);
+    double x = r.bars.x();
     for (qint64 i = 0; i < count; ++i) {
         const RGBA fill =
             interpolate(barColour(i, m_barsFrom), barColour(i, m_cycle->completed), shift);
         p.setBrush(toQColor(fill));
-        p.drawRoundedRect(QRectF(x, y, barW, barsH), 2, 2);
+        p.drawRoundedRect(QRectF(x, r.bars.y(), barW, r.bars.height()), 2, 2);
         x += barW + barGap;
     }
 }
 
-void Dial::paintDigit(QPainter& p, const QRectF& cell, const RollingDigit& digit, double fontSize,
-                      double now) {
+void Dial::paintDigits(QPainter& p) {
+    const Readout& r = readout();
+    if (!(r.digitSize > 0))
+        return;
+    const double now = FrameClock::now();
+    if (m_glyphs.size() > glyphLimit)
+        m_glyphs.clear();
+    for (size_t i = 0; i < m_mmCells.size() && i < r.mmCells.size(); ++i)
+        paintDigit(p, r.mmCells[i], m_mmCells[i], now);
+    const bool running = m_timer.status == TimerStatus::Running;
+    const double run = std::clamp(m_running.value(), 0.0, 1.0);
+    const double dimming = colonDimming(now, running, m_calm) * run;
+    p.save();
+    p.setOpacity(1 - dimming);
+    m_glyphs.draw(p, r.colonOrigin, QLatin1Char(':'), toQColor(liveColour()));
+    p.restore();
+    for (size_t i = 0; i < m_ssCells.size() && i < r.ssCells.size(); ++i)
+        paintDigit(p, r.ssCells[i], m_ssCells[i], now);
+}
+
+void Dial::paintDigit(QPainter& p, const QRectF& cell, const RollingDigit& digit, double now) {
     const double h = cell.height();
     const double t =
         digit.old.isNull() ? 1 : Theme::ease(rollDuration).progress(now - digit.changedAt);
     p.save();
     p.setClipRect(cell, Qt::IntersectClip);
     if (t >= 1) {
-        paintGlyph(p, cell, digit.ch, fontSize, 0, 1, 0);
+        paintGlyph(p, cell, digit.ch, 0, 1, 0);
     } else {
         // The old character rises out at the top while the new one rises in from below, each
         // fading and blurring on its way.
-        paintGlyph(p, cell, digit.old, fontSize, -0.38 * h * t, 1 - t, 5 * t);
-        paintGlyph(p, cell, digit.ch, fontSize, 0.38 * h * (1 - t), t, 5 * (1 - t));
+        paintGlyph(p, cell, digit.old, -0.38 * h * t, 1 - t, 5 * t);
+        paintGlyph(p, cell, digit.ch, 0.38 * h * (1 - t), t, 5 * (1 - t));
     }
     p.restore();
 }
 
-void Dial::paintGlyph(QPainter& p, const QRectF& cell, QChar ch, double fontSize, double shift,
-                      double opacity, double blur) {
+void Dial::paintGlyph(QPainter& p, const QRectF& cell, QChar ch, double shift, double opacity,
+                      double blur) {
     if (ch.isNull() || opacity <= 0.004)
         return;
-    const QFont font = Theme::digits(fontSize);
-    const QFontMetricsF fm(font);
-    const double w = ch.isDigit() ? DigitCells::cellWidth(font) : fm.horizontalAdvance(ch);
-    const QPointF baseline(cell.x() + (cell.width() - w) / 2,
-                           cell.y() + shift + (cell.height() - fm.height()) / 2 + fm.ascent());
+    const Readout& r = readout();
+    const QFontMetricsF fm(r.digitFont);
+    // A glyph in motion moves by whole device pixels, so that the few places it passes through
+    // are each rendered once.
+    const qreal dpr = devicePixelRatioF();
+    const double step = std::round(shift * dpr) / dpr;
+    const QPointF origin(cell.x() + (cell.width() - fm.horizontalAdvance(ch)) / 2,
+                         cell.y() + step + (cell.height() - fm.height()) / 2 + fm.ascent());
     const QColor ink = toQColor(Theme::ink);
-    if (blur < 0.25) {
-        p.save();
-        p.setOpacity(p.opacity() * opacity);
-        p.setFont(font);
-        p.setPen(ink);
-        DigitCells::draw(p, baseline, QStringView(&ch, 1));
-        p.restore();
-        return;
-    }
-    // A blurred glyph is drawn small into a mask, blurred there and stretched back; the cell is
-    // a few dozen points, so this stays cheap even at sixty frames a second.
-    const double scale = 0.5;
-    const double pad = blur * 2;
-    const QRectF box = cell.adjusted(-pad, -pad + shift, pad, pad + shift);
-    QImage mask(QSize(int(std::ceil(box.width() * scale)), int(std::ceil(box.height() * scale))),
-                QImage::Format_Alpha8);
-    mask.fill(0);
-    {
-        QPainter m(&mask);
-        m.setRenderHint(QPainter::Antialiasing);
-        m.setRenderHint(QPainter::TextAntialiasing);
-        m.scale(scale, scale);
-        m.translate(-box.topLeft());
-        m.setFont(font);
-        m.setPen(Qt::black);
-        DigitCells::draw(m, baseline, QStringView(&ch, 1));
-    }
-    blurAlpha(mask, blur * scale);
-    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(ink);
-    {
-        QPainter g(&tinted);
-        g.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        g.drawImage(0, 0, mask);
-    }
     p.save();
     p.setOpacity(p.opacity() * opacity);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(box, tinted);
+    if (blur < 0.25) {
+        m_glyphs.draw(p, origin, ch, ink);
+    } else {
+        // In motion the glyph is drawn soft from a small image, stretched over its place.
+        const GlyphAtlas::Soft& soft =
+            m_glyphs.soft(ch, ink, softScale, blur >= blurredFrom ? 2.5 : 0);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QPointF corner = origin - soft.origin / softScale;
+        p.drawImage(QRectF(corner, QSizeF(soft.image.size()) / softScale), soft.image);
+    }
     p.restore();
 }

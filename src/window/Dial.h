@@ -1,15 +1,21 @@
 #pragma once
 
 #include <Animated.h>
+#include <GlyphAtlas.h>
 #include <TimerState.h>
 
+#include <QFont>
 #include <QImage>
+#include <QPointer>
+#include <QRegion>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
 #include <vector>
+
+class Aura;
+class DigitsRow;
 
 // Sessions per cycle and sessions completed in it, for the dial's bars.
 struct DialCycle {
@@ -20,12 +26,20 @@ struct DialCycle {
 // The countdown face: bezel, progress sweep with glow and head, ripples on each change of phase
 // or cycle count, and the readout (status line, digits, cycle bars). It only displays.
 // Geometry is designed for a dial 380 points across and scaled by size / 380.
+//
+// What stands still is drawn once into images kept at device resolution: the bezel per size,
+// the face (the sweep's glow, the status dot, the bars) again only where it changed. Each moving
+// part schedules its own next visible change on the window's clock and repaints only its own
+// rectangle: the sweep when its head has moved half a pixel; the colon, the rolling digits and the
+// ripples on the paced frames. The digits row is a widget of its own (DigitsRow), so a frame of the
+// colon or of a roll repaints that one small widget.
 class Dial : public QWidget {
     Q_OBJECT
 public:
     Dial(const TimerState& timer, const QString& mm, const QString& ss, const QString& label,
          bool showRing, std::optional<DialCycle> cycle, double size, double readoutScale = 1,
          QWidget* parent = nullptr);
+    ~Dial() override;
 
     void setTimer(const TimerState& timer);
     void setTexts(const QString& mm, const QString& ss, const QString& label);
@@ -33,6 +47,9 @@ public:
     void setCycle(std::optional<DialCycle> cycle);
     void setDialSize(double size);
     std::optional<DialCycle> cycle() const { return m_cycle; }
+    // What lies under the dial. With it, the digits row paints itself opaque from a copy of
+    // what lies beneath, so that its frames repaint nothing else.
+    void setBackdrop(Aura* aura);
 
     // Without reduce motion the colon pulses; with it the colon stays steady.
     void setCalm(bool calm);
@@ -60,35 +77,76 @@ public:
     // second, 0.65 at every half.
     static double colonDimming(double seconds, bool running, bool calm);
 
+    // Where the parts of the readout lie, in the dial's points.
+    QRectF digitsRect() const { return readout().digitsRow; }
+    QRectF colonRect() const { return readout().colon; }
+    QRectF statusRect() const { return readout().status; }
+    // Where the sweep's head lies, with room for its glow, at `elapsed` of the phase.
+    QRectF headRect(double elapsed) const;
+    DigitsRow* digitsRow() const { return m_digitsRow; }
+
+    // For the digits row: draws again what changed of the face; paints what lies beneath
+    // `region` (in the dial's coordinates, as the painter's); and the digits and colon.
+    void bringFaceUpToDate();
+    void paintBeneath(QPainter& p, const QRegion& region);
+    void paintDigits(QPainter& p);
+    bool hasBackdrop() const { return !m_backdrop.isNull(); }
+
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    double s() const { return m_size / 380.0; }
-    void paintBezel(QPainter& p);
-    void paintSweep(QPainter& p);
-    void paintRipples(QPainter& p);
-    void paintReadout(QPainter& p);
-    const QImage& glowImage(double elapsed);
-    void schedule();
-    void onFrame();
-    QString rippleKey() const;
-    void pruneRipples();
-
+    // Where the readout's parts lie for the current size and texts.
+    struct Readout {
+        double digitSize = 0;
+        QFont labelFont, digitFont;
+        QRectF status;
+        QPointF dot, labelOrigin;
+        QRectF digitsRow;
+        std::vector<QRectF> mmCells, ssCells;
+        QRectF colon;
+        QPointF colonOrigin;
+        QRectF bars;
+    };
     // One character of the countdown, with the one it replaced while it rolls in.
     struct RollingDigit {
         QChar ch;
         QChar old;
         double changedAt = -1e9;
     };
+
+    double s() const { return m_size / 380.0; }
+    const Readout& readout() const;
+    void relayout();
+    void paintBezel(QPainter& p);
+    // Every layer, back to front, over `region`.
+    void paintLayers(QPainter& p, const QRegion& region);
+    void paintGlow(QPainter& p);
+    void paintArc(QPainter& p);
+    void paintHead(QPainter& p, const QRect& band);
+    void paintRipples(QPainter& p);
+    void paintStatus(QPainter& p);
+    void paintLabel(QPainter& p, const QRect& band);
+    void paintBars(QPainter& p);
+    const QImage& glowImage(double elapsed);
+    // Marks part of the face to draw again before it is next shown, and repaints it.
+    void refreshFace(const QRegion& region);
+    QRegion rippleRegion() const;
+    bool readoutMoves(double now) const;
+    void schedule();
+    void onFrame();
+    QString rippleKey() const;
+    void pruneRipples();
+
     void roll(std::vector<RollingDigit>& cells, const QString& text);
-    void paintDigit(QPainter& p, const QRectF& cell, const RollingDigit& digit, double fontSize,
-                    double now);
-    void paintGlyph(QPainter& p, const QRectF& cell, QChar ch, double fontSize, double shift,
-                    double opacity, double blur);
+    void paintDigit(QPainter& p, const QRectF& cell, const RollingDigit& digit, double now);
+    void paintGlyph(QPainter& p, const QRectF& cell, QChar ch, double shift, double opacity,
+                    double blur);
+    RGBA liveColour() const;
 
     TimerState m_timer;
     QString m_mm, m_ss, m_label;
@@ -110,15 +168,23 @@ private:
     std::vector<double> m_rippleBorn; // FrameClock seconds, parallel to m_ripples
     int m_rippleCount = 0;
 
+    mutable std::optional<Readout> m_readout;
     QImage m_bezel;
+    QImage m_face;       // the sweep's glow, the status dot and the bars over a clear ground
+    QImage m_arc;        // the sweep's arc, a layer of its own
+    QImage m_glowMask;   // the arc's stroke before the blur, at half resolution
+    QRegion m_faceStale; // parts of the face to draw again
+    bool m_faceEasing = false;
     QImage m_glow;
     double m_glowElapsed = -1;
     QRgb m_glowAccent = 0;
-    QRectF m_colonRect;
-    QTimer m_frame;
-    int m_sweepMs = -1;            // how often the sweep moves visibly, or -1 when it stands
-    double m_lastFullFrame = -1e9; // FrameClock seconds
+    double m_headElapsed = 0;  // where the face shows the head
+    int m_sweepMs = -1;        // how often the sweep moves visibly, or -1 when it stands
+    double m_lastSweep = -1e9; // FrameClock seconds
+    bool m_rippling = false;
+    QRegion m_digitsDue; // cells of new digits, repainted on the next paced frame
+    GlyphAtlas m_glyphs;
+    QPointer<Aura> m_backdrop;
     QWidget* m_bars = nullptr;
-    // Covers the digits row, so rolling digits repaint only that strip.
-    QWidget* m_digitsArea = nullptr;
+    DigitsRow* m_digitsRow = nullptr;
 };

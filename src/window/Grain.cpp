@@ -23,10 +23,23 @@ QImage Grain::make(const std::function<int(int, int)>& draw) {
     return image;
 }
 
+namespace {
+QImage& processTile() {
+    static QImage tile;
+    return tile;
+}
+} // namespace
+
 const QImage& Grain::tile() {
+    QImage& tile = processTile();
     // Unseeded: each run of the program gets its own grain.
-    static const QImage made = make([](int low, int high) {
-        return int(QRandomGenerator::global()->bounded(low, high + 1));
-    });
-    return made;
+    if (tile.isNull())
+        tile = make([](int low, int high) {
+            return int(QRandomGenerator::global()->bounded(low, high + 1));
+        });
+    return tile;
+}
+
+void Grain::setTile(const QImage& tile) {
+    processTile() = tile.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

@@ -14,6 +14,9 @@ public:
 
     // The process's tile, made on first use.
     static const QImage& tile();
+    // Replaces the process's tile before anything draws with it, so that pictures of the
+    // window can be compared across builds; a null image goes back to random grain.
+    static void setTile(const QImage& tile);
 
     // A tile drawn from `draw(low, high)`, which returns a uniform integer in low...high.
     static QImage make(const std::function<int(int, int)>& draw);

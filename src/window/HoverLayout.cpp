@@ -22,6 +22,9 @@ void HoverLayout::setHovering(bool hovering) {
 
 void HoverLayout::frame(double now) {
     applyHover(m_hover.valueAt(now));
+    // Settled: the frames of other motion in the window are none of its business.
+    if (!m_hover.isAnimatingAt(now))
+        disconnect(FrameClock::of(this), &FrameClock::frame, this, &HoverLayout::frame);
 }
 
 void HoverLayout::enterEvent(QEnterEvent* event) {

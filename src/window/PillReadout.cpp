@@ -23,7 +23,12 @@ PillReadout::PillReadout(PomodoroStore& store, Ticker& ticker, bool showRing, do
       m_running(store.timer().status == TimerStatus::Running ? 1.0 : 0.0, this) {
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&store, &PomodoroStore::timerChanged, this, &PillReadout::sync);
-    connect(&ticker, &Ticker::tickChanged, this, qOverload<>(&QWidget::update));
+    // The tick comes four times a second; the text changes once.
+    connect(&ticker, &Ticker::tickChanged, this, [this] {
+        const PomodoroStore::Clock clock = m_store.clock();
+        if (clock.mm != m_shownMm || clock.ss != m_shownSs)
+            update(QRect(int(timeRect().left()), 0, width(), height()));
+    });
     setShowRing(showRing);
 }
 
@@ -125,14 +130,16 @@ void PillReadout::paintEvent(QPaintEvent*) {
     const QRectF time = timeRect();
     const double baseline = time.center().y() + (metrics.ascent() - metrics.descent()) / 2;
     const PomodoroStore::Clock clock = m_store.clock();
+    m_shownMm = clock.mm;
+    m_shownSs = clock.ss;
     double x = time.left();
     p.setPen(toQColor(Theme::ink));
     x += DigitCells::draw(p, QPointF(x, baseline), clock.mm);
     const QString colon = QStringLiteral(":");
     p.setPen(toQColor(colonColour()));
-    p.drawText(QPointF(x + (colonWidth() - metrics.horizontalAdvance(colon)) / 2,
-                       baseline - colonRaise()),
-               colon);
+    p.drawText(
+        QPointF(x + (colonWidth() - metrics.horizontalAdvance(colon)) / 2, baseline - colonRaise()),
+        colon);
     x += colonWidth();
     p.setPen(toQColor(Theme::ink));
     DigitCells::draw(p, QPointF(x, baseline), clock.ss);

@@ -10,7 +10,7 @@ class TimerRing;
 
 // The compact countdown: a small ring (or, without the ring setting, a status dot) and the
 // remaining time "mm:ss" in the timer face. The colon takes the phase colour while running
-// and fades to faint ink otherwise. Redraws on every tick of the ticker.
+// and fades to faint ink otherwise. Redraws the time when a tick of the ticker changes it.
 class PillReadout : public QWidget {
     Q_OBJECT
 public:
@@ -52,4 +52,5 @@ private:
     double m_fontSize;
     TimerRing* m_ring = nullptr;
     Animated<double> m_running;
+    QString m_shownMm, m_shownSs; // the time as last drawn
 };

@@ -7,7 +7,6 @@
 #include "LayoutMetrics.h"
 #include "Nudge.h"
 #include "RegularHeader.h"
-#include "RoomFinish.h"
 #include "Shell.h"
 #include "Sidebar.h"
 #include "SignupNudge.h"
@@ -28,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 
 namespace {
 constexpr double quietScale = 1.04;
@@ -36,53 +37,24 @@ constexpr double pinInsetRight = 22;
 constexpr double pinSide = 32;
 constexpr double nudgeGap = 20;
 
-// The main area's own backdrop: the window colour and, when the user chose one, the picture
-// at the whole window's scale, darkened and cut at the main area's right edge rather than
-// squeezed, so that it does not move as the side panel opens.
-class MainArea : public QWidget {
-public:
-    explicit MainArea(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
+// Puts `order` on top of its siblings, last one topmost, unless it already lies so: raising
+// repaints a widget, and the layout is placed on every frame of its transitions.
+void stackOnTop(std::initializer_list<QWidget*> order) {
+    const QObjectList& siblings = order.begin()[0]->parentWidget()->children();
+    auto wanted = std::rbegin(order);
+    for (auto it = siblings.rbegin(); it != siblings.rend() && wanted != std::rend(order); ++it) {
+        auto* widget = qobject_cast<QWidget*>(*it);
+        if (!widget)
+            continue;
+        if (widget != *wanted)
+            break;
+        ++wanted;
     }
-    void setBackground(const QImage& background) {
-        m_background = background;
-        m_scaled = {};
-        update();
-    }
-    // The size the picture fills: the whole layout's.
-    void setFullSize(const QSize& size) {
-        if (size == m_fullSize)
-            return;
-        m_fullSize = size;
-        m_scaled = {};
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter p(this);
-        p.fillRect(event->rect(), toQColor(Theme::background));
-        if (m_background.isNull() || m_fullSize.isEmpty())
-            return;
-        if (m_scaled.isNull()) {
-            const QImage filled =
-                m_background
-                    .scaled(m_fullSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            m_scaled = filled.copy((filled.width() - m_fullSize.width()) / 2,
-                                   (filled.height() - m_fullSize.height()) / 2, m_fullSize.width(),
-                                   m_fullSize.height());
-            QPainter dim(&m_scaled);
-            dim.fillRect(m_scaled.rect(), QColor(0, 0, 0, int(0.55 * 255 + 0.5)));
-        }
-        p.drawImage(0, 0, m_scaled);
-    }
-
-private:
-    QImage m_background;
-    QImage m_scaled;
-    QSize m_fullSize;
-};
+    if (wanted == std::rend(order))
+        return;
+    for (QWidget* widget : order)
+        widget->raise();
+}
 
 QString pinName(bool on) {
     return on ? QStringLiteral("Unpin sidebar") : QStringLiteral("Pin sidebar open");
@@ -97,11 +69,13 @@ RegularLayout::RegularLayout(ContentView& view, PomodoroStore& store, Account& a
     // Every pointer position over the layout, its children included, reaches event().
     setAttribute(Qt::WA_Hover);
 
-    // Back to front inside the main area: backdrop, glow, finish, dial group, header.
-    m_main = new MainArea(this);
+    // Back to front inside the main area: the room (window colour, picture, glow and finish,
+    // all in the aura's one image), the dial group, the header.
+    m_main = new QWidget(this);
     m_aura = Aura::following(store, m_main);
-    m_finish = new RoomFinish(m_main);
+    m_aura->setFinish(true);
     m_dial = new DialHost(store, store.ticker(), 260, false, m_main);
+    m_dial->dial()->setBackdrop(m_aura);
     m_controls = new TimerControls(store, m_main);
     m_noteNudge = new Nudge(
         false, [&shell] { shell.showNote(); },
@@ -193,12 +167,21 @@ NudgeRules RegularLayout::nudgeRules() const {
 }
 
 void RegularLayout::setBackground(const QImage& background) {
-    static_cast<MainArea*>(m_main)->setBackground(background);
+    m_aura->setPicture(background);
 }
 
 void RegularLayout::followFrames() {
-    if (FrameClock* clock = FrameClock::of(this))
-        connect(clock, &FrameClock::frame, this, &RegularLayout::place, Qt::UniqueConnection);
+    connect(FrameClock::of(this), &FrameClock::frame, this, &RegularLayout::frame,
+            Qt::UniqueConnection);
+}
+
+// Places the parts while a transition of the layout runs, and lets go of the frames once none
+// does: the timer's own motion never moves the layout.
+void RegularLayout::frame(double now) {
+    place();
+    if (!m_reserve.isAnimatingAt(now) && !m_quiet.isAnimatingAt(now) &&
+        !m_dialScale.isAnimatingAt(now) && !m_slide.isAnimatingAt(now))
+        disconnect(FrameClock::of(this), &FrameClock::frame, this, &RegularLayout::frame);
 }
 
 void RegularLayout::sync() {
@@ -292,7 +275,9 @@ void RegularLayout::syncSidebar(bool isShown, bool wide) {
 
 void RegularLayout::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    static_cast<MainArea*>(m_main)->setFullSize(size());
+    // The picture and the finish cover the whole window, so they stay put as the main area
+    // narrows for the side panel.
+    m_aura->setRoomSize(size());
     sync();
 }
 
@@ -304,7 +289,6 @@ void RegularLayout::place() {
     const int mainW = int(std::lround(w - m_reserve.valueAt(now)));
     m_main->setGeometry(0, 0, mainW, int(h));
     m_aura->setGeometry(0, 0, mainW, int(h));
-    m_finish->setGeometry(0, 0, int(w), int(h));
 
     // The dial, centred in the main area, sized for where the main area is going.
     m_dialSize = LayoutMetrics::regularDialSize(mainWidth(), h);
@@ -329,10 +313,9 @@ void RegularLayout::place() {
     const QSize ss = m_signupNudge->sizeHint();
     m_signupNudge->setGeometry(int(std::lround(cx - ss.width() / 2.0)), int(nudgeTop), ss.width(),
                                ss.height());
-    m_signupNudge->raise();
 
     m_header->setGeometry(0, 0, mainW, m_header->sizeHint().height());
-    m_header->raise();
+    stackOnTop({m_signupNudge, m_header});
 
     const double awake = 1 - m_quiet.valueAt(now);
     setWidgetOpacity(m_header, awake);

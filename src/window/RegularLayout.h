@@ -19,7 +19,6 @@ class MacPrefs;
 class Nudge;
 class PomodoroStore;
 class RegularHeader;
-class RoomFinish;
 class Shell;
 
 class SignupNudge;
@@ -90,6 +89,7 @@ private:
     void place();
     void syncSidebar(bool shown, bool wide);
     void followFrames();
+    void frame(double now);
 
     ContentView& m_view;
     PomodoroStore& m_store;
@@ -99,7 +99,6 @@ private:
 
     QWidget* m_main;
     Aura* m_aura;
-    RoomFinish* m_finish;
     DialHost* m_dial;
     TimerControls* m_controls;
     Nudge* m_noteNudge;

@@ -3,7 +3,6 @@
 #include "Grain.h"
 
 #include <QPainter>
-#include <QPaintEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -15,13 +14,48 @@ constexpr double ellipseH = 1.5557;
 constexpr double centreY = 0.45;
 constexpr double clearUntil = 0.45;
 constexpr double darkest = 0.38;
-// The vignette is smooth, so a quarter of the resolution is plenty.
+// The vignette is smooth, so it is worked out at a quarter of the resolution and stretched.
 constexpr double vignetteScale = 0.25;
+// How strongly the grain shows.
+constexpr double grainOpacity = 0.07;
 } // namespace
 
-RoomFinish::RoomFinish(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_TranslucentBackground);
+RoomFinish::RoomFinish(QSize size) : m_size(size) {
+    // The tile at its faint opacity, blended as the painter blends it.
+    QImage tile(grainSide, grainSide, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    {
+        QPainter p(&tile);
+        p.setOpacity(grainOpacity);
+        p.drawImage(0, 0, Grain::tile());
+    }
+    m_grain.reserve(grainSide * grainSide);
+    for (int y = 0; y < grainSide; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(tile.constScanLine(y));
+        m_grain.insert(m_grain.end(), line, line + grainSide);
+    }
+
+    if (size.isEmpty())
+        return;
+    const QSize small(std::max(1, int(std::ceil(size.width() * vignetteScale))),
+                      std::max(1, int(std::ceil(size.height() * vignetteScale))));
+    QImage shade(small, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < small.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shade.scanLine(y));
+        for (int x = 0; x < small.width(); ++x) {
+            const QPointF at((x + 0.5) / vignetteScale, (y + 0.5) / vignetteScale);
+            const int a = int(std::lround(255 * vignetteAlpha(at, QSizeF(size))));
+            line[x] = qRgba(0, 0, 0, a);
+        }
+    }
+    QImage full(size, QImage::Format_ARGB32_Premultiplied);
+    full.fill(Qt::transparent);
+    {
+        QPainter p(&full);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), shade);
+    }
+    m_vignette = full.convertToFormat(QImage::Format_Alpha8);
 }
 
 double RoomFinish::vignetteAlpha(QPointF point, QSizeF room) {
@@ -34,52 +68,4 @@ double RoomFinish::vignetteAlpha(QPointF point, QSizeF room) {
     const double d = std::sqrt(dx * dx + dy * dy);
     const double t = std::clamp((d - clearUntil) / (1 - clearUntil), 0.0, 1.0);
     return darkest * t;
-}
-
-const QImage& RoomFinish::vignette() {
-    if (m_vignetteFor == size() && !m_vignette.isNull())
-        return m_vignette;
-    m_vignetteFor = size();
-    const QSize small(std::max(1, int(std::ceil(width() * vignetteScale))),
-                      std::max(1, int(std::ceil(height() * vignetteScale))));
-    m_vignette = QImage(small, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < small.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(m_vignette.scanLine(y));
-        for (int x = 0; x < small.width(); ++x) {
-            const QPointF at((x + 0.5) / vignetteScale, (y + 0.5) / vignetteScale);
-            const int a = int(std::lround(255 * vignetteAlpha(at, QSizeF(size()))));
-            line[x] = qRgba(0, 0, 0, a);
-        }
-    }
-    return m_vignette;
-}
-
-void RoomFinish::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    p.setClipRect(event->rect());
-    // The grain is laid out over the whole size once, with its opacity baked in, so a frame
-    // is one overlay blend of one image.
-    if (m_grain.size() != size()) {
-        QImage tiled(size(), QImage::Format_ARGB32_Premultiplied);
-        tiled.fill(Qt::transparent);
-        QPainter t(&tiled);
-        t.setOpacity(0.07);
-        t.drawTiledPixmap(tiled.rect(), QPixmap::fromImage(Grain::tile()));
-        t.end();
-        m_grain = QPixmap::fromImage(tiled);
-    }
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Overlay);
-    p.drawPixmap(0, 0, m_grain);
-    p.restore();
-    // Scaled up once per size: scaling the small vignette on every frame costs more than all
-    // the rest of the finish.
-    if (m_vignetteFull.size() != size()) {
-        m_vignetteFull = QPixmap(size());
-        m_vignetteFull.fill(Qt::transparent);
-        QPainter v(&m_vignetteFull);
-        v.setRenderHint(QPainter::SmoothPixmapTransform);
-        v.drawImage(QRectF(rect()), vignette());
-    }
-    p.drawPixmap(0, 0, m_vignetteFull);
 }

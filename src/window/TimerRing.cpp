@@ -4,6 +4,7 @@
 #include "RemainingFraction.h"
 
 #include <Accent.h>
+#include <FrameClock.h>
 #include <RGBAColor.h>
 #include <Time.h>
 
@@ -20,7 +21,6 @@ TimerRing::TimerRing(const TimerState& timer, double size, double strokeWidth, Q
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
     m_running.set(timer.status == TimerStatus::Running ? 1 : 0);
-    connect(&m_frame, &QTimer::timeout, this, [this] { update(); });
     schedule();
 }
 
@@ -43,16 +43,30 @@ void TimerRing::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-// Only a running ring redraws by itself: at most 30 times a second, and no more often than
-// its arc moves half a pixel.
+// Only a running ring redraws by itself, on the window's paced frames (at most 25 a second)
+// and only when its arc has moved half a pixel; never while it is hidden.
 void TimerRing::schedule() {
-    if (m_timer.status != TimerStatus::Running || !(m_timer.durationMs > 0)) {
-        m_frame.stop();
+    FrameClock* clock = FrameClock::of(this);
+    if (m_timer.status != TimerStatus::Running || !(m_timer.durationMs > 0) || !isVisible()) {
+        clock->cancel(this);
         return;
     }
     const double r = std::max((m_size - m_strokeWidth) / 2, 0.5);
-    const double msPerHalfPixel = m_timer.durationMs / (2 * std::numbers::pi * r) / 2;
-    m_frame.start(int(std::clamp(msPerHalfPixel, 1000.0 / 30, 1000.0)));
+    const double halfPixel = m_timer.durationMs / (2 * std::numbers::pi * r) / 2 / 1000;
+    clock->at(this, this, FrameClock::pacedFrameAt(FrameClock::now() + halfPixel), [this] {
+        update();
+        schedule();
+    });
+}
+
+void TimerRing::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    schedule();
+}
+
+void TimerRing::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    schedule();
 }
 
 void TimerRing::paintEvent(QPaintEvent*) {

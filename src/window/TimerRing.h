@@ -3,7 +3,6 @@
 #include <Animated.h>
 #include <TimerState.h>
 
-#include <QTimer>
 #include <QWidget>
 
 // The small progress ring of the compact readout: a faint track, the arc of the phase still to
@@ -20,6 +19,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void schedule();
@@ -27,7 +28,6 @@ private:
     TimerState m_timer;
     double m_size;
     double m_strokeWidth;
-    QTimer m_frame;
     // 1 while running, 0 otherwise, easing between the two when the status changes.
     Animated<double> m_running{0, this};
 };

@@ -31,8 +31,8 @@ void clickCentre(QWidget* w) {
     QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
-                   Qt::NoButton, Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
     QCoreApplication::sendEvent(w, &up);
 }
 
@@ -108,9 +108,10 @@ private Q_SLOTS:
                 RoomFinish::vignetteAlpha({500, 0}, room));
 
         Sheet sheet({520, 360});
-        auto* finish = new RoomFinish(&sheet);
-        finish->resize(sheet.size());
-        QVERIFY(finish->testAttribute(Qt::WA_TransparentForMouseEvents));
+        auto* finished = new Aura(TimerStatus::Idle, true, *motion, &sheet);
+        finished->setFinish(true);
+        finished->resize(sheet.size());
+        QVERIFY(finished->testAttribute(Qt::WA_TransparentForMouseEvents));
         const QImage shot = sheet.shoot(*time, QStringLiteral("roomfinish"));
         auto lum = [&](QPoint p) { return qGray(shot.pixel(p)); };
         // The corners are darker than the middle.
@@ -171,21 +172,15 @@ private Q_SLOTS:
         QVERIFY(!aura.isBreathing());
     }
 
-    // Pausing fades from full to 0.45 over 1.4 s and stops the frames; stopping fades it out.
-    // Frames come only while running.
+    // Pausing fades from full to 0.45 over 1.4 s and stops the breath; stopping fades it out.
+    // The breath moves only while running.
     void auraFrames() {
-        Aura::frameIntervalMs = 10;
         Sheet sheet({200, 200});
         auto* aura = new Aura(TimerStatus::Running, true, *motion, &sheet);
         aura->resize(sheet.size());
-        PaintCounter counter;
-        aura->installEventFilter(&counter);
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         QVERIFY(aura->isBreathing());
-        counter.paints = 0;
-        QTest::qWait(150);
-        QVERIFY(counter.paints >= 3);
 
         aura->setStatus(TimerStatus::Paused);
         QVERIFY(!aura->isBreathing());
@@ -193,10 +188,6 @@ private Q_SLOTS:
         QVERIFY(aura->strength() < 1 && aura->strength() > 0.45);
         time->advance(0.8);
         QCOMPARE(aura->strength(), 0.45);
-        QTest::qWait(50); // the last eased frame
-        counter.paints = 0;
-        QTest::qWait(150);
-        QCOMPARE(counter.paints, 0);
 
         aura->setStatus(TimerStatus::Idle);
         time->advance(1.5);
@@ -210,7 +201,9 @@ private Q_SLOTS:
         QVERIFY(aura->isBreathing());
         aura->setShowRing(false);
         QVERIFY(!aura->isBreathing());
-        Aura::frameIntervalMs = 100;
+        sheet.hide();
+        aura->setShowRing(true);
+        QVERIFY(!aura->isBreathing());
     }
 
     void brand() {
@@ -273,8 +266,6 @@ private Q_SLOTS:
 
     void screenshots() {
         Sheet sheet({900, 520});
-        auto* finish = new RoomFinish(&sheet);
-        finish->setGeometry(0, 0, 900, 520);
         auto* running = new Aura(TimerStatus::Running, true, *motion, &sheet);
         running->setGeometry(0, 0, 300, 520);
         auto* paused = new Aura(TimerStatus::Paused, true, *motion, &sheet);
@@ -282,9 +273,10 @@ private Q_SLOTS:
         auto* onBreak = new Aura(TimerStatus::Running, true, *motion, &sheet);
         onBreak->setGeometry(600, 0, 300, 520);
         setAccent(onBreak, breakAccent);
+        for (Aura* aura : {running, paused, onBreak})
+            aura->setFinish(true);
         auto* brand = new Brand(&sheet);
         brand->move(20, 16);
-        finish->lower();
         const QImage shot = sheet.shoot(*time, QStringLiteral("backdrop-aura"));
         auto gray = [&](QPoint p) { return qGray(shot.pixel(p)); };
         // Running glows brighter at its middle than paused.

@@ -1,0 +1,257 @@
+// Renders the main window in every layout at one fixed instant, with a fixed grain, so that
+// two builds can be compared picture for picture; and compares two such sets.
+//
+//   looks [--dpr 2] OUTDIR          writes one PNG per scene
+//   looks --compare BEFORE AFTER [DIFFDIR]
+//                                   prints, per picture, the largest difference of any channel
+//                                   and how many pixels differ by more than one level; writes
+//                                   the differences, amplified, to DIFFDIR
+//
+// bench/looks-compare.sh runs both for two commits.
+#include <Account.h>
+#include <Api.h>
+#include <ContentView.h>
+#include <DarkPalette.h>
+#include <DockHooks.h>
+#include <FrameClock.h>
+#include <Grain.h>
+#include <MacPrefs.h>
+#include <MainWindow.h>
+#include <PomodoroStore.h>
+#include <RegularLayout.h>
+#include <Shell.h>
+#include <SidePanels.h>
+#include <Time.h>
+#include <UserDefaults.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+double animationTime = 1000;
+
+// 2001-01-01 in ms since 1970; the glow breathes once every 9 s from it.
+constexpr double breathReference = 978'307'200'000.0;
+
+// An instant three seconds into a breath (swollen three quarters of the way), on a whole
+// second of the wall clock.
+double renderInstant() {
+    double ms = 1'765'432'100'000.0;
+    ms -= std::fmod(ms - breathReference, 9000);
+    return ms + 3000;
+}
+
+QImage fixedGrain() {
+    QRandomGenerator random(20'170'517);
+    return Grain::make([&](int low, int high) { return int(random.bounded(low, high + 1)); });
+}
+
+// A bright, busy picture, so that the finish is seen over light as well as dark colours.
+QImage picture() {
+    QImage image(640, 400, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 640, 400);
+    g.setColorAt(0, QColor(250, 220, 120));
+    g.setColorAt(0.5, QColor(40, 140, 230));
+    g.setColorAt(1, QColor(240, 240, 240));
+    p.fillRect(image.rect(), g);
+    return image;
+}
+
+struct Scene {
+    const char* name;
+    QSize size;
+    DockMode dock = DockMode::None;
+    // Runs on the store before the window is built (the timer has been started).
+    std::function<void(PomodoroStore&)> timer;
+    // Runs once the window shows.
+    std::function<void(ContentView&, Shell&)> after;
+};
+
+void render(const Scene& scene, const QString& dir) {
+    ManualClock clock(renderInstant() - 7 * 60'000.0 - 40'300);
+    UserDefaults defaults{QString()};
+    MacPrefs prefs(defaults);
+    Shell shell(prefs);
+    shell.setRestored(true);
+    PomodoroStore store{QString()};
+    Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
+    Account account(store, api, defaults);
+    store.start();
+    clock.set(renderInstant() + 300); // 12:20 left of the 20 minutes
+    if (scene.timer)
+        scene.timer(store);
+    DockHooks::activeMode = [dock = scene.dock] { return dock; };
+
+    animationTime = 1000;
+    MainWindow window(defaults);
+    window.resize(scene.size);
+    auto* view = new ContentView(store, account, shell, prefs, defaults);
+    window.setContent(view);
+    window.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    if (scene.after)
+        scene.after(*view, shell);
+    // Every transition runs to its end; the colon stands a quarter into its pulse.
+    animationTime = 1010.25;
+    FrameClock::of(&window)->tick();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    const QString path = dir + QStringLiteral("/%1.png").arg(QLatin1String(scene.name));
+    if (!shot.save(path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    DockHooks::activeMode = nullptr;
+}
+
+int renderAll(const QString& dir) {
+    QDir().mkpath(dir);
+    Grain::setTile(fixedGrain());
+    FrameClock::setTimeSource([] { return animationTime; });
+    const QSize regular(1080, 720);
+    const Scene scenes[] = {
+        {"regular", regular, DockMode::None, {}, {}},
+        {"regular-quiet",
+         regular,
+         DockMode::None,
+         {},
+         [](ContentView&, Shell& shell) { shell.setQuiet(true); }},
+        {"regular-panel",
+         regular,
+         DockMode::None,
+         {},
+         [](ContentView&, Shell& shell) { shell.show(PanelView::stats); }},
+        {"regular-narrow-panel",
+         QSize(600, 640),
+         DockMode::None,
+         {},
+         [](ContentView&, Shell& shell) { shell.show(PanelView::stats); }},
+        {"regular-paused", regular, DockMode::None, [](PomodoroStore& s) { s.pause(); }, {}},
+        {"regular-idle", regular, DockMode::None, [](PomodoroStore& s) { s.stop(); }, {}},
+        {"regular-picture",
+         regular,
+         DockMode::None,
+         {},
+         [](ContentView& view, Shell&) {
+             if (auto* layout = qobject_cast<RegularLayout*>(view.layoutWidget()))
+                 layout->setBackground(picture());
+         }},
+        {"regular-break",
+         regular,
+         DockMode::None,
+         [](PomodoroStore& s) {
+             s.skip();
+             s.start();
+         },
+         {}},
+        {"compact", QSize(340, 340), DockMode::None, {}, {}},
+        {"compact-paused",
+         QSize(340, 340),
+         DockMode::None,
+         [](PomodoroStore& s) { s.pause(); },
+         {}},
+        {"micro", QSize(220, 64), DockMode::None, {}, {}},
+        {"strip",
+         QSize(1080, 48),
+         DockMode::Top,
+         [](PomodoroStore& s) {
+             s.addTask(QStringLiteral("Write the quarterly report"));
+             s.addTask(QStringLiteral("Reply to the reviewers"));
+         },
+         {}},
+    };
+    for (const Scene& scene : scenes)
+        render(scene, dir);
+    FrameClock::setTimeSource({});
+    return 0;
+}
+
+int compare(const QString& before, const QString& after, const QString& diffDir) {
+    if (!diffDir.isEmpty())
+        QDir().mkpath(diffDir);
+    int worst = 0;
+    const QStringList names =
+        QDir(before).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    if (names.isEmpty()) {
+        std::fprintf(stderr, "no pictures in %s\n", qPrintable(before));
+        return 2;
+    }
+    std::printf("%-28s %9s %9s %9s\n", "picture", "max diff", "> 1 level", "> 0");
+    for (const QString& name : names) {
+        const QImage a =
+            QImage(before + QLatin1Char('/') + name).convertToFormat(QImage::Format_RGB32);
+        const QImage b =
+            QImage(after + QLatin1Char('/') + name).convertToFormat(QImage::Format_RGB32);
+        if (a.size() != b.size()) {
+            std::printf("%-28s size %dx%d against %dx%d\n", qPrintable(name), a.width(), a.height(),
+                        b.width(), b.height());
+            worst = 255;
+            continue;
+        }
+        QImage diff(a.size(), QImage::Format_RGB32);
+        int most = 0;
+        qint64 overOne = 0, overZero = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            auto* ld = reinterpret_cast<QRgb*>(diff.scanLine(y));
+            for (int x = 0; x < a.width(); ++x) {
+                const int d = std::max({std::abs(qRed(la[x]) - qRed(lb[x])),
+                                        std::abs(qGreen(la[x]) - qGreen(lb[x])),
+                                        std::abs(qBlue(la[x]) - qBlue(lb[x]))});
+                most = std::max(most, d);
+                overOne += d > 1;
+                overZero += d > 0;
+                const int shown = std::min(255, d * 40);
+                ld[x] = qRgb(shown, d > 1 ? shown : 0, 0);
+            }
+        }
+        worst = std::max(worst, most);
+        std::printf("%-28s %9d %9lld %9lld\n", qPrintable(name), most, overOne, overZero);
+        if (!diffDir.isEmpty())
+            diff.save(diffDir + QLatin1Char('/') + name);
+    }
+    return worst > 1 ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (args.value(0) == QStringLiteral("--compare") && args.size() >= 3) {
+        QCoreApplication app(argc, argv);
+        return compare(args[1], args[2], args.value(3));
+    }
+    QString dpr = QStringLiteral("1");
+    if (args.value(0) == QStringLiteral("--dpr") && args.size() >= 2) {
+        dpr = args[1];
+        args.remove(0, 2);
+    }
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: looks [--dpr N] OUTDIR | looks --compare BEFORE AFTER "
+                             "[DIFFDIR]\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", dpr.toLatin1());
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
+    QApplication app(argc, argv);
+    // Styled as the program styles itself, with the real side panels.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setPalette(darkPalette());
+    SidePanels::install();
+    return renderAll(args[0]);
+}

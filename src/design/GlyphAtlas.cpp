@@ -1,0 +1,94 @@
+#include "GlyphAtlas.h"
+
+#include "Blur.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+// Places are kept to 1/256 of a device pixel: finer than any visible difference, and the
+// countdown's places repeat exactly.
+constexpr double positionSteps = 256;
+} // namespace
+
+void GlyphAtlas::setFont(const QFont& font) {
+    if (font == m_font)
+        return;
+    m_font = font;
+    clear();
+}
+
+void GlyphAtlas::draw(QPainter& painter, QPointF origin, QChar ch, const QColor& colour) {
+    const qreal dpr = painter.device()->devicePixelRatioF();
+    const QTransform toDevice = painter.deviceTransform();
+    const QPointF device = toDevice.map(origin);
+    const Key key{ch.unicode(), colour.rgba(), qRound64(device.x() * positionSteps),
+                  qRound64(device.y() * positionSteps)};
+    auto it = m_glyphs.find(key);
+    if (it == m_glyphs.end()) {
+        // The character's ink on the device, with a pixel to spare all round.
+        const QRectF ink = QFontMetricsF(m_font).boundingRect(ch);
+        const QRect box = QRectF(device.x() + ink.x() * dpr, device.y() + ink.y() * dpr,
+                                 ink.width() * dpr, ink.height() * dpr)
+                              .toAlignedRect()
+                              .adjusted(-2, -2, 2, 2);
+        Glyph made;
+        made.corner = box.topLeft();
+        made.image = QImage(box.size().expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+        made.image.fill(Qt::transparent);
+        made.image.setDevicePixelRatio(dpr);
+        QPainter p(&made.image);
+        p.translate(-QPointF(box.topLeft()) / dpr);
+        p.setFont(m_font);
+        p.setPen(colour);
+        p.drawText(device / dpr, QString(ch));
+        p.end();
+        it = m_glyphs.insert(key, made);
+    }
+    // Back to the painter's coordinates: the image's corner falls on a whole device pixel.
+    painter.drawImage(toDevice.inverted().map(QPointF(it->corner)), it->image);
+}
+
+const GlyphAtlas::Soft& GlyphAtlas::soft(QChar ch, const QColor& colour, double pixelsPerPoint,
+                                         double blur) {
+    const Key key{ch.unicode(), colour.rgba(), qRound64(pixelsPerPoint * positionSteps),
+                  -1 - qRound64(blur * positionSteps)};
+    auto it = m_soft.find(key);
+    if (it != m_soft.end())
+        return *it;
+    const double k = pixelsPerPoint;
+    const QRectF ink = QFontMetricsF(m_font).boundingRect(ch);
+    const double pad = 2 * blur + 2;
+    const QRect box = QRectF(ink.x() * k - pad, ink.y() * k - pad, ink.width() * k + 2 * pad,
+                             ink.height() * k + 2 * pad)
+                          .toAlignedRect();
+    QImage mask(box.size().expandedTo({1, 1}), QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter m(&mask);
+        m.setRenderHint(QPainter::Antialiasing);
+        m.setRenderHint(QPainter::TextAntialiasing);
+        m.translate(-box.topLeft());
+        m.scale(k, k);
+        m.setFont(m_font);
+        m.setPen(Qt::black);
+        m.drawText(QPointF(0, 0), QString(ch));
+    }
+    blurAlpha(mask, blur);
+    Soft made;
+    made.origin = -QPointF(box.topLeft());
+    made.image = QImage(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    made.image.fill(colour);
+    QPainter g(&made.image);
+    g.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    g.drawImage(0, 0, mask);
+    g.end();
+    return *m_soft.insert(key, made);
+}
+
+void GlyphAtlas::clear() {
+    m_glyphs.clear();
+    m_soft.clear();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPointF>
+
+class QPainter;
+
+// Characters of one font rendered once into images and kept, one image per character, colour,
+// device pixel ratio and place on the device, so that text that repaints many times a second
+// (the countdown, whose places repeat) costs a few image copies. Glyphs larger than the
+// painter's own glyph cache would otherwise be filled from their outlines on every paint. The
+// outlines are filled at the very device coordinates they are shown at (their rasterising
+// depends on them), so a copy lands on exactly the pixels that drawing the character there
+// gives. For large glyphs only: small text is blended with a gamma that only an opaque target
+// gets.
+class GlyphAtlas {
+public:
+    // The font drawn with; a different one forgets every image.
+    void setFont(const QFont& font);
+    const QFont& font() const { return m_font; }
+
+    // Draws `ch` with the left end of its baseline at `origin`, in `colour`, at the painter's
+    // opacity.
+    void draw(QPainter& painter, QPointF origin, QChar ch, const QColor& colour);
+    // The character drawn into an image of `pixelsPerPoint`, blurred by `blur` of its pixels,
+    // with room around it for the blur; `origin` is where its baseline starts, in pixels of the
+    // image. For soft copies of glyphs in motion, stretched over their place when drawn.
+    struct Soft {
+        QImage image;
+        QPointF origin;
+    };
+    const Soft& soft(QChar ch, const QColor& colour, double pixelsPerPoint, double blur);
+
+    // Forgets every image.
+    void clear();
+    qsizetype size() const { return m_glyphs.size() + m_soft.size(); }
+
+    struct Key {
+        char16_t ch;
+        QRgb colour;
+        qint64 x, y; // 256ths of a device pixel, or a soft image's scale and blur
+        bool operator==(const Key&) const = default;
+    };
+
+private:
+    struct Glyph {
+        QImage image;
+        QPoint corner; // where the image lies, in device pixels
+    };
+
+    QFont m_font;
+    QHash<Key, Glyph> m_glyphs;
+    QHash<Key, Soft> m_soft;
+};
+
+inline size_t qHash(const GlyphAtlas::Key& key, size_t seed = 0) {
+    return qHashMulti(seed, key.ch, key.colour, key.x, key.y);
+}

@@ -1,0 +1,63 @@
+#include "DigitsRow.h"
+
+#include "Dial.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <utility>
+
+DigitsRow::DigitsRow(Dial* dial) : QWidget(dial), m_dial(dial) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void DigitsRow::setOpaque(bool opaque) {
+    if (opaque == m_opaque)
+        return;
+    m_opaque = opaque;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    m_beneath = {};
+    update();
+}
+
+void DigitsRow::beneathChanged(const QRegion& region) {
+    const QRegion inside = region & rect();
+    if (inside.isEmpty())
+        return;
+    m_stale += inside;
+    update(inside);
+}
+
+void DigitsRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_beneath = {};
+}
+
+void DigitsRow::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    if (m_opaque) {
+        const qreal dpr = devicePixelRatioF();
+        const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+        if (m_beneath.size() != pixels || m_beneath.devicePixelRatio() != dpr) {
+            m_beneath = QImage(pixels, QImage::Format_RGB32);
+            m_beneath.setDevicePixelRatio(dpr);
+            m_stale = rect();
+        }
+        // Bringing the dial's face up to date may find more of the copy stale.
+        m_dial->bringFaceUpToDate();
+        if (!m_stale.isEmpty()) {
+            QPainter b(&m_beneath);
+            b.translate(-pos());
+            m_dial->paintBeneath(b, std::exchange(m_stale, {}).translated(pos()));
+        }
+    }
+    // Rectangle by rectangle: each copy and glyph then takes the engine's plain blit.
+    p.translate(-pos());
+    for (const QRect& r : event->region()) {
+        p.setClipRect(r.translated(pos()));
+        if (m_opaque)
+            p.drawImage(pos(), m_beneath);
+        m_dial->paintDigits(p);
+    }
+}

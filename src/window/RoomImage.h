@@ -1,0 +1,89 @@
+#pragma once
+
+#include "RoomFinish.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRegion>
+#include <QSize>
+
+#include <vector>
+
+// The main area's backdrop as one opaque image at device resolution: the window colour, the
+// user's picture (darkened), the aura's glow and, in the regular layout, the finish over them.
+// Only the glow ever moves. The image is cut into tiles; when the glow changes, a tile is
+// composed again only once its pixels would have moved by a visible step, so a slow breath
+// costs a few small updates a second instead of a whole window per frame. Each pixel comes out
+// exactly as painting the layers one over the other gives, the glow included (its gradient
+// image stretched with bilinear filtering and drawn at an opacity).
+class RoomImage {
+public:
+    // Where the glow is and how strong: the gradient image drawn `scale` times its natural
+    // size (1100 points) around `centre` (points of the room), at `opacity`.
+    struct Glow {
+        double opacity = 0;
+        double scale = 1;
+        QPointF centre;
+        bool operator==(const Glow&) const = default;
+    };
+
+    static constexpr double glowDiameter = 1100;
+    // The share of the glow's radius at which its gradient has faded out.
+    static constexpr double glowReach = 0.7;
+    static constexpr int tileSide = 32;
+
+    // A room of `size` points at `dpr` device pixels a point, with or without the finish.
+    // Everything is laid again at the next update.
+    void setLayout(QSize size, qreal dpr, bool finish);
+    // The user's picture, filling the room with its aspect ratio kept and darkened; a null
+    // image for none.
+    void setPicture(const QImage& picture);
+    // The glow's gradient image, made for the current phase colour; square.
+    void setGlowImage(const QImage& glow);
+
+    QSize size() const { return m_size; }
+    qreal devicePixelRatio() const { return m_dpr; }
+    bool isEmpty() const { return m_image.isNull(); }
+
+    // Brings the image towards `glow`. A tile whose pixels would move by less than `threshold`
+    // levels of 8 bits keeps its older glow for now; 0 makes the image exact. Returns the
+    // device pixels that were composed again.
+    QRegion update(const Glow& glow, double threshold);
+
+    // How far, in levels of 8 bits, any pixel of a tile at distances `near` to `far` points from
+    // the centre moves when the glow goes from `from` to `to` around the same centre.
+    double stepWithin(const Glow& from, const Glow& to, double near, double far) const;
+    // How far the brightest pixel (the centre) moves between two glows.
+    double centreStep(const Glow& from, const Glow& to) const;
+
+    const QImage& image() const { return m_image; }
+    // How many pixels changed value in the last update.
+    qint64 changedPixels() const { return m_changed; }
+
+private:
+    struct Tile {
+        Glow glow;
+        bool laid = false;
+    };
+    struct Sampling; // where each device pixel falls in the gradient image
+    void layBase();
+    void compose(const QRect& tile, const Sampling* sampling);
+    double reach(const Glow& glow) const;
+    // Levels a pixel moves per unit of the glow's alpha.
+    double levelsPerAlpha() const;
+
+    QSize m_size;
+    qreal m_dpr = 1;
+    bool m_finish = false;
+    QImage m_picture;
+    QImage m_base; // the window colour with the picture over it, one pixel a point
+    QImage m_glow;
+    RoomFinish m_layers;
+    QImage m_image;
+    std::vector<int> m_column; // the room's point under each device column
+    std::vector<int> m_row;
+    std::vector<int> m_grainColumn; // the grain's column under each device column
+    int m_tilesAcross = 0;
+    std::vector<Tile> m_tiles;
+    qint64 m_changed = 0;
+};

@@ -1,0 +1,465 @@
+// What repaints while the timer runs, and how often: each moving part repaints only its own
+// rectangle, and no more often than what it shows changes; a still or hidden window repaints
+// nothing. Time is simulated: the window's clock and the model's clock move together.
+#include <Account.h>
+#include <Api.h>
+#include <Aura.h>
+#include <ContentView.h>
+#include <Dial.h>
+#include <DialHost.h>
+#include <DigitsRow.h>
+#include <DockHooks.h>
+#include <FrameClock.h>
+#include <Grain.h>
+#include <MacPrefs.h>
+#include <MainWindow.h>
+#include <PomodoroStore.h>
+#include <RGBAColor.h>
+#include <ReduceMotion.h>
+#include <RegularLayout.h>
+#include <RoomFinish.h>
+#include <RoomImage.h>
+#include <Shell.h>
+#include <Theme.h>
+#include <Ticker.h>
+#include <Time.h>
+#include <UserDefaults.h>
+
+#include <design/FakeTime.h>
+
+#include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+
+Q_DECLARE_METATYPE(RoomImage::Glow)
+
+namespace {
+
+// Every paint of the widgets it watches: which widget, what region, when.
+class PaintLog : public QObject {
+public:
+    struct Paint {
+        QWidget* widget;
+        QRegion region;
+        double at;
+    };
+    std::vector<Paint> paints;
+
+    void watchTree(QWidget* root) {
+        root->installEventFilter(this);
+        for (QWidget* child : root->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    int count(const QWidget* widget, double from = -1e300) const {
+        return int(std::count_if(paints.begin(), paints.end(), [&](const Paint& p) {
+            return p.widget == widget && p.at >= from;
+        }));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            paints.push_back({static_cast<QWidget*>(watched),
+                              static_cast<QPaintEvent*>(event)->region(), FrameClock::now()});
+        return false;
+    }
+};
+
+QString twoDigits(qint64 n) {
+    return QString::asprintf("%02lld", static_cast<long long>(n));
+}
+
+// The layers of the room painted one over the other, as views painting themselves would.
+QImage paintedRoom(QSize size, qreal dpr, bool finish, const QImage& picture, const QImage& glow,
+                   const RoomImage::Glow& look) {
+    QImage base(size, QImage::Format_ARGB32_Premultiplied);
+    base.fill(toQColor(Theme::background));
+    if (!picture.isNull()) {
+        const QImage filled =
+            picture.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage cut =
+            filled.copy((filled.width() - size.width()) / 2, (filled.height() - size.height()) / 2,
+                        size.width(), size.height());
+        QPainter(&cut).fillRect(cut.rect(), QColor(0, 0, 0, 140));
+        QPainter(&base).drawImage(0, 0, cut);
+    }
+    QImage room(size * dpr, QImage::Format_RGB32);
+    room.setDevicePixelRatio(dpr);
+    room.fill(toQColor(Theme::background));
+    QPainter(&room).drawImage(0, 0, base);
+    if (look.opacity > 0) {
+        QPainter p(&room);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(look.opacity);
+        const double d = RoomImage::glowDiameter * look.scale;
+        p.drawImage(QRectF(look.centre.x() - d / 2, look.centre.y() - d / 2, d, d), glow);
+    }
+    if (finish) {
+        const RoomFinish layers(size);
+        QImage grain(size, QImage::Format_ARGB32_Premultiplied);
+        QImage shade(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                grain.setPixel(x, y, layers.grain(x, y));
+                shade.setPixel(x, y, qRgba(0, 0, 0, layers.vignette(x, y)));
+            }
+        QPainter p(&room);
+        p.setCompositionMode(QPainter::CompositionMode_Overlay);
+        p.drawImage(0, 0, grain);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawImage(0, 0, shade);
+    }
+    return room;
+}
+
+// The largest difference of any channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            most = std::max({most, std::abs(qRed(la[x]) - qRed(lb[x])),
+                             std::abs(qGreen(la[x]) - qGreen(lb[x])),
+                             std::abs(qBlue(la[x]) - qBlue(lb[x]))});
+    }
+    return most;
+}
+
+QImage gradientPicture() {
+    QImage image(320, 200, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 320, 200);
+    g.setColorAt(0, QColor(250, 220, 120));
+    g.setColorAt(1, QColor(40, 140, 230));
+    p.fillRect(image.rect(), g);
+    return image;
+}
+
+} // namespace
+
+class FramesTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ManualClock> clock;
+    std::unique_ptr<FakeTime> time;
+
+    // Runs `window`'s clock for `seconds` of both clocks, in steps of 10 ms, delivering the
+    // paints of every frame; `quarter` runs four times a second, as the store's tick does.
+    void run(QWidget* window, double seconds, const std::function<void()>& quarter = {}) {
+        for (int i = 0; i < int(std::lround(seconds * 100)); ++i) {
+            time->advance(0.01);
+            clock->advance(10);
+            if (quarter && i % 25 == 0)
+                quarter();
+            FrameClock::of(window)->tick();
+            QCoreApplication::processEvents();
+        }
+    }
+
+private Q_SLOTS:
+    void init() {
+        Grain::setTile(Grain::make([](int low, int) { return low; }));
+        clock = std::make_unique<ManualClock>(1'765'432'100'000.0);
+        time = std::make_unique<FakeTime>();
+    }
+    void cleanup() {
+        time.reset();
+        clock.reset();
+        Grain::setTile({});
+    }
+
+    // The room composed in tiles gives exactly what painting its layers one over the other
+    // gives, at either pixel ratio, with or without the picture and the finish.
+    void roomIsThePaintedLayers_data() {
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<bool>("finish");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<RoomImage::Glow>("glow");
+        const RoomImage::Glow middle{0.8, 1.05, {270, 180}};
+        QTest::newRow("finish") << 1.0 << true << false << middle;
+        QTest::newRow("finish, ratio 2") << 2.0 << true << false << middle;
+        QTest::newRow("picture, finish") << 1.0 << true << true << middle;
+        QTest::newRow("picture, finish, ratio 2") << 2.0 << true << true << middle;
+        QTest::newRow("no finish") << 1.0 << false << false << middle;
+        QTest::newRow("full, off centre")
+            << 1.0 << true << false << RoomImage::Glow{1, 1, {130.5, 260}};
+        QTest::newRow("no glow") << 2.0 << true << true << RoomImage::Glow{0, 1, {270, 180}};
+    }
+    void roomIsThePaintedLayers() {
+        QFETCH(qreal, dpr);
+        QFETCH(bool, finish);
+        QFETCH(bool, picture);
+        QFETCH(RoomImage::Glow, glow);
+        const QSize size(540, 360);
+        // The aura's gradient, in the default accent.
+        QImage glowImage(275, 275, QImage::Format_ARGB32_Premultiplied);
+        glowImage.fill(Qt::transparent);
+        {
+            QPainter p(&glowImage);
+            p.setRenderHint(QPainter::Antialiasing);
+            QRadialGradient g(QPointF(137.5, 137.5), 137.5);
+            g.setColorAt(0, QColor(255, 115, 97, 51));
+            g.setColorAt(0.7, QColor(255, 115, 97, 0));
+            g.setColorAt(1, QColor(255, 115, 97, 0));
+            p.setPen(Qt::NoPen);
+            p.setBrush(g);
+            p.drawEllipse(QPointF(137.5, 137.5), 137.5, 137.5);
+        }
+        const QImage photo = picture ? gradientPicture() : QImage();
+        RoomImage room;
+        room.setLayout(size, dpr, finish);
+        room.setPicture(photo);
+        room.setGlowImage(glowImage);
+        // Through another glow first, so that the tiles must follow the change.
+        room.update({0.5, 1.08, {200, 200}}, 0);
+        room.update(glow, 0);
+        const QImage painted = paintedRoom(size, dpr, finish, photo, glowImage, glow);
+        QCOMPARE(room.image().size(), painted.size());
+        QCOMPARE(largestDifference(room.image(), painted), 0);
+    }
+
+    // A breathing glow takes a step only when its brightest pixel has moved a level, repaints
+    // only what the step composed, and never lags the breath by more than a level or two.
+    void auraStepsOnlyOnVisibleChange() {
+        QWidget window;
+        window.resize(1080, 720);
+        auto* aura = new Aura(TimerStatus::Running, true, &window);
+        aura->setFinish(true);
+        aura->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        PaintLog log;
+        log.watchTree(&window);
+        int steps = aura->steps();
+        int changedSteps = 0, worstLag = 0;
+        for (int second = 0; second < 10; ++second) {
+            for (int i = 0; i < 100; ++i) {
+                time->advance(0.01);
+                clock->advance(10);
+                FrameClock::of(&window)->tick();
+                if (aura->steps() != steps) {
+                    steps = aura->steps();
+                    changedSteps += aura->room().changedPixels() > 0;
+                }
+                QCoreApplication::processEvents();
+            }
+            // What the image shows against the breath as it is now.
+            RoomImage now = aura->room();
+            now.update({aura->drawnOpacity(), aura->drawnScale(), {540, 360}}, 0);
+            worstLag = std::max(worstLag, largestDifference(now.image(), aura->room().image()));
+        }
+        QVERIFY2(changedSteps >= 10, qPrintable(QString::number(changedSteps)));
+        // The brightest pixel moves at most five levels a second.
+        QVERIFY2(log.count(aura) <= 55, qPrintable(QString::number(log.count(aura))));
+        QVERIFY2(worstLag <= 2, qPrintable(QString::number(worstLag)));
+        for (const PaintLog::Paint& p : log.paints)
+            QVERIFY(p.widget == aura);
+    }
+
+    // Running, the dial repaints the colon on the paced frames, a digit only while it rolls,
+    // and the sweep only around its head when it has moved half a pixel; each in its own
+    // rectangle.
+    void dialRepaintsOnlyWhatMoves() {
+        const double phase = 20 * 60'000.0;
+        TimerState timer;
+        timer.status = TimerStatus::Running;
+        timer.durationMs = phase;
+        timer.remainingMs = phase;
+        timer.endAt = clock->ms() + 8 * 60'000 + 40'000 + 500;
+        auto texts = [&] {
+            const qint64 n = qint64(std::ceil((*timer.endAt - clock->ms()) / 1000));
+            return std::pair(twoDigits(n / 60), twoDigits(n % 60));
+        };
+        QWidget window;
+        window.resize(320, 320);
+        // A still room under it, as in the layouts.
+        auto* room = new Aura(TimerStatus::Idle, true, &window);
+        room->resize(window.size());
+        const auto [mm, ss] = texts();
+        auto* dial = new Dial(timer, mm, ss, QStringLiteral("Focus"), true, DialCycle{4, 1}, 300, 1,
+                              &window);
+        dial->setBackdrop(room);
+        dial->setCalm(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        PaintLog log;
+        log.watchTree(&window);
+        run(&window, 10, [&] {
+            const auto [m, s] = texts();
+            dial->setTexts(m, s, QStringLiteral("Focus"));
+        });
+        DigitsRow* row = dial->digitsRow();
+        const QRect colon = dial->colonRect().translated(-row->pos()).toAlignedRect();
+        const QRect minutes(0, 0, colon.left() - 2, row->height());
+        // The two cells of the seconds, right of the colon, each kept clear of its neighbours'
+        // edges.
+        const int ssLeft = colon.right() + 3, ssRight = row->width() - 3;
+        const int middle = (ssLeft + ssRight) / 2;
+        const QRect secondsTens(ssLeft, 0, middle - 3 - ssLeft, row->height());
+        const QRect units(middle + 3, 0, ssRight - middle - 3, row->height());
+        int colonFrames = 0, sweeps = 0, tensFrames = 0, unitsFrames = 0;
+        for (const PaintLog::Paint& p : log.paints) {
+            if (p.widget == row) {
+                // The minutes never change in these ten seconds.
+                QVERIFY(!p.region.intersects(minutes));
+                QVERIFY(row->rect().contains(p.region.boundingRect()));
+                colonFrames += p.region.intersects(colon);
+                tensFrames += p.region.intersects(secondsTens);
+                unitsFrames += p.region.intersects(units);
+            } else {
+                // The dial, and the room under it: around the head only, its glow and its
+                // motion.
+                const QRect bounds = p.region.boundingRect();
+                QVERIFY2(
+                    bounds.width() <= 48 && bounds.height() <= 48,
+                    qPrintable(QStringLiteral("%1 x %2").arg(bounds.width()).arg(bounds.height())));
+                sweeps += p.widget == dial;
+            }
+        }
+        // The colon pulses on every paced frame, and there are no others.
+        const int paced = 10 * 1000 / FrameClock::pacedIntervalMs;
+        QVERIFY2(colonFrames >= paced * 4 / 5 && log.count(row) <= paced + 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(colonFrames).arg(log.count(row))));
+        // A digit repaints only while it rolls: the units for half a second each second, the
+        // tens once in these ten seconds.
+        const int rollFrames = 600 / FrameClock::pacedIntervalMs + 2;
+        QVERIFY2(unitsFrames >= 10 && unitsFrames <= 10 * rollFrames,
+                 qPrintable(QString::number(unitsFrames)));
+        QVERIFY2(tensFrames <= rollFrames, qPrintable(QString::number(tensFrames)));
+        // The head moves half a pixel every 0.77 s on a dial 300 across in a 20 minute phase.
+        QVERIFY2(sweeps >= 10 && sweeps <= 15, qPrintable(QString::number(sweeps)));
+    }
+
+    void ripplesRepaintForTheirLife() {
+        TimerState timer;
+        timer.status = TimerStatus::Paused;
+        timer.durationMs = timer.remainingMs = 20 * 60'000.0;
+        QWidget window;
+        window.resize(320, 320);
+        auto* dial = new Dial(timer, "20", "00", QStringLiteral("Paused"), true, std::nullopt, 300,
+                              1, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        PaintLog log;
+        log.watchTree(&window);
+        timer.phase = Phase::Rest;
+        timer.completedInCycle = 1;
+        dial->setTimer(timer);
+        run(&window, 4);
+        // The rings' frames come on the paced frames for their 1.9 s, then stop.
+        QVERIFY2(log.count(dial) <= 2 + 1900 / FrameClock::pacedIntervalMs,
+                 qPrintable(QString::number(log.count(dial))));
+        QCOMPARE(log.count(dial, FrameClock::now() - 1.8), 0);
+    }
+
+    // Nothing moves, nothing repaints: idle, paused, or running with reduce motion and the
+    // ring off.
+    void stillDialRepaintsNothing_data() {
+        QTest::addColumn<TimerStatus>("status");
+        QTest::addColumn<bool>("calm");
+        QTest::addColumn<bool>("ring");
+        QTest::newRow("idle") << TimerStatus::Idle << false << true;
+        QTest::newRow("paused") << TimerStatus::Paused << false << true;
+        QTest::newRow("running, reduce motion, no ring") << TimerStatus::Running << true << false;
+    }
+    void stillDialRepaintsNothing() {
+        QFETCH(TimerStatus, status);
+        QFETCH(bool, calm);
+        QFETCH(bool, ring);
+        TimerState timer;
+        timer.status = status;
+        timer.durationMs = timer.remainingMs = 20 * 60'000.0;
+        if (status == TimerStatus::Running)
+            timer.endAt = clock->ms() + timer.remainingMs;
+        QWidget window;
+        auto* dial = new Dial(timer, "20", "00", QStringLiteral("Paused"), ring, DialCycle{4, 0},
+                              300, 1, &window);
+        dial->setCalm(calm);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        run(&window, 0.5);
+        PaintLog log;
+        log.watchTree(&window);
+        run(&window, 10);
+        QCOMPARE(int(log.paints.size()), 0);
+        QVERIFY(!FrameClock::of(&window)->isTicking());
+    }
+
+    // The whole regular window while the timer runs in quiet mode: the room, the dial and its
+    // digits row repaint, and what lies over them only with them; a frame of the colon paints
+    // the digits row alone. A hidden window repaints nothing, and the heartbeat slows to once
+    // a second.
+    void regularWindowRepaintsOnlyWhatMoves() {
+        DockHooks::activeMode = [] { return DockMode::None; };
+        UserDefaults defaults{QString()};
+        MacPrefs prefs(defaults);
+        Shell shell(prefs);
+        PomodoroStore store{QString()};
+        Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
+        Account account(store, api, defaults);
+        MainWindow window(defaults);
+        window.resize(1080, 720);
+        auto* view = new ContentView(store, account, shell, prefs, defaults);
+        window.setContent(view);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        store.start();
+        shell.setQuiet(true);
+        run(&window, 3);
+        auto* regular = qobject_cast<RegularLayout*>(view->layoutWidget());
+        QVERIFY(regular);
+        Dial* dial = regular->dialHost()->dial();
+        QVERIFY(dial->digitsRow()->isOpaque());
+        QVERIFY(store.ticker()->watched());
+
+        PaintLog log;
+        log.watchTree(&window);
+        run(&window, 10, [&] { store.ticker()->bump(); });
+        // Everything else repaints only where the room or the dial beneath it changed: in the
+        // frames of a breath or a sweep step. A frame of the colon paints the digits row alone.
+        std::map<double, std::vector<QWidget*>> frames;
+        for (const PaintLog::Paint& p : log.paints)
+            frames[p.at].push_back(p.widget);
+        int alone = 0;
+        for (const auto& [at, widgets] : frames) {
+            const bool step = std::any_of(widgets.begin(), widgets.end(), [&](QWidget* w) {
+                return w == regular->aura() || w == dial;
+            });
+            if (!step) {
+                QCOMPARE(widgets, std::vector<QWidget*>{dial->digitsRow()});
+                ++alone;
+            }
+        }
+        // At most the paced frames.
+        const int paced = 10 * 1000 / FrameClock::pacedIntervalMs;
+        QVERIFY2(int(frames.size()) <= paced + 2, qPrintable(QString::number(frames.size())));
+        QVERIFY2(alone >= paced * 2 / 3, qPrintable(QString::number(alone)));
+        // Breath steps and sweep steps, a few a second.
+        QVERIFY2(log.count(regular->aura()) <= 60 && log.count(dial) <= 80,
+                 qPrintable(
+                     QStringLiteral("%1 %2").arg(log.count(regular->aura())).arg(log.count(dial))));
+
+        window.hide();
+        QVERIFY(!store.ticker()->watched());
+        log.paints.clear();
+        run(&window, 5);
+        QCOMPARE(int(log.paints.size()), 0);
+        QVERIFY(!FrameClock::of(&window)->isTicking());
+        window.show();
+        QVERIFY(store.ticker()->watched());
+        DockHooks::activeMode = nullptr;
+    }
+};
+
+QTEST_MAIN(FramesTest)
+#include "tst_frames.moc"

@@ -6,7 +6,19 @@
 #include <QStringList>
 #include <QVariantMap>
 
+namespace {
+// How long a notice may take to be delivered when the program is quitting.
+constexpr int deliveryTimeoutMs = 2000;
+} // namespace
+
 DBusNotifier::DBusNotifier(const QDBusConnection& connection) : m_connection(connection) {}
+
+DBusNotifier::~DBusNotifier() {
+    // The bus writes from a thread of its own, which ends with the process: without this wait
+    // the last notice can be lost at quit.
+    for (QDBusPendingCall& call : m_pending)
+        call.waitForFinished();
+}
 
 void DBusNotifier::post(const QString& title) {
     if (!m_connection.isConnected())
@@ -28,5 +40,6 @@ void DBusNotifier::post(const QString& title) {
          << QStringList()              // actions
          << hints << int(-1);          // expire_timeout: the server's default
     // Nobody waits for the reply: no server, a refusal or a slow server all end up dropped.
-    m_connection.asyncCall(call);
+    std::erase_if(m_pending, [](const QDBusPendingCall& c) { return c.isFinished(); });
+    m_pending.push_back(m_connection.asyncCall(call, deliveryTimeoutMs));
 }

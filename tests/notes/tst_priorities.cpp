@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -197,11 +198,19 @@ private Q_SLOTS:
         QTest::mouseClick(rows[1]->checkbox(), Qt::LeftButton);
         QVERIFY(!rows[1]->isDone());
         // The row shows checked, then folds away, and only then is the priority completed.
-        QTRY_VERIFY(list->removingId());
-        QVERIFY(rows[0]->isRemoving());
-        QVERIFY(rows[0]->isDone());
-        QCOMPARE(store->tasks().size(), 3);
+        // The fold is looked for on every turn of the event loop, so a slow poll cannot miss
+        // it; once it ends the rows are rebuilt, so they are read only while it lasts.
+        bool sawFold = false;
+        QTimer sampler;
+        sampler.setInterval(0);
+        connect(&sampler, &QTimer::timeout, this, [&] {
+            if (list->removingId() && store->tasks().size() == 3)
+                sawFold = sawFold || (rows[0]->isRemoving() && rows[0]->isDone());
+        });
+        sampler.start();
         QTRY_COMPARE(store->tasks().size(), 2);
+        sampler.stop();
+        QVERIFY(sawFold);
         QCOMPARE(titles(list->rows()), (QStringList{QStringLiteral("P2"), QStringLiteral("P3")}));
         QCOMPARE(store->currentNote()->text, QStringLiteral("- [x] P1"));
     }

@@ -459,11 +459,14 @@ private Q_SLOTS:
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         shell->open(PanelView::priorities);
+        // The grace is long while the typing must hold the panel open and gone once it must
+        // not, so a slow run cannot outlast it between the two.
+        ContentView::typingGraceMs = 60'000;
         QTest::keyClick(handle(), Qt::Key_A);
         view->pointerMoved(10, 1000);
         QTest::qWait(ContentView::edgeCloseDelayMs * 2);
         QVERIFY(shell->panel());
-        QTest::qWait(ContentView::typingGraceMs);
+        ContentView::typingGraceMs = 0;
         view->pointerMoved(20, 1000);
         QTRY_VERIFY(!shell->panel());
         QVERIFY(!field->hasFocus());

@@ -39,7 +39,8 @@ void DBusNotifier::post(const QString& title) {
          << QString()                  // body
          << QStringList()              // actions
          << hints << int(-1);          // expire_timeout: the server's default
-    // Nobody waits for the reply: no server, a refusal or a slow server all end up dropped.
+    // Nothing waits for the reply while the program runs: no server, a refusal or a slow server
+    // all end up dropped.
     std::erase_if(m_pending, [](const QDBusPendingCall& c) { return c.isFinished(); });
     m_pending.push_back(m_connection.asyncCall(call, deliveryTimeoutMs));
 }

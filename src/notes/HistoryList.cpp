@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 // Everything but the header's hover and the note rows keeps to the text column, this far
@@ -312,6 +313,7 @@ bool HistoryList::followCurrentNote() {
     if (!staysOutOfHistory(m_currentId) || !staysOutOfHistory(current))
         return false;
     m_currentId = current;
+    m_sessionRows.reset();
     return true;
 }
 
@@ -333,14 +335,38 @@ void HistoryList::storeChanged() {
     const bool newDay = m_open && nowMs() >= m_headingsUntil;
     if (done == m_sessionDone && !newDay)
         return;
-    m_sessionDone = done;
+    const qsizetype had = std::exchange(m_sessionDone, done).size();
     // The notes on show never hold the session's note: only whether anything is there to
     // show as completed may have changed.
     if (!m_showDone && !newDay) {
         m_doneToggle->setVisible(m_open && anyDone());
         return;
     }
+    if (!newDay && replaceSessionRows(had))
+        return;
     refreshOpenPart();
+}
+
+QList<DoneItem> HistoryList::shownDone(const QList<DoneItem>& items, const QString& key) {
+    if (key.isEmpty())
+        return items;
+    QList<DoneItem> shown;
+    for (const DoneItem& item : items)
+        if (HistoryModel::matches(HistoryModel::searchable(item.title), key))
+            shown.append(item);
+    return shown;
+}
+
+// Typing in a checked line of the session note changes its completed priorities, not how
+// many there are: their rows alone change, the list is not built again.
+bool HistoryList::replaceSessionRows(qsizetype had) {
+    if (!m_open || !m_sessionRows || m_sessionDone.size() != had)
+        return false;
+    const QList<DoneItem> shown = shownDone(m_sessionDone, HistoryModel::searchKey(m_query));
+    if (shown.size() != m_sessionRows->count)
+        return false;
+    m_rows->replaceDone(m_sessionRows->from, shown);
+    return true;
 }
 
 bool HistoryList::anyDone() const {
@@ -397,13 +423,21 @@ void HistoryList::refreshOpenPart() {
     qsizetype shown = 0;
     if (m_showDone) {
         QList<DoneItem> items;
+        m_sessionRows.reset();
+        bool sessionSeen = false;
         for (const qsizetype i : std::as_const(m_order)) {
             const QList<DoneItem>& done = doneOf(notes[i]);
             entries += done.size();
-            for (const DoneItem& item : done)
-                if (key.isEmpty() ||
-                    HistoryModel::matches(HistoryModel::searchable(item.title), key))
-                    items.append(item);
+            const qsizetype before = items.size();
+            items += shownDone(done, key);
+            // Where the session note's rows stand (unless its id is there twice).
+            if (notes[i].id == m_currentId) {
+                if (sessionSeen)
+                    m_sessionRows.reset();
+                else
+                    m_sessionRows = Rows{before, items.size() - before};
+                sessionSeen = true;
+            }
         }
         days = dayHeadings(items, &DoneItem::at, today);
         m_rows->showDone(items, days);

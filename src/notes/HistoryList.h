@@ -79,6 +79,8 @@ private:
     bool staysOutOfHistory(const std::optional<QString>& id) const;
     // Whether the switch to the completed priorities shows.
     bool anyDone() const;
+    static QList<DoneItem> shownDone(const QList<DoneItem>& items, const QString& key);
+    bool replaceSessionRows(qsizetype had);
     void recompute();
     void refreshOpenPart();
     Facts& factsOf(const Note& note);
@@ -103,6 +105,12 @@ private:
     std::optional<QString> m_currentId;
     QList<DoneItem> m_sessionDone;
     bool m_othersDone = false; // whether notes but the session's hold completed priorities
+    // Where the session note's completed priorities stand in the list on show.
+    struct Rows {
+        qsizetype from = 0;
+        qsizetype count = 0;
+    };
+    std::optional<Rows> m_sessionRows;
     QHash<QString, Facts> m_facts;
     QList<qsizetype> m_order;   // all notes, newest first
     QList<qsizetype> m_earlier; // the earlier notes, newest first

@@ -312,6 +312,15 @@ private Q_SLOTS:
         for (const DoneItem& item : list->rows()->doneItems())
             ids << item.id;
         QCOMPARE(ids, (QList<QString>{QStringLiteral("b:1"), session + QStringLiteral(":0")}));
+        // Typing on in its checked line, then a second one.
+        store->updateNoteText(session, QStringLiteral("- [x] Middle"));
+        QCOMPARE(list->rows()->doneItems().at(1).title, QStringLiteral("Middle"));
+        store->updateNoteText(session, QStringLiteral("- [x] Middle\n- [x] Two"));
+        QStringList titles;
+        for (const DoneItem& item : list->rows()->doneItems())
+            titles << item.title;
+        QCOMPARE(titles, (QStringList{QStringLiteral("Shipped"), QStringLiteral("Two"),
+                                      QStringLiteral("Middle")}));
         list->setShowDone(false);
 
         TimerState t = store->timer();

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,26 @@ struct Spread {
     int worstAt = 0;
 };
 
+Spread spreadOf(std::vector<double> times) {
+    Spread spread;
+    spread.first = times.front();
+    const auto worst = std::max_element(times.begin() + 1, times.end());
+    spread.worst = *worst;
+    spread.worstAt = int(worst - times.begin());
+    std::sort(times.begin(), times.end());
+    spread.median = times[times.size() / 2];
+    spread.p95 = times[times.size() * 95 / 100];
+    return spread;
+}
+
+// The processor time of this thread in ms: what a keystroke costs the program itself, apart
+// from the time a busy machine makes it wait for a processor.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // One keystroke and the repaint that it asked for. Apart (and named by whether it is the
 // first, a new line or another), so a profiler can be pointed at each: valgrind
 // --tool=callgrind --collect-atstart=no --toggle-collect='*firstKeystroke*'.
@@ -144,8 +165,14 @@ QString typedText() {
     return text.left(keystrokes);
 }
 
-// Starts a new session, types into its note and returns the spread of the time per keystroke.
-Spread typing(Store& store, Host& host) {
+struct Typing {
+    Spread wall;
+    Spread cpu;
+};
+
+// Starts a new session, types into its note and returns the spread of the time per keystroke,
+// as the clock on the wall and as this thread's processor time.
+Typing typing(Store& store, Host& host) {
     store.newSession();
     NoteTextView* view = host.panel->editor()->textView()->textView();
     view->setFocus();
@@ -155,7 +182,9 @@ Spread typing(Store& store, Host& host) {
     while (settle.elapsed() < 300)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     std::vector<double> times;
+    std::vector<double> cpu;
     times.reserve(keystrokes);
+    cpu.reserve(keystrokes);
     const QString typed = typedText();
     for (int i = 0; i < keystrokes; ++i) {
         const QChar c = typed[i];
@@ -165,26 +194,26 @@ Spread typing(Store& store, Host& host) {
         const QString text(c);
         QElapsedTimer t;
         t.start();
+        const double cpuStart = threadCpuMs();
         (i == 0 ? firstKeystroke : newLine ? newLineKeystroke : laterKeystroke)(view, key, text);
+        cpu.push_back(threadCpuMs() - cpuStart);
         times.push_back(double(t.nsecsElapsed()) / 1e6);
         if (printEach)
-            std::printf("  %3d %-6s %.3f ms\n", i, newLine ? "return" : "", times.back());
+            std::printf("  %3d %-6s %.3f ms (processor %.3f ms)\n", i, newLine ? "return" : "",
+                        times.back(), cpu.back());
     }
-    Spread spread;
-    spread.first = times.front();
-    const auto worst = std::max_element(times.begin() + 1, times.end());
-    spread.worst = *worst;
-    spread.worstAt = int(worst - times.begin());
-    std::sort(times.begin(), times.end());
-    spread.median = times[times.size() / 2];
-    spread.p95 = times[times.size() * 95 / 100];
-    return spread;
+    return {spreadOf(times), spreadOf(cpu)};
 }
 
-void report(const char* what, const Spread& spread) {
-    std::printf("keystroke, %-26s first %.2f ms, median %.2f ms, 95%% %.2f ms, worst of the "
-                "rest %.2f ms (#%d)  (target < 4 ms)\n",
-                what, spread.first, spread.median, spread.p95, spread.worst, spread.worstAt);
+void report(const char* what, const Typing& typing) {
+    for (const auto& [spread, kind] :
+         {std::pair(typing.wall, "time     "), std::pair(typing.cpu, "processor")}) {
+        std::printf("keystroke, %-22s %s first %5.2f ms, median %5.2f ms, 95%% %5.2f ms, worst "
+                    "of the rest %6.2f ms (#%d)  (target < 4 ms)\n",
+                    what, kind, spread.first, spread.median, spread.p95, spread.worst,
+                    spread.worstAt);
+        what = "";
+    }
 }
 
 } // namespace

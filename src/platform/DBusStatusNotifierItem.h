@@ -1,0 +1,44 @@
+#pragma once
+
+#include "StatusNotifierItem.h"
+
+#include <QDBusConnection>
+#include <QIcon>
+
+class StatusNotifierItemAdaptor;
+
+// The tray item over D-Bus: while it is shown and an org.kde.StatusNotifierWatcher is on the
+// bus, it owns the name org.kde.StatusNotifierItem-<pid>-<n>, serves /StatusNotifierItem and
+// is registered with the watcher; a watcher that starts or restarts later is told again. When
+// the watcher goes, or the item is hidden, the name is released so hosts drop the item.
+// Nothing here waits on the watcher: it is asked without waiting for its answer.
+class DBusStatusNotifierItem : public StatusNotifierItem {
+    Q_OBJECT
+public:
+    explicit DBusStatusNotifierItem(const QDBusConnection& bus = QDBusConnection::sessionBus(),
+                                    QObject* parent = nullptr);
+    ~DBusStatusNotifierItem() override;
+
+    bool available() const override { return m_available; }
+    void setShown(bool shown) override;
+    void setIcon(const QIcon& icon) override;
+    void setToolTip(const QString& text) override;
+
+    // The bus name the item takes while it is registered.
+    QString serviceName() const { return m_service; }
+    bool registered() const { return m_registered; }
+
+private:
+    void watcherChanged(const QString& newOwner);
+    // Registers or unregisters to match what is asked and what runs.
+    void update();
+    void tellWatcher();
+
+    QDBusConnection m_bus;
+    QString m_service;
+    StatusNotifierItemAdaptor* m_adaptor;
+    QIcon m_icon;
+    bool m_available = false;
+    bool m_shown = false;
+    bool m_registered = false;
+};

@@ -8,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
+#include <QTimer>
 
 namespace {
 
@@ -17,6 +18,9 @@ const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString itemPath = QStringLiteral("/StatusNotifierItem");
 
 } // namespace
+
+int DBusStatusNotifierItem::registerAttempts = 5;
+int DBusStatusNotifierItem::retryDelayMs = 250;
 
 DBusStatusNotifierItem::DBusStatusNotifierItem(const QDBusConnection& bus, QObject* parent)
     : StatusNotifierItem(parent), m_bus(bus), m_adaptor(new StatusNotifierItemAdaptor(this)) {
@@ -63,6 +67,7 @@ void DBusStatusNotifierItem::setToolTip(const QString& text) {
 void DBusStatusNotifierItem::watcherChanged(const QString& newOwner) {
     const bool was = m_available;
     m_available = !newOwner.isEmpty();
+    ++m_watcherGeneration;
     // A restarted watcher knows nothing of the items it had.
     if (m_registered && m_available)
         tellWatcher();
@@ -93,15 +98,32 @@ void DBusStatusNotifierItem::update() {
     tellWatcher();
 }
 
-void DBusStatusNotifierItem::tellWatcher() {
+void DBusStatusNotifierItem::tellWatcher(int attempt) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         watcherService, QStringLiteral("/StatusNotifierWatcher"), watcherService,
         QStringLiteral("RegisterStatusNotifierItem"));
     call.setArguments({m_service});
     auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [pending] {
-        pending->deleteLater();
-        if (pending->isError())
-            qCWarning(lcTray) << "the tray did not take the item:" << pending->error().message();
-    });
+    const int generation = m_watcherGeneration;
+    connect(pending, &QDBusPendingCallWatcher::finished, this,
+            [this, pending, attempt, generation] {
+                pending->deleteLater();
+                const auto current = [this, generation] {
+                    return m_registered && generation == m_watcherGeneration;
+                };
+                if (!pending->isError() || !current())
+                    return;
+                if (attempt + 1 < registerAttempts) {
+                    QTimer::singleShot(retryDelayMs << attempt, this, [this, attempt, current] {
+                        if (current())
+                            tellWatcher(attempt + 1);
+                    });
+                    return;
+                }
+                qCWarning(lcTray) << "the tray refused the item, so it shows in an XEmbed tray:"
+                                  << pending->error().name() << pending->error().message();
+                m_available = false;
+                update();
+                Q_EMIT availableChanged();
+            });
 }

@@ -11,10 +11,16 @@ class StatusNotifierItemAdaptor;
 // bus, it owns the name org.kde.StatusNotifierItem-<pid>-<n>, serves /StatusNotifierItem and
 // is registered with the watcher; a watcher that starts or restarts later is told again. When
 // the watcher goes, or the item is hidden, the name is released so hosts drop the item.
-// Nothing here waits on the watcher: it is asked without waiting for its answer.
+// Nothing here waits on the watcher: it is asked without waiting for its answer. A watcher
+// that refuses (one that took its name before it serves) is asked a few times more, waiting
+// longer each time; one that keeps refusing counts as none, until it is replaced.
 class DBusStatusNotifierItem : public StatusNotifierItem {
     Q_OBJECT
 public:
+    // How many times the watcher is asked in all, and how long before the second time.
+    static int registerAttempts;
+    static int retryDelayMs;
+
     explicit DBusStatusNotifierItem(const QDBusConnection& bus = QDBusConnection::sessionBus(),
                                     QObject* parent = nullptr);
     ~DBusStatusNotifierItem() override;
@@ -32,7 +38,7 @@ private:
     void watcherChanged(const QString& newOwner);
     // Registers or unregisters to match what is asked and what runs.
     void update();
-    void tellWatcher();
+    void tellWatcher(int attempt = 0);
 
     QDBusConnection m_bus;
     QString m_service;
@@ -41,4 +47,7 @@ private:
     bool m_available = false;
     bool m_shown = false;
     bool m_registered = false;
+    // Counts the watchers seen, so that an answer or a retry meant for an earlier one is
+    // dropped.
+    int m_watcherGeneration = 0;
 };

@@ -20,6 +20,7 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -125,6 +126,37 @@ private Q_SLOTS:
         QTRY_COMPARE(third.registered, QStringList{service});
         QVERIFY(!f.xembedShown());
         third.stop();
+    }
+
+    // A watcher that refuses is asked again; one that keeps refusing is left for XEmbed.
+    void refusedRegistration_data() {
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<bool>("inWatcher");
+        QTest::newRow("refused twice") << 2 << true;
+        QTest::newRow("always refused") << 1000 << false;
+    }
+    void refusedRegistration() {
+        QFETCH(int, refusals);
+        QFETCH(bool, inWatcher);
+        DBusStatusNotifierItem::retryDelayMs = 5;
+        if (!inWatcher)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                                   "^the tray refused the item.*not ready.*")));
+        Fixture f;
+        FakeStatusNotifierWatcher watcher;
+        watcher.refuse = refusals;
+        QVERIFY(watcher.start(QStringLiteral("watcher")));
+        QTRY_VERIFY(f.sni().registered());
+        QVERIFY(!f.xembedShown());
+        if (inWatcher) {
+            QTRY_COMPARE(watcher.registered, QStringList{f.sni().serviceName()});
+            QVERIFY(f.sni().registered());
+        } else {
+            QTRY_VERIFY(f.xembedShown());
+            QVERIFY(!f.onBus());
+            QVERIFY(watcher.registered.isEmpty());
+        }
+        watcher.stop();
     }
 
     void properties_data() {

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,7 @@
 // Stands in for the desktop's org.kde.StatusNotifierWatcher, with a host registered, and
 // records the items that register. It runs on a connection of its own, as a separate process
 // would. A test that includes it lists this header among its sources, so that moc sees it.
-class FakeStatusNotifierWatcher : public QObject {
+class FakeStatusNotifierWatcher : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
     Q_PROPERTY(QStringList RegisteredStatusNotifierItems MEMBER registered)
@@ -18,6 +19,8 @@ class FakeStatusNotifierWatcher : public QObject {
 public:
     // Every service name an item registered, in order.
     QStringList registered;
+    // How many registrations to refuse first, as a watcher not ready yet does.
+    int refuse = 0;
 
     // Takes the watcher's name on a new connection `connectionName`; a running watcher that
     // allows it is replaced at once, as a restarting desktop shell does.
@@ -42,7 +45,14 @@ public:
     int protocolVersion() const { return 0; }
 
 public Q_SLOTS:
-    void RegisterStatusNotifierItem(const QString& service) { registered.append(service); }
+    void RegisterStatusNotifierItem(const QString& service) {
+        if (refuse > 0) {
+            --refuse;
+            sendErrorReply(QDBusError::UnknownObject, QStringLiteral("not ready"));
+            return;
+        }
+        registered.append(service);
+    }
     void RegisterStatusNotifierHost(const QString&) {}
 
 private:

@@ -49,9 +49,10 @@ void MenuBarItem::showLabel() {
 
 void MenuBarItem::updateVisible() {
     const bool on = m_prefs.menuBarEnabled();
-    const bool statusHost = m_statusItem && m_statusItem->available();
     if (m_statusItem)
         m_statusItem->setShown(on);
+    // Asked after showing: an item that cannot be shown there says so at once.
+    const bool statusHost = m_statusItem && m_statusItem->available();
     // Made only when first needed: Qt settles on the first tray icon whether all of them use
     // D-Bus (a StatusNotifierItem host runs at that moment) or XEmbed, and the icon here must
     // be XEmbed. Shown whether or not an XEmbed host runs yet: it embeds itself in a host that

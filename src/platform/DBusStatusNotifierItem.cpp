@@ -89,9 +89,12 @@ void DBusStatusNotifierItem::update() {
     m_adaptor->setIconPixmap(SniPixmap::fromIcon(m_icon));
     if (!m_bus.registerObject(itemPath, this, QDBusConnection::ExportAdaptors) ||
         !m_bus.registerService(m_service)) {
-        qCWarning(lcTray) << "could not offer the tray item on D-Bus:"
-                          << m_bus.lastError().message();
+        qCWarning(lcTray)
+            << "could not offer the tray item on D-Bus, so it shows in an XEmbed tray:"
+            << m_bus.lastError().message();
         m_bus.unregisterObject(itemPath);
+        m_available = false;
+        Q_EMIT availableChanged();
         return;
     }
     m_registered = true;

@@ -13,7 +13,8 @@ class StatusNotifierItemAdaptor;
 // the watcher goes, or the item is hidden, the name is released so hosts drop the item.
 // Nothing here waits on the watcher: it is asked without waiting for its answer. A watcher
 // that refuses (one that took its name before it serves) is asked a few times more, waiting
-// longer each time; one that keeps refusing counts as none, until it is replaced.
+// longer each time; one that keeps refusing counts as none, until it is replaced, and so does
+// one while the item cannot be offered on the bus at all.
 class DBusStatusNotifierItem : public StatusNotifierItem {
     Q_OBJECT
 public:

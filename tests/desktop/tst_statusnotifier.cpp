@@ -125,38 +125,48 @@ private Q_SLOTS:
         QVERIFY(third.start(QStringLiteral("watcher-3")));
         QTRY_COMPARE(third.registered, QStringList{service});
         QVERIFY(!f.xembedShown());
-        third.stop();
     }
 
-    // A watcher that refuses is asked again; one that keeps refusing is left for XEmbed.
+    // A watcher that refuses is asked again; one that keeps refusing is left for XEmbed, as is
+    // every watcher while the item cannot be offered on the bus.
     void refusedRegistration_data() {
         QTest::addColumn<int>("refusals");
+        QTest::addColumn<bool>("pathTaken");
         QTest::addColumn<bool>("inWatcher");
-        QTest::newRow("refused twice") << 2 << true;
-        QTest::newRow("always refused") << 1000 << false;
+        QTest::newRow("refused twice") << 2 << false << true;
+        QTest::newRow("always refused") << 1000 << false << false;
+        QTest::newRow("object path taken") << 0 << true << false;
     }
     void refusedRegistration() {
         QFETCH(int, refusals);
+        QFETCH(bool, pathTaken);
         QFETCH(bool, inWatcher);
         DBusStatusNotifierItem::retryDelayMs = 5;
-        if (!inWatcher)
+        QObject squatter;
+        if (pathTaken) {
+            QVERIFY(QDBusConnection::sessionBus().registerObject(itemPath, &squatter));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^could not offer.*")));
+        } else if (!inWatcher) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                                    "^the tray refused the item.*not ready.*")));
+        }
         Fixture f;
+        QSignalSpy seen(&f.sni(), &StatusNotifierItem::availableChanged);
         FakeStatusNotifierWatcher watcher;
         watcher.refuse = refusals;
         QVERIFY(watcher.start(QStringLiteral("watcher")));
-        QTRY_VERIFY(f.sni().registered());
-        QVERIFY(!f.xembedShown());
+        QTRY_VERIFY(!seen.isEmpty());
         if (inWatcher) {
             QTRY_COMPARE(watcher.registered, QStringList{f.sni().serviceName()});
-            QVERIFY(f.sni().registered());
+            QVERIFY(!f.xembedShown());
         } else {
             QTRY_VERIFY(f.xembedShown());
+            QVERIFY(!f.sni().available());
             QVERIFY(!f.onBus());
             QVERIFY(watcher.registered.isEmpty());
         }
-        watcher.stop();
+        QDBusConnection::sessionBus().unregisterObject(itemPath);
     }
 
     void properties_data() {
@@ -177,7 +187,6 @@ private Q_SLOTS:
         QVERIFY(watcher.start(QStringLiteral("watcher")));
         QTRY_VERIFY(f.sni().registered());
         QCOMPARE(itemProperty(watcher, f.sni().serviceName(), name), value);
-        watcher.stop();
     }
 
     // The icon travels as it is drawn, in both sizes; the tool tip's title is the label's text.
@@ -205,7 +214,6 @@ private Q_SLOTS:
             itemProperty(watcher, service, QStringLiteral("ToolTip")).value<QDBusArgument>());
         QCOMPARE(tip.title, QStringLiteral("20:00"));
         QCOMPARE(tip.description, QString());
-        watcher.stop();
     }
 
     // Pixels go out unpremultiplied, A R G B each, row by row.
@@ -251,7 +259,6 @@ private Q_SLOTS:
         QCOMPARE(f.item.menu()->pos(), QPoint(120, 80));
         QCOMPARE(f.item.menu()->itemTexts().first(), QStringLiteral("Start"));
         f.item.menu()->hide();
-        watcher.stop();
     }
 
     // Hosts are told to read the icon or the tool tip again only when it changed: once a
@@ -311,7 +318,6 @@ private Q_SLOTS:
             itemProperty(watcher, f.sni().serviceName(), QStringLiteral("ToolTip"))
                 .value<QDBusArgument>());
         QCOMPARE(tip.title, f.item.label()->toolTip());
-        watcher.stop();
     }
 
 Q_SIGNALS:

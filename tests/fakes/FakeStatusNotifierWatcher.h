@@ -37,8 +37,10 @@ public:
                                                 QDBusConnectionInterface::AllowReplacement) ==
                QDBusConnectionInterface::ServiceRegistered;
     }
-    // Leaves the bus, as a watcher that ends does.
+    // Leaves the bus, as a watcher that ends does; also when the fake goes, so that a failed
+    // check leaves no watcher behind for the next test.
     void stop() { QDBusConnection::disconnectFromBus(m_connectionName); }
+    ~FakeStatusNotifierWatcher() override { stop(); }
     QDBusConnection connection() const { return QDBusConnection(m_connectionName); }
 
     bool hostRegistered() const { return true; }

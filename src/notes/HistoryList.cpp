@@ -313,8 +313,30 @@ bool HistoryList::followCurrentNote() {
     if (!staysOutOfHistory(m_currentId) || !staysOutOfHistory(current))
         return false;
     m_currentId = current;
-    m_sessionRows.reset();
+    m_sessionRows = m_open && m_showDone ? locateSessionRows() : std::nullopt;
     return true;
+}
+
+// Where the session note's completed priorities stand in the completed list on show: after
+// those of the notes before it (nowhere when its id is there twice). A new session's note is
+// the newest: it is found at once.
+std::optional<HistoryList::Rows> HistoryList::locateSessionRows() {
+    if (!m_currentId)
+        return std::nullopt;
+    const QList<Note>& notes = m_store.notes();
+    const QString key = HistoryModel::searchKey(m_query);
+    std::optional<Rows> rows;
+    qsizetype before = 0;
+    for (const qsizetype i : std::as_const(m_order)) {
+        if (notes[i].id == *m_currentId) {
+            if (rows)
+                return std::nullopt;
+            rows = Rows{before, shownDone(doneOf(notes[i]), key).size()};
+        } else if (!rows) {
+            before += shownDone(doneOf(notes[i]), key).size();
+        }
+    }
+    return rows;
 }
 
 bool HistoryList::follow() {
@@ -357,15 +379,31 @@ QList<DoneItem> HistoryList::shownDone(const QList<DoneItem>& items, const QStri
     return shown;
 }
 
-// Typing in a checked line of the session note changes its completed priorities, not how
-// many there are: their rows alone change, the list is not built again.
+// Typing in the session note changes its completed priorities alone: their rows change in
+// place, and the rest of the list is neither built nor laid out again.
 bool HistoryList::replaceSessionRows(qsizetype had) {
-    if (!m_open || !m_sessionRows || m_sessionDone.size() != had)
+    if (!m_open || !m_sessionRows)
         return false;
     const QList<DoneItem> shown = shownDone(m_sessionDone, HistoryModel::searchKey(m_query));
-    if (shown.size() != m_sessionRows->count)
+    const Rows rows = *m_sessionRows;
+    if (shown.size() == rows.count) {
+        m_rows->replaceDone(rows.from, shown);
+        m_doneCount += m_sessionDone.size() - had;
+        m_searchBox->setVisible(HistoryModel::showsSearch(m_doneCount, m_query));
+        return true;
+    }
+    // An empty list shows its empty state instead: it is built again.
+    const qsizetype before = m_rows->doneItems().size();
+    if (before == 0 || before - rows.count + shown.size() == 0)
         return false;
-    m_rows->replaceDone(m_sessionRows->from, shown);
+    // A row added or gone may change the days.
+    const double today = startOfDay(nowMs());
+    m_rows->spliceDone(rows.from, rows.count, shown, [this, today](const QList<DoneItem>& items) {
+        return dayHeadings(items, &DoneItem::at, today);
+    });
+    m_sessionRows->count = shown.size();
+    m_doneCount += m_sessionDone.size() - had;
+    m_searchBox->setVisible(HistoryModel::showsSearch(m_doneCount, m_query));
     return true;
 }
 
@@ -439,6 +477,7 @@ void HistoryList::refreshOpenPart() {
                 sessionSeen = true;
             }
         }
+        m_doneCount = entries;
         days = dayHeadings(items, &DoneItem::at, today);
         m_rows->showDone(items, days);
         shown = items.size();

@@ -111,6 +111,8 @@ private:
         qsizetype count = 0;
     };
     std::optional<Rows> m_sessionRows;
+    std::optional<Rows> locateSessionRows();
+    qsizetype m_doneCount = 0; // all completed priorities, found or not by the search
     QHash<QString, Facts> m_facts;
     QList<qsizetype> m_order;   // all notes, newest first
     QList<qsizetype> m_earlier; // the earlier notes, newest first

@@ -39,6 +39,9 @@ QFont doneFont() {
 QFont timeFont() {
     return Theme::ui(11.5);
 }
+double headingHeight() {
+    return headingTop + QFontMetricsF(headingFont()).height() + headingBottom;
+}
 double doneTitleWidth(double width, double timeColumn) {
     return std::max(width - 2 * inset - doneIcon - 2 * doneGap - timeColumn, 1.0);
 }
@@ -136,6 +139,53 @@ void HistoryRows::replaceDone(qsizetype from, const QList<DoneItem>& items) {
     update(QRectF(0, top, width(), bottom - top).toAlignedRect());
 }
 
+void HistoryRows::spliceDone(qsizetype from, qsizetype count, const QList<DoneItem>& items,
+                             const std::function<QList<Day>(const QList<DoneItem>&)>& daysOf) {
+    if (m_mode != Mode::done || from < 0 || count < 0 || from + count > m_done.size())
+        return;
+    QList<DoneItem> done;
+    done.reserve(m_done.size() - count + items.size());
+    done.append(m_done.constBegin(), m_done.constBegin() + from);
+    done.append(items);
+    done.append(m_done.constBegin() + from + count, m_done.constEnd());
+    m_done = std::move(done);
+    const QList<Day> days = daysOf(m_done);
+    if (m_layoutWidth < 0) {
+        rebuildEntries(days, Kind::done, m_done.size());
+        return;
+    }
+    // Laying out ten thousand rows again costs more than a keystroke may: the rows that stay
+    // keep their heights, by their place in the old list.
+    const qsizetype added = items.size();
+    QList<Entry> kept(m_done.size());
+    for (const Entry& entry : std::as_const(m_entries)) {
+        if (entry.kind != Kind::done || (entry.item >= from && entry.item < from + count))
+            continue;
+        const qsizetype item = entry.item < from ? entry.item : entry.item - count + added;
+        kept[item] = entry;
+    }
+    const double headingSize = headingHeight();
+    m_headings.clear();
+    m_entries.clear();
+    m_entries.reserve(days.size() + m_done.size());
+    qsizetype item = 0;
+    for (const Day& day : days) {
+        m_entries.append({Kind::heading, m_headings.size(), 0, headingSize});
+        m_headings.append(day.heading);
+        for (qsizetype i = 0; i < day.count && item < m_done.size(); ++i, ++item) {
+            Entry entry = kept[item];
+            entry.kind = Kind::done;
+            entry.item = item;
+            if (item >= from && item < from + added)
+                measureDone(entry, m_layoutWidth);
+            m_entries.append(entry);
+        }
+    }
+    placeEntries();
+    updateGeometry();
+    update();
+}
+
 void HistoryRows::rebuildEntries(const QList<Day>& days, Kind kind, qsizetype count) {
     m_headings.clear();
     m_entries.clear();
@@ -178,11 +228,11 @@ void HistoryRows::relayout() {
 void HistoryRows::layoutEntries(double width) const {
     if (width == m_layoutWidth)
         return;
-    const double headingHeight = headingTop + QFontMetricsF(headingFont()).height() + headingBottom;
+    const double headingSize = headingHeight();
     for (Entry& entry : m_entries) {
         switch (entry.kind) {
         case Kind::heading:
-            entry.height = headingHeight;
+            entry.height = headingSize;
             entry.estimated = false;
             break;
         case Kind::note: {

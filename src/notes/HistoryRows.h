@@ -45,6 +45,11 @@ public:
     // Puts `items` in place of as many completed priorities from `from` on, under the same
     // days: only their rows are measured and drawn again.
     void replaceDone(qsizetype from, const QList<DoneItem>& items);
+    // Puts `items` in place of the `count` completed priorities from `from` on, under the days
+    // that `daysOf` finds for the new list: the rows that stay keep their measured heights,
+    // only the new ones are measured.
+    void spliceDone(qsizetype from, qsizetype count, const QList<DoneItem>& items,
+                    const std::function<QList<Day>(const QList<DoneItem>&)>& daysOf);
     // The note open in the work panel's editor keeps its highlight.
     void setEditingId(const std::optional<QString>& id);
     // The colour of code and check marks in the previews.

@@ -332,6 +332,53 @@ private Q_SLOTS:
                               QStringLiteral("c"), QStringLiteral("d")}));
     }
 
+    // While the completed list is open, the session note's checked lines come and go in place:
+    // the list reads as one built afresh, with its days and heights.
+    void completedRowsFollowTheSessionNote_data() {
+        QTest::addColumn<double>("sessionAt");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("newest") << at(2024, 5, 14, 18, 0) << QString();
+        QTest::newRow("between two notes") << at(2024, 5, 14, 10, 0) << QString();
+        QTest::newRow("on a day of its own") << at(2024, 5, 15, 8, 0) << QString();
+        QTest::newRow("searched") << at(2024, 5, 14, 18, 0) << QStringLiteral("e");
+    }
+    void completedRowsFollowTheSessionNote() {
+        QFETCH(double, sessionAt);
+        QFETCH(QString, query);
+        seedFour();
+        build();
+        list->setQuery(query);
+        list->setShowDone(true);
+        clock->set(sessionAt);
+        const QString session = store->ensureCurrentNote();
+        for (const QString& text :
+             {QStringLiteral("- [x] One"), QStringLiteral("- [x] One\n- [x] Two"),
+              QStringLiteral("- [x] One\n- [x] Two, and a title long enough to wrap over the "
+                             "width of the list"),
+              QStringLiteral("Plain"), QStringLiteral("- [x] Back"), QString()}) {
+            store->updateNoteText(session, text);
+            PanelSurface other;
+            other.resize(window->size());
+            auto* column = new QVBoxLayout(&other);
+            column->setContentsMargins(0, 0, 0, 0);
+            auto* fresh = new HistoryList(*store, std::nullopt, {}, true, {}, &other);
+            column->addWidget(fresh);
+            column->addStretch(1);
+            fresh->setQuery(query);
+            fresh->setShowDone(true);
+            other.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&other));
+            // Drawing measures the rows in sight: here, all of them.
+            window->grab();
+            other.grab();
+            QCOMPARE(list->rows()->doneItems(), fresh->rows()->doneItems());
+            QCOMPARE(list->rows()->headings(), fresh->rows()->headings());
+            QCOMPARE(list->rows()->isVisible(), fresh->rows()->isVisible());
+            const int width = fresh->rows()->width();
+            QCOMPARE(list->rows()->heightForWidth(width), fresh->rows()->heightForWidth(width));
+        }
+    }
+
     // The switch to the completed priorities shows while the session note holds the only one.
     void doneToggleFollowsTheSessionNote() {
         store->setNotes(

@@ -199,6 +199,7 @@ private Q_SLOTS:
         QTest::newRow("menu open") << "menu";
         QTest::newRow("typing") << "text";
         QTest::newRow("window hidden") << "hidden";
+        QTest::newRow("window minimised") << "minimised";
     }
     void quietHeldBack() {
         QFETCH(QString, reason);
@@ -218,17 +219,23 @@ private Q_SLOTS:
             QTRY_VERIFY(field->hasFocus());
         }
         store->start();
+        const bool outOfSight =
+            reason == QLatin1String("hidden") || reason == QLatin1String("minimised");
         if (reason == QLatin1String("hidden"))
             window->hide();
+        if (reason == QLatin1String("minimised"))
+            window->showMinimized();
         idle();
         QVERIFY(!shell->quiet());
-        QVERIFY(view->quietArmed()); // looked at again after each delay
+        // In sight the reason is looked at again after each delay; out of sight nothing wakes
+        // until the window is back.
+        QCOMPARE(view->quietArmed(), !outOfSight);
 
         // Once the reason is gone, quiet mode follows a delay later.
         shell->close();
         MenuState::shared().close();
         field->clearFocus();
-        window->show();
+        window->showNormal();
         QTRY_VERIFY(shell->quiet());
     }
 

@@ -225,11 +225,14 @@ private Q_SLOTS:
             window->hide();
         if (reason == QLatin1String("minimised"))
             window->showMinimized();
-        idle();
+        if (outOfSight) {
+            // Out of sight the delay runs out once and then waits for the window to come back.
+            QTRY_VERIFY(!view->quietArmed());
+        } else {
+            idle();
+            QVERIFY(view->quietArmed()); // looked at again after each delay
+        }
         QVERIFY(!shell->quiet());
-        // In sight the reason is looked at again after each delay; out of sight nothing wakes
-        // until the window is back.
-        QCOMPARE(view->quietArmed(), !outOfSight);
 
         // Once the reason is gone, quiet mode follows a delay later.
         shell->close();

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QUuid>
 
+#include <zlib.h>
+
 const QByteArray TestService::cookieName = QByteArrayLiteral("larkspan.session_token");
 
 namespace {
@@ -48,7 +50,35 @@ QJsonArray assistantList(const QList<ConnectedAssistant>& assistants) {
     return array;
 }
 
+// What `stream` makes of `input` up to a full flush: blocks that refer to nothing before them,
+// so that they can follow each other any number of times.
+QByteArray deflateFlushed(z_stream& stream, const QByteArray& input) {
+    QByteArray out(int(deflateBound(&stream, uLong(input.size())) + 64), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+    stream.avail_in = uInt(input.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FULL_FLUSH);
+    out.truncate(out.size() - int(stream.avail_out));
+    return out;
+}
+
 } // namespace
+
+TestService::Reply TestService::endless(const QByteArray& piece, const QByteArray& encoding) {
+    Reply reply{200, {}, piece};
+    reply.endless = true;
+    if (encoding.isEmpty())
+        return reply;
+    z_stream stream{};
+    // Window bits 31 write a gzip header, 15 a zlib one (what "deflate" means on the web).
+    deflateInit2(&stream, 9, Z_DEFLATED, encoding == "gzip" ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
+    reply.lead = deflateFlushed(stream, piece);
+    reply.body = deflateFlushed(stream, piece);
+    deflateEnd(&stream);
+    reply.headers.append({"Content-Encoding", encoding});
+    return reply;
+}
 
 bool TestService::Request::hasHeader(const QByteArray& name) const {
     for (const auto& [key, value] : headers)
@@ -169,18 +199,24 @@ void TestService::write(QTcpSocket* socket, const Reply& reply) {
         socket->write(reply.raw);
         return;
     }
+    const auto chunk = [](const QByteArray& data) {
+        return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+    };
     if (reply.endless) {
-        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
-                      " Status\r\nContent-Type: application/json\r\n"
-                      "Transfer-Encoding: chunked\r\n\r\n");
-        const QByteArray chunk =
-            QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n";
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
+                          " Status\r\nContent-Type: application/json\r\n";
+        for (const auto& [name, value] : reply.headers)
+            head += name + ": " + value + "\r\n";
+        socket->write(head + "Transfer-Encoding: chunked\r\n\r\n");
+        if (!reply.lead.isEmpty())
+            socket->write(chunk(reply.lead));
         // Another chunk whenever the last one has gone out: as fast as the client reads.
-        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, chunk] {
-            if (socket->bytesToWrite() == 0)
-                socket->write(chunk);
-        });
-        socket->write(chunk);
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket,
+                         [socket, piece = chunk(reply.body)] {
+                             if (socket->bytesToWrite() == 0)
+                                 socket->write(piece);
+                         });
+        socket->write(chunk(reply.body));
         return;
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";

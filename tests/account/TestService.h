@@ -53,7 +53,14 @@ public:
         QByteArray raw = {};
         // After the headers, chunks of this body without end, until the client goes away.
         bool endless = false;
+        // Sent once as the first chunk of an endless answer, before `body` repeats.
+        QByteArray lead = {};
     };
+
+    // An endless answer of `piece` over and over, compressed as a "gzip" or "deflate" stream
+    // that never ends when `encoding` names one: a few bytes on the wire, without limit once
+    // decompressed.
+    static Reply endless(const QByteArray& piece, const QByteArray& encoding = {});
 
     // One user's synced state as this service keeps it.
     struct Data {

@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -223,15 +222,7 @@ int main(int argc, char* argv[]) {
     service.addUser(QStringLiteral("Ada"), kEmail, QStringLiteral("password1"));
     // The service answers from a thread of its own, so that only the client's work counts
     // against the event loop measured here. It is set up only while no request is open.
-    QThread serviceThread;
-    service.moveToThread(&serviceThread);
-    serviceThread.start();
-    const auto stopService = qScopeGuard([&] {
-        QMetaObject::invokeMethod(
-            &service, [&] { service.moveToThread(app.thread()); }, Qt::BlockingQueuedConnection);
-        serviceThread.quit();
-        serviceThread.wait();
-    });
+    const ServiceThread serviceThread(service);
     keystroke(service);
     pull(service, 5'000);
     pull(service, 20'000);

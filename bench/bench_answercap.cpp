@@ -1,9 +1,11 @@
 // Endless answers from a sender on this machine at full speed, against the real client: how
-// long until the client gives up, and the most memory its process held meanwhile. Each case
+// long until the client gives up, the most memory its process held meanwhile, and the longest
+// the main thread spent on one event (decoding included). Each case
 // runs in a fresh process ("--case"), as memory once taken is not given back; the sender is the
 // tests' local service in a process of its own ("--serve"), so it writes as fast as the client
 // takes and its memory is not counted.
 #include "../tests/account/TestService.h"
+#include "TimedApplication.h"
 
 #include <Api.h>
 
@@ -90,6 +92,13 @@ int runCase(const Case& c) {
     const int port = sender.readLine().trimmed().toInt();
     auto api = std::make_unique<Api>(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)),
                                      dir.filePath(QStringLiteral("session.json")));
+    // A first request sets up Qt's network stack, which is not what is measured here.
+    bool warm = false;
+    api->pullAiChanges(0, 0, [&](const auto&) { warm = true; });
+    if (!QTest::qWaitFor([&] { return warm; }, 30'000)) {
+        std::printf("%s: no first answer\n", c.name);
+        return 1;
+    }
     std::optional<ApiError> error;
     bool done = false;
     const auto keep = [&](const auto& result) {
@@ -98,6 +107,8 @@ int runCase(const Case& c) {
             error = result.error();
     };
     const long before = statusKb("VmRSS");
+    auto* timed = static_cast<TimedApplication*>(QCoreApplication::instance());
+    timed->longestEventMs = 0;
     resetPeak();
     QElapsedTimer timer;
     timer.start();
@@ -108,13 +119,15 @@ int runCase(const Case& c) {
     bool tooMuch = false;
     (void)QTest::qWaitFor([&] { return done || (tooMuch = statusKb("VmRSS") > giveUpKb); }, 90'000);
     const qint64 ms = timer.elapsed();
-    std::printf("%s: %s after %lld ms; RSS %.0f MB before, peak %.0f MB%s\n", c.name,
+    std::printf("%s: %s after %lld ms; RSS %.0f MB before, peak %.0f MB%s; main thread at "
+                "most %.1f ms in one event (target < 50 ms)\n",
+                c.name,
                 tooMuch ? "still reading"
                 : !done ? "no answer"
                 : error ? qPrintable(error->message)
                         : "taken",
                 ms, double(before) / 1024, double(statusKb("VmHWM")) / 1024,
-                tooMuch ? " (stopped there)" : "");
+                tooMuch ? " (stopped there)" : "", timed->longestEventMs);
     // Ends a request still under way, and the sender.
     api.reset();
     sender.kill();
@@ -125,7 +138,7 @@ int runCase(const Case& c) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--serve") == 0)
         return serve(argv[2]);
     for (const Case& c : cases)

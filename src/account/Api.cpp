@@ -36,8 +36,6 @@ constexpr qint64 readBufferBytes = 1024 * 1024;
 // The most of an answer taken in one turn of the event loop: Qt may hand over megabytes at
 // once, and copying them in one go would hold up the window.
 constexpr qint64 pieceBytes = 256 * 1024;
-// The same for a compressed answer, before it is decoded: JSON grows tenfold or so.
-constexpr qint64 compressedPieceBytes = 16 * 1024;
 
 const QString kUnreachable = QStringLiteral("Could not reach Larkspan. Check your connection.");
 
@@ -247,11 +245,11 @@ bool Api::take(QNetworkReply* reply, Transfer& transfer) {
             return false;
     }
     QByteArray piece;
-    if (transfer.inflater) {
-        const QByteArray input =
-            reply->read(std::min(reply->bytesAvailable(), compressedPieceBytes));
-        if (transfer.inflater->feed(input, transfer.cap - answer.size, piece) !=
-            Inflater::Result::Ok)
+    if (Inflater* inflater = transfer.inflater.get()) {
+        // A compressed piece may stand for far more than a piece: it is decoded over turns.
+        if (!inflater->pending())
+            inflater->feed(reply->read(std::min(reply->bytesAvailable(), pieceBytes)));
+        if (inflater->decode(pieceBytes, transfer.cap - answer.size, piece) != Inflater::Result::Ok)
             return false;
     } else {
         // What has arrived counts against the cap at once, taken yet or not.
@@ -265,6 +263,10 @@ bool Api::take(QNetworkReply* reply, Transfer& transfer) {
     if (!piece.isEmpty())
         answer.pieces.append(std::move(piece));
     return true;
+}
+
+bool Api::unread(QNetworkReply* reply, const Transfer& transfer) {
+    return reply->bytesAvailable() > 0 || (transfer.inflater && transfer.inflater->pending());
 }
 
 void Api::setTimeouts(int idleMs, int totalMs) {
@@ -348,7 +350,7 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
         // A failed transfer needs nothing more of its body; a whole one is taken to its end.
         if (transfer->handedOver)
             return;
-        if (transferFailed(reply) || reply->bytesAvailable() == 0)
+        if (transferFailed(reply) || !unread(reply, *transfer))
             finished(reply, *transfer);
         else
             queuePump(reply, transfer);
@@ -374,7 +376,7 @@ void Api::pump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer) 
             finished(reply, *transfer);
         return;
     }
-    if (reply->bytesAvailable() > 0)
+    if (unread(reply, *transfer))
         queuePump(reply, transfer);
     else if (transfer->ended)
         finished(reply, *transfer);

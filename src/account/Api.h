@@ -123,6 +123,8 @@ private:
     // Takes a piece of what has arrived into the answer, decoded; false, once what has arrived
     // comes to more than the cap, decoded, or does not decode.
     static bool take(QNetworkReply* reply, Transfer& transfer);
+    // Whether some of what has arrived is still to be taken.
+    static bool unread(QNetworkReply* reply, const Transfer& transfer);
     void absorbCookies(QNetworkReply* reply, const QUrl& url);
     void loadJar();
     void saveJar();

@@ -4,7 +4,7 @@
 
 namespace {
 
-// The most one call of zlib writes: it bounds how far past the allowance the output goes.
+// The most one call of zlib writes: it bounds how far past an allowance the output goes.
 constexpr qint64 stepBytes = 64 * 1024;
 
 } // namespace
@@ -20,21 +20,28 @@ Inflater::~Inflater() {
         inflateEnd(m_stream.get());
 }
 
-Inflater::Result Inflater::feed(QByteArrayView input, qint64 room, QByteArray& out) {
+void Inflater::feed(QByteArray input) {
+    if (input.isEmpty())
+        return;
+    m_started = true;
+    m_input = std::move(input);
+    m_stream->next_in = reinterpret_cast<Bytef*>(m_input.data());
+    m_stream->avail_in = uInt(m_input.size());
+}
+
+bool Inflater::pending() const {
+    return !m_broken && (m_full || m_stream->avail_in > 0);
+}
+
+Inflater::Result Inflater::decode(qint64 most, qint64 room, QByteArray& out) {
     if (m_broken)
         return Result::Broken;
-    if (input.isEmpty())
-        return Result::Ok;
-    m_started = true;
     z_stream_s& z = *m_stream;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-    z.avail_in = uInt(input.size());
     const qint64 start = out.size();
-    for (;;) {
+    out.reserve(start + most + stepBytes);
+    while (pending() && out.size() - start < most) {
         if (m_ended) {
             // gzip allows several members in a row; anything else after the end is broken.
-            if (z.avail_in == 0)
-                return Result::Ok;
             inflateReset(&z);
             m_ended = false;
         }
@@ -44,19 +51,18 @@ Inflater::Result Inflater::feed(QByteArrayView input, qint64 room, QByteArray& o
         z.avail_out = uInt(stepBytes);
         const int status = inflate(&z, Z_NO_FLUSH);
         out.resize(out.size() - qint64(z.avail_out));
+        m_full = z.avail_out == 0;
         if (out.size() - start > room)
             return Result::TooLarge;
         if (status == Z_STREAM_END) {
             m_ended = true;
-            continue;
-        }
-        if (status != Z_OK && status != Z_BUF_ERROR) {
+            m_full = false;
+        } else if (status != Z_OK && !(status == Z_BUF_ERROR && !pending())) {
+            // An error, or no progress with input and room to spare.
             m_broken = true;
             inflateEnd(&z);
             return Result::Broken;
         }
-        // All input taken and all its output written: the rest comes with the next piece.
-        if (z.avail_in == 0 && z.avail_out > 0)
-            return Result::Ok;
     }
+    return Result::Ok;
 }

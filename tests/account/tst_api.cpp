@@ -46,6 +46,14 @@ QJsonObject readJson(const QString& path) {
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+QList<ConnectedAssistant> manyAssistants() {
+    QList<ConnectedAssistant> list;
+    for (int i = 0; i < 5000; ++i)
+        list.append(
+            {QStringLiteral("client-%1").arg(i), QStringLiteral("Assistant %1").arg(i), double(i)});
+    return list;
+}
+
 struct Hostile {
     const char* name;
     QString op;
@@ -391,9 +399,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("message");
-        const QByteArray list =
-            QJsonDocument(QJsonArray{WireJson::encode(ConnectedAssistant{"c-1", "Claude", 5})})
-                .toJson(QJsonDocument::Compact);
+        QJsonArray array;
+        for (const ConnectedAssistant& assistant : manyAssistants())
+            array.append(WireJson::encode(assistant));
+        // Larger than a piece, so that decoding it takes several turns.
+        const QByteArray list = QJsonDocument(array).toJson(QJsonDocument::Compact);
+        QVERIFY(list.size() > 256 * 1024);
         QTest::newRow("gzip") << QByteArray("gzip") << 200 << TestService::compressed(list, "gzip")
                               << true << "";
         QTest::newRow("deflate") << QByteArray("deflate") << 200
@@ -424,7 +435,7 @@ private Q_SLOTS:
         QVERIFY(result);
         QCOMPARE(result->ok(), ok);
         if (ok)
-            QCOMPARE(result->value(), (QList<ConnectedAssistant>{{"c-1", "Claude", 5}}));
+            QCOMPARE(result->value(), manyAssistants());
         else
             QCOMPARE(result->error().message, message);
     }

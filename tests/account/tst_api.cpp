@@ -385,8 +385,9 @@ private Q_SLOTS:
                 api->currentUser(keep);
             QTRY_VERIFY_WITH_TIMEOUT(outcome, 60'000);
         }
-        // The client read no further ahead than its buffers hold (the network's included).
-        QVERIFY2(sent < 16 * 1024 * 1024, qPrintable(QString::number(sent)));
+        // The client read no further ahead than its buffers hold (a few MB, the network's
+        // included), far short of what the program's own cap would let through.
+        QVERIFY2(sent < cap, qPrintable(QString::number(sent)));
         QVERIFY(!outcome->first);
         QCOMPARE(outcome->second, (ApiError{kUnreachable, 0}));
         QCOMPARE(api->cookies(), (Cookies{{"a", "1"}}));

@@ -86,10 +86,11 @@ public:
     DigitsRow* digitsRow() const { return m_digitsRow; }
 
     // For the digits row: draws again what changed of the face; paints what lies beneath
-    // `region` (in the dial's coordinates, as the painter's); and the digits and colon.
+    // `region` (in the dial's coordinates, as the painter's); and the digits and colon that
+    // reach into `area`.
     void bringFaceUpToDate();
     void paintBeneath(QPainter& p, const QRegion& region);
-    void paintDigits(QPainter& p);
+    void paintDigits(QPainter& p, const QRect& area);
     bool hasBackdrop() const { return !m_backdrop.isNull(); }
 
     QSize sizeHint() const override;
@@ -109,6 +110,7 @@ private:
         QRectF digitsRow;
         std::vector<QRectF> mmCells, ssCells;
         QRectF colon;
+        QRectF colonInk; // where the colon's dots lie
         QPointF colonOrigin;
         QRectF bars;
     };

@@ -80,6 +80,8 @@ public:
     // Where the parts of the readout lie, in the dial's points.
     QRectF digitsRect() const { return readout().digitsRow; }
     QRectF colonRect() const { return readout().colon; }
+    // Where the colon's dots lie: all that its pulse changes.
+    QRectF colonDotsRect() const { return readout().colonInk; }
     QRectF statusRect() const { return readout().status; }
     // Where the sweep's head lies, with room for its glow, at `elapsed` of the phase.
     QRectF headRect(double elapsed) const;

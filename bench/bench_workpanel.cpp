@@ -3,7 +3,10 @@
 //    (history closed, as a new panel starts). Target: under 100 ms.
 //  - a keystroke in the session note: the key event, the store's writes, everything the
 //    panel does about them and the repaint that follows, with the history closed, open on
-//    the notes and open on the completed priorities. Target: under 4 ms each.
+//    the notes and open on the completed priorities. Each run starts a new session, so its
+//    first keystroke creates and links the session's note; it is printed apart, and so is
+//    the worst of the others. Target: under 4 ms each, the first one included.
+//    `--each` prints every keystroke's time as well.
 //  - opening the history itself, for reference (no target).
 #include <HistoryList.h>
 #include <MarkdownTextView.h>
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -34,7 +38,16 @@ class Store : public PomodoroStore {
 public:
     Store() : PomodoroStore(QString()) {}
     using PomodoroStore::setNotes;
+    // A new session: the note typed so far stays as an earlier note, the next keystroke
+    // creates the session's own.
+    void newSession() {
+        TimerState t = timer();
+        t.noteId.reset();
+        setTimer(t);
+    }
 };
+
+bool printEach = false;
 
 // Notes over four years, a few lines each, with Markdown and some completed priorities.
 QList<Note> earlierNotes(double now) {
@@ -91,44 +104,116 @@ std::unique_ptr<Host> openPanel(Store& store, double* ms) {
 }
 
 struct Spread {
+    double first = 0; // the keystroke that creates the session's note
     double median = 0;
     double p95 = 0;
-    double worst = 0;
+    double worst = 0; // of the keystrokes after the first
+    int worstAt = 0;
 };
 
-// Types into the session note and returns the spread of the time per keystroke.
-Spread typing(Host& host) {
-    NoteTextView* view = host.panel->editor()->textView()->textView();
-    view->setFocus();
-    QApplication::processEvents();
-    std::vector<double> times;
-    times.reserve(keystrokes);
-    // Words and spaces, a new line now and then, as a note is written.
-    const QString prose = QStringLiteral("Paired on the release and fixed the flaky test. ");
-    for (int i = 0; i < keystrokes; ++i) {
-        const bool newLine = i % 60 == 59;
-        const QChar c = prose[i % prose.size()];
-        const int key = newLine     ? int(Qt::Key_Return)
-                        : c == u' ' ? int(Qt::Key_Space)
-                                    : Qt::Key_A + (c.toLower().unicode() - u'a');
-        const QString text = newLine ? QStringLiteral("\r") : QString(c);
-        QElapsedTimer t;
-        t.start();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(view, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(view, &release);
-        // The repaint that the keystroke asked for.
-        QApplication::processEvents();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
+Spread spreadOf(std::vector<double> times) {
+    Spread spread;
+    spread.first = times.front();
+    const auto worst = std::max_element(times.begin() + 1, times.end());
+    spread.worst = *worst;
+    spread.worstAt = int(worst - times.begin());
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times[times.size() * 95 / 100], times.back()};
+    spread.median = times[times.size() / 2];
+    spread.p95 = times[times.size() * 95 / 100];
+    return spread;
 }
 
-void report(const char* what, const Spread& spread) {
-    std::printf("keystroke, %-26s median %.2f ms, 95%% %.2f ms, worst %.2f ms  (target < 4 ms)\n",
-                what, spread.median, spread.p95, spread.worst);
+// The processor time of this thread in ms: what a keystroke costs the program itself, apart
+// from the time a busy machine makes it wait for a processor.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// One keystroke and the repaint that it asked for. Apart (and named by whether it is the
+// first, a new line or another), so a profiler can be pointed at each: valgrind
+// --tool=callgrind --collect-atstart=no --toggle-collect='*firstKeystroke*'.
+void keystroke(QWidget* view, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &release);
+    QApplication::processEvents();
+}
+[[gnu::noinline]] void firstKeystroke(QWidget* view, int key, const QString& text) {
+    keystroke(view, key, text);
+}
+[[gnu::noinline]] void newLineKeystroke(QWidget* view, int key, const QString& text) {
+    keystroke(view, key, text);
+}
+[[gnu::noinline]] void laterKeystroke(QWidget* view, int key, const QString& text) {
+    keystroke(view, key, text);
+}
+
+// Words and spaces in lines of 60 keystrokes, as a note is written. The third line is a
+// checked priority: its keystrokes change the session's completed priorities as they go.
+QString typedText() {
+    const QString prose = QStringLiteral("Paired on the release and fixed the flaky test. ");
+    QString text;
+    for (int line = 0; text.size() < keystrokes; ++line) {
+        QString words = line == 2 ? QStringLiteral("- [x] ") : QString();
+        while (words.size() < 59)
+            words += prose[(text.size() + words.size()) % prose.size()];
+        text += words + QLatin1Char('\r');
+    }
+    return text.left(keystrokes);
+}
+
+struct Typing {
+    Spread wall;
+    Spread cpu;
+};
+
+// Starts a new session, types into its note and returns the spread of the time per keystroke,
+// as the clock on the wall and as this thread's processor time.
+Typing typing(Store& store, Host& host) {
+    store.newSession();
+    NoteTextView* view = host.panel->editor()->textView()->textView();
+    view->setFocus();
+    // The user types a moment after the session started: what its start set off has ended.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::vector<double> times;
+    std::vector<double> cpu;
+    times.reserve(keystrokes);
+    cpu.reserve(keystrokes);
+    const QString typed = typedText();
+    for (int i = 0; i < keystrokes; ++i) {
+        const QChar c = typed[i];
+        const bool newLine = c == u'\r';
+        // Qt's key codes of ASCII characters are their upper-case codes.
+        const int key = newLine ? int(Qt::Key_Return) : int(c.toUpper().unicode());
+        const QString text(c);
+        QElapsedTimer t;
+        t.start();
+        const double cpuStart = threadCpuMs();
+        (i == 0 ? firstKeystroke : newLine ? newLineKeystroke : laterKeystroke)(view, key, text);
+        cpu.push_back(threadCpuMs() - cpuStart);
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (printEach)
+            std::printf("  %3d %-6s %.3f ms (processor %.3f ms)\n", i, newLine ? "return" : "",
+                        times.back(), cpu.back());
+    }
+    return {spreadOf(times), spreadOf(cpu)};
+}
+
+void report(const char* what, const Typing& typing) {
+    for (const auto& [spread, kind] :
+         {std::pair(typing.wall, "time     "), std::pair(typing.cpu, "processor")}) {
+        std::printf("keystroke, %-22s %s first %5.2f ms, median %5.2f ms, 95%% %5.2f ms, worst "
+                    "of the rest %6.2f ms (#%d)  (target < 4 ms)\n",
+                    what, kind, spread.first, spread.median, spread.p95, spread.worst,
+                    spread.worstAt);
+        what = "";
+    }
 }
 
 } // namespace
@@ -137,9 +222,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    printEach = app.arguments().contains(QStringLiteral("--each"));
     Store store;
     store.setNotes(earlierNotes(nowMs()));
-    store.ensureCurrentNote();
 
     // The first opening also pays for what the process loads once (fonts, ICU data, icons),
     // which the program has mostly loaded for its main window before the tab is opened: timed
@@ -164,7 +249,7 @@ int main(int argc, char** argv) {
                 "notes %.2f ms, after a first one without notes took %.2f ms)\n",
                 noteCount, opens[opens.size() / 2], coldMs, loadMs);
 
-    report("history closed:", typing(*host));
+    report("history closed:", typing(store, *host));
 
     QElapsedTimer t;
     t.start();
@@ -179,10 +264,10 @@ int main(int argc, char** argv) {
            host->panel->isBringingNoteUp())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 
-    report("history on the notes:", typing(*host));
+    report("history on the notes:", typing(store, *host));
 
     host->panel->history()->setShowDone(true);
     QApplication::processEvents();
-    report("history on completed:", typing(*host));
+    report("history on completed:", typing(store, *host));
     return 0;
 }

@@ -423,8 +423,7 @@ void Account::initialMerge(Done done) {
     setStatus(SyncStatus::Syncing);
     // The baseline of deletions starts now: a note deleted while the answer is on its way
     // is recorded as a pending delete, so the merge does not bring it back.
-    m_prevNoteIds = idsOf(m_store.notes());
-    m_prevTaskIds = idsOf(m_store.tasks());
+    rememberIds();
 
     QPointer<Account> self(this);
     m_api.pullAll([self, id, token, done](const ApiResult<SyncPull>& result) {
@@ -473,8 +472,7 @@ void Account::initialMerge(Done done) {
                 }
 
                 a.m_store.applySync(merged.notes, merged.tasks, merged.log, settings);
-                a.m_prevNoteIds = idsOf(merged.notes);
-                a.m_prevTaskIds = idsOf(merged.tasks);
+                a.rememberIds();
                 a.m_mergeApplied = true;
                 a.doPush(done);
             });
@@ -525,16 +523,13 @@ void Account::dataChanged() {
     // "Sync failed" caption says; the deletions recorded first keep it from bringing back
     // what was removed meanwhile (its baseline was taken when it started).
     const bool mergeFailed = m_mergedFor != m_user->id;
-    const QStringList noteIds = idsOf(m_store.notes());
-    const QStringList taskIds = idsOf(m_store.tasks());
     if (!m_prevNoteIds) {
-        m_prevNoteIds = noteIds;
-        m_prevTaskIds = taskIds;
+        rememberIds();
         return;
     }
-    const QStringList goneNotes = missing(*m_prevNoteIds, noteIds);
+    const QStringList goneNotes = goneNoteIds();
+    const QStringList taskIds = idsOf(m_store.tasks());
     const QStringList goneTasks = missing(m_prevTaskIds.value_or(QStringList()), taskIds);
-    m_prevNoteIds = noteIds;
     m_prevTaskIds = taskIds;
 
     if (!goneNotes.isEmpty())
@@ -555,6 +550,32 @@ void Account::dataChanged() {
         initialMerge({});
     else if (m_mergeApplied)
         schedulePush();
+}
+
+// The ids as the store holds them now (after a merge has been applied, its ids).
+void Account::rememberIds() {
+    m_prevNoteIds = idsOf(m_store.notes());
+    m_prevNotesRevision = m_store.lastNotesWrite().revision;
+    m_prevTaskIds = idsOf(m_store.tasks());
+}
+
+// The ids of the notes that went since the last look, keeping the remembered ids up with the
+// store. A keystroke writes one note in place and the first one of a session adds one note:
+// neither reads the ids of all the others again.
+QStringList Account::goneNoteIds() {
+    using Kind = PomodoroStore::NotesWrite::Kind;
+    const PomodoroStore::NotesWrite& write = m_store.lastNotesWrite();
+    const bool oneWrite = write.revision == m_prevNotesRevision + 1;
+    QStringList gone;
+    if (oneWrite && write.kind == Kind::Appended) {
+        m_prevNoteIds->append(write.id);
+    } else if (write.revision != m_prevNotesRevision && !(oneWrite && write.kind == Kind::Edited)) {
+        const QStringList ids = idsOf(m_store.notes());
+        gone = missing(*m_prevNoteIds, ids);
+        m_prevNoteIds = ids;
+    }
+    m_prevNotesRevision = write.revision;
+    return gone;
 }
 
 void Account::schedulePush() {
@@ -730,8 +751,7 @@ void Account::pullAi(Done done) {
                     a.m_defaults.set(kAiSeenAt, a.m_aiSeen);
                     a.m_store.applySync(merged.notes, merged.tasks, a.m_store.log(),
                                         takeSettings ? settings : std::nullopt);
-                    a.m_prevNoteIds = idsOf(merged.notes);
-                    a.m_prevTaskIds = idsOf(merged.tasks);
+                    a.rememberIds();
                     finish();
                 });
         });

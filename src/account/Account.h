@@ -114,6 +114,8 @@ private:
     void initialMerge(Done done);
     void settingsChanged();
     void dataChanged();
+    void rememberIds();
+    QStringList goneNoteIds();
     void schedulePush();
     void doPush(Done done);
     void restartAiTimer();
@@ -151,7 +153,10 @@ private:
     // signed in or out has nothing left to say.
     quint64 m_sessionEpoch = 0;
 
+    // The ids as the store held them last, to find deletions; the notes' ids as of the
+    // store's notes write `m_prevNotesRevision`.
     std::optional<QStringList> m_prevNoteIds;
+    quint64 m_prevNotesRevision = 0;
     std::optional<QStringList> m_prevTaskIds;
 
     QTimer* m_pushTimer;

@@ -10,6 +10,7 @@
 #include <Chime.h>
 #include <ContentView.h>
 #include <DBusNotifier.h>
+#include <DBusStatusNotifierItem.h>
 #include <DockController.h>
 #include <DockHooks.h>
 #include <HotkeyManager.h>
@@ -61,10 +62,11 @@ PomodoroApp::PomodoroApp()
     installDocking();
     buildCommands();
     // The tray item shows itself while MacPrefs::menuBarEnabled() is on, in whichever tray
-    // host runs. It draws in the host's colour, else in the desktop's own text colour, read
-    // here before the program's dark palette replaces it.
+    // host runs, a StatusNotifierItem one first. It draws in the host's colour, else in the
+    // desktop's own text colour, read here before the program's dark palette replaces it.
     auto* tray = new MenuBarItem(
-        m_model.store(), m_prefs, SessionAlert::shared(), [this] { showMainWindow(); }, this);
+        m_model.store(), m_prefs, SessionAlert::shared(), [this] { showMainWindow(); }, this,
+        std::make_unique<DBusStatusNotifierItem>());
     tray->followHost(*new X11TrayHost(X11WindowSystem::applicationConnection(), this),
                      QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText));
 

@@ -11,3 +11,5 @@ struct Note {
 
     bool operator==(const Note&) const = default;
 };
+// Moved in memory as a whole, so that a list of 10,000 notes grows without moving each one.
+Q_DECLARE_TYPEINFO(Note, Q_RELOCATABLE_TYPE);

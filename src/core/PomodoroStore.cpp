@@ -109,6 +109,7 @@ void PomodoroStore::load() {
     if (m_timer.status == TimerStatus::Running && nowMs() >= m_timer.endAt.value_or(0))
         m_timer = TimerState::fresh(m_settings);
     m_notes = saved->notes;
+    indexNotes();
     m_tasks = saved->tasks;
     m_log = saved->log;
     // A link to a note that is not there would make the editor write into nothing.
@@ -179,10 +180,28 @@ bool PomodoroStore::onBreak() const {
 std::optional<Note> PomodoroStore::currentNote() const {
     if (!m_timer.noteId)
         return std::nullopt;
-    for (const Note& n : m_notes)
-        if (n.id == *m_timer.noteId)
-            return n;
-    return std::nullopt;
+    return note(*m_timer.noteId);
+}
+
+std::optional<Note> PomodoroStore::note(const QString& id) const {
+    const qsizetype i = noteIndex(id);
+    return i < 0 ? std::nullopt : std::optional(m_notes.at(i));
+}
+
+qsizetype PomodoroStore::noteIndex(const QString& id) const {
+    return m_noteAt.value(id, -1);
+}
+
+void PomodoroStore::indexNotes() {
+    // The list is the store's own, with room for the note that the session's first keystroke
+    // adds: appending it then never copies or moves the other notes. (A list still shared
+    // with whoever handed it in would be copied whole by that append.)
+    m_notes.reserve(m_notes.size() + 1);
+    m_noteAt.clear();
+    m_noteAt.reserve(m_notes.size());
+    // From the end, so that the first of notes that share an id (a sync can bring two) wins.
+    for (qsizetype i = m_notes.size() - 1; i >= 0; --i)
+        m_noteAt.insert(m_notes.at(i).id, i);
 }
 
 QString PomodoroStore::ensureCurrentNote() {
@@ -192,9 +211,10 @@ QString PomodoroStore::ensureCurrentNote() {
         return *m_timer.noteId;
     const QString id = uid();
     const double now = nowMs();
-    QList<Note> notes = m_notes;
-    notes.append(Note{id, now, now, QString()});
-    setNotes(notes);
+    m_notes.append(Note{id, now, now, QString()});
+    if (!m_noteAt.contains(id))
+        m_noteAt.insert(id, m_notes.size() - 1);
+    notesWritten(NotesWrite::Kind::Appended, id);
     TimerState t = m_timer;
     t.noteId = id;
     setTimer(t);
@@ -202,30 +222,28 @@ QString PomodoroStore::ensureCurrentNote() {
 }
 
 std::optional<QString> PomodoroStore::noteText(const QString& id) const {
-    for (const Note& n : m_notes)
-        if (n.id == id)
-            return n.text;
-    return std::nullopt;
+    const qsizetype i = noteIndex(id);
+    return i < 0 ? std::nullopt : std::optional(m_notes.at(i).text);
 }
 
-// Sets a note's text, then its time stamp: two writes, as every text change makes.
+// Sets a note's text, then its time stamp: two writes, as every text change makes. Both
+// change the one note in place; an equal value changes nothing.
 void PomodoroStore::setNoteText(const QString& id, const QString& text) {
-    auto find = [&](QList<Note>& notes) {
-        return std::find_if(notes.begin(), notes.end(), [&](const Note& n) { return n.id == id; });
-    };
-    QList<Note> notes = m_notes;
-    auto it = find(notes);
-    if (it == notes.end())
+    qsizetype i = noteIndex(id);
+    if (i < 0)
         return;
-    it->text = text;
-    setNotes(notes);
+    if (m_notes.at(i).text != text) {
+        m_notes[i].text = text;
+        notesWritten(NotesWrite::Kind::Edited, id);
+    }
     // A change callback may have removed the note in between.
-    notes = m_notes;
-    it = find(notes);
-    if (it == notes.end())
+    i = noteIndex(id);
+    if (i < 0)
         return;
-    it->updatedAt = nowMs();
-    setNotes(notes);
+    if (const double now = nowMs(); m_notes.at(i).updatedAt != now) {
+        m_notes[i].updatedAt = now;
+        notesWritten(NotesWrite::Kind::Edited, id);
+    }
 }
 
 void PomodoroStore::updateNoteText(const QString& id, const QString& text) {
@@ -569,6 +587,12 @@ void PomodoroStore::setNotes(const QList<Note>& value) {
     if (value == m_notes)
         return;
     m_notes = value;
+    indexNotes();
+    notesWritten(NotesWrite::Kind::Replaced, QString());
+}
+
+void PomodoroStore::notesWritten(NotesWrite::Kind kind, const QString& id) {
+    m_notesWrite = {m_notesWrite.revision + 1, kind, id};
     scheduleSave();
     Q_EMIT notesChanged();
     dataChanged();

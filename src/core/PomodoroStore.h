@@ -8,6 +8,7 @@
 #include "Ticker.h"
 #include "TimerState.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -67,6 +68,20 @@ public:
     Clock clock() const;
     bool onBreak() const;
     std::optional<Note> currentNote() const;
+    // The first note with `id`, found without reading the list.
+    std::optional<Note> note(const QString& id) const;
+
+    // What the last write of the notes did, so that a view can follow a keystroke without
+    // comparing 10,000 notes: each write counts `revision` one up, and `kind` says whether
+    // it changed the note `id` in place (its text or time stamp: ids, order and creation
+    // times stay), added the note `id` at the end, or replaced the list.
+    struct NotesWrite {
+        enum class Kind { Replaced, Edited, Appended };
+        quint64 revision = 0;
+        Kind kind = Kind::Replaced;
+        QString id;
+    };
+    const NotesWrite& lastNotesWrite() const { return m_notesWrite; }
     // True only while data from the service is being applied.
     bool applying() const { return m_applying; }
 
@@ -137,13 +152,20 @@ private:
     void setUnreadableFileAside();
     void scheduleSave();
     void syncIdleTimer();
+    qsizetype noteIndex(const QString& id) const;
     std::optional<QString> noteText(const QString& id) const;
     void setNoteText(const QString& id, const QString& text);
+    void indexNotes();
+    void notesWritten(NotesWrite::Kind kind, const QString& id);
     void dataChanged();
 
     Settings m_settings;
     TimerState m_timer;
     QList<Note> m_notes;
+    // Where the first note with each id stands in m_notes. Text writes change one note in
+    // place, so that its list is never copied: nothing else may hold on to m_notes for long.
+    QHash<QString, qsizetype> m_noteAt;
+    NotesWrite m_notesWrite;
     QList<PriorityTask> m_tasks;
     QList<SessionLogEntry> m_log;
     int m_bgVersion = 0;

@@ -50,11 +50,22 @@ void PanelText::setLineHeight(const LineHeight& lineHeight) {
 }
 
 void PanelText::changed() {
+    m_linesWidth = -1;
     updateGeometry();
     update();
 }
 
 QList<PanelText::Line> PanelText::layoutLines(double width) const {
+    // Every layout pass of the panel around asks again, mostly at the same width: the text is
+    // shaped once per width.
+    if (width == m_linesWidth)
+        return m_lines;
+    m_lines = wrapLines(width);
+    m_linesWidth = width;
+    return m_lines;
+}
+
+QList<PanelText::Line> PanelText::wrapLines(double width) const {
     QList<Line> lines;
     const QFontMetricsF metrics(m_font);
     const QStringList paragraphs = m_text.split(QLatin1Char('\n'));

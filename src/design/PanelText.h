@@ -44,6 +44,7 @@ private:
         double width;
     };
     QList<Line> layoutLines(double width) const;
+    QList<Line> wrapLines(double width) const;
     double heightFor(int lines) const;
     void changed();
 
@@ -53,4 +54,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft;
     int m_maxLines = 0;
     LineHeight m_lineHeight;
+    // The lines at the width they were last wrapped to.
+    mutable double m_linesWidth = -1;
+    mutable QList<Line> m_lines;
 };

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <StatusNotifierItem.h>
+
 #include <QColor>
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 class MacPrefs;
 class MenuBarContent;
@@ -15,15 +18,20 @@ class TrayHost;
 
 // The tray item: the label drawn into its icon and tooltip, the menu behind it. It is shown
 // while the menu-bar preference is on and appears in whichever tray host runs, also one that
-// starts later; with no tray host nothing shows and the preference stays as it is.
+// starts later; with no tray host nothing shows and the preference stays as it is. While a
+// StatusNotifierItem host runs, `statusItem` shows it there; otherwise an XEmbed tray icon
+// does. Never both.
 class MenuBarItem : public QObject {
     Q_OBJECT
 public:
     MenuBarItem(PomodoroStore& store, MacPrefs& prefs, SessionAlert& alert,
-                std::function<void()> openWindow, QObject* parent = nullptr);
+                std::function<void()> openWindow, QObject* parent = nullptr,
+                std::unique_ptr<StatusNotifierItem> statusItem = {});
     ~MenuBarItem() override;
 
+    // The XEmbed tray icon; null until it is first needed.
     QSystemTrayIcon* trayIcon() const { return m_tray; }
+    StatusNotifierItem* statusItem() const { return m_statusItem; }
 
     // Draws in the foreground colour `host` announces, else in `fallback` (the desktop's own
     // text colour). The host must outlive the item.
@@ -33,9 +41,11 @@ public:
 
 private:
     void updateVisible();
+    void showLabel();
 
     MacPrefs& m_prefs;
     MenuBarLabel* m_label;
     MenuBarContent* m_menu;
-    QSystemTrayIcon* m_tray;
+    QSystemTrayIcon* m_tray = nullptr;
+    StatusNotifierItem* m_statusItem = nullptr;
 };

@@ -21,6 +21,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace {
 // Everything but the header's hover and the note rows keeps to the text column, this far
 // inside the section.
@@ -46,24 +50,44 @@ private:
     const Animated<double>& m_reveal;
 };
 
-// The days of a list, newest first, with their headings seen from `today`.
-template <typename Entry>
-QList<HistoryRows::Day> dayHeadings(const QList<Entry>& entries, double Entry::*at, double today) {
-    QList<double> times;
-    times.reserve(entries.size());
-    for (const Entry& entry : entries)
-        times.append(entry.*at);
-    QList<HistoryRows::Day> days;
-    for (const HistoryModel::DayRun& run : HistoryModel::dayRuns(times))
-        days.append({Stamp::dayLabel(run.day, today), run.count});
-    return days;
-}
-
 bool sameText(const QString& a, const QString& b) {
     // Notes that did not change share their text with the last list: no need to read it.
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 } // namespace
+
+// The days of a list, newest first, with their headings seen from `today`. A list of ten
+// thousand notes spans years: the calendar and the date formats are asked once per day, and
+// again only after midnight.
+template <typename Entry>
+QList<HistoryRows::Day> HistoryList::dayHeadings(const QList<Entry>& entries, double Entry::*at,
+                                                 double today) {
+    if (today != m_daysToday) {
+        m_dayEnds.clear();
+        m_dayLabels.clear();
+        m_daysToday = today;
+    }
+    QList<double> times;
+    times.reserve(entries.size());
+    for (const Entry& entry : entries)
+        times.append(entry.*at);
+    const auto dayOf = [this](double at) {
+        auto next = m_dayEnds.upperBound(at);
+        if (next != m_dayEnds.begin() && at < std::prev(next).value())
+            return std::prev(next).key();
+        const double day = startOfDay(at);
+        m_dayEnds.insert(day, startOfDay(day + 30 * 3'600'000.0));
+        return day;
+    };
+    QList<HistoryRows::Day> days;
+    for (const HistoryModel::DayRun& run : HistoryModel::dayRuns(times, dayOf)) {
+        auto label = m_dayLabels.constFind(run.day);
+        if (label == m_dayLabels.constEnd())
+            label = m_dayLabels.insert(run.day, Stamp::dayLabel(run.day, today));
+        days.append({*label, run.count});
+    }
+    return days;
+}
 
 HistoryList::HistoryList(PomodoroStore& store, const std::optional<QString>& editingId,
                          std::function<void(const QString&)> onEdit, bool open,
@@ -237,46 +261,128 @@ const QString& HistoryList::searchableOf(const Note& note) {
     return *facts.searchable;
 }
 
-bool HistoryList::onlySessionNoteTyped() const {
-    const QList<Note>& notes = m_store.notes();
-    if (notes.size() != m_notes.size() || m_store.timer().noteId != m_currentId)
+// Whether a note is outside the earlier notes however the session's note changes: it is
+// not there, or blank.
+bool HistoryList::staysOutOfHistory(const std::optional<QString>& id) const {
+    if (!id)
+        return true;
+    const std::optional<Note> note = m_store.note(*id);
+    return !note || HistoryModel::isBlankNote(note->text);
+}
+
+// Follows the one write of the notes since the lists were worked out, when it leaves the
+// earlier notes as they were: a text write into the session's note, or a blank note added
+// (the one that the session's first keystroke creates). False when the lists must be worked
+// out again.
+bool HistoryList::followNotesWrite() {
+    const PomodoroStore::NotesWrite& write = m_store.lastNotesWrite();
+    if (write.revision == m_revision)
+        return true;
+    if (write.revision != m_revision + 1)
         return false;
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        const Note& now = notes[i];
-        const Note& was = m_notes[i];
-        if (!sameText(now.id, was.id) || now.createdAt != was.createdAt)
+    using Kind = PomodoroStore::NotesWrite::Kind;
+    if (write.kind == Kind::Edited) {
+        // The order and creation times stay; only the session's note may change its text.
+        if (write.id != m_currentId)
             return false;
-        if (m_currentId != now.id && !sameText(now.text, was.text))
+    } else if (write.kind == Kind::Appended) {
+        const QList<Note>& notes = m_store.notes();
+        const qsizetype at = notes.size() - 1;
+        if (at < 0 || notes[at].id != write.id ||
+            (write.id != m_currentId && !HistoryModel::isBlankNote(notes[at].text)))
             return false;
+        // Into the newest-first order after the notes created at the same moment or later.
+        const double created = notes[at].createdAt;
+        const auto place = std::partition_point(m_order.begin(), m_order.end(), [&](qsizetype i) {
+            return notes[i].createdAt >= created;
+        });
+        m_order.insert(place, at);
+    } else {
+        return false;
     }
+    m_revision = write.revision;
     return true;
 }
 
+// Follows a new session note when neither it nor the last one moves into or out of the
+// earlier notes (they are gone or blank, as a new session's note is until it is typed in).
+bool HistoryList::followCurrentNote() {
+    const std::optional<QString>& current = m_store.timer().noteId;
+    if (current == m_currentId)
+        return true;
+    if (!staysOutOfHistory(m_currentId) || !staysOutOfHistory(current))
+        return false;
+    m_currentId = current;
+    m_sessionRows.reset();
+    return true;
+}
+
+bool HistoryList::follow() {
+    if (followNotesWrite() && followCurrentNote())
+        return true;
+    recompute();
+    return false;
+}
+
 void HistoryList::storeChanged() {
-    // The common case, a keystroke in the session note: the earlier notes are as they were,
-    // and only the session note's completed priorities may have changed.
-    if (onlySessionNoteTyped()) {
-        const std::optional<Note> current = m_store.currentNote();
-        const QList<DoneItem> done = current ? doneOf(*current) : QList<DoneItem>();
-        m_notes = m_store.notes();
-        // Past midnight the day headings read differently ("Today" becomes "Yesterday").
-        const bool newDay = m_open && nowMs() >= m_headingsUntil;
-        if (done == m_sessionDone && !newDay)
-            return;
-        m_sessionDone = done;
-        refreshOpenPart();
+    if (!follow())
+        return;
+    // The earlier notes are as they were: only the session note's completed priorities may
+    // have changed.
+    const std::optional<Note> current = m_store.currentNote();
+    const QList<DoneItem> done = current ? doneOf(*current) : QList<DoneItem>();
+    // Past midnight the day headings read differently ("Today" becomes "Yesterday").
+    const bool newDay = m_open && nowMs() >= m_headingsUntil;
+    if (done == m_sessionDone && !newDay)
+        return;
+    const qsizetype had = std::exchange(m_sessionDone, done).size();
+    // The notes on show never hold the session's note: only whether anything is there to
+    // show as completed may have changed.
+    if (!m_showDone && !newDay) {
+        m_doneToggle->setVisible(m_open && anyDone());
         return;
     }
-    recompute();
+    if (!newDay && replaceSessionRows(had))
+        return;
+    refreshOpenPart();
+}
+
+QList<DoneItem> HistoryList::shownDone(const QList<DoneItem>& items, const QString& key) {
+    if (key.isEmpty())
+        return items;
+    QList<DoneItem> shown;
+    for (const DoneItem& item : items)
+        if (HistoryModel::matches(HistoryModel::searchable(item.title), key))
+            shown.append(item);
+    return shown;
+}
+
+// Typing in a checked line of the session note changes its completed priorities, not how
+// many there are: their rows alone change, the list is not built again.
+bool HistoryList::replaceSessionRows(qsizetype had) {
+    if (!m_open || !m_sessionRows || m_sessionDone.size() != had)
+        return false;
+    const QList<DoneItem> shown = shownDone(m_sessionDone, HistoryModel::searchKey(m_query));
+    if (shown.size() != m_sessionRows->count)
+        return false;
+    m_rows->replaceDone(m_sessionRows->from, shown);
+    return true;
+}
+
+bool HistoryList::anyDone() const {
+    return m_othersDone || !m_sessionDone.isEmpty() || m_showDone;
 }
 
 void HistoryList::recompute() {
     const QList<Note>& notes = m_store.notes();
-    m_notes = notes;
+    m_revision = m_store.lastNotesWrite().revision;
     m_currentId = m_store.timer().noteId;
     const std::optional<Note> current = m_store.currentNote();
     m_sessionDone = current ? doneOf(*current) : QList<DoneItem>();
     m_order = HistoryModel::newestFirst(notes);
+    m_othersDone = std::any_of(m_order.cbegin(), m_order.cend(), [&](qsizetype i) {
+        return notes[i].id != m_currentId && !doneOf(notes[i]).isEmpty();
+    });
     m_earlier.clear();
     m_earlier.reserve(m_order.size());
     QSet<QString> ids;
@@ -293,20 +399,18 @@ void HistoryList::recompute() {
 }
 
 void HistoryList::refreshOpenPart() {
+    // Asked for (a query typed, the section opened) by someone who heard of a write before
+    // this section did: it catches up first.
+    if (!follow())
+        return;
     m_doneToggle->setVisible(false);
     m_export->setVisible(m_open && !m_earlier.isEmpty());
     if (!m_open) {
         m_openPart->hide();
         return;
     }
-    const QList<Note>& notes = m_notes;
-    bool anyDone = false;
-    for (const qsizetype i : std::as_const(m_order))
-        if (!doneOf(notes[i]).isEmpty()) {
-            anyDone = true;
-            break;
-        }
-    m_doneToggle->setVisible(anyDone || m_showDone);
+    const QList<Note>& notes = m_store.notes();
+    m_doneToggle->setVisible(anyDone());
     m_doneToggle->setOn(m_showDone)
         .setName(m_showDone ? QStringLiteral("Show notes")
                             : QStringLiteral("Show completed priorities"));
@@ -319,13 +423,21 @@ void HistoryList::refreshOpenPart() {
     qsizetype shown = 0;
     if (m_showDone) {
         QList<DoneItem> items;
+        m_sessionRows.reset();
+        bool sessionSeen = false;
         for (const qsizetype i : std::as_const(m_order)) {
             const QList<DoneItem>& done = doneOf(notes[i]);
             entries += done.size();
-            for (const DoneItem& item : done)
-                if (key.isEmpty() ||
-                    HistoryModel::matches(HistoryModel::searchable(item.title), key))
-                    items.append(item);
+            const qsizetype before = items.size();
+            items += shownDone(done, key);
+            // Where the session note's rows stand (unless its id is there twice).
+            if (notes[i].id == m_currentId) {
+                if (sessionSeen)
+                    m_sessionRows.reset();
+                else
+                    m_sessionRows = Rows{before, items.size() - before};
+                sessionSeen = true;
+            }
         }
         days = dayHeadings(items, &DoneItem::at, today);
         m_rows->showDone(items, days);
@@ -354,9 +466,11 @@ void HistoryList::refreshOpenPart() {
 }
 
 void HistoryList::exportAll() {
+    follow();
+    const QList<Note>& notes = m_store.notes();
     QList<Note> earlier;
     earlier.reserve(m_earlier.size());
     for (const qsizetype i : std::as_const(m_earlier))
-        earlier.append(m_notes[i]);
+        earlier.append(notes[i]);
     NotesExport::save(this, HistoryModel::exportText(earlier));
 }

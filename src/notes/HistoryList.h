@@ -1,17 +1,18 @@
 #pragma once
 
 #include "HistoryModel.h"
+#include "HistoryRows.h"
 
 #include <Animated.h>
 
 #include <QHash>
+#include <QMap>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class DisclosureRow;
-class HistoryRows;
 class PanelAct;
 class PanelEmpty;
 class PanelField;
@@ -24,8 +25,9 @@ class PomodoroStore;
 // (`onEdit`, `onToggle`), which tells it back through setEditingId and setOpen.
 //
 // Typing in the session note changes the notes many times a second, so the section keeps
-// what it derives from each note (by id and text) and works out again only what a change
-// really touched: a keystroke in the session note costs one pass over the list.
+// what it derives from each note (by id and text) and follows the store's account of each
+// write: a keystroke in the session note, or the note that the first keystroke adds, touches
+// that one note and never reads the other notes again.
 class HistoryList : public QWidget {
     Q_OBJECT
 public:
@@ -69,13 +71,25 @@ private:
     };
 
     void storeChanged();
-    bool onlySessionNoteTyped() const;
+    // Brings the lists up to the store: by following its last write when that leaves the
+    // earlier notes as they were, else by working them out again (false then).
+    bool follow();
+    bool followNotesWrite();
+    bool followCurrentNote();
+    bool staysOutOfHistory(const std::optional<QString>& id) const;
+    // Whether the switch to the completed priorities shows.
+    bool anyDone() const;
+    static QList<DoneItem> shownDone(const QList<DoneItem>& items, const QString& key);
+    bool replaceSessionRows(qsizetype had);
     void recompute();
     void refreshOpenPart();
     Facts& factsOf(const Note& note);
     const QList<DoneItem>& doneOf(const Note& note);
     const QString& searchableOf(const Note& note);
     void followFrames();
+    template <typename Entry>
+    QList<HistoryRows::Day> dayHeadings(const QList<Entry>& entries, double Entry::*at,
+                                        double today);
 
     PomodoroStore& m_store;
     std::optional<QString> m_editingId;
@@ -85,14 +99,27 @@ private:
     QString m_query;
     bool m_showDone = false;
 
-    // What the lists were last worked out from.
-    QList<Note> m_notes;
+    // What the lists were last worked out from: the store's notes at this write, and the
+    // session's note. Positions below are into the store's notes.
+    quint64 m_revision = 0;
     std::optional<QString> m_currentId;
     QList<DoneItem> m_sessionDone;
+    bool m_othersDone = false; // whether notes but the session's hold completed priorities
+    // Where the session note's completed priorities stand in the list on show.
+    struct Rows {
+        qsizetype from = 0;
+        qsizetype count = 0;
+    };
+    std::optional<Rows> m_sessionRows;
     QHash<QString, Facts> m_facts;
     QList<qsizetype> m_order;   // all notes, newest first
     QList<qsizetype> m_earlier; // the earlier notes, newest first
     double m_headingsUntil = 0; // the next midnight after the day headings were worked out
+    // What the calendar said, for the day `m_daysToday`: each local day's midnight with the
+    // next one, and the day's heading.
+    double m_daysToday = 0;
+    QMap<double, double> m_dayEnds;
+    QHash<double, QString> m_dayLabels;
 
     DisclosureRow* m_header;
     PanelAct* m_doneToggle;

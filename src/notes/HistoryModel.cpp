@@ -70,6 +70,11 @@ bool showsSearch(qsizetype entries, const QString& query) {
 }
 
 QList<DayRun> dayRuns(const QList<double>& newestFirstTimes) {
+    return dayRuns(newestFirstTimes, startOfDay);
+}
+
+QList<DayRun> dayRuns(const QList<double>& newestFirstTimes,
+                      const std::function<double(double)>& dayOf) {
     QList<DayRun> runs;
     double next = 0;
     for (const double at : newestFirstTimes) {
@@ -79,13 +84,13 @@ QList<DayRun> dayRuns(const QList<double>& newestFirstTimes) {
             ++runs.last().count;
             continue;
         }
-        const double day = startOfDay(at);
+        const double day = dayOf(at);
         if (!runs.isEmpty() && runs.last().day == day) {
             ++runs.last().count;
             continue;
         }
         runs.append({day, 1});
-        next = startOfDay(day + 30 * 3'600'000.0);
+        next = dayOf(day + 30 * 3'600'000.0);
     }
     return runs;
 }

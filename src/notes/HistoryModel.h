@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // One completed priority: a checked line of a note. `id` is the note's id, ":" and the line's
@@ -60,6 +61,10 @@ struct DayRun {
     bool operator==(const DayRun&) const = default;
 };
 QList<DayRun> dayRuns(const QList<double>& newestFirstTimes);
+// The same with the local day of an instant (its midnight) from `dayOf`, which can remember
+// what the calendar said.
+QList<DayRun> dayRuns(const QList<double>& newestFirstTimes,
+                      const std::function<double(double)>& dayOf);
 
 // The empty state of a list; `completed` for the completed priorities, `query` as typed.
 struct EmptyText {

@@ -104,6 +104,38 @@ void HistoryRows::showDone(const QList<DoneItem>& items, const QList<Day>& days)
     rebuildEntries(days, Kind::done, items.size());
 }
 
+void HistoryRows::replaceDone(qsizetype from, const QList<DoneItem>& items) {
+    const qsizetype to = from + items.size();
+    if (m_mode != Mode::done || from < 0 || to > m_done.size() || items.isEmpty())
+        return;
+    std::copy(items.cbegin(), items.cend(), m_done.begin() + from);
+    if (m_layoutWidth < 0)
+        return update();
+    // Only the rows of these items are measured again; a row that changes height moves the
+    // ones under it.
+    double top = -1;
+    double bottom = 0;
+    bool moved = false;
+    for (Entry& entry : m_entries) {
+        if (entry.kind != Kind::done || entry.item < from)
+            continue;
+        if (entry.item >= to)
+            break;
+        const double height = entry.height;
+        measureDone(entry, m_layoutWidth);
+        moved = moved || entry.height != height;
+        if (top < 0)
+            top = entry.top;
+        bottom = entry.top + entry.height;
+    }
+    if (moved) {
+        placeEntries();
+        updateGeometry();
+        bottom = height();
+    }
+    update(QRectF(0, top, width(), bottom - top).toAlignedRect());
+}
+
 void HistoryRows::rebuildEntries(const QList<Day>& days, Kind kind, qsizetype count) {
     m_headings.clear();
     m_entries.clear();
@@ -160,16 +192,19 @@ void HistoryRows::layoutEntries(double width) const {
                 entry.estimated ? row->estimatedHeight(width) : row->height(width, m_code);
             break;
         }
-        case Kind::done: {
-            const DoneItem& item = m_done[entry.item];
-            entry.estimated = !doneTitle(item.title).isMeasured();
-            entry.height = doneHeight(item, width, !entry.estimated);
+        case Kind::done:
+            measureDone(entry, width);
             break;
-        }
         }
     }
     m_layoutWidth = width;
     placeEntries();
+}
+
+void HistoryRows::measureDone(Entry& entry, double width) const {
+    const DoneItem& item = m_done[entry.item];
+    entry.estimated = !doneTitle(item.title).isMeasured();
+    entry.height = doneHeight(item, width, !entry.estimated);
 }
 
 void HistoryRows::placeEntries() const {

@@ -42,6 +42,9 @@ public:
     void showNotes(const QList<Note>& notes, const QList<Day>& days);
     // The completed priorities, newest first, under their days.
     void showDone(const QList<DoneItem>& items, const QList<Day>& days);
+    // Puts `items` in place of as many completed priorities from `from` on, under the same
+    // days: only their rows are measured and drawn again.
+    void replaceDone(qsizetype from, const QList<DoneItem>& items);
     // The note open in the work panel's editor keeps its highlight.
     void setEditingId(const std::optional<QString>& id);
     // The colour of code and check marks in the previews.
@@ -95,6 +98,7 @@ private:
 
     void rebuildEntries(const QList<Day>& days, Kind kind, qsizetype count);
     void layoutEntries(double width) const;
+    void measureDone(Entry& entry, double width) const;
     void placeEntries() const;
     // Measures the rows in `area` whose heights are still guesses, before they are drawn.
     void measure(const QRectF& area);

@@ -216,7 +216,7 @@ QTextBlock NoteTextView::blockAt(double y) const {
 void NoteTextView::paintCodeBackgrounds(QPainter& painter, const QRectF& exposed) const {
     const double scroll = verticalScrollBar()->value();
     const QAbstractTextDocumentLayout* documentLayout = document()->documentLayout();
-    for (QTextBlock block = cursorForPosition(exposed.topLeft().toPoint()).block(); block.isValid();
+    for (QTextBlock block = blockAt(exposed.top() + scroll); block.isValid();
          block = block.next()) {
         if (documentLayout->blockBoundingRect(block).top() - scroll > exposed.bottom())
             return;

@@ -97,12 +97,9 @@ WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focu
 WorkPanel::~WorkPanel() = default;
 
 std::optional<WorkPanel::Edit> WorkPanel::edit() const {
-    if (!m_editing)
+    if (!m_editing || !m_store.note(m_editing->id))
         return std::nullopt;
-    const QList<Note>& notes = m_store.notes();
-    const bool exists = std::any_of(notes.cbegin(), notes.cend(),
-                                    [&](const Note& n) { return n.id == m_editing->id; });
-    return exists ? m_editing : std::nullopt;
+    return m_editing;
 }
 
 void WorkPanel::refresh() {
@@ -137,10 +134,8 @@ void WorkPanel::typed(const QString& text) {
 }
 
 void WorkPanel::editNote(const QString& id) {
-    const QList<Note>& notes = m_store.notes();
-    const auto note =
-        std::find_if(notes.cbegin(), notes.cend(), [&](const Note& n) { return n.id == id; });
-    if (note == notes.cend())
+    const std::optional<Note> note = m_store.note(id);
+    if (!note)
         return;
     // A draft of another note gives way without asking.
     m_editing = Edit{id, note->text};

@@ -435,6 +435,23 @@ private Q_SLOTS:
         QVERIFY(d->pending("notes").isEmpty());
     }
 
+    // Deletions are found however the notes changed before: typed into (one note written in
+    // place), added (a session's first keystroke) or replaced.
+    void deletionsAfterTypingAndAddingNotes() {
+        ada().data.notes = {{"n1", 1, 1, "one"}, {"n2", 2, 2, "two"}};
+        auto d = signedInDevice(60'000);
+        QVERIFY(d);
+        const QString session = d->store.ensureCurrentNote();
+        d->store.updateNoteText(session, "typed");
+        d->store.updateNoteText("n2", "two, edited");
+        QVERIFY(d->pending("notes").isEmpty());
+        d->store.deleteNote("n1");
+        QCOMPARE(d->pending("notes"), QStringList{"n1"});
+        d->store.updateNoteText(session, "typed more");
+        d->store.deleteNote(session);
+        QCOMPARE(sortedIds(d->pending("notes")), sortedIds({"n1", session}));
+    }
+
     void undoneCheckOffIsNotDeleted() {
         auto d = signedInDevice(60'000);
         QVERIFY(d);

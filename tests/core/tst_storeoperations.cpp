@@ -245,6 +245,49 @@ private Q_SLOTS:
         QCOMPARE(store.currentNote()->createdAt, 1000.0);
     }
 
+    // A keystroke writes one note: notes sharing its id (a sync can bring two), the other
+    // notes and a copy of the list taken before stay as they were, and the store says which
+    // note the write touched.
+    void textWriteTouchesOneNote() {
+        ManualClock clock(1000);
+        RecordingStore store;
+        const QList<Note> seeded{Note{QStringLiteral("a"), 1, 1, QStringLiteral("A")},
+                                 Note{QStringLiteral("dup"), 2, 2, QStringLiteral("first")},
+                                 Note{QStringLiteral("dup"), 3, 3, QStringLiteral("second")}};
+        store.setNotes(seeded);
+        QCOMPARE(store.lastNotesWrite().kind, PomodoroStore::NotesWrite::Kind::Replaced);
+        const QList<Note> held = store.notes();
+        const quint64 before = store.lastNotesWrite().revision;
+        store.take();
+
+        store.updateNoteText(QStringLiteral("dup"), QStringLiteral("typed"));
+        QCOMPARE(store.take(), QStringLiteral("nn"));
+        QCOMPARE(store.lastNotesWrite().revision, before + 2);
+        QCOMPARE(store.lastNotesWrite().kind, PomodoroStore::NotesWrite::Kind::Edited);
+        QCOMPARE(store.lastNotesWrite().id, QStringLiteral("dup"));
+        QCOMPARE(held, seeded);
+        QList<Note> expected = seeded;
+        expected[1].text = QStringLiteral("typed");
+        expected[1].updatedAt = 1000;
+        QCOMPARE(store.notes(), expected);
+        QCOMPARE(store.note(QStringLiteral("dup"))->text, QStringLiteral("typed"));
+
+        // The session's note is added at the end and found; a replaced list is found anew.
+        const QString id = store.ensureCurrentNote();
+        QCOMPARE(store.take(), QStringLiteral("nt"));
+        QCOMPARE(store.lastNotesWrite().kind, PomodoroStore::NotesWrite::Kind::Appended);
+        QCOMPARE(store.lastNotesWrite().id, id);
+        QCOMPARE(store.notes().last().id, id);
+        store.updateNoteText(id, QStringLiteral("note"));
+        QCOMPARE(store.currentNote()->text, QStringLiteral("note"));
+        store.deleteNote(QStringLiteral("a"));
+        QVERIFY(!store.note(QStringLiteral("a")));
+        QCOMPARE(store.note(QStringLiteral("dup"))->text, QStringLiteral("typed"));
+        QCOMPARE(store.currentNote()->text, QStringLiteral("note"));
+        store.updateNoteText(id, QStringLiteral("note 2"));
+        QCOMPARE(store.notes().last().text, QStringLiteral("note 2"));
+    }
+
     void deleteNote() {
         ManualClock clock;
         RecordingStore store;

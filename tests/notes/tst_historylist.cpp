@@ -294,6 +294,73 @@ private Q_SLOTS:
         QCOMPARE(list->rows()->doneItems().first().title, QStringLiteral("typed"));
     }
 
+    // The note that a session's first keystroke adds joins the completed list in its place by
+    // time, stays out of the notes while it is the session's, and joins them after.
+    void followsTheSessionNoteFromItsStart() {
+        seedFour();
+        build();
+        const QStringList keys = list->rows()->noteKeys();
+        NoteRow* row = list->rows()->noteRow(QStringLiteral("a"));
+        clock->set(at(2024, 5, 14, 10, 0)); // between the notes "a" and "b"
+        const QString session = store->ensureCurrentNote();
+        QCOMPARE(list->earlierCount(), 4);
+        store->updateNoteText(session, QStringLiteral("- [x] Mid"));
+        QCOMPARE(list->rows()->noteRow(QStringLiteral("a")), row);
+        QCOMPARE(list->rows()->noteKeys(), keys);
+        list->setShowDone(true);
+        QList<QString> ids;
+        for (const DoneItem& item : list->rows()->doneItems())
+            ids << item.id;
+        QCOMPARE(ids, (QList<QString>{QStringLiteral("b:1"), session + QStringLiteral(":0")}));
+        // Typing on in its checked line, then a second one.
+        store->updateNoteText(session, QStringLiteral("- [x] Middle"));
+        QCOMPARE(list->rows()->doneItems().at(1).title, QStringLiteral("Middle"));
+        store->updateNoteText(session, QStringLiteral("- [x] Middle\n- [x] Two"));
+        QStringList titles;
+        for (const DoneItem& item : list->rows()->doneItems())
+            titles << item.title;
+        QCOMPARE(titles, (QStringList{QStringLiteral("Shipped"), QStringLiteral("Two"),
+                                      QStringLiteral("Middle")}));
+        list->setShowDone(false);
+
+        TimerState t = store->timer();
+        t.noteId.reset();
+        store->setTimer(t);
+        QCOMPARE(list->earlierCount(), 5);
+        QCOMPARE(list->rows()->noteKeys(),
+                 (QStringList{QStringLiteral("b"), session, QStringLiteral("a"),
+                              QStringLiteral("c"), QStringLiteral("d")}));
+    }
+
+    // The switch to the completed priorities shows while the session note holds the only one.
+    void doneToggleFollowsTheSessionNote() {
+        store->setNotes(
+            {note(QStringLiteral("a"), at(2024, 5, 14, 9, 0), QStringLiteral("Alpha"))});
+        build();
+        const QString session = store->ensureCurrentNote();
+        QVERIFY(!list->doneToggle());
+        store->updateNoteText(session, QStringLiteral("- [x] Now"));
+        QVERIFY(list->doneToggle());
+        store->updateNoteText(session, QStringLiteral("Now"));
+        QVERIFY(!list->doneToggle());
+    }
+
+    // Someone who hears of a write first and asks the list for more (a query) gets the list
+    // as it now is, never rows of notes that moved or went.
+    void askedBeforeItHeardOfAWrite() {
+        seedFour();
+        connect(store.get(), &PomodoroStore::notesChanged, this, [this] {
+            if (list)
+                list->setQuery(QStringLiteral("a"));
+        });
+        build();
+        store->setNotes(store->notes().mid(0, 2));
+        QCOMPARE(list->earlierCount(), 2);
+        QCOMPARE(list->query(), QStringLiteral("a"));
+        QCOMPARE(list->rows()->noteKeys(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+        disconnect(store.get(), &PomodoroStore::notesChanged, this, nullptr);
+    }
+
     // The headings are read against the day of each change, typing included.
     void headingsFollowTheDay() {
         seedFour();

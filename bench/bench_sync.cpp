@@ -4,6 +4,7 @@
 // without turning, which is what a user sees as a frozen window, and the longest CPU time the
 // main thread spent on one event, which a busy machine does not inflate.
 #include "../tests/account/TestService.h"
+#include "TimedApplication.h"
 
 #include <Account.h>
 #include <Api.h>
@@ -14,15 +15,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -58,38 +56,6 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
-};
-
-// CPU time this thread has used, in ms: on a busy machine the stalls above also hold the
-// time the thread waited for a processor, this only its own work.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// An application that times the handling of each event on the main thread in CPU time:
-// the longest is the longest the window would stay frozen on an idle machine, whatever
-// else runs on this one.
-class TimedApplication : public QCoreApplication {
-public:
-    using QCoreApplication::QCoreApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (m_depth++ > 0 || QThread::currentThread() != thread()) {
-            const bool handled = QCoreApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
-        }
-        const double start = threadCpuMs();
-        const bool handled = QCoreApplication::notify(receiver, event);
-        longestEventMs = std::max(longestEventMs, threadCpuMs() - start);
-        --m_depth;
-        return handled;
-    }
-    double longestEventMs = 0;
-
-private:
-    int m_depth = 0;
 };
 
 struct Device {
@@ -223,15 +189,7 @@ int main(int argc, char* argv[]) {
     service.addUser(QStringLiteral("Ada"), kEmail, QStringLiteral("password1"));
     // The service answers from a thread of its own, so that only the client's work counts
     // against the event loop measured here. It is set up only while no request is open.
-    QThread serviceThread;
-    service.moveToThread(&serviceThread);
-    serviceThread.start();
-    const auto stopService = qScopeGuard([&] {
-        QMetaObject::invokeMethod(
-            &service, [&] { service.moveToThread(app.thread()); }, Qt::BlockingQueuedConnection);
-        serviceThread.quit();
-        serviceThread.wait();
-    });
+    const ServiceThread serviceThread(service);
     keystroke(service);
     pull(service, 5'000);
     pull(service, 20'000);

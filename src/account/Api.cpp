@@ -39,6 +39,16 @@ constexpr qint64 pieceBytes = 256 * 1024;
 
 const QString kUnreachable = QStringLiteral("Could not reach Larkspan. Check your connection.");
 
+// Bounds how far Qt reads ahead of what is taken. Qt hands the limit to its HTTP thread only
+// once that thread has the request, which is a turn of the event loop after a request with a
+// body is made, and again after each redirect: set before then, it is lost, and an endless
+// answer from a fast sender piles up unseen in that thread. So it is set at once and again
+// on the next turn.
+void limitReadAhead(QNetworkReply* reply) {
+    reply->setReadBufferSize(readBufferBytes);
+    QTimer::singleShot(0, reply, [reply] { reply->setReadBufferSize(readBufferBytes); });
+}
+
 // Qt's own jar would keep the service's cookies and add them to every request, redirects
 // included; the client keeps its cookies itself, so this one refuses everything.
 class RefusingCookieJar : public QNetworkCookieJar {
@@ -118,8 +128,8 @@ bool isSuccess(int status) {
 }
 
 // The error Qt reports for an answer that arrived whole with this HTTP status: it names error
-// statuses as content and server errors of its own. Any other error on an answer (a body
-// that failed to decompress, a transfer cut short) leaves the body untrustworthy.
+// statuses as content and server errors of its own. Any other error on an answer (a transfer
+// cut short) leaves the body untrustworthy.
 QNetworkReply::NetworkError errorForStatus(int status) {
     switch (status) {
     case 400:
@@ -155,9 +165,9 @@ QNetworkReply::NetworkError errorForStatus(int status) {
 }
 
 // An answer counts only when it came whole: its status alone explains any error Qt reports.
-// Anything else (no connection, a time-out, a refused redirect, a body cut off at the cap or
-// one that failed to decompress) is a failed transfer, whatever status came before it, and
-// nothing of it is used.
+// Anything else (no connection, a time-out, a refused redirect, a body cut off at the cap) is
+// a failed transfer, whatever status came before it, and nothing of it is used; so is a body
+// that does not decode.
 bool transferFailed(QNetworkReply* reply) {
     const QNetworkReply::NetworkError error = reply->error();
     if (error == QNetworkReply::NoError)
@@ -224,17 +234,39 @@ QByteArray Api::Answer::body() const {
     return all;
 }
 
-bool Api::take(QNetworkReply* reply, Answer& answer, qint64 cap) {
-    // What has arrived counts against the cap at once, taken yet or not.
-    if (answer.size + reply->bytesAvailable() > cap)
-        return true;
-    // Only what has arrived: a read of the whole allowance would set aside that much memory
-    // for every small piece.
-    QByteArray piece = reply->read(std::min(reply->bytesAvailable(), pieceBytes));
+bool Api::take(QNetworkReply* reply, Transfer& transfer) {
+    Answer& answer = transfer.answer;
+    if (!transfer.encodingRead) {
+        transfer.encodingRead = true;
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate")
+            transfer.inflater = std::make_unique<Inflater>();
+        else if (!encoding.isEmpty() && encoding != "identity")
+            return false;
+    }
+    QByteArray piece;
+    if (Inflater* inflater = transfer.inflater.get()) {
+        // A compressed piece may stand for far more than a piece: it is decoded over turns.
+        if (!inflater->pending())
+            inflater->feed(reply->read(std::min(reply->bytesAvailable(), pieceBytes)));
+        if (inflater->decode(pieceBytes, transfer.cap - answer.size, piece) != Inflater::Result::Ok)
+            return false;
+    } else {
+        // What has arrived counts against the cap at once, taken yet or not.
+        if (answer.size + reply->bytesAvailable() > transfer.cap)
+            return false;
+        // Only what has arrived: a read of the whole allowance would set aside that much
+        // memory for every small piece.
+        piece = reply->read(std::min(reply->bytesAvailable(), pieceBytes));
+    }
     answer.size += piece.size();
     if (!piece.isEmpty())
         answer.pieces.append(std::move(piece));
-    return false;
+    return true;
+}
+
+bool Api::unread(QNetworkReply* reply, const Transfer& transfer) {
+    return reply->bytesAvailable() > 0 || (transfer.inflater && transfer.inflater->pending());
 }
 
 void Api::setTimeouts(int idleMs, int totalMs) {
@@ -262,9 +294,15 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
                          QNetworkRequest::SameOriginRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // Qt's HTTP/2 reads a stream as fast as the sender writes, whatever is taken of it: only
+    // HTTP/1.1 lets a full read buffer hold the sender back.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setRawHeader("Origin", origin().toUtf8());
     request.setRawHeader("x-larkspan-app", "mac");
     request.setRawHeader("Accept", "application/json");
+    // Asked for here, compressed answers are left to this client to decode: Qt's own decoding
+    // stops reading at the read buffer's limit, or reads without one.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     if (!m_cookies.isEmpty()) {
         QStringList pairs;
         for (auto it = m_cookies.cbegin(); it != m_cookies.cend(); ++it)
@@ -292,8 +330,10 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
     transfer->cap = maxAnswerBytes;
     transfer->generation = m_generation;
     transfer->done = std::move(done);
-    // Asks Qt not to read far ahead of what is taken.
-    reply->setReadBufferSize(readBufferBytes);
+    limitReadAhead(reply);
+    // A redirect is followed by a new request of Qt's, one turn after this signal.
+    connect(reply, &QNetworkReply::redirected, reply,
+            [reply] { QTimer::singleShot(0, reply, [reply] { limitReadAhead(reply); }); });
     connect(reply, &QNetworkReply::metaDataChanged, this, [reply, cap = transfer->cap] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > cap)
@@ -310,7 +350,7 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
         // A failed transfer needs nothing more of its body; a whole one is taken to its end.
         if (transfer->handedOver)
             return;
-        if (transferFailed(reply) || reply->bytesAvailable() == 0)
+        if (transferFailed(reply) || !unread(reply, *transfer))
             finished(reply, *transfer);
         else
             queuePump(reply, transfer);
@@ -328,15 +368,15 @@ void Api::pump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer) 
     transfer->queued = false;
     if (transfer->handedOver)
         return;
-    if (take(reply, transfer->answer, transfer->cap)) {
-        // Past the cap. Cutting off a reply still under way finishes it at once.
-        transfer->overCap = true;
+    if (!take(reply, *transfer)) {
+        // Cutting off a reply still under way finishes it at once.
+        transfer->spoilt = true;
         reply->abort();
         if (!transfer->handedOver)
             finished(reply, *transfer);
         return;
     }
-    if (reply->bytesAvailable() > 0)
+    if (unread(reply, *transfer))
         queuePump(reply, transfer);
     else if (transfer->ended)
         finished(reply, *transfer);
@@ -347,7 +387,8 @@ void Api::finished(QNetworkReply* reply, Transfer& transfer) {
     reply->deleteLater();
     const bool stale = transfer.generation != m_generation;
     const SendDone& done = transfer.done;
-    if (transferFailed(reply) || transfer.overCap) {
+    if (transferFailed(reply) || transfer.spoilt ||
+        (transfer.inflater && !transfer.inflater->complete())) {
         done(ApiResult<Answer>(ApiError{kUnreachable, 0}, stale));
         return;
     }

@@ -4,6 +4,7 @@
 #include "AiChanges.h"
 #include "ApiResult.h"
 #include "ConnectedAssistant.h"
+#include "Inflater.h"
 #include "Ok.h"
 #include "SyncPull.h"
 #include "SyncPush.h"
@@ -98,11 +99,15 @@ private:
         qint64 cap = 0;
         quint64 generation = 0;
         SendDone done;
+        // Decodes a compressed answer; set when the first piece is taken.
+        std::unique_ptr<Inflater> inflater;
+        bool encodingRead = false;
         // A turn of the event loop that takes the next piece is on its way.
         bool queued = false;
         // Qt has finished the reply; what it holds unread is still to be taken.
         bool ended = false;
-        bool overCap = false;
+        // Cut off past the cap, or in an encoding that does not decode.
+        bool spoilt = false;
         bool handedOver = false;
     };
     // Takes one piece of what has arrived, and another on a later turn while more waits;
@@ -115,9 +120,11 @@ private:
               Decode decode, Callback<T> done);
     void signInOrUp(const QString& path, const QByteArray& body, const QString& fallback,
                     Callback<AccountUser> done);
-    // Takes a piece of what has arrived into `answer`; true, taking nothing, once what has
-    // arrived comes to more than `cap` bytes.
-    static bool take(QNetworkReply* reply, Answer& answer, qint64 cap);
+    // Takes a piece of what has arrived into the answer, decoded; false, once what has arrived
+    // comes to more than the cap, decoded, or does not decode.
+    static bool take(QNetworkReply* reply, Transfer& transfer);
+    // Whether some of what has arrived is still to be taken.
+    static bool unread(QNetworkReply* reply, const Transfer& transfer);
     void absorbCookies(QNetworkReply* reply, const QUrl& url);
     void loadJar();
     void saveJar();

@@ -10,8 +10,18 @@ int main(int argc, char* argv[]) {
     // unless the user chose otherwise.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
+    // A running timer repaints a few small rectangles many times a second. Through shared
+    // memory each such frame waits on a round trip to the X server before it may paint the
+    // same pixels again; sent plainly, a frame costs one write and no wait. Only the window
+    // system connection reads this, so it is taken back once the application exists and the
+    // programs we start never see it.
+    const bool noShmSetByUser = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (!noShmSetByUser)
+        qputenv("QT_XCB_NO_MITSHM", "1");
 
     QApplication app(argc, argv);
+    if (!noShmSetByUser)
+        qunsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName(QStringLiteral("Larkspan"));
     QApplication::setApplicationVersion(QStringLiteral(LARKSPAN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("co.ruvek.larkspan"));

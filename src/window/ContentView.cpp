@@ -111,6 +111,8 @@ void ContentView::showEvent(QShowEvent* event) {
     // Coming back from minimised is not a new appearance.
     if (!event->spontaneous())
         start();
+    else
+        resumeQuietDelay();
 }
 
 void ContentView::hideEvent(QHideEvent* event) {
@@ -270,12 +272,21 @@ void ContentView::wake() {
 void ContentView::quietDelayEnded() {
     const auto panel = m_shell.panel();
     QWidget* main = WindowPreset::window();
+    // Out of sight the delay waits for the window to come back instead of looking again every
+    // few seconds, so a hidden window wakes nothing.
+    if (main && (!main->isVisible() || main->isMinimized()))
+        return;
     if (textHasFocus() || (panel && *panel != PanelView::priorities) ||
-        MenuState::shared().openID() || (main && (!main->isVisible() || main->isMinimized()))) {
+        MenuState::shared().openID()) {
         wake();
         return;
     }
     m_shell.setQuiet(true);
+}
+
+void ContentView::resumeQuietDelay() {
+    if (!m_shell.quiet() && !m_quietTimer->isActive())
+        wake();
 }
 
 void ContentView::timerChanged() {
@@ -372,8 +383,12 @@ void ContentView::edgeCloseEnded() {
 }
 
 bool ContentView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window() && event->type() == QEvent::WindowStateChange)
-        m_store.ticker()->setWatched(isVisible() && !window()->isMinimized());
+    if (watched == window() && event->type() == QEvent::WindowStateChange) {
+        const bool shown = isVisible() && !window()->isMinimized();
+        m_store.ticker()->setWatched(shown);
+        if (shown)
+            resumeQuietDelay();
+    }
     // Each input event reaches the window first and then its widgets; looking at the
     // window's copy sees it once.
     if (!watched->isWindowType())

@@ -79,6 +79,8 @@ private:
     bool handle(QObject* watched, QEvent* event);
     void restorePanel();
     void quietDelayEnded();
+    // Arms the quiet delay again when the window comes back into sight awake and unarmed.
+    void resumeQuietDelay();
     void edgeCloseEnded();
     void timerChanged();
     void settingsChanged();

@@ -62,9 +62,12 @@ void drawGlow(QPainter& p, QPointF centre, double discRadius, double glowRadius,
     p.drawEllipse(centre, outer, outer);
 }
 
+QSize devicePixels(QSizeF size, qreal dpr) {
+    return {int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))};
+}
+
 QImage deviceImage(QSizeF size, qreal dpr) {
-    QImage image(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image(devicePixels(size, dpr), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     return image;
@@ -358,6 +361,10 @@ const Dial::Readout& Dial::readout() const {
     r.colon = QRectF(x, y - 0.06 * f, colonCell, h);
     r.colonOrigin =
         QPointF(x + (colonCell - dm.horizontalAdvance(QLatin1Char(':'))) / 2, baseline - 0.06 * f);
+    // Only the colon's dots change as it pulses, so a pulse repaints no more than them, with a
+    // point to spare for their soft edges.
+    r.colonInk =
+        dm.tightBoundingRect(QStringLiteral(":")).translated(r.colonOrigin).adjusted(-1, -1, 1, 1);
     x += colonCell;
     for (qsizetype i = 0; i < m_ss.size(); ++i, x += cell)
         r.ssCells.emplace_back(x, y, cell, h);
@@ -403,7 +410,7 @@ void Dial::refreshFace(const QRegion& region) {
 void Dial::bringFaceUpToDate() {
     const qreal dpr = devicePixelRatioF();
     if (m_face.isNull() || m_face.devicePixelRatio() != dpr ||
-        m_face.size() != deviceImage(QSizeF(m_size, m_size), dpr).size()) {
+        m_face.size() != devicePixels(QSizeF(m_size, m_size), dpr)) {
         m_face = deviceImage(QSizeF(m_size, m_size), dpr);
         m_arc = deviceImage(QSizeF(m_size, m_size), dpr);
         m_faceStale = rect();
@@ -566,8 +573,7 @@ void Dial::onFrame() {
     }
     m_rippling = rippling;
     if (m_timer.status == TimerStatus::Running && !m_calm)
-        m_digitsRow->update(
-            r.colon.translated(-m_digitsRow->pos()).toAlignedRect().adjusted(-1, -1, 1, 1));
+        m_digitsRow->update(r.colonInk.translated(-m_digitsRow->pos()).toAlignedRect());
     const auto rollCells = [&](const std::vector<RollingDigit>& cells,
                                const std::vector<QRectF>& rects) {
         for (size_t i = 0; i < cells.size() && i < rects.size(); ++i)
@@ -811,30 +817,38 @@ void Dial::paintBars(QPainter& p) {
     }
 }
 
-void Dial::paintDigits(QPainter& p) {
+void Dial::paintDigits(QPainter& p, const QRect& area) {
     const Readout& r = readout();
     if (!(r.digitSize > 0))
         return;
     const double now = FrameClock::now();
     if (m_glyphs.size() > glyphLimit)
         m_glyphs.clear();
-    for (size_t i = 0; i < m_mmCells.size() && i < r.mmCells.size(); ++i)
-        paintDigit(p, r.mmCells[i], m_mmCells[i], now);
-    const bool running = m_timer.status == TimerStatus::Running;
-    const double run = std::clamp(m_running.value(), 0.0, 1.0);
-    const double dimming = colonDimming(now, running, m_calm) * run;
-    p.save();
-    p.setOpacity(1 - dimming);
-    m_glyphs.draw(p, r.colonOrigin, QLatin1Char(':'), toQColor(liveColour()));
-    p.restore();
-    for (size_t i = 0; i < m_ssCells.size() && i < r.ssCells.size(); ++i)
-        paintDigit(p, r.ssCells[i], m_ssCells[i], now);
+    // A frame of the colon or of one rolling digit leaves the other characters alone.
+    const auto paintCells = [&](const std::vector<RollingDigit>& digits,
+                                const std::vector<QRectF>& cells) {
+        for (size_t i = 0; i < digits.size() && i < cells.size(); ++i)
+            if (area.intersects(cells[i].toAlignedRect()))
+                paintDigit(p, cells[i], digits[i], now);
+    };
+    paintCells(m_mmCells, r.mmCells);
+    if (area.intersects(r.colonInk.toAlignedRect())) {
+        const bool running = m_timer.status == TimerStatus::Running;
+        const double run = std::clamp(m_running.value(), 0.0, 1.0);
+        const double dimming = colonDimming(now, running, m_calm) * run;
+        p.save();
+        p.setOpacity(1 - dimming);
+        m_glyphs.draw(p, r.colonOrigin, QLatin1Char(':'), toQColor(liveColour()));
+        p.restore();
+    }
+    paintCells(m_ssCells, r.ssCells);
 }
 
 void Dial::paintDigit(QPainter& p, const QRectF& cell, const RollingDigit& digit, double now) {
     const double h = cell.height();
-    const double t =
-        digit.old.isNull() ? 1 : Theme::ease(rollDuration).progress(now - digit.changedAt);
+    const double t = digit.old.isNull() || now - digit.changedAt >= rollDuration
+                         ? 1
+                         : Theme::ease(rollDuration).progress(now - digit.changedAt);
     p.save();
     p.setClipRect(cell, Qt::IntersectClip);
     if (t >= 1) {

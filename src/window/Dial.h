@@ -80,16 +80,19 @@ public:
     // Where the parts of the readout lie, in the dial's points.
     QRectF digitsRect() const { return readout().digitsRow; }
     QRectF colonRect() const { return readout().colon; }
+    // Where the colon's dots lie: all that its pulse changes.
+    QRectF colonDotsRect() const { return readout().colonInk; }
     QRectF statusRect() const { return readout().status; }
     // Where the sweep's head lies, with room for its glow, at `elapsed` of the phase.
     QRectF headRect(double elapsed) const;
     DigitsRow* digitsRow() const { return m_digitsRow; }
 
     // For the digits row: draws again what changed of the face; paints what lies beneath
-    // `region` (in the dial's coordinates, as the painter's); and the digits and colon.
+    // `region` (in the dial's coordinates, as the painter's); and the digits and colon that
+    // reach into `area`.
     void bringFaceUpToDate();
     void paintBeneath(QPainter& p, const QRegion& region);
-    void paintDigits(QPainter& p);
+    void paintDigits(QPainter& p, const QRect& area);
     bool hasBackdrop() const { return !m_backdrop.isNull(); }
 
     QSize sizeHint() const override;
@@ -109,6 +112,7 @@ private:
         QRectF digitsRow;
         std::vector<QRectF> mmCells, ssCells;
         QRectF colon;
+        QRectF colonInk; // where the colon's dots lie
         QPointF colonOrigin;
         QRectF bars;
     };

@@ -55,9 +55,10 @@ void DigitsRow::paintEvent(QPaintEvent* event) {
     // Rectangle by rectangle: each copy and glyph then takes the engine's plain blit.
     p.translate(-pos());
     for (const QRect& r : event->region()) {
-        p.setClipRect(r.translated(pos()));
+        const QRect area = r.translated(pos());
+        p.setClipRect(area);
         if (m_opaque)
             p.drawImage(pos(), m_beneath);
-        m_dial->paintDigits(p);
+        m_dial->paintDigits(p, area);
     }
 }

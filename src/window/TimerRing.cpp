@@ -5,10 +5,12 @@
 
 #include <Accent.h>
 #include <FrameClock.h>
+#include <PaintBands.h>
 #include <RGBAColor.h>
 #include <Time.h>
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -69,11 +71,23 @@ void TimerRing::hideEvent(QHideEvent* event) {
     schedule();
 }
 
-void TimerRing::paintEvent(QPaintEvent*) {
+void TimerRing::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double run = std::clamp(m_running.value(), 0.0, 1.0);
+    // An antialiased ring makes many spans a line: bands of about four device lines keep each
+    // stroke's fill on this thread instead of waking the painting thread pool at every step.
+    // The time is read once, so every band shows the same moment.
     const double f = remainingFraction(m_timer, nowMs());
+    for (const QRect& band : paintBands(event->region(), 6 * devicePixelRatioF())) {
+        p.save();
+        p.setClipRect(band);
+        paintRing(p, f);
+        p.restore();
+    }
+}
+
+void TimerRing::paintRing(QPainter& p, double f) const {
+    const double run = std::clamp(m_running.value(), 0.0, 1.0);
     const RGBA accent = accentOf(this);
     const RGBA still = f < 1 ? accent.mix(RGBA::white(0.4), 0.65) : RGBA::white(0.32);
     const RGBA colour = interpolate(still, accent, run);

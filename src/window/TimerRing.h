@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 // The small progress ring of the compact readout: a faint track, the arc of the phase still to
 // run with a glow, and a white head at its moving end. Sized in points. It only displays.
 class TimerRing : public QWidget {
@@ -24,6 +26,8 @@ protected:
 
 private:
     void schedule();
+    // The ring with `f` of the phase still to run.
+    void paintRing(QPainter& p, double f) const;
 
     TimerState m_timer;
     double m_size;

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QUuid>
 
+#include <zlib.h>
+
 const QByteArray TestService::cookieName = QByteArrayLiteral("larkspan.session_token");
 
 namespace {
@@ -48,7 +50,60 @@ QJsonArray assistantList(const QList<ConnectedAssistant>& assistants) {
     return array;
 }
 
+// What `stream` makes of `input` with this flush: up to a full flush, blocks that refer to
+// nothing before them, so that they can follow each other any number of times.
+QByteArray deflated(z_stream& stream, const QByteArray& input, int flush) {
+    QByteArray out(int(deflateBound(&stream, uLong(input.size())) + 64), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+    stream.avail_in = uInt(input.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, flush);
+    out.truncate(out.size() - int(stream.avail_out));
+    return out;
+}
+
+struct Deflater {
+    z_stream stream{};
+    // Window bits 31 write a gzip header, 15 a zlib one (what "deflate" means on the web).
+    explicit Deflater(const QByteArray& encoding) {
+        deflateInit2(&stream, 9, Z_DEFLATED, encoding == "deflate" ? 15 : 31, 8,
+                     Z_DEFAULT_STRATEGY);
+    }
+    ~Deflater() { deflateEnd(&stream); }
+};
+
 } // namespace
+
+QByteArray TestService::compressed(const QByteArray& data, const QByteArray& encoding) {
+    Deflater deflater(encoding);
+    return deflated(deflater.stream, data, Z_FINISH);
+}
+
+TestService::Reply TestService::endless(const QByteArray& piece, const QByteArray& encoding) {
+    Reply reply{200, {}, piece};
+    reply.endless = true;
+    if (encoding.isEmpty())
+        return reply;
+    Deflater deflater(encoding);
+    reply.lead = deflated(deflater.stream, piece, Z_FULL_FLUSH);
+    reply.body = deflated(deflater.stream, piece, Z_FULL_FLUSH);
+    reply.headers.append({"Content-Encoding", encoding});
+    return reply;
+}
+
+ServiceThread::ServiceThread(TestService& service) : m_service(service) {
+    m_service.moveToThread(&m_thread);
+    m_thread.start();
+}
+
+ServiceThread::~ServiceThread() {
+    QThread* home = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        &m_service, [this, home] { m_service.moveToThread(home); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
 
 bool TestService::Request::hasHeader(const QByteArray& name) const {
     for (const auto& [key, value] : headers)
@@ -169,18 +224,24 @@ void TestService::write(QTcpSocket* socket, const Reply& reply) {
         socket->write(reply.raw);
         return;
     }
+    const auto chunk = [](const QByteArray& data) {
+        return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+    };
     if (reply.endless) {
-        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) +
-                      " Status\r\nContent-Type: application/json\r\n"
-                      "Transfer-Encoding: chunked\r\n\r\n");
-        const QByteArray chunk =
-            QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n";
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
+                          " Status\r\nContent-Type: application/json\r\n";
+        for (const auto& [name, value] : reply.headers)
+            head += name + ": " + value + "\r\n";
+        socket->write(head + "Transfer-Encoding: chunked\r\n\r\n");
+        if (!reply.lead.isEmpty())
+            socket->write(chunk(reply.lead));
         // Another chunk whenever the last one has gone out: as fast as the client reads.
-        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [socket, chunk] {
-            if (socket->bytesToWrite() == 0)
-                socket->write(chunk);
-        });
-        socket->write(chunk);
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket,
+                         [this, socket, piece = chunk(reply.body)] {
+                             if (socket->bytesToWrite() == 0)
+                                 m_endlessSent += socket->write(piece);
+                         });
+        m_endlessSent += socket->write(chunk(reply.body));
         return;
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";

@@ -19,8 +19,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTcpSocket>
+#include <QThread>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <optional>
 
 // A small stand-in for the Larkspan service on 127.0.0.1 (a free port), spoken to over real
@@ -53,7 +55,16 @@ public:
         QByteArray raw = {};
         // After the headers, chunks of this body without end, until the client goes away.
         bool endless = false;
+        // Sent once as the first chunk of an endless answer, before `body` repeats.
+        QByteArray lead = {};
     };
+
+    // An endless answer of `piece` over and over, compressed as a "gzip" or "deflate" stream
+    // that never ends when `encoding` names one: a few bytes on the wire, without limit once
+    // decompressed.
+    static Reply endless(const QByteArray& piece, const QByteArray& encoding = {});
+    // `data` as a whole "gzip" or "deflate" stream.
+    static QByteArray compressed(const QByteArray& data, const QByteArray& encoding);
 
     // One user's synced state as this service keeps it.
     struct Data {
@@ -107,6 +118,8 @@ public:
     void release();
     // Sends the held answers to requests of `method` ("GET", "DELETE", ...) only.
     void release(const QByteArray& method);
+    // Bytes handed to the network for endless answers so far (from any thread).
+    qint64 endlessSent() const { return m_endlessSent; }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -116,7 +129,7 @@ private:
     Reply answer(const Request& request);
     Reply sync(const Request& request, User& user);
     User* sessionUser(const Request& request);
-    static void write(QTcpSocket* socket, const Reply& reply);
+    void write(QTcpSocket* socket, const Reply& reply);
 
     quint16 m_port = 0;
     QHash<QByteArray, QString> m_sessions; // token to e-mail
@@ -129,4 +142,20 @@ private:
     };
     QList<Held> m_held;
     int m_nextId = 1;
+    std::atomic<qint64> m_endlessSent = 0;
+};
+
+// Moves a service onto a thread of its own while it lives, so that it answers (an endless
+// answer too) as fast as a server in another process would; it moves back at the end. The
+// service is set up before and read after, never while it runs there.
+class ServiceThread {
+public:
+    explicit ServiceThread(TestService& service);
+    ~ServiceThread();
+    ServiceThread(const ServiceThread&) = delete;
+    ServiceThread& operator=(const ServiceThread&) = delete;
+
+private:
+    TestService& m_service;
+    QThread m_thread;
 };

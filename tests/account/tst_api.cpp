@@ -7,10 +7,12 @@
 #include <ModelJson.h>
 #include <SaveNotice.h>
 #include <Time.h>
+#include <WireJson.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -44,10 +46,20 @@ QJsonObject readJson(const QString& path) {
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+QList<ConnectedAssistant> manyAssistants() {
+    QList<ConnectedAssistant> list;
+    for (int i = 0; i < 5000; ++i)
+        list.append(
+            {QStringLiteral("client-%1").arg(i), QStringLiteral("Assistant %1").arg(i), double(i)});
+    return list;
+}
+
 struct Hostile {
     const char* name;
     QString op;
     TestService::Reply reply;
+    // The answer at "/api/app/elsewhere", where `reply` may redirect to.
+    TestService::Reply elsewhere = {};
 };
 
 // The cap is lowered to 64 KB for these.
@@ -63,8 +75,10 @@ QList<Hostile> hostileReplies() {
         "\r\n\r\n" + garbage;
     const TestService::Reply broken200{200, {}, {}, head("200 OK", gzip)};
     const TestService::Reply broken401{401, {}, {}, head("401 Unauthorized", gzip)};
-    TestService::Reply endless{200, {}, QByteArray(4096, ' '), {}};
-    endless.endless = true;
+    // Compressed, a few hundred bytes on the wire for every megabyte.
+    const QByteArray spaces(1024 * 1024, ' ');
+    const TestService::Reply endless = TestService::endless(spaces);
+    const TestService::Reply elsewhere{307, {{"Location", "/api/app/elsewhere"}}, {}};
     return {
         {"2xx session check that fails to decompress", "currentUser", broken200},
         {"401 session check that fails to decompress", "currentUser", broken401},
@@ -75,7 +89,22 @@ QList<Hostile> hostileReplies() {
         {"declared length past the cap",
          "currentUser",
          {200, {}, {}, head("200 OK", "Content-Length: 600000000\r\n\r\n{")}},
+        {"gzip answer past the cap once decoded",
+         "pull",
+         {200,
+          {{"Content-Encoding", "gzip"}},
+          TestService::compressed("{}" + QByteArray(70 * 1024, ' '), "gzip")}},
+        {"gzip answer cut short",
+         "currentUser",
+         {200, {{"Content-Encoding", "gzip"}}, TestService::compressed("null", "gzip").chopped(9)}},
+        {"answer in an encoding not asked for",
+         "currentUser",
+         {200, {{"Content-Encoding", "br"}}, "null"}},
         {"endless answer", "pull", endless},
+        {"endless answer to a request without a body", "currentUser", endless},
+        {"endless answer after a redirect", "pull", elsewhere, endless},
+        {"endless gzip answer", "pull", TestService::endless(spaces, "gzip")},
+        {"endless deflate answer", "currentUser", TestService::endless(spaces, "deflate")},
     };
 }
 
@@ -138,6 +167,7 @@ private Q_SLOTS:
         QCOMPARE(signIn.header("origin"), service->origin().toUtf8());
         QCOMPARE(signIn.header("x-larkspan-app"), QByteArray("mac"));
         QCOMPARE(signIn.header("accept"), QByteArray("application/json"));
+        QCOMPARE(signIn.header("accept-encoding"), QByteArray("gzip, deflate"));
         QCOMPARE(signIn.header("content-type"), QByteArray("application/json"));
         QVERIFY(!signIn.hasHeader("cookie"));
         QCOMPARE(signIn.json(),
@@ -324,32 +354,122 @@ private Q_SLOTS:
     void hostileAnswers_data() {
         QTest::addColumn<QString>("op");
         QTest::addColumn<TestService::Reply>("reply");
+        QTest::addColumn<TestService::Reply>("elsewhere");
         for (const Hostile& h : hostileReplies())
-            QTest::newRow(h.name) << h.op << h.reply;
+            QTest::newRow(h.name) << h.op << h.reply << h.elsewhere;
     }
     void hostileAnswers() {
         QFETCH(QString, op);
         QFETCH(TestService::Reply, reply);
+        QFETCH(TestService::Reply, elsewhere);
         const qint64 cap = Api::maxAnswerBytes;
         Api::maxAnswerBytes = 64 * 1024;
         const auto restore = qScopeGuard([cap] { Api::maxAnswerBytes = cap; });
         answerWithCookies({"a=1"});
+        // Only the cap may end an endless answer here: the time-outs lie far beyond the wait.
+        api->setTimeouts(600'000, 600'000);
+        service->script(QStringLiteral("/api/app/elsewhere"), elsewhere);
         std::optional<std::pair<bool, ApiError>> outcome;
-        auto keep = [&](const auto& r) { outcome = {r.ok(), r.ok() ? ApiError{} : r.error()}; };
-        if (op == "pull") {
-            service->script("sync:pull", reply);
-            api->pullAll(keep);
-        } else {
-            service->script("/api/auth/get-session", reply);
-            api->currentUser(keep);
+        qint64 sent = 0;
+        auto keep = [&](const auto& r) {
+            outcome = {r.ok(), r.ok() ? ApiError{} : r.error()};
+            sent = service->endlessSent();
+        };
+        service->script(op == "pull" ? "sync:pull" : "/api/auth/get-session", reply);
+        {
+            // The service writes from a thread of its own, as fast as the client takes.
+            const ServiceThread fast(*service);
+            if (op == "pull")
+                api->pullAll(keep);
+            else
+                api->currentUser(keep);
+            QTRY_VERIFY_WITH_TIMEOUT(outcome, 60'000);
         }
-        // An endless answer from a sender this fast may be held back by Qt's reading thread
-        // until the idle time-out ends it.
-        QTRY_VERIFY_WITH_TIMEOUT(outcome, 15'000);
+        // The client read no further ahead than its buffers hold (a few MB, the network's
+        // included), far short of what the program's own cap would let through.
+        QVERIFY2(sent < cap, qPrintable(QString::number(sent)));
         QVERIFY(!outcome->first);
         QCOMPARE(outcome->second, (ApiError{kUnreachable, 0}));
         QCOMPARE(api->cookies(), (Cookies{{"a", "1"}}));
         QCOMPARE(readJson(jarPath()).value("cookies").toObject(), (QJsonObject{{"a", "1"}}));
+    }
+
+    void compressedAnswers_data() {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("message");
+        QJsonArray array;
+        for (const ConnectedAssistant& assistant : manyAssistants())
+            array.append(WireJson::encode(assistant));
+        // Larger than a piece, so that decoding it takes several turns.
+        const QByteArray list = QJsonDocument(array).toJson(QJsonDocument::Compact);
+        QVERIFY(list.size() > 256 * 1024);
+        QTest::newRow("gzip") << QByteArray("gzip") << 200 << TestService::compressed(list, "gzip")
+                              << true << "";
+        QTest::newRow("deflate") << QByteArray("deflate") << 200
+                                 << TestService::compressed(list, "deflate") << true << "";
+        QTest::newRow("x-gzip") << QByteArray("x-gzip") << 200
+                                << TestService::compressed(list, "gzip") << true << "";
+        QTest::newRow("gzip in two members") << QByteArray("gzip") << 200
+                                             << TestService::compressed(list.left(10), "gzip") +
+                                                    TestService::compressed(list.mid(10), "gzip")
+                                             << true << "";
+        QTest::newRow("identity") << QByteArray("identity") << 200 << list << true << "";
+        QTest::newRow("error message")
+            << QByteArray("gzip") << 500 << TestService::compressed(R"({"message":"Down"})", "gzip")
+            << false << "Down";
+        QTest::newRow("garbage after the stream")
+            << QByteArray("gzip") << 200 << TestService::compressed(list, "gzip") + "garbage"
+            << false << kUnreachable;
+    }
+    void compressedAnswers() {
+        QFETCH(QByteArray, encoding);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, ok);
+        QFETCH(QString, message);
+        service->script("/api/app/assistants", {status, {{"Content-Encoding", encoding}}, body});
+        const auto result =
+            awaitResult<QList<ConnectedAssistant>>([&](auto done) { api->assistants(done); });
+        QVERIFY(result);
+        QCOMPARE(result->ok(), ok);
+        if (ok)
+            QCOMPARE(result->value(), manyAssistants());
+        else
+            QCOMPARE(result->error().message, message);
+    }
+
+    // An answer of exactly the cap is taken, one byte more is not, counted once decoded.
+    void answerAtTheCap_data() {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<int>("extra");
+        QTest::newRow("at the cap") << QByteArray() << 0;
+        QTest::newRow("a byte past the cap") << QByteArray() << 1;
+        QTest::newRow("gzip at the cap") << QByteArray("gzip") << 0;
+        QTest::newRow("gzip a byte past the cap") << QByteArray("gzip") << 1;
+    }
+    void answerAtTheCap() {
+        QFETCH(QByteArray, encoding);
+        QFETCH(int, extra);
+        const qint64 cap = Api::maxAnswerBytes;
+        Api::maxAnswerBytes = 64 * 1024;
+        const auto restore = qScopeGuard([cap] { Api::maxAnswerBytes = cap; });
+        answerWithCookies({"a=1"});
+        QByteArray body = "null";
+        body.append(Api::maxAnswerBytes + extra - body.size(), ' ');
+        TestService::Reply reply{200, {}, body};
+        if (!encoding.isEmpty())
+            reply = {
+                200, {{"Content-Encoding", encoding}}, TestService::compressed(body, encoding)};
+        service->script("/api/auth/get-session", reply);
+        const auto result =
+            awaitResult<std::optional<AccountUser>>([&](auto done) { api->currentUser(done); });
+        QVERIFY(result);
+        QCOMPARE(result->ok(), extra == 0);
+        if (!result->ok())
+            QCOMPARE(result->error(), (ApiError{kUnreachable, 0}));
     }
 
     // A large answer is taken a piece at a time, read away from the main thread and still

@@ -199,6 +199,7 @@ private Q_SLOTS:
         QTest::newRow("menu open") << "menu";
         QTest::newRow("typing") << "text";
         QTest::newRow("window hidden") << "hidden";
+        QTest::newRow("window minimised") << "minimised";
     }
     void quietHeldBack() {
         QFETCH(QString, reason);
@@ -218,17 +219,26 @@ private Q_SLOTS:
             QTRY_VERIFY(field->hasFocus());
         }
         store->start();
+        const bool outOfSight =
+            reason == QLatin1String("hidden") || reason == QLatin1String("minimised");
         if (reason == QLatin1String("hidden"))
             window->hide();
-        idle();
+        if (reason == QLatin1String("minimised"))
+            window->showMinimized();
+        if (outOfSight) {
+            // Out of sight the delay runs out once and then waits for the window to come back.
+            QTRY_VERIFY(!view->quietArmed());
+        } else {
+            idle();
+            QVERIFY(view->quietArmed()); // looked at again after each delay
+        }
         QVERIFY(!shell->quiet());
-        QVERIFY(view->quietArmed()); // looked at again after each delay
 
         // Once the reason is gone, quiet mode follows a delay later.
         shell->close();
         MenuState::shared().close();
         field->clearFocus();
-        window->show();
+        window->showNormal();
         QTRY_VERIFY(shell->quiet());
     }
 

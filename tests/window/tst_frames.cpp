@@ -306,12 +306,16 @@ private Q_SLOTS:
         const int middle = (ssLeft + ssRight) / 2;
         const QRect secondsTens(ssLeft, 0, middle - 3 - ssLeft, row->height());
         const QRect units(middle + 3, 0, ssRight - middle - 3, row->height());
+        const QRect dots = dial->colonDotsRect().translated(-row->pos()).toAlignedRect();
         int colonFrames = 0, sweeps = 0, tensFrames = 0, unitsFrames = 0;
         for (const PaintLog::Paint& p : log.paints) {
             if (p.widget == row) {
                 // The minutes never change in these ten seconds.
                 QVERIFY(!p.region.intersects(minutes));
                 QVERIFY(row->rect().contains(p.region.boundingRect()));
+                // A frame of the colon alone repaints its dots, not its cell.
+                if (!p.region.intersects(secondsTens) && !p.region.intersects(units))
+                    QVERIFY(dots.contains(p.region.boundingRect()));
                 colonFrames += p.region.intersects(colon);
                 tensFrames += p.region.intersects(secondsTens);
                 unitsFrames += p.region.intersects(units);
@@ -337,6 +341,51 @@ private Q_SLOTS:
         QVERIFY2(tensFrames <= rollFrames, qPrintable(QString::number(tensFrames)));
         // The head moves half a pixel every 0.77 s on a dial 300 across in a 20 minute phase.
         QVERIFY2(sweeps >= 10 && sweeps <= 15, qPrintable(QString::number(sweeps)));
+    }
+
+    // The colon's pulse changes no pixel outside its dots' rectangle, which is all a frame of
+    // the pulse repaints; the rectangle is well inside the colon's cell.
+    void colonPulseStaysInItsDots_data() {
+        QTest::addColumn<double>("size");
+        QTest::newRow("regular") << 300.0;
+        QTest::newRow("compact") << 190.0;
+    }
+    void colonPulseStaysInItsDots() {
+        QFETCH(double, size);
+        TimerState timer;
+        timer.status = TimerStatus::Running;
+        timer.durationMs = timer.remainingMs = 20 * 60'000.0;
+        timer.endAt = clock->ms() + timer.remainingMs;
+        QWidget window;
+        window.resize(int(size) + 20, int(size) + 20);
+        auto* room = new Aura(TimerStatus::Idle, true, &window);
+        room->resize(window.size());
+        auto* dial = new Dial(timer, "20", "00", QStringLiteral("Focus"), true, std::nullopt, size,
+                              1, &window);
+        dial->setBackdrop(room);
+        dial->setCalm(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Whole seconds on the animation clock: the colon bright, then half a second on: dim.
+        time->advance(std::ceil(FrameClock::now()) - FrameClock::now());
+        DigitsRow* row = dial->digitsRow();
+        const QImage bright = row->grab().toImage();
+        time->advance(0.5);
+        const QImage dim = row->grab().toImage();
+        QRect changed;
+        for (int y = 0; y < bright.height(); ++y)
+            for (int x = 0; x < bright.width(); ++x)
+                if (bright.pixel(x, y) != dim.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        QVERIFY(!changed.isEmpty());
+        const QRect dots = dial->colonDotsRect().translated(-row->pos()).toAlignedRect();
+        QVERIFY2(dots.contains(changed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(changed.x())
+                                                        .arg(changed.y())
+                                                        .arg(changed.width())
+                                                        .arg(changed.height())));
+        const QRectF cell = dial->colonRect();
+        QVERIFY(dots.width() * dots.height() < cell.width() * cell.height() * 0.8);
     }
 
     void ripplesRepaintForTheirLife() {

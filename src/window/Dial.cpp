@@ -460,7 +460,7 @@ void Dial::bringFaceUpToDate() {
             paintGlow(face);
         paintStatus(face);
         paintBars(face);
-        paintArc(arc);
+        paintArc(arc, band);
     }
     m_faceStale = {};
 }
@@ -657,7 +657,9 @@ const QImage& Dial::glowImage(double elapsed) {
             m.fillRect(points, Qt::transparent);
             m.setCompositionMode(QPainter::CompositionMode_SourceOver);
             m.setPen(pen);
-            m.drawPath(remainingArc(c, sweepRadius * s(), elapsed));
+            // Half the pen and two pixels of the mask, for the antialiased edge.
+            m.drawPath(remainingArcWithin(c, sweepRadius * s(), elapsed, points,
+                                          pen.widthF() / 2 + 2 / scale));
         }
     }
     // Blurred in a window wide enough that what lies within `blurred` comes out exactly as
@@ -692,7 +694,7 @@ void Dial::paintGlow(QPainter& p) {
     p.restore();
 }
 
-void Dial::paintArc(QPainter& p) {
+void Dial::paintArc(QPainter& p, const QRect& band) {
     if (!m_showRing)
         return;
     const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
@@ -713,7 +715,9 @@ void Dial::paintArc(QPainter& p) {
     pen.setCapStyle(Qt::RoundCap);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    p.drawPath(remainingArc({m_size / 2, m_size / 2}, sweepRadius * s(), e));
+    // Half the pen and two device pixels, for the antialiased edge.
+    p.drawPath(remainingArcWithin({m_size / 2, m_size / 2}, sweepRadius * s(), e, band,
+                                  pen.widthF() / 2 + 2 / devicePixelRatioF()));
 }
 
 // The head is drawn over the arc rather than into it, straight onto what shows it, so that its

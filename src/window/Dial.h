@@ -130,7 +130,8 @@ private:
     // Every layer, back to front, over `region`.
     void paintLayers(QPainter& p, const QRegion& region);
     void paintGlow(QPainter& p);
-    void paintArc(QPainter& p);
+    // The arc, drawn into `band` (the painter's clip).
+    void paintArc(QPainter& p, const QRect& band);
     void paintHead(QPainter& p, const QRect& band);
     void paintRipples(QPainter& p);
     void paintStatus(QPainter& p);

@@ -17,6 +17,7 @@
 #include <RGBAColor.h>
 #include <ReduceMotion.h>
 #include <RegularLayout.h>
+#include <RemainingFraction.h>
 #include <RoomFinish.h>
 #include <RoomImage.h>
 #include <Shell.h>
@@ -27,6 +28,7 @@
 
 #include <design/FakeTime.h>
 
+#include <QDir>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -36,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numbers>
 
 Q_DECLARE_METATYPE(RoomImage::Glow)
 
@@ -341,6 +344,92 @@ private Q_SLOTS:
         QVERIFY2(tensFrames <= rollFrames, qPrintable(QString::number(tensFrames)));
         // The head moves half a pixel every 0.77 s on a dial 300 across in a 20 minute phase.
         QVERIFY2(sweeps >= 10 && sweeps <= 15, qPrintable(QString::number(sweeps)));
+    }
+
+    // A face kept up to date by sweep steps, each redrawing around the head alone, shows what
+    // a face drawn whole at the same moment shows: the arc, its glow and the head, through
+    // every quarter turn of a short phase.
+    void sweptFaceIsTheFaceDrawnWhole_data() {
+        QTest::addColumn<double>("size");
+        QTest::newRow("compact") << 312.0;
+        QTest::newRow("regular") << 302.4;
+    }
+    void sweptFaceIsTheFaceDrawnWhole() {
+        QFETCH(double, size);
+        // Ten seconds: every step of the clock moves the arc and its glow.
+        const double phase = 10'000;
+        TimerState timer;
+        timer.status = TimerStatus::Running;
+        timer.durationMs = phase;
+        timer.remainingMs = phase;
+        timer.endAt = clock->ms() + phase;
+        struct Face {
+            QWidget window;
+            Dial* dial;
+        };
+        auto show = [&] {
+            auto face = std::make_unique<Face>();
+            face->window.resize(int(std::ceil(size)), int(std::ceil(size)));
+            auto* room = new Aura(TimerStatus::Idle, true, &face->window);
+            room->resize(face->window.size());
+            face->dial =
+                new Dial(timer, QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("Focus"),
+                         true, DialCycle{4, 1}, size, 1, &face->window);
+            face->dial->setBackdrop(room);
+            face->dial->setCalm(true);
+            face->window.show();
+            return face;
+        };
+        const auto swept = show();
+        QVERIFY(QTest::qWaitForWindowExposed(&swept->window));
+        QCoreApplication::processEvents();
+        PaintLog log;
+        log.watchTree(&swept->window);
+        for (int i = 0; i < 7; ++i) {
+            // On to the next sweep step, so that the face shows the sweep where its head is.
+            run(&swept->window, 1.3);
+            const int steps = log.count(swept->dial);
+            for (int k = 0; k < 100 && log.count(swept->dial) == steps; ++k)
+                run(&swept->window, 0.01);
+            const QImage stepped = swept->window.grab().toImage();
+            const auto fresh = show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fresh->window));
+            const QImage whole = fresh->window.grab().toImage();
+            QCOMPARE(stepped.size(), whole.size());
+            // Qt strokes the quarter turn that holds the head from the head on, so its edges
+            // ahead of the head come out a little differently as the head moves on; a face
+            // drawn in steps keeps them as they were drawn. Everywhere else the faces agree.
+            const double e = 1 - remainingFraction(timer, nowMs());
+            const double quarterEnd = std::ceil(e * 4 + 1e-9) / 4;
+            const double dpr = stepped.devicePixelRatio();
+            const QPointF c(size / 2, size / 2);
+            const double r = 158 * size / 380, edge = 1.25 * size / 380 + 1.5,
+                         glowReach = 20 * size / 380;
+            int onEdge = 0, inGlow = 0, elsewhere = 0;
+            for (int y = 0; y < stepped.height(); ++y)
+                for (int x = 0; x < stepped.width(); ++x) {
+                    const QRgb a = stepped.pixel(x, y), b = whole.pixel(x, y);
+                    const int most =
+                        std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+                    const QPointF v = QPointF((x + 0.5) / dpr, (y + 0.5) / dpr) - c;
+                    double turns = std::atan2(v.x(), -v.y()) / (2 * std::numbers::pi);
+                    turns += turns < 0 ? 1 : 0;
+                    const double off = std::abs(std::hypot(v.x(), v.y()) - r);
+                    const bool quarter = turns >= e - 0.02 && turns <= quarterEnd + 0.02;
+                    int& worst = quarter && off <= edge        ? onEdge
+                                 : quarter && off <= glowReach ? inGlow
+                                                               : elsewhere;
+                    worst = std::max(worst, most);
+                }
+            QVERIFY2(onEdge <= 40 && inGlow <= 8 && elsewhere <= 1,
+                     qPrintable(QStringLiteral("at %1: %2 on the arc's edges, %3 in its glow, %4 "
+                                               "elsewhere")
+                                    .arg(e)
+                                    .arg(onEdge)
+                                    .arg(inGlow)
+                                    .arg(elsewhere)));
+        }
     }
 
     // The colon's pulse changes no pixel outside its dots' rectangle, which is all a frame of

@@ -299,7 +299,17 @@ double Dial::colonDimming(double seconds, bool running, bool calm) {
     return (1 - std::cos(2 * std::numbers::pi * seconds)) * 0.325;
 }
 
+// Looked up once per change of palette or place: the lookup walks the tree's properties, and
+// every readout frame needs the colour.
+RGBA Dial::accent() const {
+    if (!m_accent)
+        m_accent = accentOf(this);
+    return *m_accent;
+}
+
 void Dial::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        m_accent.reset();
     if (event->type() == QEvent::PaletteChange) {
         m_glowElapsed = -1;
         refreshFace(rect());
@@ -618,7 +628,7 @@ void Dial::paintBezel(QPainter& p) {
 // The glow is the arc's stroke blurred at half resolution. Only the end of the arc moves, so
 // once made it is drawn and blurred again only around that end, when the arc has moved visibly.
 const QImage& Dial::glowImage(double elapsed) {
-    const RGBA accent = accentOf(this);
+    const RGBA accent = this->accent();
     const QRgb key = toQColor(accent).rgba();
     const double scale = 0.5;
     const QSize pixels(int(std::ceil(m_size * scale)), int(std::ceil(m_size * scale)));
@@ -696,7 +706,7 @@ void Dial::paintArc(QPainter& p) {
     if (!m_showRing)
         return;
     const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
-    const RGBA accent = accentOf(this);
+    const RGBA accent = this->accent();
     // The looks of the three statuses, weighted by how far each status change has eased in.
     const double run = std::clamp(m_running.value(), 0.0, 1.0);
     const double pause = std::clamp(m_paused.value(), 0.0, 1.0);
@@ -723,7 +733,7 @@ void Dial::paintHead(QPainter& p, const QRect& band) {
     const double e = 1 - remainingFraction(m_timer, nowMs());
     if (run <= 0.001 || !band.intersects(headRect(std::min(e, 0.9999)).toAlignedRect()))
         return;
-    const RGBA accent = accentOf(this);
+    const RGBA accent = this->accent();
     p.save();
     p.setOpacity(run);
     const QPointF head = pointOnCircle({m_size / 2, m_size / 2}, sweepRadius * s(), e);
@@ -739,7 +749,7 @@ void Dial::paintHead(QPainter& p, const QRect& band) {
 void Dial::paintRipples(QPainter& p) {
     if (m_ripples.empty())
         return;
-    const RGBA accent = accentOf(this);
+    const RGBA accent = this->accent();
     const double now = FrameClock::now();
     const Animation grow = Theme::ease(1.5);
     const double r = sweepRadius * s();
@@ -764,7 +774,7 @@ void Dial::paintRipples(QPainter& p) {
 
 RGBA Dial::liveColour() const {
     const double run = std::clamp(m_running.value(), 0.0, 1.0);
-    return interpolate(RGBA::white(0.3), accentOf(this), run);
+    return interpolate(RGBA::white(0.3), accent(), run);
 }
 
 void Dial::paintStatus(QPainter& p) {
@@ -773,7 +783,7 @@ void Dial::paintStatus(QPainter& p) {
         return;
     const double run = std::clamp(m_running.value(), 0.0, 1.0);
     if (run > 0.001)
-        drawGlow(p, r.dot, 2.5, 5, accentOf(this).opacity(run));
+        drawGlow(p, r.dot, 2.5, 5, accent().opacity(run));
     p.setPen(Qt::NoPen);
     p.setBrush(toQColor(liveColour()));
     p.drawEllipse(r.dot, 2.5, 2.5);
@@ -796,7 +806,7 @@ void Dial::paintBars(QPainter& p) {
     const qint64 count = drawnBars(m_size, m_readoutScale, m_cycle);
     if (count == 0)
         return;
-    const RGBA accent = accentOf(this);
+    const RGBA accent = this->accent();
     const double barW = barWidth(m_size * m_readoutScale);
     const double shift = std::clamp(m_barsShift.value(), 0.0, 1.0);
     auto barColour = [&](qint64 i, qint64 completed) {

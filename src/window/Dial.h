@@ -151,6 +151,7 @@ private:
     void paintGlyph(QPainter& p, const QRectF& cell, QChar ch, double shift, double opacity,
                     double blur);
     RGBA liveColour() const;
+    RGBA accent() const;
 
     TimerState m_timer;
     QString m_mm, m_ss, m_label;
@@ -173,6 +174,7 @@ private:
     int m_rippleCount = 0;
 
     mutable std::optional<Readout> m_readout;
+    mutable std::optional<RGBA> m_accent;
     QImage m_bezel;
     QImage m_face;       // the sweep's glow, the status dot and the bars over a clear ground
     QImage m_arc;        // the sweep's arc, a layer of its own

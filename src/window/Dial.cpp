@@ -48,6 +48,12 @@ double barWidth(double b) {
     return std::min(0.048 * b, 22.0);
 }
 
+// The digits' roll curve, made once rather than on every frame of every cell.
+const Animation& rollEase() {
+    static const Animation ease = Theme::ease(Dial::rollDuration);
+    return ease;
+}
+
 // A soft round glow, standing in for a shadow of the given radius around a small disc.
 void drawGlow(QPainter& p, QPointF centre, double discRadius, double glowRadius, const RGBA& c) {
     if (glowRadius <= 0 || c.a <= 0)
@@ -582,18 +588,20 @@ void Dial::onFrame() {
         m_digitsRow->beneathChanged(region.translated(-m_digitsRow->pos()));
     }
     m_rippling = rippling;
+    // What changes in the digits row this frame, asked for in one go.
+    QRegion row = std::exchange(m_digitsDue, {});
     if (m_timer.status == TimerStatus::Running && !m_calm)
-        m_digitsRow->update(r.colonInk.translated(-m_digitsRow->pos()).toAlignedRect());
+        row += r.colonInk.translated(-m_digitsRow->pos()).toAlignedRect();
     const auto rollCells = [&](const std::vector<RollingDigit>& cells,
                                const std::vector<QRectF>& rects) {
         for (size_t i = 0; i < cells.size() && i < rects.size(); ++i)
             if (!cells[i].old.isNull() && now - cells[i].changedAt < rollDuration + 0.1)
-                m_digitsRow->update(rects[i].translated(-m_digitsRow->pos()).toAlignedRect());
+                row += rects[i].translated(-m_digitsRow->pos()).toAlignedRect();
     };
-    m_digitsRow->update(m_digitsDue);
-    m_digitsDue = {};
     rollCells(m_mmCells, r.mmCells);
     rollCells(m_ssCells, r.ssCells);
+    if (!row.isEmpty())
+        m_digitsRow->update(row);
     schedule();
 }
 
@@ -858,7 +866,7 @@ void Dial::paintDigit(QPainter& p, const QRectF& cell, const RollingDigit& digit
     const double h = cell.height();
     const double t = digit.old.isNull() || now - digit.changedAt >= rollDuration
                          ? 1
-                         : Theme::ease(rollDuration).progress(now - digit.changedAt);
+                         : rollEase().progress(now - digit.changedAt);
     p.save();
     p.setClipRect(cell, Qt::IntersectClip);
     if (t >= 1) {

@@ -374,6 +374,10 @@ const Dial::Readout& Dial::readout() const {
         r.mmCells.emplace_back(x, y, cell, h);
     const QFontMetricsF dm(r.digitFont);
     const double baseline = y + (h - dm.height()) / 2 + dm.ascent();
+    r.digitHeight = dm.height();
+    r.digitAscent = dm.ascent();
+    for (int d = 0; d < 10; ++d)
+        r.digitAdvances[size_t(d)] = dm.horizontalAdvance(QChar(u'0' + d));
     r.colon = QRectF(x, y - 0.06 * f, colonCell, h);
     r.colonOrigin =
         QPointF(x + (colonCell - dm.horizontalAdvance(QLatin1Char(':'))) / 2, baseline - 0.06 * f);
@@ -885,13 +889,16 @@ void Dial::paintGlyph(QPainter& p, const QRectF& cell, QChar ch, double shift, d
     if (ch.isNull() || opacity <= 0.004)
         return;
     const Readout& r = readout();
-    const QFontMetricsF fm(r.digitFont);
+    const int digit = ch.unicode() - u'0';
+    const double advance = digit >= 0 && digit < 10
+                               ? r.digitAdvances[size_t(digit)]
+                               : QFontMetricsF(r.digitFont).horizontalAdvance(ch);
     // A glyph in motion moves by whole device pixels, so that the few places it passes through
     // are each rendered once.
     const qreal dpr = devicePixelRatioF();
     const double step = std::round(shift * dpr) / dpr;
-    const QPointF origin(cell.x() + (cell.width() - fm.horizontalAdvance(ch)) / 2,
-                         cell.y() + step + (cell.height() - fm.height()) / 2 + fm.ascent());
+    const QPointF origin(cell.x() + (cell.width() - advance) / 2,
+                         cell.y() + step + (cell.height() - r.digitHeight) / 2 + r.digitAscent);
     const QColor ink = toQColor(Theme::ink);
     p.save();
     p.setOpacity(p.opacity() * opacity);

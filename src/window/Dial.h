@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -115,6 +116,10 @@ private:
         QRectF colonInk; // where the colon's dots lie
         QPointF colonOrigin;
         QRectF bars;
+        // The digit font's height and ascent and the digits' advances, measured once rather
+        // than for every glyph of every frame.
+        double digitHeight = 0, digitAscent = 0;
+        std::array<double, 10> digitAdvances{};
     };
     // One character of the countdown, with the one it replaced while it rolls in.
     struct RollingDigit {

@@ -592,20 +592,19 @@ void Dial::onFrame() {
         m_digitsRow->beneathChanged(region.translated(-m_digitsRow->pos()));
     }
     m_rippling = rippling;
-    // What changes in the digits row this frame, asked for in one go.
-    QRegion row = std::exchange(m_digitsDue, {});
+    // Rectangle by rectangle: a region built up costs more than the few updates it saves.
+    if (!m_digitsDue.isEmpty())
+        m_digitsRow->update(std::exchange(m_digitsDue, {}));
     if (m_timer.status == TimerStatus::Running && !m_calm)
-        row += r.colonInk.translated(-m_digitsRow->pos()).toAlignedRect();
+        m_digitsRow->update(r.colonInk.translated(-m_digitsRow->pos()).toAlignedRect());
     const auto rollCells = [&](const std::vector<RollingDigit>& cells,
                                const std::vector<QRectF>& rects) {
         for (size_t i = 0; i < cells.size() && i < rects.size(); ++i)
             if (!cells[i].old.isNull() && now - cells[i].changedAt < rollDuration + 0.1)
-                row += rects[i].translated(-m_digitsRow->pos()).toAlignedRect();
+                m_digitsRow->update(rects[i].translated(-m_digitsRow->pos()).toAlignedRect());
     };
     rollCells(m_mmCells, r.mmCells);
     rollCells(m_ssCells, r.ssCells);
-    if (!row.isEmpty())
-        m_digitsRow->update(row);
     schedule();
 }
 

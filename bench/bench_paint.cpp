@@ -12,6 +12,9 @@
 //
 //   bench_paint [--dpr 2] [--seconds 20] [--frames-only] [--only LAYOUT]
 //
+// With BENCH_PAINT_COUNTS set, each layout also lists how many frames of each kind it made and
+// what they cost together.
+//
 // bench/bench_instructions.sh runs the frames under callgrind for instruction counts, which do
 // not depend on how busy the machine is.
 #include <Accent.h>
@@ -38,6 +41,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+
+#include <numeric>
 #include <QPainter>
 
 #include <algorithm>
@@ -261,6 +266,10 @@ void runFrames(const Scenario& scenario, double simulated) {
             std::printf("%9.3f", median(it->second));
     }
     std::printf("\n");
+    if (qEnvironmentVariableIsSet("BENCH_PAINT_COUNTS"))
+        for (const auto& [kind, times] : kinds)
+            std::printf("    %-14s %5zu frames, %.3f ms a second\n", kind.c_str(), times.size(),
+                        std::accumulate(times.begin(), times.end(), 0.0) / simulated);
     DockHooks::activeMode = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QHash>
 
 #include <cmath>
 #include <limits>
@@ -16,18 +17,31 @@ std::function<double()>& timeSource() {
 // A call this close to its moment is made now rather than on a timer of zero.
 constexpr double earlySlack = 0.001;
 
+// Each window's clock, found without searching the window's children on every frame.
+QHash<const QWidget*, FrameClock*>& clocks() {
+    static QHash<const QWidget*, FrameClock*> all;
+    return all;
+}
+
 } // namespace
 
 FrameClock::FrameClock(QWidget* window) : QObject(window), m_window(window) {
+    clocks().insert(window, this);
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &FrameClock::tick);
     window->installEventFilter(this);
 }
 
+FrameClock::~FrameClock() {
+    const auto it = clocks().constFind(m_window);
+    if (it != clocks().cend() && *it == this)
+        clocks().erase(it);
+}
+
 FrameClock* FrameClock::of(QWidget* widget) {
     QWidget* window = widget->window();
-    if (auto* clock = window->findChild<FrameClock*>(QString(), Qt::FindDirectChildrenOnly))
+    if (FrameClock* clock = clocks().value(window))
         return clock;
     return new FrameClock(window);
 }

@@ -59,6 +59,7 @@ protected:
 
 private:
     explicit FrameClock(QWidget* window);
+    ~FrameClock() override;
     void updateTicking();
 
     struct Request {

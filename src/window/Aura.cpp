@@ -157,7 +157,10 @@ RoomImage::Glow Aura::look() const {
 }
 
 const QImage& Aura::glowImage() {
-    const RGBA accent = accentOf(this);
+    // Looked up once per change of palette or place: the lookup walks the tree's properties.
+    if (!m_accent)
+        m_accent = accentOf(this);
+    const RGBA accent = *m_accent;
     const QRgb key = toQColor(accent).rgba();
     if (!m_glow.isNull() && key == m_glowAccent)
         return m_glow;
@@ -301,6 +304,8 @@ void Aura::hideEvent(QHideEvent* event) {
 }
 
 void Aura::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        m_accent.reset();
     if (event->type() == QEvent::PaletteChange) {
         glowImage();
         step(0);

@@ -3,10 +3,13 @@
 #include "RoomImage.h"
 
 #include <Animated.h>
+#include <RGBA.h>
 #include <TimerStatus.h>
 
 #include <QImage>
 #include <QWidget>
+
+#include <optional>
 
 class PomodoroStore;
 class ReduceMotion;
@@ -108,6 +111,7 @@ private:
     RoomImage m_room;
     QImage m_glow;
     QRgb m_glowAccent = 0;
-    RoomImage::Glow m_centre; // the glow composed at the centre tile, which sets the pace
+    std::optional<RGBA> m_accent; // the tree's accent, looked up again after a change
+    RoomImage::Glow m_centre;     // the glow composed at the centre tile, which sets the pace
     int m_steps = 0;
 };

@@ -48,6 +48,12 @@ double barWidth(double b) {
     return std::min(0.048 * b, 22.0);
 }
 
+// The digits' roll curve, made once rather than on every frame of every cell.
+const Animation& rollEase() {
+    static const Animation ease = Theme::ease(Dial::rollDuration);
+    return ease;
+}
+
 // A soft round glow, standing in for a shadow of the given radius around a small disc.
 void drawGlow(QPainter& p, QPointF centre, double discRadius, double glowRadius, const RGBA& c) {
     if (glowRadius <= 0 || c.a <= 0)
@@ -299,7 +305,17 @@ double Dial::colonDimming(double seconds, bool running, bool calm) {
     return (1 - std::cos(2 * std::numbers::pi * seconds)) * 0.325;
 }
 
+// Looked up once per change of palette or place: the lookup walks the tree's properties, and
+// every readout frame needs the colour.
+RGBA Dial::accent() const {
+    if (!m_accent)
+        m_accent = accentOf(this);
+    return *m_accent;
+}
+
 void Dial::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        m_accent.reset();
     if (event->type() == QEvent::PaletteChange) {
         m_glowElapsed = -1;
         refreshFace(rect());
@@ -358,6 +374,10 @@ const Dial::Readout& Dial::readout() const {
         r.mmCells.emplace_back(x, y, cell, h);
     const QFontMetricsF dm(r.digitFont);
     const double baseline = y + (h - dm.height()) / 2 + dm.ascent();
+    r.digitHeight = dm.height();
+    r.digitAscent = dm.ascent();
+    for (int d = 0; d < 10; ++d)
+        r.digitAdvances[size_t(d)] = dm.horizontalAdvance(QChar(u'0' + d));
     r.colon = QRectF(x, y - 0.06 * f, colonCell, h);
     r.colonOrigin =
         QPointF(x + (colonCell - dm.horizontalAdvance(QLatin1Char(':'))) / 2, baseline - 0.06 * f);
@@ -572,6 +592,9 @@ void Dial::onFrame() {
         m_digitsRow->beneathChanged(region.translated(-m_digitsRow->pos()));
     }
     m_rippling = rippling;
+    // Rectangle by rectangle: a region built up costs more than the few updates it saves.
+    if (!m_digitsDue.isEmpty())
+        m_digitsRow->update(std::exchange(m_digitsDue, {}));
     if (m_timer.status == TimerStatus::Running && !m_calm)
         m_digitsRow->update(r.colonInk.translated(-m_digitsRow->pos()).toAlignedRect());
     const auto rollCells = [&](const std::vector<RollingDigit>& cells,
@@ -580,8 +603,6 @@ void Dial::onFrame() {
             if (!cells[i].old.isNull() && now - cells[i].changedAt < rollDuration + 0.1)
                 m_digitsRow->update(rects[i].translated(-m_digitsRow->pos()).toAlignedRect());
     };
-    m_digitsRow->update(m_digitsDue);
-    m_digitsDue = {};
     rollCells(m_mmCells, r.mmCells);
     rollCells(m_ssCells, r.ssCells);
     schedule();
@@ -618,7 +639,7 @@ void Dial::paintBezel(QPainter& p) {
 // The glow is the arc's stroke blurred at half resolution. Only the end of the arc moves, so
 // once made it is drawn and blurred again only around that end, when the arc has moved visibly.
 const QImage& Dial::glowImage(double elapsed) {
-    const RGBA accent = accentOf(this);
+    const RGBA accent = this->accent();
     const QRgb key = toQColor(accent).rgba();
     const double scale = 0.5;
     const QSize pixels(int(std::ceil(m_size * scale)), int(std::ceil(m_size * scale)));
@@ -698,7 +719,7 @@ void Dial::paintArc(QPainter& p, const QRect& band) {
     if (!m_showRing)
         return;
     const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
-    const RGBA accent = accentOf(this);
+    const RGBA accent = this->accent();
     // The looks of the three statuses, weighted by how far each status change has eased in.
     const double run = std::clamp(m_running.value(), 0.0, 1.0);
     const double pause = std::clamp(m_paused.value(), 0.0, 1.0);
@@ -727,7 +748,7 @@ void Dial::paintHead(QPainter& p, const QRect& band) {
     const double e = 1 - remainingFraction(m_timer, nowMs());
     if (run <= 0.001 || !band.intersects(headRect(std::min(e, 0.9999)).toAlignedRect()))
         return;
-    const RGBA accent = accentOf(this);
+    const RGBA accent = this->accent();
     p.save();
     p.setOpacity(run);
     const QPointF head = pointOnCircle({m_size / 2, m_size / 2}, sweepRadius * s(), e);
@@ -743,7 +764,7 @@ void Dial::paintHead(QPainter& p, const QRect& band) {
 void Dial::paintRipples(QPainter& p) {
     if (m_ripples.empty())
         return;
-    const RGBA accent = accentOf(this);
+    const RGBA accent = this->accent();
     const double now = FrameClock::now();
     const Animation grow = Theme::ease(1.5);
     const double r = sweepRadius * s();
@@ -768,7 +789,7 @@ void Dial::paintRipples(QPainter& p) {
 
 RGBA Dial::liveColour() const {
     const double run = std::clamp(m_running.value(), 0.0, 1.0);
-    return interpolate(RGBA::white(0.3), accentOf(this), run);
+    return interpolate(RGBA::white(0.3), accent(), run);
 }
 
 void Dial::paintStatus(QPainter& p) {
@@ -777,7 +798,7 @@ void Dial::paintStatus(QPainter& p) {
         return;
     const double run = std::clamp(m_running.value(), 0.0, 1.0);
     if (run > 0.001)
-        drawGlow(p, r.dot, 2.5, 5, accentOf(this).opacity(run));
+        drawGlow(p, r.dot, 2.5, 5, accent().opacity(run));
     p.setPen(Qt::NoPen);
     p.setBrush(toQColor(liveColour()));
     p.drawEllipse(r.dot, 2.5, 2.5);
@@ -800,7 +821,7 @@ void Dial::paintBars(QPainter& p) {
     const qint64 count = drawnBars(m_size, m_readoutScale, m_cycle);
     if (count == 0)
         return;
-    const RGBA accent = accentOf(this);
+    const RGBA accent = this->accent();
     const double barW = barWidth(m_size * m_readoutScale);
     const double shift = std::clamp(m_barsShift.value(), 0.0, 1.0);
     auto barColour = [&](qint64 i, qint64 completed) {
@@ -852,7 +873,7 @@ void Dial::paintDigit(QPainter& p, const QRectF& cell, const RollingDigit& digit
     const double h = cell.height();
     const double t = digit.old.isNull() || now - digit.changedAt >= rollDuration
                          ? 1
-                         : Theme::ease(rollDuration).progress(now - digit.changedAt);
+                         : rollEase().progress(now - digit.changedAt);
     p.save();
     p.setClipRect(cell, Qt::IntersectClip);
     if (t >= 1) {
@@ -871,13 +892,16 @@ void Dial::paintGlyph(QPainter& p, const QRectF& cell, QChar ch, double shift, d
     if (ch.isNull() || opacity <= 0.004)
         return;
     const Readout& r = readout();
-    const QFontMetricsF fm(r.digitFont);
+    const int digit = ch.unicode() - u'0';
+    const double advance = digit >= 0 && digit < 10
+                               ? r.digitAdvances[size_t(digit)]
+                               : QFontMetricsF(r.digitFont).horizontalAdvance(ch);
     // A glyph in motion moves by whole device pixels, so that the few places it passes through
     // are each rendered once.
     const qreal dpr = devicePixelRatioF();
     const double step = std::round(shift * dpr) / dpr;
-    const QPointF origin(cell.x() + (cell.width() - fm.horizontalAdvance(ch)) / 2,
-                         cell.y() + step + (cell.height() - fm.height()) / 2 + fm.ascent());
+    const QPointF origin(cell.x() + (cell.width() - advance) / 2,
+                         cell.y() + step + (cell.height() - r.digitHeight) / 2 + r.digitAscent);
     const QColor ink = toQColor(Theme::ink);
     p.save();
     p.setOpacity(p.opacity() * opacity);

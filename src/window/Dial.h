@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -115,6 +116,10 @@ private:
         QRectF colonInk; // where the colon's dots lie
         QPointF colonOrigin;
         QRectF bars;
+        // The digit font's height and ascent and the digits' advances, measured once rather
+        // than for every glyph of every frame.
+        double digitHeight = 0, digitAscent = 0;
+        std::array<double, 10> digitAdvances{};
     };
     // One character of the countdown, with the one it replaced while it rolls in.
     struct RollingDigit {
@@ -152,6 +157,7 @@ private:
     void paintGlyph(QPainter& p, const QRectF& cell, QChar ch, double shift, double opacity,
                     double blur);
     RGBA liveColour() const;
+    RGBA accent() const;
 
     TimerState m_timer;
     QString m_mm, m_ss, m_label;
@@ -174,6 +180,7 @@ private:
     int m_rippleCount = 0;
 
     mutable std::optional<Readout> m_readout;
+    mutable std::optional<RGBA> m_accent;
     QImage m_bezel;
     QImage m_face;       // the sweep's glow, the status dot and the bars over a clear ground
     QImage m_arc;        // the sweep's arc, a layer of its own

@@ -57,17 +57,20 @@ void RoomImage::setLayout(QSize size, qreal dpr, bool finish) {
     m_finish = finish;
     m_layers = RoomFinish(finish ? size : QSize());
     layBase();
+    measureLevels();
 }
 
 void RoomImage::setPicture(const QImage& picture) {
     m_picture = picture;
     layBase();
+    measureLevels();
 }
 
 void RoomImage::setGlowImage(const QImage& glow) {
     m_glow = glow.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (Tile& tile : m_tiles)
         tile.laid = false;
+    measureLevels();
 }
 
 void RoomImage::layBase() {
@@ -118,9 +121,10 @@ double RoomImage::reach(const Glow& glow) const {
     return glowReach * glowDiameter / 2 * glow.scale + reachMargin;
 }
 
-double RoomImage::levelsPerAlpha() const {
+void RoomImage::measureLevels() {
+    m_levels = 0;
     if (m_glow.isNull())
-        return 0;
+        return;
     // The gradient's strongest pixel, at its centre: how far it moves a channel of the room
     // per unit of opacity.
     const QRgb peak = m_glow.pixel(m_glow.width() / 2, m_glow.height() / 2);
@@ -133,11 +137,11 @@ double RoomImage::levelsPerAlpha() const {
     // Under a picture any channel may be bright; the darkening of a white channel is the most.
     if (!m_picture.isNull())
         most = std::max(most, double(qAlpha(peak)));
-    return most * (m_finish ? finishGain : 1);
+    m_levels = most * (m_finish ? finishGain : 1);
 }
 
 double RoomImage::stepWithin(const Glow& from, const Glow& to, double near, double far) const {
-    const double levels = levelsPerAlpha();
+    const double levels = m_levels;
     auto at = [&](double r) {
         return levels *
                std::abs(to.opacity * falloff(r, to.scale) - from.opacity * falloff(r, from.scale));
@@ -278,19 +282,18 @@ inline uint finishChannel(uint d, uint s, uint sa, uint keep) {
 }
 
 // The second half of composing a row of pixels, over plain arrays: the glow's samples at its
-// opacity over what lies under it, then the finish (when `grain` is given). Returns how many
-// pixels changed.
-#if defined(__GNUC__) && defined(__x86_64__)
-// Eight pixels at a time where the processor can.
-__attribute__((target_clones("avx2", "default")))
-#endif
-int blendRow(QRgb* __restrict out, const QRgb* __restrict glow, const QRgb* __restrict under,
-             const QRgb* __restrict grain, const uint* __restrict keep, uint alpha, int n) {
+// opacity over what lies under it, then, with `Finish`, the grain and vignette. Returns how
+// many pixels changed. The two forms are separate loops, so that the plain one loads nothing of
+// the finish.
+template <bool Finish>
+inline int blendPixels(QRgb* __restrict out, const QRgb* __restrict glow,
+                       const QRgb* __restrict under, const QRgb* __restrict grain,
+                       const uint* __restrict keep, uint alpha, int n) {
     int changed = 0;
     for (int i = 0; i < n; ++i) {
         const QRgb g = byteMul(glow[i], alpha);
         QRgb pixel = g + byteMul(under[i], 255 - (g >> 24));
-        if (grain) {
+        if constexpr (Finish) {
             const uint s = grain[i] & 0xff, sa = grain[i] >> 24, k = keep[i];
             pixel = (finishChannel((pixel >> 16) & 0xff, s, sa, k) << 16) |
                     (finishChannel((pixel >> 8) & 0xff, s, sa, k) << 8) |
@@ -301,6 +304,24 @@ int blendRow(QRgb* __restrict out, const QRgb* __restrict glow, const QRgb* __re
         out[i] = pixel;
     }
     return changed;
+}
+
+// Eight pixels at a time where the processor can.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+int blendRow(QRgb* __restrict out, const QRgb* __restrict glow, const QRgb* __restrict under,
+             uint alpha, int n) {
+    return blendPixels<false>(out, glow, under, nullptr, nullptr, alpha, n);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+int blendFinishedRow(QRgb* __restrict out, const QRgb* __restrict glow,
+                     const QRgb* __restrict under, const QRgb* __restrict grain,
+                     const uint* __restrict keep, uint alpha, int n) {
+    return blendPixels<true>(out, glow, under, grain, keep, alpha, n);
 }
 
 // The glow's samples along a row: its interpolated gradient row read between two columns.
@@ -368,7 +389,8 @@ void RoomImage::compose(const QRect& rect, const Sampling* s) {
                 keep[i] = 255u - shade[column[i]];
             }
         }
-        m_changed +=
-            blendRow(out, glow, under, m_finish ? grain : nullptr, keep, s ? s->alpha : 0, n);
+        const uint alpha = s ? s->alpha : 0;
+        m_changed += m_finish ? blendFinishedRow(out, glow, under, grain, keep, alpha, n)
+                              : blendRow(out, glow, under, alpha, n);
     }
 }

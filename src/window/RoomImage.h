@@ -69,8 +69,9 @@ private:
     void layBase();
     void compose(const QRect& tile, const Sampling* sampling);
     double reach(const Glow& glow) const;
-    // Levels a pixel moves per unit of the glow's alpha.
-    double levelsPerAlpha() const;
+    // Finds how many levels a pixel moves per unit of the glow's alpha, once per change of
+    // the layers rather than for every tile of every update.
+    void measureLevels();
 
     QSize m_size;
     qreal m_dpr = 1;
@@ -86,4 +87,5 @@ private:
     int m_tilesAcross = 0;
     std::vector<Tile> m_tiles;
     qint64 m_changed = 0;
+    double m_levels = 0; // levels a pixel moves per unit of the glow's alpha
 };

@@ -28,7 +28,6 @@
 
 #include <design/FakeTime.h>
 
-#include <QDir>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>

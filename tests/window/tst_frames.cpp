@@ -121,6 +121,12 @@ QImage paintedRoom(QSize size, qreal dpr, bool finish, const QImage& picture, co
     return room;
 }
 
+// The largest difference of any colour channel between two pixels.
+int pixelDifference(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
 // The largest difference of any channel between two pictures of one size.
 int largestDifference(const QImage& a, const QImage& b) {
     int most = 0;
@@ -128,9 +134,7 @@ int largestDifference(const QImage& a, const QImage& b) {
         const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x)
-            most = std::max({most, std::abs(qRed(la[x]) - qRed(lb[x])),
-                             std::abs(qGreen(la[x]) - qGreen(lb[x])),
-                             std::abs(qBlue(la[x]) - qBlue(lb[x]))});
+            most = std::max(most, pixelDifference(la[x], lb[x]));
     }
     return most;
 }
@@ -407,10 +411,7 @@ private Q_SLOTS:
             int onEdge = 0, inGlow = 0, elsewhere = 0;
             for (int y = 0; y < stepped.height(); ++y)
                 for (int x = 0; x < stepped.width(); ++x) {
-                    const QRgb a = stepped.pixel(x, y), b = whole.pixel(x, y);
-                    const int most =
-                        std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                  std::abs(qBlue(a) - qBlue(b))});
+                    const int most = pixelDifference(stepped.pixel(x, y), whole.pixel(x, y));
                     const QPointF v = QPointF((x + 0.5) / dpr, (y + 0.5) / dpr) - c;
                     double turns = std::atan2(v.x(), -v.y()) / (2 * std::numbers::pi);
                     turns += turns < 0 ? 1 : 0;

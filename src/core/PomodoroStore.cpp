@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "Chime.h"
 #include "ModelJson.h"
+#include "SharedTimer.h"
 #include "Time.h"
 #include "Uid.h"
 #include "UserLocation.h"
@@ -67,7 +68,9 @@ PomodoroStore::PomodoroStore(const QString& statePath, QObject* parent)
     restartTicker();
 }
 
-PomodoroStore::~PomodoroStore() = default;
+PomodoroStore::~PomodoroStore() {
+    SharedTimer::instance().cancel(m_ticker);
+}
 
 QString PomodoroStore::supportDir() {
     static const QString dir = [] {
@@ -510,18 +513,17 @@ void PomodoroStore::completePhase() {
 void PomodoroStore::restartTicker() {
     delete m_tickTimer;
     m_tickTimer = nullptr;
+    SharedTimer::instance().cancel(m_ticker);
     if (m_timer.status != TimerStatus::Running)
         return;
-    m_tickTimer = new QTimer(this);
-    m_tickTimer->setTimerType(Qt::PreciseTimer);
     if (m_ticker->watched()) {
-        m_tickTimer->setInterval(tickIntervalMs);
-        connect(m_tickTimer, &QTimer::timeout, this, &PomodoroStore::tick);
-        m_tickTimer->start();
+        scheduleTick();
         return;
     }
     // Unwatched, the tick comes when the countdown's whole seconds next change, or the phase
     // ends: once a second, and never a moment late.
+    m_tickTimer = new QTimer(this);
+    m_tickTimer->setTimerType(Qt::PreciseTimer);
     m_tickTimer->setSingleShot(true);
     connect(m_tickTimer, &QTimer::timeout, this, [this] {
         tick();
@@ -529,6 +531,28 @@ void PomodoroStore::restartTicker() {
             m_tickTimer->start(msToNextSecond());
     });
     m_tickTimer->start(msToNextSecond());
+}
+
+bool PomodoroStore::tickTimerActive() const {
+    return m_tickTimer != nullptr || nextTickAt().has_value();
+}
+
+std::optional<double> PomodoroStore::nextTickAt() const {
+    return SharedTimer::instance().dueAt(m_ticker);
+}
+
+void PomodoroStore::scheduleTick() {
+    // Watched, the tick falls on whole steps of the shared steady clock, where a window's
+    // paced frames fall too, so that both take one wake-up. The next step is at least half a
+    // step away, so a tick made a moment early is not made twice.
+    const double step = tickIntervalMs / 1000.0;
+    const double next = SharedTimer::gridAt(SharedTimer::now() + step / 2, step);
+    SharedTimer::instance().at(m_ticker, this, next, [this] {
+        tick();
+        if (m_timer.status == TimerStatus::Running && m_ticker->watched() &&
+            !SharedTimer::instance().dueAt(m_ticker))
+            scheduleTick();
+    });
 }
 
 int PomodoroStore::msToNextSecond() const {

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Notifier;
 class QTimer;
@@ -120,7 +121,11 @@ public:
     // Posts the phase notifications, and tells the user when the state file cannot be saved
     // or could not be read at start (the latter once, as soon as a notifier is installed).
     void setNotifier(Notifier* notifier);
-    bool tickTimerActive() const { return m_tickTimer != nullptr; }
+    // Whether a tick is on its way: four times a second while a window shows the countdown,
+    // at each change of its whole seconds otherwise.
+    bool tickTimerActive() const;
+    // When the next tick of a watched countdown is due, on the shared timer's clock.
+    std::optional<double> nextTickAt() const;
 
     // The tick interval in ms; tests shorten it.
     static int tickIntervalMs;
@@ -145,6 +150,7 @@ private:
     void tick();
     void completePhase();
     void restartTicker();
+    void scheduleTick();
     int msToNextSecond() const;
     void discardIfEmpty(const std::optional<QString>& noteId);
     void notify(const QString& title, bool enabled);

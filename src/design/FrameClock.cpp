@@ -1,6 +1,7 @@
 #include "FrameClock.h"
 
-#include <QElapsedTimer>
+#include <SharedTimer.h>
+
 #include <QEvent>
 #include <QHash>
 
@@ -8,11 +9,6 @@
 #include <limits>
 
 namespace {
-
-std::function<double()>& timeSource() {
-    static std::function<double()> source;
-    return source;
-}
 
 // A call this close to its moment is made now rather than on a timer of zero.
 constexpr double earlySlack = 0.001;
@@ -27,13 +23,11 @@ QHash<const QWidget*, FrameClock*>& clocks() {
 
 FrameClock::FrameClock(QWidget* window) : QObject(window), m_window(window) {
     clocks().insert(window, this);
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &FrameClock::tick);
     window->installEventFilter(this);
 }
 
 FrameClock::~FrameClock() {
+    SharedTimer::instance().cancel(this);
     const auto it = clocks().constFind(m_window);
     if (it != clocks().cend() && *it == this)
         clocks().erase(it);
@@ -47,22 +41,19 @@ FrameClock* FrameClock::of(QWidget* widget) {
 }
 
 double FrameClock::now() {
-    if (const auto& source = timeSource())
-        return source();
-    static QElapsedTimer steady;
-    if (!steady.isValid())
-        steady.start();
-    return double(steady.nsecsElapsed()) / 1e9;
+    return SharedTimer::now();
 }
 
 void FrameClock::setTimeSource(std::function<double()> seconds) {
-    timeSource() = std::move(seconds);
+    SharedTimer::setTimeSource(std::move(seconds));
 }
 
 double FrameClock::pacedFrameAt(double seconds) {
-    const double step = pacedIntervalMs / 1000.0;
-    // Whole milliseconds of the grid, so that rounding never pushes a frame a whole step on.
-    return std::ceil(seconds / step - 1e-6) * step;
+    return SharedTimer::gridAt(seconds, pacedIntervalMs / 1000.0);
+}
+
+bool FrameClock::isTicking() const {
+    return SharedTimer::instance().dueAt(this).has_value();
 }
 
 void FrameClock::animate(const void* key, QWidget* target, double until) {
@@ -133,18 +124,18 @@ void FrameClock::updateTicking() {
     const bool shown = m_window->isVisible() && !m_window->isMinimized();
     double next = std::numeric_limits<double>::infinity();
     if (shown) {
-        const double t = now();
         if (!m_requests.isEmpty())
-            next = t + frameIntervalMs / 1000.0;
+            next = now() + frameIntervalMs / 1000.0;
         for (const Call& call : std::as_const(m_calls))
             next = std::min(next, call.when);
-        if (std::isfinite(next)) {
-            const int ms = std::max(0, int(std::ceil((next - t) * 1000 - earlySlack * 1000)));
-            // A running frame timer keeps its moment unless something is due sooner.
-            if (!m_timer.isActive() || m_timer.remainingTime() > ms)
-                m_timer.start(ms);
-            return;
-        }
     }
-    m_timer.stop();
+    SharedTimer& timer = SharedTimer::instance();
+    if (!std::isfinite(next)) {
+        timer.cancel(this);
+        return;
+    }
+    // A waiting frame keeps its moment unless something is due sooner.
+    const std::optional<double> waiting = timer.dueAt(this);
+    if (!waiting || *waiting > next)
+        timer.at(this, this, next, [this] { tick(); });
 }

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -12,7 +11,9 @@
 // back at the moment their picture next changes visibly; it wakes only for those, and only while
 // the window is shown and not minimised, so an idle or hidden window costs nothing. Views compute
 // what they draw from now(), so a frame that comes late or a window that was hidden mid-way
-// still shows the right value.
+// still shows the right value. Its wake-ups come from the program's one shared timer, so frames
+// and other timed calls that fall on the same moment (the countdown's tick lies on the paced
+// grid) share a wake-up.
 class FrameClock : public QObject {
     Q_OBJECT
 public:
@@ -26,9 +27,11 @@ public:
     // The clock of the widget's window, created on first use as a child of that window.
     static FrameClock* of(QWidget* widget);
 
-    // Animation time in seconds on a steady clock (not the wall clock: that may jump).
+    // Animation time in seconds on the shared timer's steady clock (not the wall clock: that
+    // may jump).
     static double now();
-    // Replaces the time that now() reads; an empty function restores the steady clock.
+    // Replaces the time that now() reads, for the shared timer too; an empty function restores
+    // the steady clock.
     static void setTimeSource(std::function<double()> seconds);
     // The first frame of the paced grid at or after `seconds`.
     static double pacedFrameAt(double seconds);
@@ -44,7 +47,7 @@ public:
 
     bool hasAnimations() const { return !m_requests.isEmpty() || !m_calls.isEmpty(); }
     // Whether the clock will wake for a frame.
-    bool isTicking() const { return m_timer.isActive(); }
+    bool isTicking() const;
 
     // One frame: repaints every target, makes the calls that are due and closes the requests
     // that have ended.
@@ -72,7 +75,6 @@ private:
         std::function<void()> due;
     };
     QWidget* m_window;
-    QTimer m_timer;
     QHash<const void*, Request> m_requests;
     QHash<const void*, Call> m_calls;
 };

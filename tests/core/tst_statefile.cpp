@@ -5,6 +5,7 @@
 #include <ModelJson.h>
 #include <PomodoroStore.h>
 #include <SaveNotice.h>
+#include <SharedTimer.h>
 #include <Time.h>
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -439,19 +439,20 @@ private Q_SLOTS:
 
     void keepingStatusKeepsTheTickTimer() {
         ManualClock clock;
+        double seconds = 10;
+        SharedTimer::setTimeSource([&] { return seconds; });
         OpenStore store{QString()};
         store.start();
         QVERIFY(store.tickTimerActive());
-        QObject* tickTimer = nullptr;
-        for (QTimer* t : store.findChildren<QTimer*>())
-            if (t->isActive() && t->interval() == PomodoroStore::tickIntervalMs)
-                tickTimer = t;
-        QVERIFY(tickTimer);
-        QPointer<QObject> guard(tickTimer);
+        const std::optional<double> next = store.nextTickAt();
+        QVERIFY(next);
+        // Started over, the tick would come a whole step later.
+        seconds = *next - 0.01;
         store.addFiveMinutes();
-        QVERIFY(guard);
+        QCOMPARE(store.nextTickAt(), next);
         store.pause();
         QVERIFY(!store.tickTimerActive());
+        SharedTimer::setTimeSource({});
     }
 };
 

@@ -1,5 +1,7 @@
 #include <Animated.h>
 #include <FrameClock.h>
+#include <PomodoroStore.h>
+#include <SharedTimer.h>
 #include <Spinner.h>
 #include <Theme.h>
 
@@ -225,6 +227,31 @@ private Q_SLOTS:
         fa->level.animate(1, Animation::linear(1));
         QVERIFY(FrameClock::of(fa)->isTicking());
         QVERIFY(!FrameClock::of(fb)->isTicking());
+    }
+
+    // The countdown's tick falls on the paced grid, so a frame due at that moment takes the
+    // same wake-up instead of one of its own.
+    void tickAndFrameShareAWakeUp() {
+        FakeTime time;
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PomodoroStore store{QString()};
+        store.start();
+        const std::optional<double> tickAt = store.nextTickAt();
+        QVERIFY(tickAt);
+        bool framed = false;
+        FrameClock::of(&window)->at(&framed, &window, FrameClock::pacedFrameAt(*tickAt - 0.01),
+                                    [&] { framed = true; });
+        const int ticks = store.ticker()->tick();
+        const int wakeUps = SharedTimer::instance().wakeUps();
+        time.advance(*tickAt - time.now());
+        SharedTimer::instance().wake();
+        QVERIFY(framed);
+        QCOMPARE(store.ticker()->tick(), ticks + 1);
+        QCOMPARE(SharedTimer::instance().wakeUps(), wakeUps + 1);
+        // The next tick is a whole step on, again on the grid.
+        QVERIFY(std::abs(*store.nextTickAt() - (*tickAt + 0.25)) < 1e-9);
     }
 
     void spinnerTurnsOncePerSecond() {

@@ -230,7 +230,9 @@ def run_program(build, seconds, reduce_motion, docked, rows, extra_env=(), only_
         measure("regular, side panel open", 3)
         key("Escape")
         size(340, 340)
-        measure("compact 340x340", 5)
+        # A new size makes the digits' images anew, each the first time it shows: the seconds
+        # have shown every digit after ten seconds, and the figure is that of steady running.
+        measure("compact 340x340", 11)
         size(220, 64)
         measure("micro 220x64", 5)
         size(1080, 720)

@@ -34,7 +34,7 @@ public:
 
     // Makes the calls that are due now, as the timer does when it wakes.
     void wake();
-    // How many times calls were made.
+    // How many times it woke, or was woken, to make the calls that were due.
     int wakeUps() const { return m_wakeUps; }
 
 private:

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -441,6 +442,7 @@ private Q_SLOTS:
         ManualClock clock;
         double seconds = 10;
         SharedTimer::setTimeSource([&] { return seconds; });
+        const auto restore = qScopeGuard([] { SharedTimer::setTimeSource({}); });
         OpenStore store{QString()};
         store.start();
         QVERIFY(store.tickTimerActive());
@@ -452,7 +454,6 @@ private Q_SLOTS:
         QCOMPARE(store.nextTickAt(), next);
         store.pause();
         QVERIFY(!store.tickTimerActive());
-        SharedTimer::setTimeSource({});
     }
 };
 

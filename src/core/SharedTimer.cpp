@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QList>
 
 #include <algorithm>
 #include <cmath>
@@ -76,24 +75,27 @@ void SharedTimer::wake() {
     makeDue(now());
 }
 
-void SharedTimer::makeDue(double t) {
-    ++m_wakeUps;
-    // Calls may schedule themselves again, so the due ones are taken out first; they are made
-    // in the order of their moments.
+QList<SharedTimer::Call> SharedTimer::takeDue(QHash<const void*, Call>& calls, double t) {
     QList<Call> due;
-    for (auto it = m_calls.begin(); it != m_calls.end();) {
+    for (auto it = calls.begin(); it != calls.end();) {
         if (!it->context) {
-            it = m_calls.erase(it);
+            it = calls.erase(it);
         } else if (it->when <= t + earlySlack) {
             due.append(std::move(*it));
-            it = m_calls.erase(it);
+            it = calls.erase(it);
         } else {
             ++it;
         }
     }
     std::stable_sort(due.begin(), due.end(),
                      [](const Call& a, const Call& b) { return a.when < b.when; });
-    for (const Call& call : std::as_const(due))
+    return due;
+}
+
+void SharedTimer::makeDue(double t) {
+    ++m_wakeUps;
+    const QList<Call> due = takeDue(m_calls, t);
+    for (const Call& call : due)
         if (call.context)
             call.due();
     rearm();

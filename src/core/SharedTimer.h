@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -32,6 +33,17 @@ public:
     // The moment a call under `key` is due, if one waits.
     std::optional<double> dueAt(const void* key) const;
 
+    // A timed call, kept under its key until it is made.
+    struct Call {
+        QPointer<QObject> context;
+        double when;
+        std::function<void()> due;
+    };
+    // Takes out of `calls` those due at `t` (or within a millisecond of it), in the order of
+    // their moments, and drops those whose context has gone. They are taken out before any is
+    // made, as a call may schedule itself again.
+    static QList<Call> takeDue(QHash<const void*, Call>& calls, double t);
+
     // Makes the calls that are due now, as the timer does when it wakes.
     void wake();
     // How many times it woke, or was woken, to make the calls that were due.
@@ -42,11 +54,6 @@ private:
     void rearm();
     void makeDue(double t);
 
-    struct Call {
-        QPointer<QObject> context;
-        double when;
-        std::function<void()> due;
-    };
     QTimer m_timer;
     double m_armedFor = 0; // the moment the waiting timer wakes for
     QHash<const void*, Call> m_calls;

@@ -1,7 +1,5 @@
 #include "FrameClock.h"
 
-#include <SharedTimer.h>
-
 #include <QEvent>
 #include <QHash>
 
@@ -9,9 +7,6 @@
 #include <limits>
 
 namespace {
-
-// A call this close to its moment is made now rather than on a timer of zero.
-constexpr double earlySlack = 0.001;
 
 // Each window's clock, found without searching the window's children on every frame.
 QHash<const QWidget*, FrameClock*>& clocks() {
@@ -64,7 +59,7 @@ void FrameClock::animate(const void* key, QWidget* target, double until) {
 }
 
 void FrameClock::at(const void* key, QObject* context, double when, std::function<void()> due) {
-    m_calls.insert(key, Call{context, when, std::move(due)});
+    m_calls.insert(key, SharedTimer::Call{context, when, std::move(due)});
     updateTicking();
 }
 
@@ -85,19 +80,8 @@ void FrameClock::tick() {
         else
             ++it;
     }
-    // Calls may schedule themselves again, so the due ones are taken out first.
-    QList<Call> due;
-    for (auto it = m_calls.begin(); it != m_calls.end();) {
-        if (!it->context) {
-            it = m_calls.erase(it);
-        } else if (it->when <= t + earlySlack) {
-            due.append(std::move(*it));
-            it = m_calls.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const Call& call : due)
+    const QList<SharedTimer::Call> due = SharedTimer::takeDue(m_calls, t);
+    for (const SharedTimer::Call& call : due)
         if (call.context)
             call.due();
     if (eased)
@@ -126,7 +110,7 @@ void FrameClock::updateTicking() {
     if (shown) {
         if (!m_requests.isEmpty())
             next = now() + frameIntervalMs / 1000.0;
-        for (const Call& call : std::as_const(m_calls))
+        for (const SharedTimer::Call& call : std::as_const(m_calls))
             next = std::min(next, call.when);
     }
     SharedTimer& timer = SharedTimer::instance();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SharedTimer.h>
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -69,12 +71,7 @@ private:
         QPointer<QWidget> target;
         double until;
     };
-    struct Call {
-        QPointer<QObject> context;
-        double when;
-        std::function<void()> due;
-    };
     QWidget* m_window;
     QHash<const void*, Request> m_requests;
-    QHash<const void*, Call> m_calls;
+    QHash<const void*, SharedTimer::Call> m_calls;
 };

@@ -69,12 +69,46 @@ void FrameClock::cancel(const void* key) {
         updateTicking();
 }
 
+void FrameClock::repaint(QWidget* target, const QRegion& area) {
+    if (!target || area.isEmpty())
+        return;
+    if (!m_inFrame) {
+        target->update(area);
+        return;
+    }
+    for (auto& [widget, gathered] : m_gathered)
+        if (widget == target) {
+            gathered += area;
+            return;
+        }
+    m_gathered.emplace_back(target, area);
+}
+
+void FrameClock::paintGathered() {
+    // All but the last are marked; the last one's repaint then paints everything the window
+    // has marked, these and whatever else the frame updated, in one pass.
+    const auto gathered = std::exchange(m_gathered, {});
+    QWidget* last = nullptr;
+    QRegion lastArea;
+    for (const auto& [widget, area] : gathered) {
+        if (!widget)
+            continue;
+        if (last)
+            last->update(lastArea);
+        last = widget;
+        lastArea = area;
+    }
+    if (last)
+        last->repaint(lastArea);
+}
+
 void FrameClock::tick() {
     const double t = now();
     const bool eased = !m_requests.isEmpty();
+    m_inFrame = true;
     for (auto it = m_requests.begin(); it != m_requests.end();) {
         if (it->target)
-            it->target->update();
+            repaint(it->target, it->target->rect());
         if (!it->target || t >= it->until)
             it = m_requests.erase(it);
         else
@@ -86,6 +120,8 @@ void FrameClock::tick() {
             call.due();
     if (eased)
         Q_EMIT frame(t);
+    m_inFrame = false;
+    paintGathered();
     updateTicking();
 }
 

@@ -5,9 +5,12 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 // The frames of one window. Views ask it to repaint them until a given moment, or to call them
 // back at the moment their picture next changes visibly; it wakes only for those, and only while
@@ -46,6 +49,11 @@ public:
     // under the same key replaces the old one; `context` going away drops the call.
     void at(const void* key, QObject* context, double when, std::function<void()> due);
     void cancel(const void* key);
+    // Repaints `area` of `target`, a widget of this window, with the frame. Within a frame the
+    // areas are gathered and painted in one pass as soon as its calls are made, not on a later
+    // round of the event loop: a frame that changes one small widget then wakes the program
+    // once and posts nothing. Outside a frame it is a plain update().
+    void repaint(QWidget* target, const QRegion& area);
 
     bool hasAnimations() const { return !m_requests.isEmpty() || !m_calls.isEmpty(); }
     // Whether the clock will wake for a frame.
@@ -66,6 +74,7 @@ private:
     explicit FrameClock(QWidget* window);
     ~FrameClock() override;
     void updateTicking();
+    void paintGathered();
 
     struct Request {
         QPointer<QWidget> target;
@@ -74,4 +83,6 @@ private:
     QWidget* m_window;
     QHash<const void*, Request> m_requests;
     QHash<const void*, SharedTimer::Call> m_calls;
+    bool m_inFrame = false;
+    std::vector<std::pair<QPointer<QWidget>, QRegion>> m_gathered;
 };

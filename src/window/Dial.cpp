@@ -592,16 +592,18 @@ void Dial::onFrame() {
         m_digitsRow->beneathChanged(region.translated(-m_digitsRow->pos()));
     }
     m_rippling = rippling;
-    // Rectangle by rectangle: a region built up costs more than the few updates it saves.
+    // The readout's changes are painted with the frame, in the same pass as the rest of it.
+    FrameClock* clock = FrameClock::of(this);
     if (!m_digitsDue.isEmpty())
-        m_digitsRow->update(std::exchange(m_digitsDue, {}));
+        clock->repaint(m_digitsRow, std::exchange(m_digitsDue, {}));
     if (m_timer.status == TimerStatus::Running && !m_calm)
-        m_digitsRow->update(r.colonInk.translated(-m_digitsRow->pos()).toAlignedRect());
+        clock->repaint(m_digitsRow, r.colonInk.translated(-m_digitsRow->pos()).toAlignedRect());
     const auto rollCells = [&](const std::vector<RollingDigit>& cells,
                                const std::vector<QRectF>& rects) {
         for (size_t i = 0; i < cells.size() && i < rects.size(); ++i)
             if (!cells[i].old.isNull() && now - cells[i].changedAt < rollDuration + 0.1)
-                m_digitsRow->update(rects[i].translated(-m_digitsRow->pos()).toAlignedRect());
+                clock->repaint(m_digitsRow,
+                               rects[i].translated(-m_digitsRow->pos()).toAlignedRect());
     };
     rollCells(m_mmCells, r.mmCells);
     rollCells(m_ssCells, r.ssCells);

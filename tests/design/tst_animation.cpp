@@ -31,9 +31,13 @@ public:
     using QWidget::QWidget;
     Animated<double> level{0.0, this};
     int paints = 0;
+    QRegion painted; // what the last paint covered
 
 protected:
-    void paintEvent(QPaintEvent*) override { ++paints; }
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        painted = event->region();
+    }
 };
 
 bool near(double a, double b) {
@@ -252,6 +256,40 @@ private Q_SLOTS:
         QCOMPARE(SharedTimer::instance().wakeUps(), wakeUps + 1);
         // The next tick is a whole step on, again on the grid.
         QVERIFY(std::abs(*store.nextTickAt() - (*tickAt + 0.25)) < 1e-9);
+    }
+
+    // What a frame asks to have repainted is painted before the frame returns, in one paint
+    // of each widget however many areas it gave; outside a frame the same request waits for
+    // the event loop, as an update does.
+    void frameRepaintsAtOnce() {
+        FakeTime time;
+        QWidget window;
+        window.resize(200, 100);
+        auto* a = new Fader(&window);
+        auto* b = new Fader(&window);
+        a->setGeometry(0, 0, 80, 80);
+        b->setGeometry(100, 0, 80, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        FrameClock* clock = FrameClock::of(&window);
+        const int paintsA = a->paints, paintsB = b->paints;
+        bool gathered = false;
+        clock->at(a, a, FrameClock::now(), [&] {
+            clock->repaint(a, QRect(0, 0, 10, 10));
+            clock->repaint(a, QRect(40, 40, 10, 10));
+            clock->repaint(b, QRect(0, 0, 10, 10));
+            gathered = a->paints == paintsA && b->paints == paintsB;
+        });
+        clock->tick();
+        QVERIFY(gathered);
+        QCOMPARE(a->paints, paintsA + 1);
+        QCOMPARE(b->paints, paintsB + 1);
+        QCOMPARE(a->painted, QRegion(0, 0, 10, 10) + QRegion(40, 40, 10, 10));
+
+        clock->repaint(a, QRect(0, 0, 10, 10));
+        QCOMPARE(a->paints, paintsA + 1);
+        QTRY_COMPARE(a->paints, paintsA + 2);
     }
 
     void spinnerTurnsOncePerSecond() {

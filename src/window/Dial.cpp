@@ -478,8 +478,13 @@ void Dial::bringFaceUpToDate() {
         }
         if (glowing)
             paintGlow(face);
-        paintStatus(face);
-        paintBars(face);
+        // The small parts only in the bands they reach: outside them their shapes would be
+        // built and clipped away for nothing.
+        const Readout& r = readout();
+        if (band.intersects(r.status.toAlignedRect()))
+            paintStatus(face);
+        if (band.intersects(r.bars.adjusted(-1, -1, 1, 1).toAlignedRect()))
+            paintBars(face);
         paintArc(arc, band);
     }
     m_faceStale = {};
@@ -498,7 +503,13 @@ void Dial::paintLayers(QPainter& p, const QRegion& region) {
             p.drawImage(QPointF(0, 0), m_arc);
             paintHead(p, band);
         }
-        paintLabel(p, band);
+    }
+    // The label lies over everything else, so it is drawn once over all the bands it crosses:
+    // laying its text out costs more than drawing it.
+    const QRegion label = region & readout().status.toAlignedRect();
+    if (!label.isEmpty()) {
+        p.setClipRegion(label);
+        paintLabel(p);
     }
 }
 
@@ -808,9 +819,9 @@ void Dial::paintStatus(QPainter& p) {
 
 // Small text is blended with a gamma that only an opaque target gets, so the label is drawn
 // straight onto what shows it rather than into the face.
-void Dial::paintLabel(QPainter& p, const QRect& band) {
+void Dial::paintLabel(QPainter& p) {
     const Readout& r = readout();
-    if (!(r.digitSize > 0) || !band.intersects(r.status.toAlignedRect()))
+    if (!(r.digitSize > 0))
         return;
     p.setFont(r.labelFont);
     p.setPen(toQColor(Theme::ink3));

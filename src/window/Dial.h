@@ -140,7 +140,7 @@ private:
     void paintHead(QPainter& p, const QRect& band);
     void paintRipples(QPainter& p);
     void paintStatus(QPainter& p);
-    void paintLabel(QPainter& p, const QRect& band);
+    void paintLabel(QPainter& p);
     void paintBars(QPainter& p);
     const QImage& glowImage(double elapsed);
     // Marks part of the face to draw again before it is next shown, and repaints it.

@@ -1,6 +1,7 @@
 // Loaded into the program with LD_PRELOAD by bench_cpu.py: counts the frames (update requests
-// of its windows), the paints and the painted area the program handles, in a small file that
-// the benchmark reads whenever it likes ($LARKSPAN_PAINT_COUNTS). No system call per event.
+// of its windows that paint something), the paints and the painted area the program handles,
+// in a small file that the benchmark reads whenever it likes ($LARKSPAN_PAINT_COUNTS). No
+// system call per event.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEvent>
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -23,12 +25,17 @@ struct Counts {
 };
 
 Counts* counts = nullptr;
+// A window's update request counts as a frame at its first paint: a request that finds
+// nothing left to paint (a frame already painted straight away) is no frame.
+bool requested = false;
 
 bool notify(void** data) {
     auto* receiver = static_cast<QObject*>(data[0]);
     auto* event = static_cast<QEvent*>(data[1]);
     switch (event->type()) {
     case QEvent::Paint: {
+        if (std::exchange(requested, false))
+            ++counts->frames;
         ++counts->paints;
         for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
             counts->area += std::uint64_t(r.width()) * std::uint64_t(r.height());
@@ -36,7 +43,7 @@ bool notify(void** data) {
     }
     case QEvent::UpdateRequest:
         if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow())
-            ++counts->frames;
+            requested = true;
         break;
     case QEvent::Timer:
         ++counts->timers;

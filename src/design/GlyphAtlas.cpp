@@ -88,7 +88,41 @@ const GlyphAtlas::Soft& GlyphAtlas::soft(QChar ch, const QColor& colour, double 
     return *m_soft.insert(key, made);
 }
 
+void GlyphAtlas::drawSoft(QPainter& painter, QPointF corner, QChar ch, const QColor& colour,
+                          double pixelsPerPoint, double blur) {
+    const Soft& soft = this->soft(ch, colour, pixelsPerPoint, blur);
+    const qreal dpr = painter.device()->devicePixelRatioF();
+    const QTransform toDevice = painter.deviceTransform();
+    const QPointF device = toDevice.map(corner);
+    const QPointF whole(std::floor(device.x()), std::floor(device.y()));
+    const QPointF within = device - whole;
+    const StretchedKey key{{ch.unicode(), colour.rgba(), qRound64(pixelsPerPoint * positionSteps),
+                            -1 - qRound64(blur * positionSteps)},
+                           qRound64(within.x() * positionSteps),
+                           qRound64(within.y() * positionSteps)};
+    auto it = m_stretched.find(key);
+    if (it == m_stretched.end()) {
+        // Stretched onto a clear image by the same mapping less whole device pixels: each pixel
+        // takes the filtered value it would take in place, and blending it later at an opacity
+        // gives what blending the filtered value there would.
+        const QSizeF stretched = QSizeF(soft.image.size()) / pixelsPerPoint * dpr;
+        Glyph made;
+        made.image = QImage(int(std::ceil(within.x() + stretched.width())) + 1,
+                            int(std::ceil(within.y() + stretched.height())) + 1,
+                            QImage::Format_ARGB32_Premultiplied);
+        made.image.fill(Qt::transparent);
+        QPainter p(&made.image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(within, stretched), soft.image);
+        p.end();
+        made.image.setDevicePixelRatio(dpr);
+        it = m_stretched.insert(key, made);
+    }
+    painter.drawImage(toDevice.inverted().map(whole), it->image);
+}
+
 void GlyphAtlas::clear() {
     m_glyphs.clear();
     m_soft.clear();
+    m_stretched.clear();
 }

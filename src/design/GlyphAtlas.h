@@ -33,10 +33,16 @@ public:
         QPointF origin;
     };
     const Soft& soft(QChar ch, const QColor& colour, double pixelsPerPoint, double blur);
+    // Draws the soft copy as stretching it over its place with smooth filtering draws it, its
+    // image's corner at `corner`, at the painter's opacity. The stretched copy is made once for
+    // each place within a device pixel, so a glyph that moves by whole device pixels is then
+    // only blended, never filtered again.
+    void drawSoft(QPainter& painter, QPointF corner, QChar ch, const QColor& colour,
+                  double pixelsPerPoint, double blur);
 
     // Forgets every image.
     void clear();
-    qsizetype size() const { return m_glyphs.size() + m_soft.size(); }
+    qsizetype size() const { return m_glyphs.size() + m_soft.size() + m_stretched.size(); }
 
     struct Key {
         char16_t ch;
@@ -54,6 +60,15 @@ private:
     QFont m_font;
     QHash<Key, Glyph> m_glyphs;
     QHash<Key, Soft> m_soft;
+    struct StretchedKey {
+        Key soft;
+        qint64 x, y; // the corner's place within a device pixel, in 256ths
+        bool operator==(const StretchedKey&) const = default;
+    };
+    friend size_t qHash(const StretchedKey& key, size_t seed) {
+        return qHashMulti(seed, key.soft.ch, key.soft.colour, key.soft.x, key.soft.y, key.x, key.y);
+    }
+    QHash<StretchedKey, Glyph> m_stretched;
 };
 
 inline size_t qHash(const GlyphAtlas::Key& key, size_t seed = 0) {

@@ -41,8 +41,9 @@ constexpr double glowStep = 0.0005;
 // blur: sharp below this blur, box-blurred above it.
 constexpr double softScale = 0.5;
 constexpr double blurredFrom = 3.46;
-// So many glyph images at most; a long status fade makes one colon per colour.
-constexpr qsizetype glyphLimit = 160;
+// So many glyph images at most; a long status fade makes one colon per colour, and each cell
+// keeps a stretched soft copy of each character it rolls through, at two blurs.
+constexpr qsizetype glyphLimit = 320;
 
 double barWidth(double b) {
     return std::min(0.048 * b, 22.0);
@@ -922,11 +923,9 @@ void Dial::paintGlyph(QPainter& p, const QRectF& cell, QChar ch, double shift, d
         m_glyphs.draw(p, origin, ch, ink);
     } else {
         // In motion the glyph is drawn soft from a small image, stretched over its place.
-        const GlyphAtlas::Soft& soft =
-            m_glyphs.soft(ch, ink, softScale, blur >= blurredFrom ? 2.5 : 0);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QPointF corner = origin - soft.origin / softScale;
-        p.drawImage(QRectF(corner, QSizeF(soft.image.size()) / softScale), soft.image);
+        const double softBlur = blur >= blurredFrom ? 2.5 : 0;
+        const GlyphAtlas::Soft& soft = m_glyphs.soft(ch, ink, softScale, softBlur);
+        m_glyphs.drawSoft(p, origin - soft.origin / softScale, ch, ink, softScale, softBlur);
     }
     p.restore();
 }

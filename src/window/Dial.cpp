@@ -500,13 +500,20 @@ void Dial::paintLayers(QPainter& p, const QRegion& region) {
             paintRipples(p);
         }
         p.drawImage(QPointF(0, 0), m_face);
-        if (m_showRing) {
+        if (m_showRing)
             p.drawImage(QPointF(0, 0), m_arc);
-            paintHead(p, band);
+    }
+    // The head and then the label lie over everything else, so each is drawn once over all the
+    // bands it crosses: the head's glows are gradients filled whole, and laying the label's
+    // text out costs more than drawing it.
+    if (m_showRing) {
+        const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
+        const QRegion head = region & headRect(e).toAlignedRect();
+        if (!head.isEmpty()) {
+            p.setClipRegion(head);
+            paintHead(p);
         }
     }
-    // The label lies over everything else, so it is drawn once over all the bands it crosses:
-    // laying its text out costs more than drawing it.
     const QRegion label = region & readout().status.toAlignedRect();
     if (!label.isEmpty()) {
         p.setClipRegion(label);
@@ -757,10 +764,10 @@ void Dial::paintArc(QPainter& p, const QRect& band) {
 
 // The head is drawn over the arc rather than into it, straight onto what shows it, so that its
 // glows blend with the arc as they always did.
-void Dial::paintHead(QPainter& p, const QRect& band) {
+void Dial::paintHead(QPainter& p) {
     const double run = std::clamp(m_running.value(), 0.0, 1.0);
     const double e = 1 - remainingFraction(m_timer, nowMs());
-    if (run <= 0.001 || !band.intersects(headRect(std::min(e, 0.9999)).toAlignedRect()))
+    if (run <= 0.001)
         return;
     const RGBA accent = this->accent();
     p.save();

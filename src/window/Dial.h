@@ -137,7 +137,7 @@ private:
     void paintGlow(QPainter& p);
     // The arc, drawn into `band` (the painter's clip).
     void paintArc(QPainter& p, const QRect& band);
-    void paintHead(QPainter& p, const QRect& band);
+    void paintHead(QPainter& p);
     void paintRipples(QPainter& p);
     void paintStatus(QPainter& p);
     void paintLabel(QPainter& p);

@@ -1,22 +1,12 @@
 #include <GlyphAtlas.h>
 #include <Theme.h>
 
+#include <support/ImageDifference.h>
+
 #include <QPainter>
 #include <QTest>
 
 namespace {
-
-// The largest difference of any channel between two pictures of one size.
-int largestDifference(const QImage& a, const QImage& b) {
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                             std::abs(qBlue(p) - qBlue(q))});
-        }
-    return most;
-}
 
 QImage backdrop(qreal dpr) {
     QImage image(QSize(120, 160) * dpr, QImage::Format_RGB32);

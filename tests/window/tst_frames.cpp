@@ -27,6 +27,7 @@
 #include <UserDefaults.h>
 
 #include <design/FakeTime.h>
+#include <support/ImageDifference.h>
 
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -119,24 +120,6 @@ QImage paintedRoom(QSize size, qreal dpr, bool finish, const QImage& picture, co
         p.drawImage(0, 0, shade);
     }
     return room;
-}
-
-// The largest difference of any colour channel between two pixels.
-int pixelDifference(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                     std::abs(qBlue(a) - qBlue(b))});
-}
-
-// The largest difference of any channel between two pictures of one size.
-int largestDifference(const QImage& a, const QImage& b) {
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            most = std::max(most, pixelDifference(la[x], lb[x]));
-    }
-    return most;
 }
 
 QImage gradientPicture() {

@@ -51,10 +51,15 @@ void GlyphAtlas::draw(QPainter& painter, QPointF origin, QChar ch, const QColor&
     painter.drawImage(toDevice.inverted().map(QPointF(it->corner)), it->image);
 }
 
+GlyphAtlas::Key GlyphAtlas::softKey(QChar ch, const QColor& colour, double pixelsPerPoint,
+                                    double blur) {
+    return {ch.unicode(), colour.rgba(), qRound64(pixelsPerPoint * positionSteps),
+            -1 - qRound64(blur * positionSteps)};
+}
+
 const GlyphAtlas::Soft& GlyphAtlas::soft(QChar ch, const QColor& colour, double pixelsPerPoint,
                                          double blur) {
-    const Key key{ch.unicode(), colour.rgba(), qRound64(pixelsPerPoint * positionSteps),
-                  -1 - qRound64(blur * positionSteps)};
+    const Key key = softKey(ch, colour, pixelsPerPoint, blur);
     auto it = m_soft.find(key);
     if (it != m_soft.end())
         return *it;
@@ -88,16 +93,14 @@ const GlyphAtlas::Soft& GlyphAtlas::soft(QChar ch, const QColor& colour, double 
     return *m_soft.insert(key, made);
 }
 
-void GlyphAtlas::drawSoft(QPainter& painter, QPointF corner, QChar ch, const QColor& colour,
+void GlyphAtlas::drawSoft(QPainter& painter, QPointF origin, QChar ch, const QColor& colour,
                           double pixelsPerPoint, double blur) {
-    const Soft& soft = this->soft(ch, colour, pixelsPerPoint, blur);
     const qreal dpr = painter.device()->devicePixelRatioF();
     const QTransform toDevice = painter.deviceTransform();
-    const QPointF device = toDevice.map(corner);
+    const QPointF device = toDevice.map(origin);
     const QPointF whole(std::floor(device.x()), std::floor(device.y()));
     const QPointF within = device - whole;
-    const StretchedKey key{{ch.unicode(), colour.rgba(), qRound64(pixelsPerPoint * positionSteps),
-                            -1 - qRound64(blur * positionSteps)},
+    const StretchedKey key{softKey(ch, colour, pixelsPerPoint, blur),
                            qRound64(within.x() * positionSteps),
                            qRound64(within.y() * positionSteps)};
     auto it = m_stretched.find(key);
@@ -105,20 +108,25 @@ void GlyphAtlas::drawSoft(QPainter& painter, QPointF corner, QChar ch, const QCo
         // Stretched onto a clear image by the same mapping less whole device pixels: each pixel
         // takes the filtered value it would take in place, and blending it later at an opacity
         // gives what blending the filtered value there would.
+        const Soft& soft = this->soft(ch, colour, pixelsPerPoint, blur);
+        const QPointF corner = within - soft.origin / pixelsPerPoint * dpr;
+        const QPointF shift(std::floor(corner.x()), std::floor(corner.y()));
+        const QPointF inside = corner - shift;
         const QSizeF stretched = QSizeF(soft.image.size()) / pixelsPerPoint * dpr;
         Glyph made;
-        made.image = QImage(int(std::ceil(within.x() + stretched.width())) + 1,
-                            int(std::ceil(within.y() + stretched.height())) + 1,
+        made.corner = shift.toPoint();
+        made.image = QImage(int(std::ceil(inside.x() + stretched.width())) + 1,
+                            int(std::ceil(inside.y() + stretched.height())) + 1,
                             QImage::Format_ARGB32_Premultiplied);
         made.image.fill(Qt::transparent);
         QPainter p(&made.image);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(within, stretched), soft.image);
+        p.drawImage(QRectF(inside, stretched), soft.image);
         p.end();
         made.image.setDevicePixelRatio(dpr);
         it = m_stretched.insert(key, made);
     }
-    painter.drawImage(toDevice.inverted().map(whole), it->image);
+    painter.drawImage(toDevice.inverted().map(whole + QPointF(it->corner)), it->image);
 }
 
 void GlyphAtlas::clear() {

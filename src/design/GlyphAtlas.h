@@ -33,11 +33,11 @@ public:
         QPointF origin;
     };
     const Soft& soft(QChar ch, const QColor& colour, double pixelsPerPoint, double blur);
-    // Draws the soft copy as stretching it over its place with smooth filtering draws it, its
-    // image's corner at `corner`, at the painter's opacity. The stretched copy is made once for
-    // each place within a device pixel, so a glyph that moves by whole device pixels is then
-    // only blended, never filtered again.
-    void drawSoft(QPainter& painter, QPointF corner, QChar ch, const QColor& colour,
+    // Draws the soft copy with the left end of its baseline at `origin`, as stretching its image
+    // over its place with smooth filtering draws it, at the painter's opacity. The stretched
+    // copy is made once for each place within a device pixel, so a glyph that moves by whole
+    // device pixels is then only blended, never filtered again.
+    void drawSoft(QPainter& painter, QPointF origin, QChar ch, const QColor& colour,
                   double pixelsPerPoint, double blur);
 
     // Forgets every image.
@@ -52,9 +52,12 @@ public:
     };
 
 private:
+    static Key softKey(QChar ch, const QColor& colour, double pixelsPerPoint, double blur);
+
     struct Glyph {
         QImage image;
-        QPoint corner; // where the image lies, in device pixels
+        QPoint corner; // where the image lies, in device pixels (a stretched soft copy: from
+                       // the device pixel of its origin)
     };
 
     QFont m_font;
@@ -62,7 +65,7 @@ private:
     QHash<Key, Soft> m_soft;
     struct StretchedKey {
         Key soft;
-        qint64 x, y; // the corner's place within a device pixel, in 256ths
+        qint64 x, y; // the origin's place within a device pixel, in 256ths
         bool operator==(const StretchedKey&) const = default;
     };
     friend size_t qHash(const StretchedKey& key, size_t seed) {

@@ -930,9 +930,7 @@ void Dial::paintGlyph(QPainter& p, const QRectF& cell, QChar ch, double shift, d
         m_glyphs.draw(p, origin, ch, ink);
     } else {
         // In motion the glyph is drawn soft from a small image, stretched over its place.
-        const double softBlur = blur >= blurredFrom ? 2.5 : 0;
-        const GlyphAtlas::Soft& soft = m_glyphs.soft(ch, ink, softScale, softBlur);
-        m_glyphs.drawSoft(p, origin - soft.origin / softScale, ch, ink, softScale, softBlur);
+        m_glyphs.drawSoft(p, origin, ch, ink, softScale, blur >= blurredFrom ? 2.5 : 0);
     }
     p.restore();
 }

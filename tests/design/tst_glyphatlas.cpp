@@ -64,7 +64,7 @@ private Q_SLOTS:
                 QPainter p(&cached);
                 p.setClipRect(clip);
                 p.setOpacity(opacity);
-                atlas.drawSoft(p, at, QLatin1Char('7'), ink, scale, blur);
+                atlas.drawSoft(p, at + soft.origin / scale, QLatin1Char('7'), ink, scale, blur);
             }
             QCOMPARE(largestDifference(direct, cached), 0);
         }

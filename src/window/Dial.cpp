@@ -364,6 +364,8 @@ const Dial::Readout& Dial::readout() const {
     r.labelOrigin = QPointF(x + 12, y + (statusH - lm.height()) / 2 + lm.ascent());
     // The dot's glow reaches 7.5 points from its centre; the label's ink may overhang a little.
     r.status = QRectF(x - 6, y - 6, rowW + 12, statusH + 12);
+    // A point to spare for hinting and the glyphs' soft edges.
+    r.labelInk = lm.tightBoundingRect(m_label).translated(r.labelOrigin).adjusted(-1, -1, 1, 1);
     y += statusH + topInset;
 
     // Digits row: each character centred in a cell 0.6 f wide, the colon in one 0.26 f wide.
@@ -514,7 +516,9 @@ void Dial::paintLayers(QPainter& p, const QRegion& region) {
             paintHead(p);
         }
     }
-    const QRegion label = region & readout().status.toAlignedRect();
+    // Laying the label out costs more than drawing it, so not where none of its ink falls (the
+    // digits row's copy of what lies beneath it reaches into the status row's margin).
+    const QRegion label = region & readout().labelInk.toAlignedRect();
     if (!label.isEmpty()) {
         p.setClipRegion(label);
         paintLabel(p);

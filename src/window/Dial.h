@@ -84,6 +84,11 @@ public:
     // Where the colon's dots lie: all that its pulse changes.
     QRectF colonDotsRect() const { return readout().colonInk; }
     QRectF statusRect() const { return readout().status; }
+    // The status label: its font, where its baseline starts, and where its glyphs may leave
+    // ink (it is drawn nowhere else).
+    QFont labelFont() const { return readout().labelFont; }
+    QPointF labelOrigin() const { return readout().labelOrigin; }
+    QRectF labelInkRect() const { return readout().labelInk; }
     // Where the sweep's head lies, with room for its glow, at `elapsed` of the phase.
     QRectF headRect(double elapsed) const;
     DigitsRow* digitsRow() const { return m_digitsRow; }
@@ -110,6 +115,7 @@ private:
         QFont labelFont, digitFont;
         QRectF status;
         QPointF dot, labelOrigin;
+        QRectF labelInk; // where the label's glyphs may leave ink
         QRectF digitsRow;
         std::vector<QRectF> mmCells, ssCells;
         QRectF colon;

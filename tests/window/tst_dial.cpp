@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void digitSize();
     void digitsRollUnlessCalm();
     void hugeCycleDrawsWhatFits();
+    void labelInkStaysInItsRect_data();
+    void labelInkStaysInItsRect();
     void screenshots();
 };
 
@@ -156,6 +159,55 @@ void TestDial::digitSize() {
     QFETCH(QString, mm);
     QFETCH(double, expected);
     QVERIFY(std::abs(Dial::digitSize(size, scale, mm) - expected) < 1e-9);
+}
+
+// The label is drawn only where its ink may fall, so no glyph of any label may reach beyond that
+// rectangle, at any size or pixel ratio: a cut descender or hinted edge would show at once.
+void TestDial::labelInkStaysInItsRect_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("descends"); // whether a glyph reaches below the baseline
+    for (const char* label : {"Focus", "Break", "Paused"})
+        QTest::newRow(label) << QString::fromLatin1(label) << false;
+    for (const char* label : {"Long break", "Ready to focus", "Time for a break"})
+        QTest::newRow(label) << QString::fromLatin1(label) << true;
+}
+
+void TestDial::labelInkStaysInItsRect() {
+    QFETCH(QString, label);
+    QFETCH(bool, descends);
+    for (const double size : {220.0, 302.4, 340.0, 380.0, 640.0})
+        for (const double dpr : {1.0, 1.5, 2.0}) {
+            const Dial dial(state(TimerStatus::Running, 1000, 1000), "25", "00", label, true,
+                            DialCycle{4, 1}, size);
+            QImage ink(QSize(int(std::ceil(size * dpr)), int(std::ceil(size * dpr))),
+                       QImage::Format_ARGB32_Premultiplied);
+            ink.setDevicePixelRatio(dpr);
+            ink.fill(Qt::transparent);
+            QPainter p(&ink);
+            p.setFont(dial.labelFont());
+            p.setPen(Qt::white);
+            p.drawText(dial.labelOrigin(), label);
+            p.end();
+            const QRect allowed = dial.labelInkRect().toAlignedRect();
+            int inked = 0;
+            for (int y = 0; y < ink.height(); ++y)
+                for (int x = 0; x < ink.width(); ++x)
+                    if (qAlpha(ink.pixel(x, y)) > 0) {
+                        ++inked;
+                        const QRectF pixel(x / dpr, y / dpr, 1 / dpr, 1 / dpr);
+                        QVERIFY2(QRectF(allowed).contains(pixel),
+                                 qPrintable(QStringLiteral("size %1, ratio %2: ink at %3, %4")
+                                                .arg(size)
+                                                .arg(dpr)
+                                                .arg(x)
+                                                .arg(y)));
+                    }
+            QVERIFY(inked > 0);
+            // Without descenders, clear of the digits row, whose copy of what lies beneath would
+            // otherwise lay the label out again on every breath of the glow.
+            if (!descends)
+                QVERIFY(!dial.labelInkRect().intersects(dial.digitsRect()));
+        }
 }
 
 void TestDial::digitsRollUnlessCalm() {

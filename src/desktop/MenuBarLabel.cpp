@@ -1,5 +1,6 @@
 #include "MenuBarLabel.h"
 
+#include "MenuBarIcon.h"
 #include "MenuBarPill.h"
 #include "SessionAlert.h"
 
@@ -10,7 +11,6 @@
 
 #include <QHash>
 #include <QPainter>
-#include <QPixmap>
 
 namespace {
 
@@ -116,10 +116,7 @@ void MenuBarLabel::refresh() {
     if (next == m_model)
         return;
     m_model = next;
-    QIcon icon;
-    for (int side : {22, 64})
-        icon.addPixmap(QPixmap::fromImage(render(m_model, side)));
-    m_icon = icon;
+    m_icon = QIcon(new MenuBarIcon(m_model));
     ++m_renders;
     Q_EMIT changed();
 }

@@ -37,11 +37,12 @@ public:
     static QImage render(const Model& model, int side);
 
     const Model& current() const { return m_model; }
-    // The current picture in the two sizes trays ask for, 22 and 64 pixels.
+    // The current picture, drawn at whatever size a tray asks for; a StatusNotifierItem host
+    // is offered 22 and 64 pixels.
     QIcon icon() const { return m_icon; }
     // The exact text shown (or the program's name while idle).
     QString toolTip() const;
-    // How many times the icon was drawn.
+    // How many new pictures the icon took.
     int renders() const { return m_renders; }
     // The colour the tray draws its own text in; the symbol and focus time follow it.
     void setInk(RGBA ink);

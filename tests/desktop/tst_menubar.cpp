@@ -2,6 +2,7 @@
 
 #include <MacPrefs.h>
 #include <MenuBarContent.h>
+#include <MenuBarIcon.h>
 #include <MenuBarItem.h>
 #include <MenuBarLabel.h>
 #include <MenuBarPill.h>
@@ -116,6 +117,40 @@ private Q_SLOTS:
             p.end();
             QVERIFY(strip.save(QStringLiteral("screenshots/%1.png").arg(QLatin1String(name))));
         }
+    }
+
+    // A tray paints the icon into its slot: the picture is drawn at the slot's size in device
+    // pixels, not scaled from another size, and centred in a slot that is not square.
+    void iconIsDrawnAtTheSizeAsked_data() {
+        QTest::addColumn<QSize>("slot");
+        QTest::addColumn<double>("dpr");
+        QTest::newRow("22") << QSize(22, 22) << 1.0;
+        QTest::newRow("24") << QSize(24, 24) << 1.0;
+        QTest::newRow("24 at 2") << QSize(24, 24) << 2.0;
+        QTest::newRow("wide") << QSize(40, 24) << 1.0;
+    }
+    void iconIsDrawnAtTheSizeAsked() {
+        QFETCH(QSize, slot);
+        QFETCH(double, dpr);
+        MenuBarLabel::Model model;
+        model.kind = Kind::Text;
+        model.text = QStringLiteral("12:34");
+        const QIcon icon(new MenuBarIcon(model));
+        QImage painted(slot * dpr, QImage::Format_ARGB32_Premultiplied);
+        painted.setDevicePixelRatio(dpr);
+        painted.fill(Qt::transparent);
+        QPainter p(&painted);
+        icon.paint(&p, QRect(QPoint(), slot));
+        p.end();
+        const int side = int(std::min(slot.width(), slot.height()) * dpr);
+        QImage expected = MenuBarLabel::render(model, side);
+        expected.setDevicePixelRatio(dpr);
+        const int left = int((slot.width() - std::min(slot.width(), slot.height())) / 2 * dpr);
+        QCOMPARE(painted.copy(left, 0, side, side), expected);
+        // Hosts that are sent pictures get them in the sizes they are offered.
+        for (const QSize& size : icon.availableSizes())
+            QCOMPARE(icon.pixmap(size, 1.0).toImage().convertToFormat(expected.format()),
+                     MenuBarLabel::render(model, size.width()));
     }
 
     void labelDrawsOnlyWhenItsPictureChanges() {

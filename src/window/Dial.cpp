@@ -516,8 +516,8 @@ void Dial::paintLayers(QPainter& p, const QRegion& region) {
             paintHead(p);
         }
     }
-    // Laying the label out costs more than drawing it, so not where none of its ink falls (the
-    // digits row's copy of what lies beneath it reaches into the status row's margin).
+    // Only where its ink can fall: the digits row's copy of what lies beneath it reaches into
+    // the status row's margin, where none does.
     const QRegion label = region & readout().labelInk.toAlignedRect();
     if (!label.isEmpty()) {
         p.setClipRegion(label);

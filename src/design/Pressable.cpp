@@ -31,6 +31,7 @@ void Pressable::setAccessibleOn(bool on) {
         changed.checked = true;
     QAccessibleStateChangeEvent event(this, changed);
     QAccessible::updateAccessibility(&event);
+    Q_EMIT accessibleOnChanged(on);
 }
 
 void Pressable::click() {

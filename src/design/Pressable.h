@@ -14,7 +14,7 @@
 // subclasses draw their whole look from them (eased through hoverLevel() and pressLevel()).
 // A disabled control never reports hover and runs nothing; no control takes keyboard focus.
 // Assistive technology sees a button with a press action, unless a subclass says it is a
-// switch or a tab.
+// switch, one choice of a group (a radio button) or a tab.
 class Pressable : public QWidget {
     Q_OBJECT
 public:
@@ -36,17 +36,23 @@ public:
     double hoverLevel() const { return m_hoverLevel.value(); }
     double pressLevel() const { return m_pressLevel.value(); }
 
-    // QAccessible::Button, QAccessible::CheckBox (a switch) or QAccessible::PageTab.
+    // QAccessible::Button, QAccessible::CheckBox (a switch), QAccessible::RadioButton (one
+    // choice of a group) or QAccessible::PageTab.
     QAccessible::Role accessibleRole() const { return m_accessibleRole; }
-    // Whether a switch is on or a tab selected.
+    // Whether a switch is on, a choice chosen or a tab selected.
     bool accessibleOn() const { return m_accessibleOn; }
+
+Q_SIGNALS:
+    // The switch turned, the choice was made or given up, the tab was selected or left.
+    void accessibleOnChanged(bool on);
 
 protected:
     // How changes of hovered and pressed ease; an Animation without duration jumps.
     void setHoverAnimation(const Animation& animation) { m_hoverAnimation = animation; }
     void setPressAnimation(const Animation& animation) { m_pressAnimation = animation; }
     void setAccessibleRole(QAccessible::Role role) { m_accessibleRole = role; }
-    // Tells assistive technology that the switch turned or the tab was selected.
+    // Tells assistive technology that the switch turned, the choice changed or the tab was
+    // selected.
     void setAccessibleOn(bool on);
     // Told after hovered or pressed changed, for subclasses with more to update.
     virtual void stateChanged() {}

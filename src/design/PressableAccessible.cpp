@@ -23,6 +23,7 @@ QAccessible::State PressableAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
     switch (role()) {
     case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
         state.checkable = true;
         state.checked = control()->accessibleOn();
         break;
@@ -45,7 +46,8 @@ QString PressableAccessible::text(QAccessible::Text t) const {
 QStringList PressableAccessible::actionNames() const {
     if (!control()->isEnabled())
         return {};
-    return {role() == QAccessible::CheckBox ? toggleAction() : pressAction()};
+    const bool toggles = role() == QAccessible::CheckBox || role() == QAccessible::RadioButton;
+    return {toggles ? toggleAction() : pressAction()};
 }
 
 void PressableAccessible::doAction(const QString& actionName) {

@@ -3,6 +3,8 @@
 #include "ChoiceButton.h"
 #include "InsetWell.h"
 
+#include <AccessibleRole.h>
+#include <ChoiceGroup.h>
 #include <PanelAct.h>
 #include <Theme.h>
 
@@ -57,6 +59,10 @@ AlertRow::AlertRow(const QString& value, std::function<void(const QString&)> onC
         m_segments.append(segment);
     }
     row->addWidget(well);
+    AccessibleRole::set(well, QAccessible::Grouping);
+    well->setAccessibleName(QStringLiteral("Session end alert"));
+    new ChoiceGroup({m_segments.cbegin(), m_segments.cend()}, int(m_segments.size()),
+                    ChoiceGroup::Arrows::choose, this);
     m_value = value;
     showValue();
 }

@@ -15,6 +15,7 @@ ChoiceButton::ChoiceButton(const QString& text, const Look& look, std::function<
                            QWidget* parent)
     : Pressable(std::move(action), parent), m_text(text), m_look(look) {
     setAccessibleName(text);
+    setAccessibleRole(QAccessible::RadioButton);
     updateSize();
 }
 
@@ -22,6 +23,7 @@ void ChoiceButton::setSelected(bool selected) {
     if (selected == m_selected)
         return;
     m_selected = selected;
+    setAccessibleOn(selected);
     updateSize();
     update();
 }

@@ -2,6 +2,8 @@
 
 #include "ChoiceButton.h"
 
+#include <AccessibleRole.h>
+#include <ChoiceGroup.h>
 #include <Theme.h>
 #include <Tip.h>
 
@@ -68,6 +70,11 @@ DockModePicker::DockModePicker(const QString& selection,
         }
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    AccessibleRole::set(this, QAccessible::Grouping);
+    setAccessibleName(QStringLiteral("Docking"));
+    // Choosing a cell docks the window at once: the arrows only move between the cells, and
+    // Space or Return docks where the focus stands.
+    new ChoiceGroup({m_cells.cbegin(), m_cells.cend()}, 3, ChoiceGroup::Arrows::focus, this);
 }
 
 void DockModePicker::setSelection(const QString& selection) {

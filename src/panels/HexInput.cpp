@@ -3,6 +3,7 @@
 #include "FieldBox.h"
 #include "PresetSwatch.h"
 
+#include <ChoiceGroup.h>
 #include <PanelText.h>
 #include <RGBAColor.h>
 #include <Theme.h>
@@ -72,6 +73,8 @@ HexInput::HexInput(const QString& label, const QString& value, const QList<Prese
         m_swatches.append(swatch);
     }
     row->addLayout(swatches);
+    new ChoiceGroup({m_swatches.cbegin(), m_swatches.cend()}, int(m_swatches.size()),
+                    ChoiceGroup::Arrows::choose, this);
 
     m_box = new FieldBox(
         7,

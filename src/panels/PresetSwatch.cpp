@@ -15,12 +15,16 @@ PresetSwatch::PresetSwatch(const Preset& preset, bool selected, std::function<vo
     setPressAnimation(Theme::ease(0.2));
     setFixedSize(27, 27);
     Tip::install(this, preset.name, false, Qt::AlignHCenter);
+    // One colour of a set, of which one is in use.
+    setAccessibleRole(QAccessible::RadioButton);
+    setAccessibleOn(selected);
 }
 
 void PresetSwatch::setSelected(bool selected) {
     if (selected == m_selected)
         return;
     m_selected = selected;
+    setAccessibleOn(selected);
     m_selection.animate(selected ? 1.0 : 0.0, Theme::ease(0.3));
 }
 

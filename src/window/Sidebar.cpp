@@ -7,7 +7,9 @@
 #include "TabButton.h"
 #include "WidgetOpacity.h"
 
+#include <AccessibleRole.h>
 #include <Account.h>
+#include <ChoiceGroup.h>
 #include <PanelButton.h>
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
@@ -179,15 +181,22 @@ void Sidebar::buildTabRow(QVBoxLayout* column) {
     // The tabs start 9 points early so that the first icon lines up with the panels' inset.
     layout->setContentsMargins(32 - 9, 20, 22, 12);
     layout->setSpacing(8);
-    auto* tabs = new QHBoxLayout;
+    // The tabs sit in a list of their own, as assistive technology expects page tabs to.
+    auto* tabList = new QWidget(row);
+    AccessibleRole::set(tabList, QAccessible::PageTabList);
+    tabList->setAccessibleName(QStringLiteral("Panels"));
+    auto* tabs = new QHBoxLayout(tabList);
+    tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(2);
     for (PanelView tab : PanelViews::tabs) {
         auto* button = new TabButton(
-            tab, tab == m_shell.view(), [this, tab] { m_shell.open(tab); }, row);
+            tab, tab == m_shell.view(), [this, tab] { m_shell.open(tab); }, tabList);
         tabs->addWidget(button, 0, Qt::AlignVCenter);
         m_tabs.append(button);
     }
-    layout->addLayout(tabs);
+    new ChoiceGroup({m_tabs.cbegin(), m_tabs.cend()}, int(m_tabs.size()),
+                    ChoiceGroup::Arrows::choose, tabList);
+    layout->addWidget(tabList, 0, Qt::AlignVCenter);
     layout->addStretch(1);
     // The host draws its pin button over this slot.
     layout->addSpacing(32);

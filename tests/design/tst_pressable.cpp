@@ -1,6 +1,7 @@
 #include "FakeTime.h"
 #include "Hover.h"
 
+#include <ChoiceGroup.h>
 #include <MenuState.h>
 #include <PanelAct.h>
 #include <PanelButton.h>
@@ -26,6 +27,17 @@ namespace {
 using Probe = Pressable;
 
 } // namespace
+
+// One choice of a group, chosen or not as the test says.
+class Choice : public Pressable {
+public:
+    Choice(const QString& name, QWidget* parent) : Pressable({}, parent) {
+        setAccessibleName(name);
+        setAccessibleRole(QAccessible::RadioButton);
+        setFixedSize(20, 20);
+    }
+    void choose(bool on) { setAccessibleOn(on); }
+};
 
 class PressableTest : public QObject {
     Q_OBJECT
@@ -326,6 +338,87 @@ private Q_SLOTS:
         QVERIFY(actions->actionNames().isEmpty());
         actions->doAction(action);
         QCOMPARE(runs, 1);
+    }
+
+    // Where an arrow key moves in a group of choices laid out in rows.
+    void choiceTargets_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("target");
+        QTest::newRow("row: right") << 0 << 4 << 4 << int(Qt::Key_Right) << 1;
+        QTest::newRow("row: down is next") << 1 << 4 << 4 << int(Qt::Key_Down) << 2;
+        QTest::newRow("row: up is previous") << 1 << 4 << 4 << int(Qt::Key_Up) << 0;
+        QTest::newRow("row: right wraps") << 3 << 4 << 4 << int(Qt::Key_Right) << 0;
+        QTest::newRow("row: left wraps") << 0 << 4 << 4 << int(Qt::Key_Left) << 3;
+        QTest::newRow("column: down") << 0 << 3 << 1 << int(Qt::Key_Down) << 1;
+        QTest::newRow("other key") << 0 << 4 << 4 << int(Qt::Key_Space) << -1;
+        QTest::newRow("grid: right") << 4 << 9 << 3 << int(Qt::Key_Right) << 5;
+        QTest::newRow("grid: left") << 4 << 9 << 3 << int(Qt::Key_Left) << 3;
+        QTest::newRow("grid: up") << 4 << 9 << 3 << int(Qt::Key_Up) << 1;
+        QTest::newRow("grid: down") << 4 << 9 << 3 << int(Qt::Key_Down) << 7;
+        QTest::newRow("grid: right edge stops") << 5 << 9 << 3 << int(Qt::Key_Right) << -1;
+        QTest::newRow("grid: left edge stops") << 3 << 9 << 3 << int(Qt::Key_Left) << -1;
+        QTest::newRow("grid: top stops") << 1 << 9 << 3 << int(Qt::Key_Up) << -1;
+        QTest::newRow("grid: bottom stops") << 7 << 9 << 3 << int(Qt::Key_Down) << -1;
+        QTest::newRow("short last row: no cell below") << 2 << 5 << 3 << int(Qt::Key_Down) << -1;
+        QTest::newRow("short last row: cell below") << 1 << 5 << 3 << int(Qt::Key_Down) << 4;
+        QTest::newRow("outside the group") << 4 << 4 << 4 << int(Qt::Key_Right) << -1;
+    }
+    void choiceTargets() {
+        QFETCH(int, index);
+        QFETCH(int, count);
+        QFETCH(int, columns);
+        QFETCH(int, key);
+        QTEST(ChoiceGroup::target(index, count, columns, key), "target");
+    }
+
+    // A group of choices: each is a radio button that says whether it is the chosen one,
+    // Tab stops only on the chosen one, and the arrows choose the neighbour.
+    void choiceGroup() {
+        QWidget window;
+        QList<Choice*> choices;
+        int chosen = 0;
+        for (int i = 0; i < 3; ++i) {
+            auto* choice = new Choice(QStringLiteral("Choice %1").arg(i), &window);
+            choice->setAction([&choices, &chosen, i] {
+                chosen = i;
+                for (int j = 0; j < choices.size(); ++j)
+                    choices[j]->choose(j == i);
+            });
+            choices.append(choice);
+        }
+        choices[0]->choose(true);
+        new ChoiceGroup({choices.cbegin(), choices.cend()}, 3, ChoiceGroup::Arrows::choose,
+                        &window);
+        auto stops = [&] {
+            QList<bool> out;
+            for (Choice* choice : choices)
+                out << (choice->focusPolicy() == Qt::TabFocus);
+            return out;
+        };
+        QAccessibleInterface* second = QAccessible::queryAccessibleInterface(choices[1]);
+        QCOMPARE(second->role(), QAccessible::RadioButton);
+        QVERIFY(second->state().checkable);
+        QVERIFY(!second->state().checked);
+        QCOMPARE(second->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::toggleAction()});
+        QCOMPARE(stops(), (QList<bool>{true, false, false}));
+
+        choices[0]->setFocus();
+        QTest::keyClick(choices[0], Qt::Key_Right);
+        QCOMPARE(window.focusWidget(), choices[1]);
+        QCOMPARE(chosen, 1);
+        QVERIFY(second->state().checked);
+        QCOMPARE(stops(), (QList<bool>{false, true, false}));
+        QTest::keyClick(choices[1], Qt::Key_Left);
+        QTest::keyClick(choices[0], Qt::Key_Left);
+        QCOMPARE(window.focusWidget(), choices[2]);
+        QCOMPARE(chosen, 2);
+        // With a modifier the key is not the group's.
+        QTest::keyClick(choices[2], Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(chosen, 2);
     }
 
     void switchReportsItsState() {

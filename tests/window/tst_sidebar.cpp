@@ -318,6 +318,39 @@ private Q_SLOTS:
         QCOMPARE(onTabs(), (QList<bool>{false, true, false}));
     }
 
+    // The tabs are page tabs in a tab list; the arrows move along them and open each panel,
+    // and Tab stops only on the selected one.
+    void tabsAreAPageTabList() {
+        FakeTime time;
+        Session session(*store);
+        Sidebar sidebar(*store, *session.account, *shell, QString(), false, true, 0);
+        sidebar.show();
+        QAccessibleInterface* list =
+            QAccessible::queryAccessibleInterface(sidebar.tabs()[0])->parent();
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::PageTabList);
+        QCOMPARE(list->childCount(), 3);
+        auto stops = [&] {
+            QList<bool> out;
+            for (TabButton* tab : sidebar.tabs())
+                out << (tab->focusPolicy() == Qt::TabFocus);
+            return out;
+        };
+        QCOMPARE(stops(), (QList<bool>{true, false, false}));
+        sidebar.tabs()[0]->setFocus();
+        QTest::keyClick(sidebar.tabs()[0], Qt::Key_Right);
+        QCOMPARE(sidebar.focusWidget(), sidebar.tabs()[1]);
+        QCOMPARE(shell->view(), PanelView::stats);
+        QCOMPARE(stops(), (QList<bool>{false, true, false}));
+        QTest::keyClick(sidebar.tabs()[1], Qt::Key_Left);
+        QTest::keyClick(sidebar.tabs()[0], Qt::Key_Left);
+        QCOMPARE(sidebar.focusWidget(), sidebar.tabs()[2]);
+        QCOMPARE(shell->view(), PanelView::settings);
+        // With no tab selected (the account panel), Tab stops on the first.
+        shell->setView(PanelView::account);
+        QCOMPARE(stops(), (QList<bool>{true, false, false}));
+    }
+
     void panelsSurviveStoreChanges() {
         FakeTime time;
         Session session(*store);

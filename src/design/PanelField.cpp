@@ -80,8 +80,7 @@ PanelField::PanelField(Fields fields, QWidget* parent)
     palette.setColor(QPalette::PlaceholderText, toQColor(Theme::inkFaint));
     m_edit->setPalette(palette);
     m_edit->installEventFilter(this);
-    m_edit->setAccessibleName(m_fields.placeholder);
-    setAccessibleName(m_fields.placeholder);
+    setPlaceholder(m_fields.placeholder);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(11, 0, 11, 0);
@@ -90,7 +89,12 @@ PanelField::PanelField(Fields fields, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusProxy(m_edit);
 
-    connect(m_edit, &QLineEdit::textEdited, this, &PanelField::textChanged);
+    // textEdited would miss text that assistive technology sets through the editor's
+    // interface (a setText underneath); every change but the caller's own is the user's.
+    connect(m_edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_settingText)
+            Q_EMIT textChanged(text);
+    });
     connect(m_edit, &QLineEdit::returnPressed, this, [this] {
         if (!m_fields.onSubmit)
             return;
@@ -108,8 +112,19 @@ QString PanelField::text() const {
 }
 
 void PanelField::setText(const QString& text) {
-    if (text != m_edit->text())
-        m_edit->setText(text);
+    if (text == m_edit->text())
+        return;
+    m_settingText = true;
+    m_edit->setText(text);
+    m_settingText = false;
+}
+
+void PanelField::setPlaceholder(const QString& placeholder) {
+    m_fields.placeholder = placeholder;
+    m_edit->setPlaceholderText(placeholder);
+    // The editor is what a screen reader lands on; the frame around it carries the name too.
+    m_edit->setAccessibleName(placeholder);
+    setAccessibleName(placeholder);
 }
 
 QSize PanelField::sizeHint() const {

@@ -9,7 +9,9 @@
 class QLineEdit;
 
 // The single-line text field of the panels (a password field when `secure`). The caller owns
-// the text: it sets it with setText and hears edits through textChanged. Return runs onSubmit.
+// the text: it sets it with setText and hears every other change through textChanged, once:
+// typing, pasting, undo, and text that assistive technology puts in. Return runs onSubmit.
+// The placeholder is also the field's accessible name.
 class PanelField : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +29,9 @@ public:
     void setOnSubmit(std::function<void()> onSubmit) { m_fields.onSubmit = std::move(onSubmit); }
 
     QString text() const;
+    // Not reported through textChanged.
     void setText(const QString& text);
+    void setPlaceholder(const QString& placeholder);
     QLineEdit* lineEdit() const { return m_edit; }
 
     bool isFocused() const { return m_focused; }
@@ -49,6 +53,7 @@ private:
 
     Fields m_fields;
     QLineEdit* m_edit;
+    bool m_settingText = false;
     bool m_focused = false;
     bool m_hovering = false;
     Animated<double> m_focusLevel{0.0, this};

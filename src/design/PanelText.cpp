@@ -1,5 +1,6 @@
 #include "PanelText.h"
 
+#include "AccessibleRole.h"
 #include "RGBAColor.h"
 
 #include <QFontMetricsF>
@@ -13,6 +14,8 @@ PanelText::PanelText(const QString& text, const QFont& font, const RGBA& colour,
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // Painted, so a screen reader learns of it only as a label with its text for a name.
+    AccessibleRole::set(this, QAccessible::StaticText);
     setAccessibleName(text);
 }
 

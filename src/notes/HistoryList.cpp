@@ -493,9 +493,10 @@ void HistoryList::refreshOpenPart() {
     }
 
     m_searchBox->setVisible(HistoryModel::showsSearch(entries, m_query));
-    m_search->lineEdit()->setPlaceholderText(m_showDone ? QStringLiteral("Search completed")
-                                                        : QStringLiteral("Search notes"));
-    m_search->setAccessibleName(m_search->lineEdit()->placeholderText());
+    m_search->setPlaceholder(m_showDone ? QStringLiteral("Search completed")
+                                        : QStringLiteral("Search notes"));
+    m_rows->setAccessibleName(m_showDone ? QStringLiteral("Completed priorities")
+                                         : QStringLiteral("Previous notes"));
     const HistoryModel::EmptyText empty = HistoryModel::emptyText(m_showDone, m_query);
     m_empty->titleText()->setText(empty.title);
     m_empty->detailText()->setText(empty.detail);

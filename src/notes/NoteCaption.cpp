@@ -1,5 +1,6 @@
 #include "NoteCaption.h"
 
+#include <AccessibleRole.h>
 #include <Accent.h>
 #include <RGBAColor.h>
 #include <Theme.h>
@@ -19,6 +20,7 @@ QFont captionFont() {
 NoteCaption::NoteCaption(const QString& text, QWidget* parent) : QWidget(parent), m_text(text) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    AccessibleRole::set(this, QAccessible::StaticText);
     setAccessibleName(text);
 }
 

@@ -3,6 +3,7 @@
 #include "MarkdownTextView.h"
 #include "NoteBox.h"
 #include "NoteCaption.h"
+#include "NoteTextView.h"
 
 #include <Accent.h>
 
@@ -39,6 +40,8 @@ NoteEditor::NoteEditor(const Fields& fields, QWidget* actions, QWidget* parent)
     column->addWidget(m_actionsRow);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusProxy(m_textView);
+    // The caption is the text's name: a screen reader landing in the text says what it is for.
+    m_textView->textView()->setAccessibleName(fields.label);
 
     setActions(actions);
     m_actionsRow->setVisible(m_showActions);
@@ -57,6 +60,7 @@ void NoteEditor::textChanged(const QString& text) {
 
 void NoteEditor::setLabel(const QString& label) {
     m_caption->setText(label);
+    m_textView->textView()->setAccessibleName(label);
 }
 
 void NoteEditor::setText(const QString& text) {

@@ -49,6 +49,7 @@ PriorityRow::PriorityRow(const QString& key, const PriorityTask& task, Actions a
                 m_actions.onCheck(m_task.id);
         },
         this);
+    nameCheckbox();
     PanelAct::Fields options;
     options.icon = Lucide::moreHorizontal;
     options.name = QStringLiteral("Options");
@@ -66,6 +67,11 @@ PriorityRow::PriorityRow(const QString& key, const PriorityTask& task, Actions a
 }
 
 PriorityRow::~PriorityRow() = default;
+
+void PriorityRow::nameCheckbox() {
+    // Every row has one: the tooltip says "Complete", the name says what it completes.
+    m_checkbox->setAccessibleName(QStringLiteral("Complete: ") + m_task.title);
+}
 
 QList<PanelMenuItem> PriorityRow::menuItems() const {
     // The entries hold copies of what they need: choosing one may remove this row.
@@ -101,6 +107,7 @@ void PriorityRow::setTask(const PriorityTask& task) {
         return;
     m_task = task;
     setAccessibleName(task.title);
+    nameCheckbox();
     m_title = WrappedText(task.title, titleFont(), lineSpacing);
     updateGeometry();
     update();

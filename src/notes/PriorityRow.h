@@ -78,6 +78,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void nameCheckbox();
     double naturalHeight(double width) const;
     QList<PanelMenuItem> menuItems() const;
     void activeChanged();

@@ -156,6 +156,7 @@ QWidget* SettingsPanel::backgroundActions() {
     upload.small = true;
     upload.action = [this] { uploadBackground(); };
     m_bgButton = new PanelButton(upload, actions);
+    nameBackgroundButton();
     PanelAct::Fields remove;
     remove.icon = Lucide::trash2;
     remove.name = QStringLiteral("Remove background image");
@@ -167,6 +168,12 @@ QWidget* SettingsPanel::backgroundActions() {
     row->addWidget(m_bgButton);
     row->addWidget(m_bgRemove);
     return actions;
+}
+
+void SettingsPanel::nameBackgroundButton() {
+    // The sound rows show the same button: its name says which file it picks.
+    m_bgButton->setAccessibleName(m_bgButton->fields().title +
+                                  QStringLiteral(" background image"));
 }
 
 void SettingsPanel::buildSound(QVBoxLayout* column) {
@@ -233,6 +240,8 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
                                {[&prefs] { return prefs.compactPresetHeight(); },
                                 [&prefs](double v) { prefs.setCompactPresetHeight(v); }},
                                90, 40);
+    m_expanded->setWindowName(QStringLiteral("Expanded window"));
+    m_compact->setWindowName(QStringLiteral("Compact window"));
     m_dock = new DockModePicker(m_prefs.dockModeRaw(),
                                 [this](const QString& mode) { m_prefs.setDockModeRaw(mode); });
     m_dockOnly = new ToggleRow(
@@ -286,6 +295,7 @@ void SettingsPanel::settingsChanged() {
     m_focusColor->setValue(s.focusAccent);
     m_breakColor->setValue(s.breakAccent);
     m_bgButton->setTitle(s.hasBgImage ? QStringLiteral("Replace") : QStringLiteral("Upload"));
+    nameBackgroundButton();
     m_bgRemove->setVisible(s.hasBgImage);
     m_focusSound->setHasCustom(s.hasFocusSound);
     m_breakSound->setHasCustom(s.hasBreakSound);

@@ -94,6 +94,7 @@ private:
     void buildComputer(QVBoxLayout* column);
     void buildFooter(QVBoxLayout* column);
     QWidget* backgroundActions();
+    void nameBackgroundButton();
 
     void settingsChanged();
     void prefsChanged();

@@ -2,6 +2,7 @@
 
 #include "FieldBox.h"
 
+#include <AccessibleRole.h>
 #include <PanelText.h>
 #include <Theme.h>
 
@@ -21,6 +22,13 @@ SizeFields::SizeFields(Binding width, Binding height, int minWidth, int minHeigh
                    Qt::AlignVCenter);
     row->addWidget(field(height, minHeight, QStringLiteral("Height")));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    AccessibleRole::set(this, QAccessible::Grouping);
+}
+
+void SizeFields::setWindowName(const QString& window) {
+    setAccessibleName(window);
+    widthEdit()->setAccessibleName(window + QStringLiteral(" width"));
+    heightEdit()->setAccessibleName(window + QStringLiteral(" height"));
 }
 
 QString SizeFields::shown(double size) {

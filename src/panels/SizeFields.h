@@ -26,6 +26,9 @@ public:
 
     // Shows the stored sizes (after they changed elsewhere).
     void refresh();
+    // Which window the sizes are for ("Expanded window"): the panel shows two pairs of fields,
+    // so each field's name says which one it belongs to ("Expanded window width").
+    void setWindowName(const QString& window);
     QLineEdit* widthEdit() const;
     QLineEdit* heightEdit() const;
 

@@ -66,7 +66,10 @@ void SoundRow::setHasCustom(bool hasCustom) {
 
 void SoundRow::showValue() {
     captionText()->setText(captionFor(m_hasCustom));
-    m_upload->setTitle(m_hasCustom ? QStringLiteral("Replace") : QStringLiteral("Upload"));
+    const QString title = m_hasCustom ? QStringLiteral("Replace") : QStringLiteral("Upload");
+    m_upload->setTitle(title);
+    // Three rows show the same button: its name says which file it picks.
+    m_upload->setAccessibleName(title + QLatin1Char(' ') + labelText()->text().toLower());
     m_reset->setVisible(m_hasCustom);
 }
 

@@ -1,5 +1,6 @@
 #include "StatTile.h"
 
+#include <AccessibleRole.h>
 #include <RGBAColor.h>
 #include <Theme.h>
 
@@ -23,6 +24,7 @@ double labelHeight() {
 StatTile::StatTile(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    AccessibleRole::set(this, QAccessible::StaticText); // read as its figure and label
 }
 
 void StatTile::set(qint64 value, const QString& label) {

@@ -1,5 +1,6 @@
 #include "TextRuns.h"
 
+#include <AccessibleRole.h>
 #include <RGBAColor.h>
 
 #include <QFontMetricsF>
@@ -15,6 +16,7 @@ TextRuns::TextRuns(const QFont& font, const RGBA& colour, const LineHeight& line
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    AccessibleRole::set(this, QAccessible::StaticText); // read as the whole sentence
 }
 
 void TextRuns::setRuns(const QList<Run>& runs) {

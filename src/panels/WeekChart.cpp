@@ -1,5 +1,6 @@
 #include "WeekChart.h"
 
+#include <AccessibleRole.h>
 #include <Brightness.h>
 #include <PanelEmpty.h>
 #include <PanelText.h>
@@ -46,7 +47,9 @@ QString accessibleText(const DayBar& bar) {
 // technology. It draws nothing; the chart draws the bar.
 class WeekChart::Slot : public QWidget {
 public:
-    Slot(WeekChart* chart, int id) : QWidget(chart), m_chart(chart), m_id(id) {}
+    Slot(WeekChart* chart, int id) : QWidget(chart), m_chart(chart), m_id(id) {
+        AccessibleRole::set(this, QAccessible::StaticText); // read as the day's figures
+    }
 
 protected:
     void enterEvent(QEnterEvent* event) override {

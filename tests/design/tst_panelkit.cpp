@@ -19,6 +19,7 @@
 #include <Tip.h>
 #include <ToggleSwitch.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -343,6 +344,40 @@ private Q_SLOTS:
         QCOMPARE(submits, 1);
         QTest::keyClick(plain->lineEdit(), Qt::Key_Return);
         QCOMPARE(submits, 1);
+    }
+
+    // Every change of the text but the caller's own reaches the caller once: typed, and put
+    // in through the field's accessibility interface, as a screen reader does.
+    void fieldReportsEveryChangeOnce() {
+        PanelField field(QStringLiteral("Search notes"));
+        QSignalSpy changes(&field, &PanelField::textChanged);
+        field.setText(QStringLiteral("set by the caller"));
+        QCOMPARE(changes.count(), 0);
+        field.setText(QString());
+        QTest::keyClicks(field.lineEdit(), QStringLiteral("ab"));
+        QCOMPARE(changes.count(), 2);
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(field.lineEdit());
+        QCOMPARE(a11y->text(QAccessible::Name), QStringLiteral("Search notes"));
+        a11y->editableTextInterface()->insertText(2, QStringLiteral("c"));
+        QCOMPARE(changes.count(), 3);
+        QCOMPARE(changes.last().first().toString(), QStringLiteral("abc"));
+        a11y->editableTextInterface()->deleteText(0, 3);
+        QCOMPARE(changes.count(), 4);
+        QCOMPARE(field.text(), QString());
+        // A new prompt renames the field.
+        field.setPlaceholder(QStringLiteral("Search completed"));
+        QCOMPARE(a11y->text(QAccessible::Name), QStringLiteral("Search completed"));
+        QCOMPARE(field.lineEdit()->placeholderText(), QStringLiteral("Search completed"));
+    }
+
+    // Painted texts are read as labels with their text.
+    void paintedTextIsALabel() {
+        PanelLabel label(QStringLiteral("Timer"));
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(&label);
+        QCOMPARE(a11y->role(), QAccessible::StaticText);
+        QCOMPARE(a11y->text(QAccessible::Name), QStringLiteral("Timer"));
+        label.setText(QStringLiteral("Appearance"));
+        QCOMPARE(a11y->text(QAccessible::Name), QStringLiteral("Appearance"));
     }
 
     // The insertion point is drawn in the accent, just after the text before it, and only

@@ -1,4 +1,5 @@
 #include "fakes/FakeSoundOutput.h"
+#include "support/AccessTree.h"
 
 #include <design/FakeTime.h>
 
@@ -616,6 +617,167 @@ private Q_SLOTS:
                         .arg(dpr)));
             }
         }
+    }
+
+    // What a screen reader finds in the panel: the choices say which one is chosen, and the
+    // controls that repeat say what they belong to.
+    void accessibility_data() {
+        accessColumns();
+        const QString toggle = QStringLiteral("Toggle");
+        const QString press = QStringLiteral("Press");
+        QTest::newRow("chosen accent") << "radio button" << "Coral" << toggle
+                                       << "checkable checked" << "";
+        QTest::newRow("other accent") << "radio button" << "Amber" << toggle << "checkable" << "";
+        QTest::newRow("chosen break accent") << "radio button" << "Mint" << toggle
+                                             << "checkable checked" << "";
+        QTest::newRow("alert group") << "group" << "Session end alert" << "" << "" << "";
+        QTest::newRow("chosen alert") << "radio button" << "Session end alert/Banner" << toggle
+                                      << "checkable checked" << "";
+        QTest::newRow("alert off") << "radio button" << "Session end alert/Off" << toggle
+                                   << "checkable" << "";
+        QTest::newRow("dock group") << "group" << "Docking" << "" << "" << "";
+        QTest::newRow("dock off, chosen") << "radio button" << "Docking/Off" << toggle
+                                          << "checkable checked" << "";
+        QTest::newRow("dock cell") << "radio button" << "Dock to the right edge" << toggle
+                                   << "checkable" << "";
+        QTest::newRow("background upload") << "button" << "Upload background image" << press
+                                           << "" << "";
+        QTest::newRow("focus sound upload") << "button" << "Upload focus end chime" << press
+                                            << "" << "";
+        QTest::newRow("break sound upload") << "button" << "Upload break end chime" << press
+                                            << "" << "";
+        QTest::newRow("expanded width") << "text" << "Expanded window width" << "SetFocus"
+                                        << "editable" << "1080";
+        QTest::newRow("expanded height") << "text" << "Expanded window height" << "SetFocus"
+                                         << "editable" << "720";
+        QTest::newRow("compact width") << "text" << "Compact window width" << "SetFocus"
+                                       << "editable" << "220";
+        QTest::newRow("compact height") << "text" << "Compact window height" << "SetFocus"
+                                        << "editable" << "64";
+        QTest::newRow("switch") << "check box" << "Long breaks" << toggle << "checkable checked"
+                                << "On";
+        QTest::newRow("heading") << "label" << "Timer" << "" << "" << "";
+        QTest::newRow("row label") << "label" << "Sessions per cycle" << "" << "" << "";
+        QTest::newRow("caption") << "label" << "Sessions before a long break." << "" << "" << "";
+    }
+    void accessibility() {
+        auto panel = makePanel();
+        accessCheck(accessTree(panel.get()));
+    }
+
+    void accessibleChoicesFollowTheSettings() {
+        auto panel = makePanel();
+        store->updateSettings([](Settings& s) {
+            s.focusAccent = QStringLiteral("#6aa9ff");
+            s.sessionEndAlert = QStringLiteral("off");
+        });
+        prefs->setDockModeRaw(QStringLiteral("right"));
+        const QList<AccessNode> tree = accessTree(panel.get());
+        auto checked = [&](const QString& name) {
+            const QList<AccessNode> found = accessFind(tree, QAccessible::RadioButton, name);
+            return found.size() == 1 && found[0].iface->state().checked;
+        };
+        QVERIFY(checked(QStringLiteral("Blue")));
+        QVERIFY(!checked(QStringLiteral("Coral")));
+        QVERIFY(checked(QStringLiteral("Session end alert/Off")));
+        QVERIFY(!checked(QStringLiteral("Session end alert/Banner")));
+        QVERIFY(checked(QStringLiteral("Dock to the right edge")));
+        QVERIFY(!checked(QStringLiteral("Docking/Off")));
+        // A sound of one's own turns its button into Replace, still saying which sound.
+        store->updateSettings([](Settings& s) { s.hasBreakSound = true; });
+        QCOMPARE(accessFind(accessTree(panel.get()), QAccessible::Button,
+                            QStringLiteral("Replace break end chime"))
+                     .size(),
+                 1);
+    }
+
+    // Arrow keys within a group of choices: from the control named `from`, the key moves the
+    // focus to `to`; accents and alert styles are chosen on the way, docking only by Space.
+    void choiceArrows_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("accent");
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<QString>("dock");
+        QTest::newRow("accent right") << "Coral" << int(Qt::Key_Right) << "Amber" << "#f2a65a"
+                                      << "banner" << "none";
+        QTest::newRow("accent down") << "Coral" << int(Qt::Key_Down) << "Amber" << "#f2a65a"
+                                     << "banner" << "none";
+        QTest::newRow("accent left wraps") << "Coral" << int(Qt::Key_Left) << "Blue" << "#6aa9ff"
+                                           << "banner" << "none";
+        QTest::newRow("accent from the end wraps") << "Blue" << int(Qt::Key_Right) << "Coral"
+                                                   << "#ff7361" << "banner" << "none";
+        QTest::newRow("alert right") << "Session end alert/Banner" << int(Qt::Key_Right)
+                                     << "Session end alert/Full screen" << "#FF7361"
+                                     << "fullscreen" << "none";
+        QTest::newRow("alert left") << "Session end alert/Banner" << int(Qt::Key_Left)
+                                    << "Session end alert/Off" << "#FF7361" << "off" << "none";
+        QTest::newRow("dock up moves only") << "Docking/Off" << int(Qt::Key_Up)
+                                            << "Dock to the top edge" << "#FF7361" << "banner"
+                                            << "none";
+        QTest::newRow("dock right") << "Docking/Off" << int(Qt::Key_Right)
+                                    << "Dock to the right edge" << "#FF7361" << "banner"
+                                    << "none";
+        QTest::newRow("dock down") << "Dock to the top edge" << int(Qt::Key_Down) << "Docking/Off"
+                                   << "#FF7361" << "banner" << "none";
+        QTest::newRow("dock grid edge stops") << "Dock in the top-left corner" << int(Qt::Key_Left)
+                                              << "Dock in the top-left corner" << "#FF7361"
+                                              << "banner" << "none";
+        QTest::newRow("dock grid does not wrap") << "Dock in the bottom-right corner"
+                                                 << int(Qt::Key_Down)
+                                                 << "Dock in the bottom-right corner"
+                                                 << "#FF7361" << "banner" << "none";
+        QTest::newRow("another key") << "Coral" << int(Qt::Key_A) << "Coral" << "#FF7361"
+                                     << "banner" << "none";
+    }
+    void choiceArrows() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        auto panel = makePanel();
+        const QList<AccessNode> tree = accessTree(panel.get());
+        auto control = [&](const QString& name) -> QWidget* {
+            const QList<AccessNode> found = accessFind(tree, QAccessible::RadioButton, name);
+            return found.size() == 1 ? qobject_cast<QWidget*>(found[0].iface->object()) : nullptr;
+        };
+        QWidget* start = control(from);
+        QVERIFY(start);
+        QVERIFY(control(to));
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key(key));
+        QCOMPARE(panel->focusWidget(), control(to));
+        QTEST(store->settings().focusAccent, "accent");
+        QTEST(store->settings().sessionEndAlert, "alert");
+        QTEST(prefs->dockModeRaw(), "dock");
+    }
+
+    // Tab stops once in a group, on the chosen choice; arrows in the dock grid only move, and
+    // the cell's own action docks.
+    void choiceGroupsTakeOneTabStop() {
+        auto panel = makePanel();
+        const QList<PresetSwatch*> swatches = panel->focusColor()->swatches();
+        auto stops = [&] {
+            QList<bool> out;
+            for (PresetSwatch* swatch : swatches)
+                out << (swatch->focusPolicy() == Qt::TabFocus);
+            return out;
+        };
+        QCOMPARE(stops(), (QList<bool>{true, false, false, false}));
+        swatches[2]->click();
+        QCOMPARE(stops(), (QList<bool>{false, false, true, false}));
+        DockModePicker* dock = panel->dockPicker();
+        QCOMPARE(dock->cells()[4]->focusPolicy(), Qt::TabFocus);
+        QCOMPARE(dock->cells()[5]->focusPolicy(), Qt::NoFocus);
+        dock->cells()[4]->setFocus();
+        QTest::keyClick(dock->cells()[4], Qt::Key_Right);
+        QCOMPARE(prefs->dockModeRaw(), QStringLiteral("none"));
+        QAccessible::queryAccessibleInterface(dock->cells()[5])
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(prefs->dockModeRaw(), QStringLiteral("right"));
+        QCOMPARE(dock->cells()[5]->focusPolicy(), Qt::TabFocus);
+        QCOMPARE(dock->cells()[4]->focusPolicy(), Qt::NoFocus);
     }
 };
 

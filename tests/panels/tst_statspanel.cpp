@@ -1,4 +1,5 @@
 #include "SessionLog.h"
+#include "support/AccessTree.h"
 
 #include <design/FakeTime.h>
 #include <design/Hover.h>
@@ -123,6 +124,30 @@ private Q_SLOTS:
         QCOMPARE(panel->chart()->barRect(6).height(), 128.0);
         for (int i = 0; i < 6; ++i)
             QCOMPARE(panel->chart()->barRect(i).height(), 2.0);
+    }
+
+    // What a screen reader finds: the figures as labels, each bar as its day's figures.
+    void accessibility_data() {
+        accessColumns();
+        QTest::newRow("heading") << "label" << "Today" << "" << "" << "";
+        QTest::newRow("sessions tile") << "label" << "1 session" << "" << "" << "";
+        QTest::newRow("minutes tile") << "label" << "25 focus minutes" << "" << "" << "";
+        QTest::newRow("streak tile") << "label" << "2 day streak" << "" << "" << "";
+        QTest::newRow("week heading") << "label" << "Last 7 days" << "" << "" << "";
+        QTest::newRow("today's bar") << "label" << "Today: 1 session, 25 minutes" << "" << ""
+                                     << "";
+        QTest::newRow("yesterday's bar") << "label" << "Tue: 1 session, 1 hour 15 minutes" << ""
+                                         << "" << "";
+        QTest::newRow("empty day") << "label" << "Mon: no sessions" << "" << "" << "";
+        QTest::newRow("summary")
+            << "label" << "2 sessions and 1 hour 40 minutes of focus in the last 7 days." << ""
+            << "" << "";
+    }
+    void accessibility() {
+        FakeTime time;
+        Sheet sheet({session("2025-06-17 10:00", 75), session("2025-06-18 09:00")});
+        sheet.show();
+        accessCheck(accessTree(sheet.panel));
     }
 
     void barsGrowOneAfterAnother() {

@@ -1,5 +1,7 @@
 #include "HistoryRows.h"
 
+#include "HistoryRowsAccessible.h"
+#include "Markdown.h"
 #include "RowKeys.h"
 #include "RowMenu.h"
 #include "Stamp.h"
@@ -12,6 +14,7 @@
 #include <Settings.h>
 #include <Theme.h>
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -55,6 +58,11 @@ HistoryRows::HistoryRows(Actions actions, QWidget* parent)
     setMouseTracking(true);
     connect(&MenuState::shared(), &MenuState::openIDChanged, this, &HistoryRows::menusChanged);
     menusChanged();
+    static const bool accessible = [] {
+        QAccessible::installFactory(&HistoryRowsAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
 }
 
 HistoryRows::~HistoryRows() {
@@ -112,6 +120,7 @@ void HistoryRows::replaceDone(qsizetype from, const QList<DoneItem>& items) {
     if (m_mode != Mode::done || from < 0 || to > m_done.size() || items.isEmpty())
         return;
     std::copy(items.cbegin(), items.cend(), m_done.begin() + from);
+    linesChanged();
     if (m_layoutWidth < 0)
         return update();
     // Only the rows of these items are measured again; a row that changes height moves the
@@ -184,6 +193,7 @@ void HistoryRows::spliceDone(qsizetype from, qsizetype count, const QList<DoneIt
     placeEntries();
     updateGeometry();
     update();
+    linesChanged();
 }
 
 void HistoryRows::rebuildEntries(const QList<Day>& days, Kind kind, qsizetype count) {
@@ -199,6 +209,7 @@ void HistoryRows::rebuildEntries(const QList<Day>& days, Kind kind, qsizetype co
     }
     relayout();
     syncChrome();
+    linesChanged();
 }
 
 void HistoryRows::setEditingId(const std::optional<QString>& id) {
@@ -407,6 +418,90 @@ void HistoryRows::menusChanged() {
         row->setMenuOpen(true);
     syncChrome();
     update();
+}
+
+HistoryRows::Line HistoryRows::line(qsizetype index) const {
+    if (index < 0 || index >= m_entries.size())
+        return {};
+    const Entry& entry = m_entries[index];
+    Line line;
+    line.kind = entry.kind;
+    switch (entry.kind) {
+    case Kind::heading:
+        line.text = m_headings[entry.item];
+        break;
+    case Kind::note: {
+        line.key = m_noteKeys[entry.item];
+        if (const NoteRow* row = noteRow(line.key)) {
+            line.text = Markdown::display(row->note().text, m_code).text;
+            line.time = Stamp::time(row->note().createdAt);
+        }
+        break;
+    }
+    case Kind::done:
+        line.text = m_done[entry.item].title;
+        line.time = Stamp::time(m_done[entry.item].at);
+        break;
+    }
+    return line;
+}
+
+QRectF HistoryRows::lineFrame(qsizetype index) const {
+    layoutEntries(width());
+    if (index < 0 || index >= m_entries.size())
+        return {};
+    const Entry& entry = m_entries[index];
+    return {0, entry.top, double(width()), entry.height};
+}
+
+bool HistoryRows::isExpanded(const QString& key) const {
+    const NoteRow* row = noteRow(key);
+    return row && row->expanded;
+}
+
+bool HistoryRows::isConfirmingDelete(const QString& key) const {
+    const NoteRow* row = noteRow(key);
+    return row && row->confirming;
+}
+
+void HistoryRows::editNote(const QString& key) {
+    const NoteRow* row = noteRow(key);
+    if (!row)
+        return;
+    const QString id = row->note().id;
+    if (MenuState::shared().isOpen(menuPrefix + key))
+        MenuState::shared().close();
+    if (const auto edit = m_actions.onEdit)
+        edit(id); // last: loading the note may rebuild this list
+}
+
+void HistoryRows::deleteNote(const QString& key) {
+    NoteRow* row = noteRow(key);
+    if (!row)
+        return;
+    if (row->confirming) {
+        const QString id = row->note().id;
+        MenuState::shared().close();
+        if (const auto remove = m_actions.onDelete)
+            remove(id); // last: the row goes with its note
+        return;
+    }
+    // The menu shows what is asked, and closing it forgets the first Delete, as with clicks.
+    if (!MenuState::shared().isOpen(menuPrefix + key))
+        MenuState::shared().toggle(menuPrefix + key);
+    if (NoteRow* open = noteRow(key)) {
+        open->confirming = true;
+        if (RowMenu* menu = rowMenu(key))
+            menu->refresh();
+    }
+}
+
+void HistoryRows::linesChanged() {
+    ++m_linesVersion;
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&event);
 }
 
 QList<PanelMenuItem> HistoryRows::menuItems(const QString& key) const {

@@ -69,6 +69,27 @@ public:
     // Opens or folds a note's preview, as a click on it does.
     void toggleExpanded(const QString& key);
 
+    // The list as assistive technology reads it: one line per day heading, note and completed
+    // priority, top to bottom. `linesVersion` changes whenever the lines do.
+    enum class Kind { heading, note, done };
+    struct Line {
+        Kind kind = Kind::heading;
+        QString text; // the heading, the note as its preview reads, or the priority's title
+        QString time; // when the note was written
+        QString key;  // a note row's key
+    };
+    qsizetype lineCount() const { return m_entries.size(); }
+    Line line(qsizetype index) const;
+    QRectF lineFrame(qsizetype index) const;
+    quint64 linesVersion() const { return m_linesVersion; }
+    bool isExpanded(const QString& key) const;
+    bool isConfirmingDelete(const QString& key) const;
+    // The entries of a note's menu, run from outside the menu: Edit loads the note; the first
+    // Delete opens the menu with its entry armed, as a first click in the menu does, and the
+    // second deletes the note.
+    void editNote(const QString& key);
+    void deleteNote(const QString& key);
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -85,7 +106,6 @@ protected:
 
 private:
     enum class Mode { notes, done };
-    enum class Kind { heading, note, done };
     struct Entry {
         Kind kind;
         qsizetype item; // into m_headings, m_noteKeys or m_done
@@ -125,6 +145,7 @@ private:
     void paintHeading(QPainter& p, const Entry& entry) const;
     void paintDone(QPainter& p, const Entry& entry) const;
     void relayout();
+    void linesChanged();
 
     Actions m_actions;
     Mode m_mode = Mode::notes;
@@ -143,4 +164,5 @@ private:
     std::optional<QString> m_menuKey;
     RGBA m_code;
     QHash<QString, Chrome> m_chrome;
+    quint64 m_linesVersion = 0;
 };

@@ -1,4 +1,6 @@
 #include <design/FakeTime.h>
+#include <support/AccessTree.h>
+#include "MenuTitles.h"
 #include <fakes/FakeMotionSetting.h>
 
 #include <HistoryList.h>
@@ -9,16 +11,20 @@
 #include <NoteEditor.h>
 #include <NoteTextView.h>
 #include <PanelButton.h>
+#include <PanelField.h>
 #include <PanelMenu.h>
 #include <PanelMenuRow.h>
 #include <PomodoroStore.h>
 #include <ReduceMotion.h>
 #include <RowMenu.h>
+#include <Stamp.h>
 #include <Time.h>
 #include <WorkPanel.h>
 
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -78,6 +84,30 @@ class WorkPanelTest : public QObject {
         HistoryRows* rows = panel->history()->rows();
         QTRY_VERIFY(rows->rowMenu(id) && rows->rowMenu(id)->menu());
         rows->rowMenu(id)->menu()->rows().first()->click();
+    }
+
+    // A session note, one priority and four earlier notes over two days, the history open.
+    static constexpr double hour = 3'600'000;
+    double now() const { return 1'715'700'000'000.0; }
+    void buildWithHistory() {
+        store->setNotes({note(QStringLiteral("a"), now() - hour, QStringLiteral("Plan the launch")),
+                         note(QStringLiteral("b"), now() - 2 * hour, QStringLiteral("**Bold** start")),
+                         note(QStringLiteral("c"), now() - 24 * hour, QStringLiteral("Fix the build")),
+                         note(QStringLiteral("d"), now() - 25 * hour, QStringLiteral("Read mail")),
+                         note(QStringLiteral("now"), now(), QStringLiteral("plan the day"))});
+        TimerState t = store->timer();
+        t.noteId = QStringLiteral("now");
+        store->setTimer(t);
+        store->addTask(QStringLiteral("Write the report"));
+        build();
+        panel->toggleHistory();
+        QVERIFY(panel->history()->isOpen());
+    }
+    // The accessible line of the history named `name`.
+    QAccessibleInterface* historyLine(const QString& name) {
+        const QList<AccessNode> found =
+            accessFind(accessTree(panel), QAccessible::ListItem, name);
+        return found.size() == 1 ? found[0].iface : nullptr;
     }
 
 private Q_SLOTS:
@@ -257,6 +287,112 @@ private Q_SLOTS:
         motionSetting->set(true);
         panel->toggleHistory();
         QTRY_VERIFY(!panel->isBringingNoteUp() && std::abs(bar->value() - target) <= 2);
+    }
+
+    // What a screen reader finds in the work panel with the history open.
+    void accessibility_data() {
+        accessColumns();
+        const QString setFocus = QStringLiteral("SetFocus");
+        const QString rowActions = QStringLiteral("Expand,Edit,Delete");
+        QTest::newRow("add field") << "text" << "Add a priority" << setFocus << "editable" << "";
+        QTest::newRow("check circle") << "button" << "Complete: Write the report" << "Press" << ""
+                                      << "";
+        QTest::newRow("note caption") << "label" << "What did you work on?" << "" << "" << "";
+        QTest::newRow("note") << "text" << "What did you work on?" << setFocus << "editable"
+                              << "plan the day";
+        QTest::newRow("search") << "text" << "Search notes" << setFocus << "editable" << "";
+        QTest::newRow("list") << "list" << "Previous notes" << "" << "" << "";
+        QTest::newRow("today") << "heading" << "Today" << "" << "" << "";
+        QTest::newRow("yesterday") << "heading" << "Yesterday" << "" << "" << "";
+        QTest::newRow("a note") << "list item" << "Plan the launch" << rowActions << "expandable"
+                                << Stamp::time(now() - hour);
+        QTest::newRow("as its preview reads") << "list item" << "**Bold** start" << rowActions
+                                              << "expandable" << Stamp::time(now() - 2 * hour);
+        QTest::newRow("yesterday's note") << "list item" << "Read mail" << rowActions
+                                          << "expandable" << Stamp::time(now() - 25 * hour);
+    }
+    void accessibility() {
+        buildWithHistory();
+        accessCheck(accessTree(panel));
+    }
+
+    // The lines come in the order they are drawn: each day's heading before its notes.
+    void historyLinesInOrder() {
+        buildWithHistory();
+        QStringList lines;
+        for (const AccessNode& node : accessTree(panel->history()->rows()))
+            if (node.role != QAccessible::List)
+                lines << accessRoleName(node.role) + QStringLiteral(": ") + node.name;
+        QCOMPARE(lines, (QStringList{"heading: Today", "list item: Plan the launch",
+                                     "list item: **Bold** start", "heading: Yesterday",
+                                     "list item: Fix the build", "list item: Read mail"}));
+        // The completed priorities are read the same way, without actions.
+        store->completeTask(store->tasks().first().id);
+        panel->history()->setShowDone(true);
+        const QList<AccessNode> done = accessFind(accessTree(panel->history()->rows()),
+                                                  QAccessible::ListItem,
+                                                  QStringLiteral("Write the report"));
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done[0].actions, QString());
+        QCOMPARE(done[0].value, Stamp::time(now()));
+    }
+
+    // A note's row and menu through its actions: open, edit, delete after confirming.
+    void historyActions() {
+        buildWithHistory();
+        QAccessibleInterface* line = historyLine(QStringLiteral("Fix the build"));
+        QVERIFY(line);
+        line->actionInterface()->doAction(QStringLiteral("Expand"));
+        QVERIFY(panel->history()->rows()->isExpanded(QStringLiteral("c")));
+        line = historyLine(QStringLiteral("Fix the build"));
+        QVERIFY(line->state().expanded);
+        QCOMPARE(line->actionInterface()->actionNames().first(), QStringLiteral("Collapse"));
+
+        // The first Delete opens the note's menu with its entry armed; closing the menu
+        // forgets it, as with clicks.
+        line->actionInterface()->doAction(QStringLiteral("Delete"));
+        QVERIFY(MenuState::shared().isOpen(QStringLiteral("note-c")));
+        QCOMPARE(line->actionInterface()->actionNames().last(), QStringLiteral("Confirm delete"));
+        HistoryRows* rows = panel->history()->rows();
+        QTRY_VERIFY(rows->rowMenu(QStringLiteral("c")) && rows->rowMenu(QStringLiteral("c"))->menu());
+        QCOMPARE(menuTitles(rows->rowMenu(QStringLiteral("c"))->menu()),
+                 (QStringList{"Edit", "Confirm delete"}));
+        MenuState::shared().close();
+        line = historyLine(QStringLiteral("Fix the build"));
+        QCOMPARE(line->actionInterface()->actionNames().last(), QStringLiteral("Delete"));
+        line->actionInterface()->doAction(QStringLiteral("Confirm delete")); // not offered yet
+        QCOMPARE(store->notes().size(), 5);
+        line->actionInterface()->doAction(QStringLiteral("Delete"));
+        line->actionInterface()->doAction(QStringLiteral("Confirm delete"));
+        QCOMPARE(store->notes().size(), 4);
+        QVERIFY(!MenuState::shared().openID());
+        QVERIFY(!historyLine(QStringLiteral("Fix the build")));
+
+        historyLine(QStringLiteral("Read mail"))->actionInterface()->doAction(QStringLiteral("Edit"));
+        QCOMPARE(shownText(), QStringLiteral("Read mail"));
+        QCOMPARE(panel->editor()->caption()->text(), QStringLiteral("Editing an earlier note"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(textView())->text(QAccessible::Name),
+                 QStringLiteral("Editing an earlier note"));
+    }
+
+    // Text that assistive technology puts into the search field filters the notes, as typing
+    // does; typing filters once per key.
+    void searchFromAssistiveTechnology() {
+        buildWithHistory();
+        PanelField* search = panel->history()->searchField();
+        QVERIFY(search);
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(search->lineEdit());
+        QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Search notes"));
+        field->editableTextInterface()->insertText(0, QStringLiteral("plan"));
+        QCOMPARE(panel->history()->query(), QStringLiteral("plan"));
+        QCOMPARE(panel->history()->rows()->noteKeys(), QStringList{QStringLiteral("a")});
+        field->editableTextInterface()->deleteText(0, 4);
+        QCOMPARE(panel->history()->rows()->noteKeys().size(), 4);
+
+        QSignalSpy changes(search, &PanelField::textChanged);
+        QTest::keyClicks(search->lineEdit(), QStringLiteral("mail"));
+        QCOMPARE(changes.size(), 4);
+        QCOMPARE(panel->history()->rows()->noteKeys(), QStringList{QStringLiteral("d")});
     }
 };
 

@@ -1,0 +1,192 @@
+#include "HistoryRowsAccessible.h"
+
+#include "HistoryRows.h"
+
+#include <QPointer>
+#include <QWindow>
+
+namespace {
+
+// One line of the list. It stands for the line at its index in one version of the list and
+// is invalid once the list has changed.
+class HistoryLineAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    HistoryLineAccessible(HistoryRows* rows, int index)
+        : m_rows(rows), m_index(index), m_version(rows->linesVersion()) {}
+
+    int index() const { return m_index; }
+    HistoryRows* rows() const { return m_rows; }
+
+    bool isValid() const override {
+        return m_rows && m_rows->linesVersion() == m_version && m_index < m_rows->lineCount();
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override {
+        return m_rows ? m_rows->window()->windowHandle() : nullptr;
+    }
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation) const override {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return m_rows ? QAccessible::queryAccessibleInterface(m_rows.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override {
+        if (!isValid())
+            return {};
+        const HistoryRows::Line line = m_rows->line(m_index);
+        switch (t) {
+        case QAccessible::Name:
+            return line.text;
+        case QAccessible::Description:
+            return line.time;
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        const QRect frame = m_rows->lineFrame(m_index).toAlignedRect();
+        return {m_rows->mapToGlobal(frame.topLeft()), frame.size()};
+    }
+    QAccessible::Role role() const override {
+        if (!isValid())
+            return QAccessible::NoRole;
+        return m_rows->line(m_index).kind == HistoryRows::Kind::heading ? QAccessible::Heading
+                                                                        : QAccessible::ListItem;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        if (!m_rows->isVisible())
+            state.invisible = true;
+        // A long history scrolls: lines out of sight are there but off screen.
+        if (!m_rows->visibleRegion().intersects(m_rows->lineFrame(m_index).toAlignedRect()))
+            state.offscreen = true;
+        const HistoryRows::Line line = m_rows->line(m_index);
+        if (line.kind == HistoryRows::Kind::note) {
+            state.expandable = true;
+            state.expanded = m_rows->isExpanded(line.key);
+        }
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ActionInterface && isValid() &&
+            m_rows->line(m_index).kind == HistoryRows::Kind::note)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override {
+        if (!isValid())
+            return {};
+        const HistoryRows::Line line = m_rows->line(m_index);
+        if (line.kind != HistoryRows::Kind::note)
+            return {};
+        return {m_rows->isExpanded(line.key) ? HistoryRowsAccessible::collapseAction
+                                             : HistoryRowsAccessible::expandAction,
+                HistoryRowsAccessible::editAction,
+                m_rows->isConfirmingDelete(line.key) ? HistoryRowsAccessible::confirmDeleteAction
+                                                     : HistoryRowsAccessible::deleteAction};
+    }
+    QString localizedActionName(const QString& name) const override { return name; }
+    QString localizedActionDescription(const QString&) const override { return {}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override {
+        if (!actionNames().contains(name))
+            return;
+        const QPointer<HistoryRows> rows = m_rows;
+        const QString key = m_rows->line(m_index).key;
+        // Each of these may rebuild the list and so invalidate this line: nothing after them.
+        if (name == HistoryRowsAccessible::expandAction ||
+            name == HistoryRowsAccessible::collapseAction) {
+            rows->toggleExpanded(key);
+            QAccessible::State changed;
+            changed.expanded = true;
+            QAccessibleStateChangeEvent event(this, changed);
+            QAccessible::updateAccessibility(&event);
+        } else if (name == HistoryRowsAccessible::editAction) {
+            rows->editNote(key);
+        } else {
+            rows->deleteNote(key);
+        }
+    }
+
+private:
+    QPointer<HistoryRows> m_rows;
+    int m_index;
+    quint64 m_version;
+};
+
+} // namespace
+
+HistoryRowsAccessible::HistoryRowsAccessible(HistoryRows* rows)
+    : QAccessibleWidget(rows, QAccessible::List), m_version(rows->linesVersion()) {}
+
+HistoryRowsAccessible::~HistoryRowsAccessible() {
+    for (QAccessible::Id id : std::as_const(m_lines))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+QAccessibleInterface* HistoryRowsAccessible::factory(const QString&, QObject* object) {
+    if (auto* rows = qobject_cast<HistoryRows*>(object))
+        return new HistoryRowsAccessible(rows);
+    return nullptr;
+}
+
+HistoryRows* HistoryRowsAccessible::rows() const {
+    return static_cast<HistoryRows*>(widget());
+}
+
+void HistoryRowsAccessible::dropStale() const {
+    if (rows()->linesVersion() == m_version)
+        return;
+    m_version = rows()->linesVersion();
+    for (QAccessible::Id id : std::as_const(m_lines))
+        QAccessible::deleteAccessibleInterface(id);
+    m_lines.clear();
+}
+
+int HistoryRowsAccessible::childCount() const {
+    return int(rows()->lineCount());
+}
+
+QAccessibleInterface* HistoryRowsAccessible::child(int index) const {
+    if (index < 0 || index >= childCount())
+        return nullptr;
+    dropStale();
+    const auto it = m_lines.constFind(index);
+    if (it != m_lines.cend())
+        return QAccessible::accessibleInterface(*it);
+    auto* line = new HistoryLineAccessible(rows(), index);
+    m_lines.insert(index, QAccessible::registerAccessibleInterface(line));
+    return line;
+}
+
+int HistoryRowsAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    const auto* line = dynamic_cast<const HistoryLineAccessible*>(child);
+    if (!line || !line->isValid() || line->rows() != rows())
+        return -1;
+    return line->index();
+}
+
+QAccessibleInterface* HistoryRowsAccessible::childAt(int x, int y) const {
+    const QPointF at = rows()->mapFromGlobal(QPoint(x, y));
+    for (int i = 0; i < childCount(); ++i)
+        if (rows()->lineFrame(i).contains(at))
+            return child(i);
+    return nullptr;
+}

@@ -105,8 +105,18 @@ class Session:
             number += chunk
         os.close(read)
         self.display = ":" + number.decode().strip()
-        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                              "--print-pid=1"], capture_output=True, text=True, check=True)
+        # The bus starts only services of our own (none): the machine's notification server
+        # or anything else installed must not take part in the figures.
+        services = os.path.join(work, "bus-services")
+        os.makedirs(services, exist_ok=True)
+        with open(os.path.join(ROOT, "tests", "support", "session-bus.conf.in")) as template:
+            config = template.read().replace("@SERVICE_DIR@", services)
+        config_path = os.path.join(work, "session-bus.conf")
+        with open(config_path, "w") as out:
+            out.write(config)
+        bus = subprocess.run(["dbus-daemon", "--config-file=" + config_path, "--fork",
+                              "--print-address=1", "--print-pid=1"],
+                             capture_output=True, text=True, check=True)
         lines = bus.stdout.split()
         self.bus_address, self.bus_pid = lines[0], int(lines[1])
         self.env = {

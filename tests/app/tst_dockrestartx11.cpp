@@ -1,5 +1,3 @@
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -10,6 +8,7 @@
 #include <QTest>
 
 #include <X11WindowSystem.h>
+#include <support/StartedProgram.h>
 #include <support/XFrames.h>
 
 #include <xcb/xcb.h>
@@ -75,10 +74,7 @@ class DockRestartX11Test : public QObject {
         app.start(QStringLiteral(LARKSPAN_BINARY), {});
         QVERIFY(app.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(!findWindow(QStringLiteral("Larkspan")).isEmpty(), 15'000);
-        // Fully started (the bus name is claimed once the window is up).
-        QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(
-                                     QStringLiteral("co.ruvek.larkspan")),
-                                 10'000);
+        QVERIFY(waitUntilStarted());
     }
 
     static bool stop(QProcess& app, int signal) {

@@ -3,11 +3,10 @@
 #include <LayoutMetrics.h>
 #include <TimerControls.h>
 
+#include <support/StartedProgram.h>
 #include <support/XServer.h>
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -40,17 +39,6 @@ class LarkspanProcessTest : public QObject {
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(QStringLiteral(LARKSPAN_BINARY), {});
-    }
-
-    static bool waitForName() {
-        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-        const QDeadlineTimer deadline(10'000);
-        while (!deadline.hasExpired()) {
-            if (bus->isServiceRegistered(QStringLiteral("co.ruvek.larkspan")))
-                return true;
-            QTest::qWait(20);
-        }
-        return false;
     }
 
     static bool terminate(QProcess& p, int signal = SIGTERM) {
@@ -116,7 +104,7 @@ private Q_SLOTS:
         QProcess first;
         start(first, environment(QStringLiteral("offscreen")));
         QVERIFY(first.waitForStarted());
-        QVERIFY(waitForName());
+        QVERIFY(waitUntilStarted());
 
         QProcess second;
         start(second, environment(QStringLiteral("offscreen")));
@@ -141,7 +129,7 @@ private Q_SLOTS:
 
         QProcess app;
         start(app, environment(QStringLiteral("offscreen")));
-        QVERIFY(waitForName());
+        QVERIFY(waitUntilStarted());
         const QString told = QStringLiteral("Larkspan could not read your saved data and started "
                                             "empty. The file was kept as ") +
                              folder + QStringLiteral("/state.json.unreadable-");
@@ -162,7 +150,7 @@ private Q_SLOTS:
         QFile::remove(state);
         QProcess app;
         start(app, environment(QStringLiteral("offscreen")));
-        QVERIFY(waitForName());
+        QVERIFY(waitUntilStarted());
         // A folder where the file belongs, made after the start: every save of it fails.
         QVERIFY(QDir().mkpath(state));
         QVERIFY(terminate(app));
@@ -202,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(app.waitForStarted());
         const QString window = shownWindow();
         QVERIFY(!window.isEmpty());
-        QVERIFY(waitForName()); // started up completely, the hot key included
+        QVERIFY(waitUntilStarted());
         QVERIFY(timerStatusInFile() != status);
 
         // The play button shows what the program made of each press: pause while running,

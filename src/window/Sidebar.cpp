@@ -326,10 +326,12 @@ void Sidebar::showPanel(bool animated) {
         column->addWidget(m_panel);
         column->addStretch(1);
     }
-    if (m_panelHolder) {
+    // Shown by applyMotion below: at once without an entrance, else with the entrance's first
+    // visible frame. Shown here as well, it would be hidden again at the entrance's start and
+    // shown once more, and the panel's work on showing (a request to the service, a question
+    // on the bus, a chart's growth) would run twice.
+    if (m_panelHolder)
         m_contentLayout->addWidget(m_panelHolder);
-        m_panelHolder->show();
-    }
     m_scroll->verticalScrollBar()->setValue(0);
     if (animated) {
         m_entry.set(0);

@@ -74,6 +74,17 @@ QWidget* namedPanel(PanelView view, Sidebar&) {
     label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     return label;
 }
+
+// Counts the times the widget it watches is shown.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
 } // namespace
 
 class SidebarTest : public QObject {
@@ -382,6 +393,35 @@ private Q_SLOTS:
         shell->setQuiet(true);
         shell->setPinned(true);
         QCOMPARE(built.value(PanelView::settings), 1);
+    }
+
+    // Every opening shows the new panel once, its entrance included, so what a panel does on
+    // showing (asking the service for the assistants, the bus for a notification server)
+    // happens once.
+    void eachOpeningShowsThePanelOnce() {
+        FakeTime time;
+        Session session(*store);
+        Sidebar sidebar(*store, *session.account, *shell, QString(), false, true, 0);
+        ShowCounter counter;
+        sidebar.setFactory([&](PanelView view, Sidebar&) -> QWidget* {
+            auto* panel = new QLabel(PanelViews::rawValue(view));
+            panel->installEventFilter(&counter);
+            return panel;
+        });
+        sidebar.resize(408, 600);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        for (PanelView view :
+             {PanelView::account, PanelView::stats, PanelView::settings, PanelView::priorities}) {
+            counter.shows = 0;
+            shell->open(view);
+            for (int frame = 0; frame < 40; ++frame) {
+                time.advance(1.0 / 60);
+                sidebar.repaint();
+            }
+            QVERIFY(sidebar.panel()->isVisible());
+            QCOMPARE(counter.shows, 1);
+        }
     }
 
     void panelMinHeight() {

@@ -1,6 +1,7 @@
 #include "SidePanels.h"
 
 #include <AccountPanel.h>
+#include <AppUpdater.h>
 #include <DBusNotificationAccess.h>
 #include <MacPrefs.h>
 #include <PomodoroStore.h>
@@ -49,6 +50,7 @@ QWidget* settingsPanel(Sidebar& sidebar) {
     SettingsPanel::Services services;
     services.notifications = notifications;
     services.loginItem = loginItem;
+    services.version = AppUpdater::shared().version();
     services.previewAlert = [&store](SessionEndAlertStyle style) {
         SessionAlert::shared().preview(style, store);
     };

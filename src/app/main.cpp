@@ -5,7 +5,18 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char* argv[]) {
+    // Only the version asked for: told before anything reaches for the display, the session
+    // bus or a running instance, so it works anywhere, a terminal without X included.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs("Larkspan " LARKSPAN_VERSION "\n", stdout);
+            return 0;
+        }
+    }
     // Qt Multimedia's ffmpeg backend crashes on this Qt version; keep the GStreamer one
     // unless the user chose otherwise.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))

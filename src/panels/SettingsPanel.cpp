@@ -50,6 +50,7 @@ SettingsPanel::SettingsPanel(PomodoroStore& store, MacPrefs& prefs, double minHe
     buildAppearance(column);
     buildSound(column);
     buildComputer(column);
+    buildUpdates(column);
     column->addStretch(1);
     buildFooter(column);
     setMinHeight(minHeight);
@@ -215,7 +216,7 @@ void SettingsPanel::buildSound(QVBoxLayout* column) {
 void SettingsPanel::buildComputer(QVBoxLayout* column) {
     column->addWidget(new PanelLabel(QStringLiteral("This computer"), false, this));
     m_menuBar = new ToggleRow(
-        QStringLiteral("Menu bar timer"),
+        QStringLiteral("Tray timer"),
         QStringLiteral("The countdown, with start, pause, skip and stop."), true,
         m_prefs.menuBarEnabled(), [this](bool on) { m_prefs.setMenuBarEnabled(on); }, this);
     m_hotkey = new ToggleRow(
@@ -264,6 +265,13 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
                        "above. Ctrl+Shift+M undocks."),
         false, m_dock, this));
     column->addWidget(m_dockOnly);
+}
+
+void SettingsPanel::buildUpdates(QVBoxLayout* column) {
+    column->addWidget(new PanelLabel(QStringLiteral("Updates"), false, this));
+    m_version = new PanelRow(QStringLiteral("Larkspan ") + m_services.version, std::nullopt, true,
+                             nullptr, this);
+    column->addWidget(m_version);
 }
 
 void SettingsPanel::buildFooter(QVBoxLayout* column) {

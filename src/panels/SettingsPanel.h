@@ -26,7 +26,7 @@ class SoundRow;
 class ToggleRow;
 
 // The settings side panel: one column of headed sections (Timer, Appearance, Sound and alerts,
-// This computer) and a Reset button at the bottom. Every control writes through at once:
+// This computer, Updates) and a Reset button at the bottom. Every control writes through at once:
 // synced values into the store's settings, this computer's preferences into MacPrefs, media
 // files into the support folder. Nothing is kept here: each row shows what the store and the
 // preferences hold now, and follows their changes.
@@ -40,6 +40,9 @@ public:
         // Shows an alert style as a preview.
         std::function<void(SessionEndAlertStyle)> previewAlert;
         FilePicker pickFile = ::pickFile;
+        // The version the program was built as. The distribution's package manager updates
+        // the program, so the Updates section holds only this line: nothing to check or switch.
+        QString version;
     };
 
     // `minHeight` is the least height of the column: a short panel keeps Reset at the bottom.
@@ -81,6 +84,7 @@ public:
     SizeFields* compactSize() const { return m_compact; }
     DockModePicker* dockPicker() const { return m_dock; }
     ToggleRow* dockOnlyRow() const { return m_dockOnly; }
+    PanelRow* versionRow() const { return m_version; }
     PanelButton* resetButton() const { return m_reset; }
 
 protected:
@@ -92,6 +96,7 @@ private:
     void buildAppearance(QVBoxLayout* column);
     void buildSound(QVBoxLayout* column);
     void buildComputer(QVBoxLayout* column);
+    void buildUpdates(QVBoxLayout* column);
     void buildFooter(QVBoxLayout* column);
     QWidget* backgroundActions();
     void nameBackgroundButton();
@@ -141,5 +146,6 @@ private:
     SizeFields* m_compact;
     DockModePicker* m_dock;
     ToggleRow* m_dockOnly;
+    PanelRow* m_version;
     PanelButton* m_reset;
 };

@@ -116,6 +116,28 @@ private Q_SLOTS:
         QVERIFY(terminate(first));
     }
 
+    // Asked for its version, the program prints it and leaves, beside a running instance and
+    // with no display to reach: it touches neither.
+    void versionIsToldAlone() {
+        QProcess app;
+        start(app, environment(QStringLiteral("offscreen")));
+        QVERIFY(waitUntilStarted());
+
+        QProcessEnvironment env = environment(QStringLiteral("xcb"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcess version;
+        version.setProcessEnvironment(env);
+        version.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        version.start(QStringLiteral(LARKSPAN_BINARY), {QStringLiteral("--version")});
+        QVERIFY(version.waitForFinished(10'000));
+        QCOMPARE(version.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(version.exitCode(), 0);
+        QCOMPARE(version.readAllStandardOutput(), QByteArray("Larkspan " LARKSPAN_VERSION "\n"));
+        QCOMPARE(app.state(), QProcess::Running);
+        QVERIFY(terminate(app));
+    }
+
     // A state file that cannot be read is kept aside, and the user hears where at start.
     void unreadableStateIsToldAtStart() {
         NotificationServer server;

@@ -167,6 +167,7 @@ class SettingsPanelTest : public QObject {
         services.notifications = &access;
         services.loginItem = &login;
         services.previewAlert = [this](SessionEndAlertStyle s) { previews << s; };
+        services.version = QStringLiteral("1.2.3");
         services.pickFile = [this](MediaType, QWidget*) {
             return picks.isEmpty() ? QString() : picks.takeFirst();
         };
@@ -233,14 +234,19 @@ private Q_SLOTS:
                                     "Session end alert",
                                     "Notifications",
                                     "# This computer",
-                                    "Menu bar timer*",
+                                    "Tray timer*",
                                     "Global hotkey",
                                     "Launch at login",
                                     "Pin on top",
                                     "Expanded window",
                                     "Compact window",
                                     "Docking",
-                                    "Dock only during sessions"}));
+                                    "Dock only during sessions",
+                                    "# Updates",
+                                    "Larkspan 1.2.3*"}));
+        // The version alone: nothing to check for or switch on here.
+        QVERIFY(!panel->versionRow()->trailing());
+        QCOMPARE(captionOf(panel->versionRow()), QString());
         // Key names as this desktop writes them; nothing about accessibility access.
         QCOMPARE(captionOf(panel->hotkeyRow()),
                  QStringLiteral("Ctrl+Alt+Super+P starts or pauses from any app."));

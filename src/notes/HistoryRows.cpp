@@ -433,7 +433,7 @@ HistoryRows::Line HistoryRows::line(qsizetype index) const {
     case Kind::note: {
         line.key = m_noteKeys[entry.item];
         if (const NoteRow* row = noteRow(line.key)) {
-            line.text = Markdown::display(row->note().text, m_code).text;
+            line.text = Markdown::spoken(row->note().text);
             line.time = Stamp::time(row->note().createdAt);
         }
         break;

@@ -293,6 +293,33 @@ QTextCharFormat coloured(const RGBA& colour) {
 
 } // namespace
 
+QString Markdown::spoken(QStringView text) {
+    static const QString checkedPrefix = QStringLiteral("- [x] ");
+    QString out;
+    out.reserve(text.size());
+    const QList<TextRange> lines = lineRanges(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const TextRange line = lines[i];
+        const QStringView content = text.mid(line.location, line.length);
+        if (content.startsWith(checkedPrefix)) {
+            out += u"\u2713 ";
+            out += content.mid(checkedPrefix.size());
+        } else {
+            qsizetype at = line.location;
+            for (const Segment& s : segments(line, text)) {
+                if (!s.style.contains(MDStyle::syntax))
+                    continue;
+                out += text.mid(at, s.range.location - at);
+                at = s.range.location + s.range.length;
+            }
+            out += text.mid(at, line.location + line.length - at);
+        }
+        if (i + 1 < lines.size())
+            out += u'\n';
+    }
+    return out;
+}
+
 StyledText Markdown::display(const QString& text, const RGBA& codeColor) {
     static const QString checkedPrefix = QStringLiteral("- [x] ");
     static const QString checkMark = QStringLiteral("\u2713 ");

@@ -81,4 +81,8 @@ public:
     // checked lines become "✓ " in the code colour and the title at 0.736; other lines are
     // styled from their segments with bold as semibold and markers in the caption colour.
     static StyledText display(const QString& text, const RGBA& codeColor);
+    // The same text as a screen reader should speak it: the preview's words without the
+    // markers that the preview shows dimmed ("**", "# ", "- ", backticks), a checked line
+    // as "✓ " and its title.
+    static QString spoken(QStringView text);
 };

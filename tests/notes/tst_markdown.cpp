@@ -302,6 +302,24 @@ private Q_SLOTS:
         QVERIFY(!bold.hasProperty(QTextFormat::FontFamilies));
     }
 
+    // What a screen reader says of a note: its words, without the markers.
+    void spoken_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("plain") << "plain words" << "plain words";
+        QTest::newRow("bold") << "**Bold** start" << "Bold start";
+        QTest::newRow("heading") << "## Plan" << "Plan";
+        QTest::newRow("nested spans") << "~~`d`~~ and *it*" << "d and it";
+        QTest::newRow("list and checked lines") << "- item\n- [x] Ship **it**\n"
+                                                << "item\n\u2713 Ship **it**\n";
+        QTest::newRow("not markup") << "a ** b * c" << "a ** b * c";
+        QTest::newRow("upper-case X is a list line") << "- [X] a" << "[X] a";
+    }
+    void spoken() {
+        QFETCH(QString, text);
+        QTEST(Markdown::spoken(text), "spoken");
+    }
+
     void displayCheckedLine() {
         const RGBA code = RGBA::fromRgb(0x59CCA6);
         const StyledText shown = Markdown::display(QStringLiteral("- [x] Ship *it*\nnext"), code);

@@ -306,7 +306,7 @@ private Q_SLOTS:
         QTest::newRow("yesterday") << "heading" << "Yesterday" << "" << "" << "";
         QTest::newRow("a note") << "list item" << "Plan the launch" << rowActions << "expandable"
                                 << Stamp::time(now() - hour);
-        QTest::newRow("as its preview reads") << "list item" << "**Bold** start" << rowActions
+        QTest::newRow("without its markers") << "list item" << "Bold start" << rowActions
                                               << "expandable" << Stamp::time(now() - 2 * hour);
         QTest::newRow("yesterday's note") << "list item" << "Read mail" << rowActions
                                           << "expandable" << Stamp::time(now() - 25 * hour);
@@ -324,7 +324,7 @@ private Q_SLOTS:
             if (node.role != QAccessible::List)
                 lines << accessRoleName(node.role) + QStringLiteral(": ") + node.name;
         QCOMPARE(lines, (QStringList{"heading: Today", "list item: Plan the launch",
-                                     "list item: **Bold** start", "heading: Yesterday",
+                                     "list item: Bold start", "heading: Yesterday",
                                      "list item: Fix the build", "list item: Read mail"}));
         // The completed priorities are read the same way, without actions.
         store->completeTask(store->tasks().first().id);

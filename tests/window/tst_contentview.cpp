@@ -411,14 +411,21 @@ private Q_SLOTS:
         QFETCH(bool, hovers);
         build();
         const double w = std::isnan(width) ? 1000 : width;
+        // Where the hover works, its opening and closing are waited for however slowly the
+        // machine runs; where it does not, nothing may happen in three times the delay.
+        auto settles = [](int delayMs, bool changes, auto changed) {
+            if (changes)
+                return QTest::qWaitFor(changed);
+            QTest::qWait(delayMs * 3);
+            return !changed();
+        };
         view->pointerMoved(w - 40, width);
-        QTest::qWait(ContentView::edgeOpenDelayMs * 3);
-        QCOMPARE(bool(shell->panel()), hovers);
+        QVERIFY(
+            settles(ContentView::edgeOpenDelayMs, hovers, [&] { return bool(shell->panel()); }));
 
         shell->open(PanelView::priorities); // open, not pinned
         view->pointerMoved(10, width);
-        QTest::qWait(ContentView::edgeCloseDelayMs * 3);
-        QCOMPARE(bool(shell->panel()), !hovers);
+        QVERIFY(settles(ContentView::edgeCloseDelayMs, hovers, [&] { return !shell->panel(); }));
     }
 
     // The picture is decoded at start, and again when it is replaced (bgVersion) or switched.

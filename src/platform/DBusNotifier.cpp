@@ -29,12 +29,15 @@ void DBusNotifier::post(const QString& title) {
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     // The program plays its own phase-end sound, so the server must stay quiet.
     QVariantMap hints{{QStringLiteral("suppress-sound"), true}};
-    // The server finds the program's name and icon through its desktop entry.
-    if (const QString entry = QGuiApplication::desktopFileName(); !entry.isEmpty())
+    // The server finds the program's name and icon through its desktop entry. Some servers
+    // (dunst) never read that hint and take the icon only from app_icon: the desktop id is
+    // also the name of the installed theme icon.
+    const QString entry = QGuiApplication::desktopFileName();
+    if (!entry.isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), entry);
     call << QStringLiteral("Larkspan") // app_name
          << uint(0)                    // replaces_id: always a new notification
-         << QString()                  // app_icon
+         << entry                      // app_icon
          << title                      // summary
          << QString()                  // body
          << QStringList()              // actions

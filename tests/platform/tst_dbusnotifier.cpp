@@ -79,6 +79,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(fake.calls.size(), 3, 2000);
         QCOMPARE(fake.calls.last().hints.value(QStringLiteral("desktop-entry")),
                  QVariant(QStringLiteral("co.ruvek.larkspan")));
+        // Also as the icon's name, for servers that never read the hint.
+        QCOMPARE(fake.calls.last().icon, QStringLiteral("co.ruvek.larkspan"));
         QGuiApplication::setDesktopFileName(QString());
     }
 

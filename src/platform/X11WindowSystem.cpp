@@ -338,6 +338,9 @@ void X11WindowSystem::reserveStrip(WindowId window, Qt::Edge edge, const QRectF&
         break;
     }
     xcb_ewmh_set_wm_strut_partial(&m_atoms->ewmh, xcb_window_t(window), strut);
+    // Older window managers (fluxbox) read only the plain strut, which spans the whole edge.
+    xcb_ewmh_set_wm_strut(&m_atoms->ewmh, xcb_window_t(window), strut.left, strut.right, strut.top,
+                          strut.bottom);
     xcb_flush(m_connection);
 }
 
@@ -345,5 +348,6 @@ void X11WindowSystem::releaseStrip(WindowId window) {
     if (!m_atoms || window == 0)
         return;
     xcb_delete_property(m_connection, xcb_window_t(window), m_atoms->ewmh._NET_WM_STRUT_PARTIAL);
+    xcb_delete_property(m_connection, xcb_window_t(window), m_atoms->ewmh._NET_WM_STRUT);
     xcb_flush(m_connection);
 }

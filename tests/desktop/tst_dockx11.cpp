@@ -33,10 +33,11 @@ QString run(const QString& program, const QStringList& args) {
     return XServer::run(program, args);
 }
 
-// _NET_WM_STRUT_PARTIAL of a window: twelve numbers, or none.
-QList<int> strut(WId id) {
+// A window's _NET_WM_STRUT_PARTIAL (twelve numbers) or, by `property`, another cardinal list;
+// none when the property is not set.
+QList<int> strut(WId id, const char* property = "_NET_WM_STRUT_PARTIAL") {
     const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id),
-                                                       QStringLiteral("_NET_WM_STRUT_PARTIAL")});
+                                                       QString::fromLatin1(property)});
     QList<int> values;
     const int eq = text.indexOf(QLatin1Char('='));
     if (eq < 0)
@@ -209,6 +210,8 @@ private Q_SLOTS:
                                                                         .arg(frameOf(ids[i]).x())
                                                                         .arg(frameOf(ids[i]).y())));
         QTRY_COMPARE(::strut(window->winId()), strut);
+        // The plain strut, for window managers that read only that one: the four thicknesses.
+        QTRY_COMPARE(::strut(window->winId(), "_NET_WM_STRUT"), strut.mid(0, 4));
         // Photographed once it is painted out to its far corner in its new shape.
         const auto screen = [] {
             return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
@@ -226,6 +229,7 @@ private Q_SLOTS:
             QTRY_COMPARE(frameOf(ids[i]), before[i]);
         QTRY_VERIFY(maximized(ids[3]));
         QTRY_VERIFY(::strut(window->winId()).isEmpty());
+        QTRY_VERIFY(::strut(window->winId(), "_NET_WM_STRUT").isEmpty());
     }
 
     // While docked, a window maximised afterwards stays out of the strip, and gets the whole

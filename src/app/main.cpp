@@ -1,4 +1,6 @@
 #include "AppDelegate.h"
+#include "AppIcon.h"
+#include "PlatformChoice.h"
 #include "PomodoroApp.h"
 #include "QuitSignals.h"
 #include "SingleInstance.h"
@@ -30,9 +32,18 @@ int main(int argc, char* argv[]) {
     if (!noShmSetByUser)
         qputenv("QT_XCB_NO_MITSHM", "1");
 
+    // Docking and the global hot key need X11: an X server is preferred wherever one is named,
+    // Wayland taken only where none is. Taken back like the setting above.
+    const QByteArray platform =
+        PlatformChoice::choose([](const char* name) { return qgetenv(name); });
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+
     QApplication app(argc, argv);
     if (!noShmSetByUser)
         qunsetenv("QT_XCB_NO_MITSHM");
+    if (!platform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
     QApplication::setApplicationName(QStringLiteral("Larkspan"));
     QApplication::setApplicationVersion(QStringLiteral(LARKSPAN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("co.ruvek.larkspan"));
@@ -48,6 +59,7 @@ int main(int argc, char* argv[]) {
     if (instance.claim() == SingleInstance::Claim::AlreadyRunning)
         return instance.askRunningToShow() ? 0 : 1;
 
+    AppIcon::install();
     PomodoroApp pomodoro;
     instance.onReopen = [&pomodoro] { pomodoro.delegate().applicationShouldHandleReopen(); };
     app.exec();

@@ -3,6 +3,7 @@
 #include <AccountPanel.h>
 #include <AppUpdater.h>
 #include <DBusNotificationAccess.h>
+#include <HotkeyManager.h>
 #include <MacPrefs.h>
 #include <PomodoroStore.h>
 #include <SessionAlert.h>
@@ -11,6 +12,7 @@
 #include <Sidebar.h>
 #include <StatsPanel.h>
 #include <WorkPanel.h>
+#include <X11WindowSystem.h>
 #include <XdgAutostart.h>
 
 #include <QWidget>
@@ -51,6 +53,9 @@ QWidget* settingsPanel(Sidebar& sidebar) {
     services.notifications = notifications;
     services.loginItem = loginItem;
     services.version = AppUpdater::shared().version();
+    services.hotkey = &HotkeyManager::shared();
+    // Docking and the hot key need X11; on a native Wayland display the rows say so.
+    services.canDock = X11WindowSystem::applicationConnection() != nullptr;
     services.previewAlert = [&store](SessionEndAlertStyle style) {
         SessionAlert::shared().preview(style, store);
     };

@@ -35,7 +35,7 @@ HotkeyManager& HotkeyManager::shared() {
 }
 
 HotkeyManager::HotkeyManager(xcb_connection_t* connection, QObject* parent)
-    : QObject(parent), m_connection(connection) {
+    : HotkeyStatus(parent), m_connection(connection) {
     if (!m_connection)
         return;
     const xcb_setup_t* setup = xcb_get_setup(m_connection);
@@ -114,9 +114,25 @@ void HotkeyManager::grab(bool on) {
         for (uint16_t variant : variants)
             xcb_ungrab_key(m_connection, m_keycode, m_root, uint16_t(m_modifiers | variant));
         xcb_flush(m_connection);
+        m_registered = false;
+        m_refused = true;
         return;
     }
     m_registered = on;
+    m_refused = false;
+}
+
+HotkeyStatus::State HotkeyManager::state() const {
+    if (!m_connection || m_keycode == 0)
+        return State::unavailable;
+    if (m_registered)
+        return State::registered;
+    return m_refused ? State::taken : State::off;
+}
+
+void HotkeyManager::announceIfChanged(State before) {
+    if (state() != before)
+        Q_EMIT stateChanged();
 }
 
 void HotkeyManager::registerHotkey() {
@@ -126,15 +142,21 @@ void HotkeyManager::registerHotkey() {
         QCoreApplication::instance()->installNativeEventFilter(this);
         m_filterInstalled = true;
     }
+    const State before = state();
     grab(true);
+    announceIfChanged(before);
 }
 
 void HotkeyManager::unregisterHotkey() {
-    if (!m_registered)
-        return;
-    grab(false);
-    m_registered = false;
-    m_down = false;
+    const State before = state();
+    // A refused key is no longer asked for either.
+    m_refused = false;
+    if (m_registered) {
+        grab(false);
+        m_registered = false;
+        m_down = false;
+    }
+    announceIfChanged(before);
 }
 
 bool HotkeyManager::isKeymapChange(const void* message) const {
@@ -157,6 +179,7 @@ void HotkeyManager::keymapChanged() {
     const Key key = lookUpKey();
     if (key.keycode == m_keycode && key.numLock == m_numLock)
         return;
+    const State before = state();
     // The old grab sits on a code that may mean another key now: it goes first.
     grab(false);
     m_down = false;
@@ -164,6 +187,7 @@ void HotkeyManager::keymapChanged() {
     m_numLock = key.numLock;
     if (m_keycode != 0)
         grab(true);
+    announceIfChanged(before);
 }
 
 bool HotkeyManager::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <HotkeyStatus.h>
+
 #include <QAbstractNativeEventFilter>
-#include <QObject>
 
 #include <cstdint>
 #include <functional>
@@ -12,8 +13,8 @@ struct xcb_connection_t;
 // while any program is in front. Each physical press runs `onHotkey` once, on a later turn of
 // the event loop; holding the keys down does not repeat it. Without X11 (Wayland, offscreen)
 // nothing is grabbed and nothing happens. When the keyboard map changes, the grab moves to
-// wherever P now is.
-class HotkeyManager : public QObject, public QAbstractNativeEventFilter {
+// wherever P now is. Its state says whether a press really reaches the program.
+class HotkeyManager : public HotkeyStatus, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     // The process-wide manager over the application's X11 connection.
@@ -27,11 +28,12 @@ public:
     std::function<void()> onHotkey;
 
     // Grabs the key unless it is grabbed already. When another program holds the combination
-    // the key stays unregistered, quietly; a later call tries again.
+    // the key stays unregistered and the state says it is taken; a later call tries again.
     void registerHotkey();
-    // Releases the grab when there is one.
+    // Releases the grab when there is one; the key is no longer asked for.
     void unregisterHotkey();
     bool registered() const { return m_registered; }
+    State state() const override;
     // The key code P has in the keyboard map now, where the grab sits; 0 when no key has P.
     uint8_t keycode() const { return m_keycode; }
 
@@ -45,6 +47,8 @@ private:
     // Where P and NumLock sit in the keyboard map now.
     Key lookUpKey() const;
     void grab(bool on);
+    // Tells the listeners when the state differs from `before`.
+    void announceIfChanged(State before);
     // The keyboard map changed: the grab follows the keys to their new codes.
     void keymapChanged();
     // `event` is an xcb event.
@@ -56,6 +60,8 @@ private:
     uint16_t m_modifiers = 0;
     uint16_t m_numLock = 0;
     bool m_registered = false;
+    // The last grab was refused: the keys belong to another program.
+    bool m_refused = false;
     // The first event code of the keyboard extension, whose map notices Qt selects; 0
     // without the extension.
     uint8_t m_xkbEvent = 0;

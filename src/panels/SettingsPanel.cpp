@@ -220,9 +220,14 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
         QStringLiteral("The countdown, with start, pause, skip and stop."), true,
         m_prefs.menuBarEnabled(), [this](bool on) { m_prefs.setMenuBarEnabled(on); }, this);
     m_hotkey = new ToggleRow(
-        QStringLiteral("Global hotkey"),
-        QStringLiteral("Ctrl+Alt+Super+P starts or pauses from any app."), false,
+        QStringLiteral("Global hotkey"), QString::fromLatin1(hotkeyCaption), false,
         m_prefs.hotkeyEnabled(), [this](bool on) { m_prefs.setHotkeyEnabled(on); }, this);
+    if (m_services.hotkey) {
+        // Switching the row on asks for the key again; the answer comes back through here.
+        connect(m_services.hotkey, &HotkeyStatus::stateChanged, this,
+                &SettingsPanel::hotkeyStateChanged);
+        hotkeyStateChanged();
+    }
     m_launch = new ToggleRow(
         QStringLiteral("Launch at login"), std::nullopt, false, m_prefs.launchAtLogin(),
         [this](bool on) { launchAtLogin(on); }, this);
@@ -259,11 +264,12 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
                                    false, m_expanded, this));
     column->addWidget(
         new PanelRow(QStringLiteral("Compact window"), std::nullopt, false, m_compact, this));
-    column->addWidget(new PanelRow(
-        QStringLiteral("Docking"),
-        QStringLiteral("Edges reserve screen space and push other windows aside. Corners float "
-                       "above. Ctrl+Shift+M undocks."),
-        false, m_dock, this));
+    // Without X11 the window cannot place itself at an edge, nor move other windows.
+    m_dockRow =
+        new PanelRow(QStringLiteral("Docking"),
+                     QString::fromLatin1(m_services.canDock ? dockingCaption : unavailableCaption),
+                     false, m_dock, this);
+    column->addWidget(m_dockRow);
     column->addWidget(m_dockOnly);
 }
 
@@ -359,6 +365,24 @@ void SettingsPanel::setNotifyBlocked(bool blocked) {
     m_notifyBlocked = blocked;
     m_notifications->captionText()->setText(
         QString::fromLatin1(blocked ? notificationsBlockedCaption : notificationsCaption));
+}
+
+const char* SettingsPanel::hotkeyCaptionFor(HotkeyStatus::State state) {
+    switch (state) {
+    case HotkeyStatus::State::taken:
+        return hotkeyTakenCaption;
+    case HotkeyStatus::State::unavailable:
+        return unavailableCaption;
+    case HotkeyStatus::State::off:
+    case HotkeyStatus::State::registered:
+        break;
+    }
+    return hotkeyCaption;
+}
+
+void SettingsPanel::hotkeyStateChanged() {
+    m_hotkey->captionText()->setText(
+        QString::fromLatin1(hotkeyCaptionFor(m_services.hotkey->state())));
 }
 
 void SettingsPanel::launchAtLogin(bool on) {

@@ -3,6 +3,7 @@
 #include "PickFile.h"
 
 #include <Animated.h>
+#include <HotkeyStatus.h>
 #include <SessionEndAlertStyle.h>
 
 #include <QWidget>
@@ -43,6 +44,11 @@ public:
         // The version the program was built as. The distribution's package manager updates
         // the program, so the Updates section holds only this line: nothing to check or switch.
         QString version;
+        // How the desktop answered the global hot key; without one the row only names the
+        // key.
+        HotkeyStatus* hotkey = nullptr;
+        // Whether this desktop lets the program place its own window (X11): docking needs it.
+        bool canDock = true;
     };
 
     // `minHeight` is the least height of the column: a short panel keeps Reset at the bottom.
@@ -56,6 +62,14 @@ public:
 
     static constexpr auto notificationsCaption = "A system alert when a session or break ends.";
     static constexpr auto notificationsBlockedCaption = "No notification service is running.";
+    static constexpr auto hotkeyCaption = "Ctrl+Alt+Super+P starts or pauses from any app.";
+    static constexpr auto hotkeyTakenCaption =
+        "Another program holds Ctrl+Alt+Super+P. Switch this off and on to try again.";
+    static constexpr auto dockingCaption = "Edges reserve screen space and push other windows "
+                                           "aside. Corners float above. Ctrl+Shift+M undocks.";
+    static constexpr auto unavailableCaption = "Not available on this desktop.";
+    // What the hot key row says when the desktop answered `state`.
+    static const char* hotkeyCaptionFor(HotkeyStatus::State state);
 
     // The rows, for tests and screenshots.
     NumberField* focusField() const { return m_focus; }
@@ -83,6 +97,7 @@ public:
     SizeFields* expandedSize() const { return m_expanded; }
     SizeFields* compactSize() const { return m_compact; }
     DockModePicker* dockPicker() const { return m_dock; }
+    PanelRow* dockRow() const { return m_dockRow; }
     ToggleRow* dockOnlyRow() const { return m_dockOnly; }
     PanelRow* versionRow() const { return m_version; }
     PanelButton* resetButton() const { return m_reset; }
@@ -105,6 +120,7 @@ private:
     void prefsChanged();
     void enableNotifications(bool on);
     void setNotifyBlocked(bool blocked);
+    void hotkeyStateChanged();
     void launchAtLogin(bool on);
     void uploadBackground();
     void removeBackground();
@@ -145,6 +161,7 @@ private:
     SizeFields* m_expanded;
     SizeFields* m_compact;
     DockModePicker* m_dock;
+    PanelRow* m_dockRow;
     ToggleRow* m_dockOnly;
     PanelRow* m_version;
     PanelButton* m_reset;

@@ -1,8 +1,15 @@
 #include <HotkeyManager.h>
+#include <MacPrefs.h>
+#include <PanelText.h>
+#include <PomodoroStore.h>
+#include <SettingsPanel.h>
+#include <ToggleRow.h>
+#include <ToggleSwitch.h>
+#include <UserDefaults.h>
 
 #include <support/XServer.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcess>
 #include <QTest>
 
@@ -21,6 +28,40 @@ void xdotool(const QStringList& args) {
 
 void press() {
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+p")});
+}
+
+// Another X client that grabs Ctrl+Alt+Super+P before the program does, until it goes.
+class OtherClient {
+public:
+    OtherClient() : m_connection(xcb_connect(qgetenv("DISPLAY").constData(), nullptr)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_connection);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, 0x0070);
+        const uint16_t mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection, xcb_grab_key_checked(m_connection, 0, root, mods, codes[0],
+                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        m_grabbed = !error;
+        std::free(error);
+        std::free(codes);
+        xcb_key_symbols_free(symbols);
+    }
+    ~OtherClient() { quit(); }
+    bool grabbed() const { return m_grabbed; }
+    // Disconnects, which releases its grab.
+    void quit() {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+        m_connection = nullptr;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    bool m_grabbed = false;
+};
+
+QString captionOf(ToggleRow* row) {
+    return row->captionText()->text();
 }
 
 } // namespace
@@ -90,27 +131,56 @@ private Q_SLOTS:
     }
 
     void keysTakenByAnotherProgram() {
-        // Another client holds the combination first.
-        xcb_connection_t* other = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
-        QVERIFY(!xcb_connection_has_error(other));
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
-        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other);
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, 0x0070);
-        const uint16_t mods = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
-        xcb_generic_error_t* error = xcb_request_check(
-            other, xcb_grab_key_checked(other, 0, root, mods, codes[0], XCB_GRAB_MODE_ASYNC,
-                                        XCB_GRAB_MODE_ASYNC));
-        QVERIFY(!error);
+        OtherClient other; // holds the combination first
+        QVERIFY(other.grabbed());
 
         manager->registerHotkey();
         QVERIFY(!manager->registered());
+        QCOMPARE(manager->state(), HotkeyStatus::State::taken);
 
-        xcb_disconnect(other); // releases its grab
-        std::free(codes);
-        xcb_key_symbols_free(symbols);
+        other.quit();
         // The server drops the other client's grab when it gets round to the disconnect; on a
         // busy machine that can come after our first attempt.
         QTRY_VERIFY((manager->registerHotkey(), manager->registered()));
+        QCOMPARE(manager->state(), HotkeyStatus::State::registered);
+        press();
+        QTRY_COMPARE(calls, 1);
+    }
+
+    // The settings row tells the truth about a refused grab, and switching it off and on asks
+    // for the key again, wired as the main view wires it.
+    void rowSaysWhenTheKeysAreTaken() {
+        UserDefaults defaults{QString()};
+        MacPrefs prefs(defaults);
+        PomodoroStore store{QString()};
+        connect(&prefs, &MacPrefs::hotkeyEnabledChanged, manager,
+                [this](bool on) { on ? manager->registerHotkey() : manager->unregisterHotkey(); });
+        OtherClient other;
+        QVERIFY(other.grabbed());
+        manager->registerHotkey(); // at start, with the preference on
+        SettingsPanel::Services services;
+        services.hotkey = manager;
+        SettingsPanel panel(store, prefs, 0, services);
+        panel.show();
+        const QString free = QStringLiteral("Ctrl+Alt+Super+P starts or pauses from any app.");
+        const QString taken = QStringLiteral(
+            "Another program holds Ctrl+Alt+Super+P. Switch this off and on to try again.");
+        QCOMPARE(captionOf(panel.hotkeyRow()), taken);
+        QVERIFY(panel.hotkeyRow()->isOn());
+
+        const auto flip = [&panel] {
+            ToggleSwitch* toggle = panel.hotkeyRow()->toggle();
+            QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+        };
+        flip(); // off: nothing is asked for, nothing is refused
+        QCOMPARE(captionOf(panel.hotkeyRow()), free);
+        flip(); // on again while the other program still holds the keys
+        QCOMPARE(captionOf(panel.hotkeyRow()), taken);
+
+        other.quit();
+        // Tried again at each switch-on until the server has let the other grab go.
+        QTRY_VERIFY((flip(), flip(), manager->registered()));
+        QCOMPARE(captionOf(panel.hotkeyRow()), free);
         press();
         QTRY_COMPARE(calls, 1);
     }
@@ -168,7 +238,7 @@ private Q_SLOTS:
 };
 
 int main(int argc, char* argv[]) {
-    return runUnderX<QGuiApplication, HotkeyX11Test>(
+    return runUnderX<QApplication, HotkeyX11Test>(
         argc, argv, {800, 600}, false, {QStringLiteral("Xvfb"), QStringLiteral("xdotool")});
 }
 

@@ -11,6 +11,7 @@
 #include <DBusNotificationAccess.h>
 #include <DockModePicker.h>
 #include <HexInput.h>
+#include <HotkeyStatus.h>
 #include <LoginItem.h>
 #include <MacPrefs.h>
 #include <NotificationAccess.h>
@@ -90,6 +91,17 @@ public:
 
 private:
     DBusNotificationAccess m_real;
+};
+
+// The hot key's standing as the test sets it.
+class FakeHotkey : public HotkeyStatus {
+public:
+    State now = State::off;
+    State state() const override { return now; }
+    void set(State s) {
+        now = s;
+        Q_EMIT stateChanged();
+    }
 };
 
 class FakeLoginItem : public LoginItem {
@@ -263,6 +275,49 @@ private Q_SLOTS:
                  QStringLiteral("Sessions per cycle"));
         QCOMPARE(panel->resetButton()->fields().title, QStringLiteral("Reset"));
         QCOMPARE(Tip::of(panel->resetButton())->text(), QStringLiteral("Reset to defaults"));
+    }
+
+    // The hot key row never promises a key the desktop refused, and the rows that need X11
+    // say when this desktop has none; each follows a later answer.
+    void rowsSayWhatTheDesktopAllows_data() {
+        QTest::addColumn<HotkeyStatus::State>("state");
+        QTest::addColumn<bool>("canDock");
+        QTest::addColumn<QString>("hotkeyCaption");
+        QTest::addColumn<QString>("dockCaption");
+        using State = HotkeyStatus::State;
+        const QString key = QStringLiteral("Ctrl+Alt+Super+P starts or pauses from any app.");
+        const QString taken = QStringLiteral(
+            "Another program holds Ctrl+Alt+Super+P. Switch this off and on to try again.");
+        const QString none = QStringLiteral("Not available on this desktop.");
+        const QString dock = QStringLiteral("Edges reserve screen space and push other windows "
+                                            "aside. Corners float above. Ctrl+Shift+M undocks.");
+        QTest::newRow("grabbed") << State::registered << true << key << dock;
+        QTest::newRow("switched off") << State::off << true << key << dock;
+        QTest::newRow("held by another program") << State::taken << true << taken << dock;
+        QTest::newRow("no X11") << State::unavailable << false << none << none;
+    }
+    void rowsSayWhatTheDesktopAllows() {
+        QFETCH(HotkeyStatus::State, state);
+        QFETCH(bool, canDock);
+        QFETCH(QString, hotkeyCaption);
+        QFETCH(QString, dockCaption);
+        FakeHotkey hotkey;
+        hotkey.now = state;
+        SettingsPanel::Services services;
+        services.hotkey = &hotkey;
+        services.canDock = canDock;
+        SettingsPanel panel(*store, *prefs, 0, services);
+        QCOMPARE(captionOf(panel.hotkeyRow()), hotkeyCaption);
+        QCOMPARE(captionOf(panel.dockRow()), dockCaption);
+        QVERIFY(panel.hotkeyRow()->isOn()); // the preference stays as the user set it
+
+        hotkey.set(HotkeyStatus::State::taken);
+        QCOMPARE(captionOf(panel.hotkeyRow()),
+                 QStringLiteral("Another program holds Ctrl+Alt+Super+P. Switch this off and "
+                                "on to try again."));
+        hotkey.set(HotkeyStatus::State::registered);
+        QCOMPARE(captionOf(panel.hotkeyRow()),
+                 QStringLiteral("Ctrl+Alt+Super+P starts or pauses from any app."));
     }
 
     void writesThroughAndFollows() {

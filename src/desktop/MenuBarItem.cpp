@@ -2,13 +2,51 @@
 
 #include "MenuBarContent.h"
 #include "MenuBarLabel.h"
+#include "TrayInk.h"
 
 #include <MacPrefs.h>
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
 #include <TrayHost.h>
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+// How often and how long a new host is watched for taking the icon in.
+constexpr int probeIntervalMs = 100;
+constexpr int probes = 50;
+
+// The window Qt shows the XEmbed icon in; null while there is none.
+QWidget* trayIconWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QSystemTrayIconSys") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Whether the tray host has taken `window` in: it is no longer a child of the root window.
+bool embedded(QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !window->internalWinId())
+        return false;
+    xcb_connection_t* c = x11->connection();
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(window->internalWinId())), nullptr);
+    const bool inside = tree && tree->parent != tree->root;
+    std::free(tree);
+    return inside;
+}
+
+} // namespace
 
 MenuBarItem::MenuBarItem(PomodoroStore& store, MacPrefs& prefs, SessionAlert& alert,
                          std::function<void()> openWindow, QObject* parent,
@@ -73,9 +111,52 @@ void MenuBarItem::updateVisible() {
 }
 
 void MenuBarItem::followHost(TrayHost& host, const QColor& fallback) {
-    const auto follow = [this, &host, fallback] {
-        m_label->setInk(toRGBA(host.foreground().value_or(fallback)));
+    m_host = &host;
+    m_fallback = fallback;
+    m_backgroundProbe.setInterval(probeIntervalMs);
+    connect(&m_backgroundProbe, &QTimer::timeout, this, [this] {
+        if (readTrayBackground() || --m_probesLeft <= 0)
+            m_backgroundProbe.stop();
+    });
+    const auto hostChanged = [this] {
+        // Another host, another background, read anew once it has the icon.
+        m_trayBackground.reset();
+        followInk();
+        if (m_host->foreground() || !m_tray) {
+            m_backgroundProbe.stop();
+            return;
+        }
+        m_probesLeft = probes;
+        m_backgroundProbe.start();
     };
-    connect(&host, &TrayHost::changed, this, follow);
-    follow();
+    connect(&host, &TrayHost::changed, this, hostChanged);
+    hostChanged();
+}
+
+void MenuBarItem::followInk() {
+    QColor ink = m_fallback;
+    if (const std::optional<QColor> announced = m_host->foreground())
+        ink = *announced;
+    else if (m_trayBackground)
+        ink = TrayInk::on(*m_trayBackground);
+    m_label->setInk(toRGBA(ink));
+}
+
+bool MenuBarItem::readTrayBackground() {
+    QWidget* window = trayIconWindow();
+    if (!m_tray || !window || !embedded(window))
+        return false;
+    // The screen where the icon sits: the tray shows through wherever the picture is clear.
+    const QRect area = m_tray->geometry();
+    QScreen* screen = QGuiApplication::screenAt(area.center());
+    if (!screen || area.isEmpty())
+        return false;
+    const QRect local = area.translated(-screen->geometry().topLeft());
+    const std::optional<QColor> background = TrayInk::backgroundOf(
+        screen->grabWindow(0, local.x(), local.y(), local.width(), local.height()).toImage());
+    if (!background)
+        return false;
+    m_trayBackground = background;
+    followInk();
+    return true;
 }

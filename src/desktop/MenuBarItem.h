@@ -4,9 +4,11 @@
 
 #include <QColor>
 #include <QObject>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MacPrefs;
 class MenuBarContent;
@@ -33,19 +35,33 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     StatusNotifierItem* statusItem() const { return m_statusItem; }
 
-    // Draws in the foreground colour `host` announces, else in `fallback` (the desktop's own
-    // text colour). The host must outlive the item.
+    // Draws in the foreground colour `host` announces; in a tray that names none, light or
+    // dark by the tray's own background once the icon sits there; else in `fallback` (the
+    // desktop's own text colour). The host must outlive the item.
     void followHost(TrayHost& host, const QColor& fallback);
+    // The background read behind the XEmbed icon since the host last changed.
+    std::optional<QColor> trayBackground() const { return m_trayBackground; }
     MenuBarLabel* label() const { return m_label; }
     MenuBarContent* menu() const { return m_menu; }
 
 private:
     void updateVisible();
     void showLabel();
+    void followInk();
+    // Reads the tray's background behind the icon once the tray has taken it in; false while
+    // it has not yet.
+    bool readTrayBackground();
 
     MacPrefs& m_prefs;
     MenuBarLabel* m_label;
     MenuBarContent* m_menu;
     QSystemTrayIcon* m_tray = nullptr;
     StatusNotifierItem* m_statusItem = nullptr;
+    TrayHost* m_host = nullptr;
+    QColor m_fallback;
+    std::optional<QColor> m_trayBackground;
+    // A new host takes the icon in on a later turn: until then the background is looked for
+    // now and then, for a few seconds.
+    QTimer m_backgroundProbe;
+    int m_probesLeft = 0;
 };

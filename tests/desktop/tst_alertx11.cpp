@@ -6,6 +6,7 @@
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
 #include <SessionAlert.h>
+#include <TrayInk.h>
 #include <UserDefaults.h>
 #include <WindowPreset.h>
 #include <X11TrayHost.h>
@@ -174,8 +175,8 @@ private Q_SLOTS:
     }
 
     // The program comes first (launched at login), the tray host three seconds later: the
-    // icon appears in it, draws in the colour the host announces, comes back when the host is
-    // replaced, and its menu works.
+    // icon appears in it, draws in the colour the host announces (else light or dark by the
+    // tray's own background), comes back when the host is replaced, and its menu works.
     void trayIconAppearsAndItsMenuStarts() {
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
         QTemporaryDir dir;
@@ -192,20 +193,25 @@ private Q_SLOTS:
         QCOMPARE(item.label()->current().ink, toRGBA(desktopInk));
 
         QTest::qWait(3000);
-        auto startTrayer = [](QProcess& trayer) {
+        // Trayer names no colours; its background is a light grey, or the tint asked for.
+        auto startTrayer = [](QProcess& trayer, const QStringList& background) {
             trayer.start(QStringLiteral("trayer"),
-                         {QStringLiteral("--edge"), QStringLiteral("bottom"),
-                          QStringLiteral("--align"), QStringLiteral("center"),
-                          QStringLiteral("--height"), QStringLiteral("32"),
-                          QStringLiteral("--widthtype"), QStringLiteral("request"),
-                          QStringLiteral("--transparent"), QStringLiteral("false")});
+                         QStringList{QStringLiteral("--edge"), QStringLiteral("bottom"),
+                                     QStringLiteral("--align"), QStringLiteral("center"),
+                                     QStringLiteral("--height"), QStringLiteral("32"),
+                                     QStringLiteral("--widthtype"), QStringLiteral("request")} +
+                             background);
             return trayer.waitForStarted();
         };
         QProcess trayer;
-        QVERIFY(startTrayer(trayer));
+        QVERIFY(startTrayer(trayer, {QStringLiteral("--transparent"), QStringLiteral("false")}));
         QTRY_VERIFY_WITH_TIMEOUT(item.trayIcon()->geometry().top() > 500,
-                                 10'000);                          // embedded in the bottom bar
-        QCOMPARE(item.label()->current().ink, toRGBA(desktopInk)); // the host names no colour
+                                 10'000); // embedded in the bottom bar
+        // The host names no colour: the ink is dark on its light background.
+        QTRY_VERIFY(item.trayBackground());
+        QVERIFY2(item.trayBackground()->lightness() > 180,
+                 qPrintable(item.trayBackground()->name()));
+        QCOMPARE(item.label()->current().ink, toRGBA(TrayInk::dark));
         const auto trayShot = [&] {
             return grabScreen().copy(item.trayIcon()->geometry().adjusted(-40, -6, 40, 6));
         };
@@ -214,7 +220,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(anyPixel(trayShot(), dark)); // drawn in the tray
         QDir().mkpath(QStringLiteral("screenshots"));
-        trayShot().save(QStringLiteral("screenshots/x11-tray-desktop-ink.png"));
+        trayShot().save(QStringLiteral("screenshots/x11-tray-light-background.png"));
 
         // The host announces its colours: the normal one is the ink.
         xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
@@ -243,13 +249,23 @@ private Q_SLOTS:
         QTRY_COMPARE(store.timer().status, TimerStatus::Running);
         QTRY_COMPARE(item.trayIcon()->toolTip(), QStringLiteral("20:00"));
 
-        // The host is replaced by a new one (which names no colour): the icon moves over.
+        // The host is replaced by a dark one (which names no colour either): the icon moves
+        // over and draws light.
         trayer.terminate();
         QVERIFY(trayer.waitForFinished(5000));
         QTRY_COMPARE(item.label()->current().ink, toRGBA(desktopInk));
         QProcess again;
-        QVERIFY(startTrayer(again));
+        QVERIFY(startTrayer(again, {QStringLiteral("--transparent"), QStringLiteral("true"),
+                                    QStringLiteral("--alpha"), QStringLiteral("0"),
+                                    QStringLiteral("--tint"), QStringLiteral("0x202020")}));
         QTRY_VERIFY_WITH_TIMEOUT(item.trayIcon()->geometry().top() > 500, 10'000);
+        QTRY_VERIFY(item.trayBackground());
+        QVERIFY2(item.trayBackground()->lightness() < 60,
+                 qPrintable(item.trayBackground()->name()));
+        QCOMPARE(item.label()->current().ink, toRGBA(TrayInk::light));
+        const auto light = [](const QColor& c) { return c.lightness() > 200; };
+        QTRY_VERIFY(anyPixel(trayShot(), light));
+        trayShot().save(QStringLiteral("screenshots/x11-tray-dark-background.png"));
 
         // Switching the preference off takes the icon away.
         prefs.setMenuBarEnabled(false);

@@ -10,6 +10,7 @@
 #include <RGBAColor.h>
 #include <SessionAlert.h>
 #include <Time.h>
+#include <TrayInk.h>
 #include <UserDefaults.h>
 
 #include <QAction>
@@ -38,6 +39,52 @@ class MenuBarTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // In a tray that names no colour the ink stands out from the tray's own background.
+    void inkStandsOutFromTheTray_data() {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("ink");
+        QTest::newRow("black") << QColor(Qt::black) << TrayInk::light;
+        QTest::newRow("dark panel") << QColor(0x2b, 0x2b, 0x2b) << TrayInk::light;
+        QTest::newRow("navy") << QColor(0x1e, 0x2a, 0x44) << TrayInk::light;
+        QTest::newRow("middle grey") << QColor(0x77, 0x77, 0x77) << TrayInk::light;
+        QTest::newRow("light grey") << QColor(0xa0, 0xa0, 0xa0) << TrayInk::dark;
+        QTest::newRow("GTK light") << QColor(0xed, 0xec, 0xeb) << TrayInk::dark;
+        QTest::newRow("white") << QColor(Qt::white) << TrayInk::dark;
+        QTest::newRow("yellow") << QColor(Qt::yellow) << TrayInk::dark;
+    }
+    void inkStandsOutFromTheTray() {
+        QFETCH(QColor, background);
+        QFETCH(QColor, ink);
+        QCOMPARE(TrayInk::on(background), ink);
+    }
+
+    // The background is what shows at the icon's corners, whatever the picture covers.
+    void trayBackgroundFromTheIconsPlace_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("tray");
+        QTest::addColumn<QColor>("picture");
+        QTest::addColumn<QRect>("covered");
+        QTest::newRow("digits on a dark tray") << QSize(24, 24) << QColor(0x20, 0x22, 0x25)
+                                               << QColor(Qt::white) << QRect(3, 7, 18, 10);
+        QTest::newRow("a pill almost filling a light tray")
+            << QSize(32, 32) << QColor(0xee, 0xee, 0xee) << QColor(0x7f, 0xc8, 0xe8)
+            << QRect(1, 1, 30, 30);
+        QTest::newRow("a wide icon") << QSize(40, 22) << QColor(0x10, 0x10, 0x10)
+                                     << QColor(Qt::black) << QRect(2, 0, 36, 22);
+    }
+    void trayBackgroundFromTheIconsPlace() {
+        QFETCH(QSize, size);
+        QFETCH(QColor, tray);
+        QFETCH(QColor, picture);
+        QFETCH(QRect, covered);
+        QImage area(size, QImage::Format_RGB32);
+        area.fill(tray);
+        QPainter(&area).fillRect(covered, picture);
+        area.setPixelColor(0, 0, Qt::red); // a stray pixel
+        QCOMPARE(TrayInk::backgroundOf(area), std::optional<QColor>(tray));
+        QCOMPARE(TrayInk::backgroundOf(QImage()), std::nullopt);
+    }
+
     void labelModel_data() {
         QTest::addColumn<int>("phase");  // 0 focus, 1 break
         QTest::addColumn<int>("status"); // 0 idle, 1 running, 2 paused

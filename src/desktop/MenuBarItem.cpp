@@ -105,6 +105,7 @@ void MenuBarItem::updateVisible() {
                     if (r == QSystemTrayIcon::Trigger)
                         m_menu->popup(m_tray->geometry().center());
                 });
+        lookForBackground();
     }
     if (m_tray)
         m_tray->setVisible(on && !statusHost);
@@ -122,15 +123,19 @@ void MenuBarItem::followHost(TrayHost& host, const QColor& fallback) {
         // Another host, another background, read anew once it has the icon.
         m_trayBackground.reset();
         followInk();
-        if (m_host->foreground() || !m_tray) {
-            m_backgroundProbe.stop();
-            return;
-        }
-        m_probesLeft = probes;
-        m_backgroundProbe.start();
+        lookForBackground();
     };
     connect(&host, &TrayHost::changed, this, hostChanged);
     hostChanged();
+}
+
+void MenuBarItem::lookForBackground() {
+    if (!m_host || m_host->foreground() || !m_tray || m_trayBackground) {
+        m_backgroundProbe.stop();
+        return;
+    }
+    m_probesLeft = probes;
+    m_backgroundProbe.start();
 }
 
 void MenuBarItem::followInk() {

@@ -48,6 +48,8 @@ private:
     void updateVisible();
     void showLabel();
     void followInk();
+    // Watches for the icon to sit in a tray that names no colour, to read its background.
+    void lookForBackground();
     // Reads the tray's background behind the icon once the tray has taken it in; false while
     // it has not yet.
     bool readTrayBackground();

@@ -10,6 +10,7 @@
 #include <support/XServer.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTest>
 
@@ -167,6 +168,9 @@ private Q_SLOTS:
             "Another program holds Ctrl+Alt+Super+P. Switch this off and on to try again.");
         QCOMPARE(captionOf(panel.hotkeyRow()), taken);
         QVERIFY(panel.hotkeyRow()->isOn());
+        panel.resize(344, panel.sizeHint().height());
+        QDir().mkpath(QStringLiteral("screenshots"));
+        panel.hotkeyRow()->grab().save(QStringLiteral("screenshots/x11-hotkey-taken.png"));
 
         const auto flip = [&panel] {
             ToggleSwitch* toggle = panel.hotkeyRow()->toggle();

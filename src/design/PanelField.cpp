@@ -1,72 +1,21 @@
 #include "PanelField.h"
 
-#include "Caret.h"
+#include "CaretEdit.h"
 #include "RGBAColor.h"
 #include "Theme.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QProxyStyle>
 
 namespace {
 const Animation feedback = Animation::easeOut(0.15);
-
-// The application's style with the line edit's own caret made zero wide, so it draws none.
-class CaretlessStyle : public QProxyStyle {
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                    const QWidget* widget) const override {
-        if (metric == PM_TextCursorWidth)
-            return 0;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
-
-QStyle* caretlessStyle() {
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new CaretlessStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
-// The field's editor, with the caret in the accent colour.
-class FieldEdit : public QLineEdit {
-public:
-    explicit FieldEdit(QWidget* parent) : QLineEdit(parent) {
-        setStyle(caretlessStyle());
-        m_caret = new Caret(this);
-        connect(this, &QLineEdit::cursorPositionChanged, m_caret, &Caret::moved);
-        connect(this, &QLineEdit::textChanged, m_caret, &Caret::moved);
-        connect(this, &QLineEdit::selectionChanged, m_caret, &Caret::moved);
-    }
-    // Where the caret stands (the left edge), in the editor's coordinates.
-    QRectF caretRect() const {
-        // Qt pads the rectangle it reports by 5 points to the caret's left.
-        const QRect r = cursorRect();
-        return {double(r.x() + 5), double(r.y()), 0, double(r.height())};
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QLineEdit::paintEvent(event);
-        QPainter p(this);
-        m_caret->paint(p, caretRect(), hasSelectedText());
-    }
-
-private:
-    Caret* m_caret;
-};
 } // namespace
 
 PanelField::PanelField(Fields fields, QWidget* parent)
-    : QWidget(parent), m_fields(std::move(fields)), m_edit(new FieldEdit(this)) {
+    : QWidget(parent), m_fields(std::move(fields)), m_edit(new CaretEdit(this)) {
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(m_fields.placeholder);
     m_edit->setEchoMode(m_fields.secure ? QLineEdit::Password : QLineEdit::Normal);

@@ -1,15 +1,17 @@
 #include "FieldBox.h"
 
+#include <CaretEdit.h>
 #include <RGBAColor.h>
 #include <Theme.h>
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 FieldBox::FieldBox(double radius, Style style, QWidget* parent)
-    : QWidget(parent), m_radius(radius), m_style(std::move(style)), m_edit(new QLineEdit(this)) {
+    : QWidget(parent), m_radius(radius), m_style(std::move(style)), m_edit(new CaretEdit(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     m_edit->setFrame(false);
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -33,6 +35,20 @@ bool FieldBox::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FieldBox::mousePressEvent(QMouseEvent* event) {
+    // The box is the field: a click on its padding or on the unit beside a short number puts
+    // the insertion point at the end of the text.
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (!m_edit->hasFocus()) {
+        m_edit->setFocus(Qt::MouseFocusReason);
+        m_edit->end(false);
+    }
+    event->accept();
 }
 
 void FieldBox::enterEvent(QEnterEvent* event) {

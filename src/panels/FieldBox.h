@@ -11,7 +11,8 @@ class QLineEdit;
 // The box around one of the settings' small text fields. It holds the line edit (and
 // whatever the caller adds to its layout), knows whether the edit has the keyboard focus and
 // whether the pointer is over the box, and draws its fill and border from those two flags
-// through the caller's look.
+// through the caller's look. A click anywhere in the box focuses the edit, whose insertion
+// point takes the accent.
 class FieldBox : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

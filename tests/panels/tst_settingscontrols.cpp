@@ -1,6 +1,8 @@
 #include <design/FakeTime.h>
 
+#include <Accent.h>
 #include <AlertRow.h>
+#include <CaretEdit.h>
 #include <ChoiceButton.h>
 #include <DockModePicker.h>
 #include <FieldBox.h>
@@ -9,6 +11,7 @@
 #include <PanelAct.h>
 #include <PanelText.h>
 #include <PresetSwatch.h>
+#include <RGBAColor.h>
 #include <SizeFields.h>
 #include <StepButton.h>
 #include <Tip.h>
@@ -19,6 +22,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTest>
 
 #include <cmath>
@@ -42,6 +47,12 @@ void paste(QLineEdit* edit, const QString& text) {
     QGuiApplication::clipboard()->setText(text);
     edit->selectAll();
     edit->paste();
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 void click(QWidget* w) {
@@ -388,6 +399,64 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_Return);
         QTEST(field == 0 ? width : height, "stored");
         QTEST(edit->text(), "shown");
+    }
+
+    // Each small field's box is the field: a click on its padding (or its unit) focuses the
+    // text, and the insertion point is drawn in the accent.
+    void fieldBoxTakesClicksAndTheAccent_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("number") << QStringLiteral("number");
+        QTest::newRow("hex") << QStringLiteral("hex");
+        QTest::newRow("size") << QStringLiteral("size");
+    }
+
+    void fieldBoxTakesClicksAndTheAccent() {
+        QFETCH(QString, kind);
+        const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+        QGuiApplication::styleHints()->setCursorFlashTime(0); // a steady caret
+        const auto restore = qScopeGuard(
+            [flash] { QGuiApplication::styleHints()->setCursorFlashTime(flash); });
+        QWidget root;
+        const RGBA accent = RGBA::fromRgb(0x59CCA6);
+        setAccent(&root, accent);
+        root.resize(360, 80);
+        FieldBox* box = nullptr;
+        if (kind == QStringLiteral("number")) {
+            auto* field = new NumberField(QStringLiteral("Focus"), std::nullopt,
+                                          QStringLiteral("min"), false, 5, {1, 999}, {}, &root);
+            field->resize(340, 40);
+            box = field->box();
+        } else if (kind == QStringLiteral("hex")) {
+            auto* input = new HexInput(QStringLiteral("Focus color"), QStringLiteral("#FF7361"),
+                                       focusPresets(), {}, &root);
+            input->resize(340, 60);
+            box = input->box();
+        } else {
+            auto* fields = new SizeFields({[] { return 1080.0; }, [](double) {}},
+                                          {[] { return 720.0; }, [](double) {}}, 160, 160, &root);
+            fields->resize(200, 40);
+            box = fields->findChild<FieldBox*>();
+        }
+        root.show();
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        QLineEdit* edit = box->edit();
+        edit->clearFocus();
+
+        // The box's left padding, outside the text.
+        const QPoint padding(1, box->height() / 2);
+        QVERIFY(box->childAt(padding) == nullptr);
+        QTest::mouseClick(box, Qt::LeftButton, {}, padding);
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(edit->cursorPosition(), edit->text().size());
+
+        const QImage shot = edit->grab().toImage();
+        int accentPixels = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                accentPixels += near(shot.pixelColor(x, y), toQColor(accent), 24);
+        QVERIFY2(accentPixels >= 4, qPrintable(QString::number(accentPixels)));
+        // The field draws the caret itself; Qt's own, in a palette colour, is gone.
+        QVERIFY(qobject_cast<CaretEdit*>(edit));
     }
 
     void sizeFieldLosingFocusTakesTheEntry() {

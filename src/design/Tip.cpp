@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 constexpr char tipProperty[] = "larkspanTip";
 }
@@ -105,7 +107,22 @@ QRectF Tip::bubbleFrame() const {
     else if (m_align & Qt::AlignRight)
         x = view.right() - size.width();
     const double y = m_above ? view.top() - m_gap - size.height() : view.bottom() + m_gap;
-    return {QPointF(x, y), size};
+    return keepInside({QPointF(x, y), size}, view, QSizeF(window->size()), m_gap);
+}
+
+QRectF Tip::keepInside(const QRectF& bubble, const QRectF& view, const QSizeF& window,
+                       double gap) {
+    QRectF frame = bubble;
+    // Past the bottom or the top, the bubble goes to the view's other side where it fits.
+    if (frame.bottom() > window.height() && view.top() - gap - frame.height() >= 0)
+        frame.moveBottom(view.top() - gap);
+    else if (frame.top() < 0 && view.bottom() + gap + frame.height() <= window.height())
+        frame.moveTop(view.bottom() + gap);
+    // Sideways it slides in, keeping a small inset from the window's edges; a bubble wider
+    // than the window starts at its left inset.
+    const double right = window.width() - edgeInset - frame.width();
+    frame.moveLeft(std::max(edgeInset, std::min(frame.left(), right)));
+    return frame;
 }
 
 void Tip::updateBubble() {

@@ -37,6 +37,12 @@ public:
     bool isBubbleVisible() const { return m_shown && m_enabled; }
     // Where the bubble goes, in the window's coordinates.
     QRectF bubbleFrame() const;
+    // `bubble` placed by the view's edge moved to lie inside a window of `window` size: to the
+    // view's other side when it would leave through the bottom or the top, and slid in from the
+    // sides, `edgeInset` from the edge.
+    static QRectF keepInside(const QRectF& bubble, const QRectF& view, const QSizeF& window,
+                             double gap);
+    static constexpr double edgeInset = 4;
     QWidget* bubble() const;
 
 protected:

@@ -13,6 +13,7 @@
 #include <PanelButton.h>
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
+#include <ScrollHover.h>
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -141,6 +142,7 @@ Sidebar::Sidebar(PomodoroStore& store, Account& account, Shell& shell, const QSt
     clear.setColor(QPalette::Base, Qt::transparent);
     m_scroll->setPalette(clear);
     m_scroll->installEventFilter(this);
+    new ScrollHover(m_scroll);
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);
     m_contentLayout = new QVBoxLayout(m_content);

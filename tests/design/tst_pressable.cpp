@@ -8,10 +8,12 @@
 #include <PanelMenu.h>
 #include <PanelMenuRow.h>
 #include <Pressable.h>
+#include <ScrollHover.h>
 #include <Tip.h>
 #include <ToggleSwitch.h>
 
 #include <QAccessible>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QPointer>
@@ -480,6 +482,86 @@ private Q_SLOTS:
         window.show();
         state.keep(QStringLiteral("button"), button);
         QCOMPARE(state.contains(point), inside);
+    }
+
+    // A bubble never leaves the window: it slides in from the sides and goes to the view's
+    // other side past the bottom or the top. Window 300 x 200, bubbles 80 x 24, gap 6.
+    void tipStaysInsideTheWindow_data() {
+        QTest::addColumn<QRectF>("bubble");
+        QTest::addColumn<QRectF>("view");
+        QTest::addColumn<QRectF>("expected");
+        const QRectF view(100, 50, 40, 20);
+        QTest::newRow("inside") << QRectF(80, 76, 80, 24) << view << QRectF(80, 76, 80, 24);
+        QTest::newRow("past the right edge")
+            << QRectF(250, 76, 80, 24) << QRectF(270, 50, 28, 20) << QRectF(216, 76, 80, 24);
+        QTest::newRow("past the left edge")
+            << QRectF(-20, 76, 80, 24) << QRectF(0, 50, 40, 20) << QRectF(4, 76, 80, 24);
+        QTest::newRow("below, past the bottom")
+            << QRectF(80, 186, 80, 24) << QRectF(100, 160, 40, 20) << QRectF(80, 130, 80, 24);
+        QTest::newRow("above, past the top")
+            << QRectF(80, -20, 80, 24) << QRectF(100, 10, 40, 20) << QRectF(80, 36, 80, 24);
+        QTest::newRow("no room on either side stays put")
+            << QRectF(80, 186, 80, 24) << QRectF(100, 10, 40, 170) << QRectF(80, 186, 80, 24);
+        QTest::newRow("wider than the window")
+            << QRectF(-50, 76, 400, 24) << view << QRectF(4, 76, 400, 24);
+    }
+
+    void tipStaysInsideTheWindow() {
+        QFETCH(QRectF, bubble);
+        QFETCH(QRectF, view);
+        QFETCH(QRectF, expected);
+        QCOMPARE(Tip::keepInside(bubble, view, QSizeF(300, 200), 6), expected);
+    }
+
+    // A placed tip goes through the same rule: the right-aligned bubble of a view at the
+    // window's right edge ends inside it.
+    void tipAtTheWindowEdgeIsWhole() {
+        Tip::delayMs = 10;
+        QWidget window;
+        window.resize(200, 100);
+        auto* target = new QWidget(&window);
+        target->setGeometry(176, 10, 24, 24);
+        Tip* tip = Tip::install(target, QStringLiteral("Dock to the right edge"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        enter(target);
+        QTRY_VERIFY(tip->isBubbleVisible());
+        const QRectF frame = tip->bubbleFrame();
+        QVERIFY2(frame.left() >= 0 && frame.right() <= 200,
+                 qPrintable(QStringLiteral("%1..%2").arg(frame.left()).arg(frame.right())));
+    }
+
+    // Content scrolled under a still pointer: the view that moved away is left (its hover look
+    // and tooltip go) and the one that came under the pointer is entered.
+    void scrollingUnderAStillPointerMovesTheHover() {
+        Tip::delayMs = 10;
+        QWidget window;
+        window.resize(200, 200);
+        auto* scroll = new QScrollArea(&window);
+        scroll->setGeometry(0, 0, 200, 200);
+        scroll->setFrameShape(QFrame::NoFrame);
+        new ScrollHover(scroll);
+        auto* content = new QWidget;
+        content->resize(180, 1000);
+        auto* first = new PanelButton(
+            QStringLiteral("First"), [] {}, content);
+        first->setGeometry(10, 40, 120, 30);
+        auto* second = new PanelButton(
+            QStringLiteral("Second"), [] {}, content);
+        second->setGeometry(10, 140, 120, 30);
+        Tip* tip = Tip::install(first, QStringLiteral("First"));
+        scroll->setWidget(content);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QCursor::setPos(window.mapToGlobal(QPoint(50, 55)));
+        QTRY_VERIFY(first->isHovered());
+        QTRY_VERIFY(tip->isBubbleVisible());
+
+        scroll->verticalScrollBar()->setValue(100);
+        QTRY_VERIFY(!first->isHovered());
+        QVERIFY(!tip->isShown());
+        QTRY_VERIFY(second->isHovered());
     }
 
     void keptFramesFollowScrollingAndLeaveWithTheView() {

@@ -39,8 +39,10 @@ void setUrgency(QWidget* window, bool urgent) {
 }
 
 // Clears the urgency hint when the window is activated, as the window manager does with
-// the demands-attention state.
+// the demands-attention state. Its own meta-object lets `findChild` tell it from the window's
+// other children.
 class UrgencyReset : public QObject {
+    Q_OBJECT
 public:
     using QObject::QObject;
 
@@ -67,3 +69,5 @@ void requestAttention(QWidget* window) {
         window->installEventFilter(reset);
     }
 }
+
+#include "Attention.moc"

@@ -23,6 +23,7 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -135,6 +136,8 @@ private Q_SLOTS:
         other.setGeometry(600, 100, 200, 200);
         QWidget main;
         main.setGeometry(100, 100, 300, 200);
+        // The program's window has children of its own (timers among them).
+        QTimer ownTimer(&main);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         other.show();
@@ -145,7 +148,6 @@ private Q_SLOTS:
         PomodoroStore store{QString()};
         store.updateSettings([](Settings& s) { s.sessionEndAlert = QStringLiteral("off"); });
         SessionAlert alert;
-        alert.focusEnded(store, false);
 
         xcb_connection_t* c =
             qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
@@ -163,14 +165,22 @@ private Q_SLOTS:
             }
             return values;
         };
-        QTRY_VERIFY(property(atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM).contains(demands));
-        // WM_HINTS flags: the urgency hint is bit 8.
-        QTRY_VERIFY(!property(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS).isEmpty() &&
-                    (property(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS).first() & (1u << 8)));
-        // Activating the window takes the urgency back.
-        main.activateWindow();
-        QTRY_VERIFY(main.isActiveWindow());
-        QTRY_VERIFY(!(property(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS).first() & (1u << 8)));
+        const auto urgent = [&] {
+            const QList<quint32> hints = property(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS);
+            return !hints.isEmpty() && (hints.first() & (1u << 8)); // WM_HINTS bit 8
+        };
+        // Two session ends, each while another window is active: each marks the window, and
+        // activating it takes the urgency back.
+        for (int round = 0; round < 2; ++round) {
+            other.activateWindow();
+            QTRY_VERIFY(other.isActiveWindow());
+            alert.focusEnded(store, false);
+            QTRY_VERIFY(property(atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM).contains(demands));
+            QTRY_VERIFY(urgent());
+            main.activateWindow();
+            QTRY_VERIFY(main.isActiveWindow());
+            QTRY_VERIFY(!urgent());
+        }
         WindowPreset::setWindow(nullptr);
     }
 

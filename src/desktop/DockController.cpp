@@ -21,6 +21,7 @@
 int DockController::pushDelayMs = 250;
 int DockController::activationDelayMs = 250;
 int DockController::frameAnimationMs = 200;
+int DockController::peerApplyIntervalMs = 250;
 
 DockController& DockController::shared() {
     static DockController* instance = [] {
@@ -313,7 +314,7 @@ void DockController::peerNotified(const StateInfo& info) {
     m_peerEdge = edge;
     m_peerThickness = t;
     if (m_activeMode != DockMode::None)
-        apply(true);
+        applyForPeer();
 }
 
 void DockController::peerTerminated() {
@@ -322,7 +323,26 @@ void DockController::peerTerminated() {
     m_peerEdge = QStringLiteral("none");
     m_peerThickness = 0;
     if (m_activeMode != DockMode::None)
+        applyForPeer();
+}
+
+void DockController::applyForPeer() {
+    // The queued apply reads the sibling's state as it stands when it runs.
+    if (m_peerApplyQueued)
+        return;
+    const qint64 since = m_sincePeerApply.isValid() ? m_sincePeerApply.elapsed() : -1;
+    if (since < 0 || since >= peerApplyIntervalMs) {
+        m_sincePeerApply.start();
         apply(true);
+        return;
+    }
+    m_peerApplyQueued = true;
+    QTimer::singleShot(int(peerApplyIntervalMs - since), this, [this] {
+        m_peerApplyQueued = false;
+        m_sincePeerApply.start();
+        if (m_activeMode != DockMode::None)
+            apply(true);
+    });
 }
 
 void DockController::applicationActivated() {

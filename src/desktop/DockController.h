@@ -2,6 +2,7 @@
 
 #include <DockMode.h>
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -30,6 +31,10 @@ public:
     static int activationDelayMs;
     // How long an animated docking or undocking moves the window; 0 jumps.
     static int frameAnimationMs;
+    // The sibling's states re-apply docking at most once in this time: a sibling that sends
+    // thousands a second is followed to its latest state, not through every one. Tests
+    // change it.
+    static int peerApplyIntervalMs;
 
     using StateInfo = QMap<QString, QString>;
 
@@ -98,6 +103,9 @@ private:
     void postCurrentState();
     void setActiveMode(DockMode mode);
     void setWindowFrame(QWidget* window, const QRectF& frame, bool docked, bool animate);
+    // Re-applies docking for a changed sibling state, at once or, within the interval of the
+    // last such apply, once at its end.
+    void applyForPeer();
 
     MacPrefs& m_prefs;
     DockManager& m_manager;
@@ -114,4 +122,6 @@ private:
     // Every strip reserved in this run; the desktop's visible frame lags behind a change.
     QList<QRectF> m_reservedBands;
     bool m_stripReserved = false;
+    QElapsedTimer m_sincePeerApply;
+    bool m_peerApplyQueued = false;
 };

@@ -114,6 +114,15 @@ QRectF DockGeometry::fit(const QRectF& f, const QRectF& r) {
     return {x, y, w, h};
 }
 
+std::optional<QRectF> DockGeometry::withinScreens(const QRectF& f, const QList<QRectF>& screens) {
+    QRectF desktop;
+    for (const QRectF& screen : screens)
+        desktop = desktop.united(screen);
+    if (desktop.isEmpty())
+        return std::nullopt;
+    return fit(f, desktop);
+}
+
 QRectF DockGeometry::reclaimed(const QRectF& f, const QRectF& previous, const QRectF& vf) {
     double left = f.left();
     double top = f.top();

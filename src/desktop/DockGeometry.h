@@ -70,6 +70,10 @@ struct DockGeometry {
     // any of `bands` (strips it reserved) that the window manager has already taken off it.
     static QRectF unreserved(const QRectF& available, const QList<QRectF>& bands);
 
+    // A window frame read back from disk, kept within the bounding box of `screens`: no
+    // larger than it, and moved the shortest way into it. Nothing when there is no screen.
+    static std::optional<QRectF> withinScreens(const QRectF& f, const QList<QRectF>& screens);
+
     // Shortest decimal text of `value`, always with a fractional part: 48 gives "48.0".
     static QString numberText(double value);
 

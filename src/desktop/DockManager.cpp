@@ -9,8 +9,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +22,15 @@ DockManager& DockManager::shared() {
     static X11WindowSystem* system = new X11WindowSystem(X11WindowSystem::applicationConnection());
     static DockManager* instance = [] {
         const QString dir = PomodoroStore::supportDir();
-        return new DockManager(
+        auto* manager = new DockManager(
             *system, dir.isEmpty() ? QString() : dir + QStringLiteral("/pushed-windows.json"));
+        manager->screenFrames = [] {
+            QList<QRectF> frames;
+            for (QScreen* screen : QGuiApplication::screens())
+                frames.append(QRectF(screen->geometry()));
+            return frames;
+        };
+        return manager;
     }();
     return *instance;
 }
@@ -200,7 +209,14 @@ bool DockManager::recover() {
         const QJsonValue maximized = o.value(QStringLiteral("maximized"));
         if (!window || *window == 0 || !pid || !frame || !maximized.isBool())
             continue;
-        saved.append({WindowSystem::WindowId(*window), *pid, *frame, maximized.toBool()});
+        // The file is outside input: a frame far beyond the screens would make the window
+        // unreachable (or overflow the window system's coordinates), so it comes back onto them.
+        std::optional<QRectF> onScreens = frame;
+        if (screenFrames)
+            onScreens = DockGeometry::withinScreens(*frame, screenFrames());
+        if (!onScreens)
+            continue;
+        saved.append({WindowSystem::WindowId(*window), *pid, *onScreens, maximized.toBool()});
     }
     // Last moved first, as restoreAll() does.
     for (auto it = saved.crbegin(); it != saved.crend(); ++it)

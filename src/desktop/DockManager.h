@@ -39,6 +39,9 @@ public:
     std::function<std::optional<qint64>()> siblingPid;
     // This program's process; its windows are never moved.
     qint64 ownPid;
+    // The frames of all screens. A window is put back from the record only within them;
+    // without this hook, recorded frames are taken as they stand.
+    std::function<QList<QRectF>()> screenFrames;
 
     // Records the remaining rectangle and visible frame, then fits every eligible window
     // into `remaining`.

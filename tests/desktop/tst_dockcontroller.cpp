@@ -392,6 +392,21 @@ private Q_SLOTS:
         QCOMPARE(posts.size(), before + (reapplied ? 1 : 0));
     }
 
+    // A sibling that floods its state (thousands a second) is followed to its latest state
+    // a few times a second, not through every message.
+    void peerFloodIsCoalesced() {
+        setMode("top");
+        settle();
+        const int before = posts.size();
+        for (int i = 0; i < 2000; ++i)
+            dock->peerNotified(peer(QStringLiteral("top"), QString::number(50 + i % 2)));
+        QVERIFY2(posts.size() - before < 20, qPrintable(QString::number(posts.size() - before)));
+        dock->peerNotified(peer(QStringLiteral("top"), QStringLiteral("60.5")));
+        QTRY_COMPARE(posts.last(), state("top", "60.5", "220.0"));
+        settle();
+        QCOMPARE(window->geometry(), QRect(1920 + 1512 - 220, 24, 220, 61));
+    }
+
     void thickPeerStripAndItsEnd() {
         dock->peerNotified(peer(QStringLiteral("top"), QStringLiteral("60.5")));
         QVERIFY(posts.isEmpty()); // undocked: stored, nothing applied

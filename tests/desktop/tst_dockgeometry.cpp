@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 Q_DECLARE_METATYPE(DockMode)
+Q_DECLARE_METATYPE(std::optional<QRectF>)
 
 namespace {
 
@@ -147,6 +149,31 @@ private Q_SLOTS:
         QFETCH(QRectF, frame);
         QFETCH(QRectF, fitted);
         QCOMPARE(DockGeometry::fit(frame, remaining), fitted);
+    }
+
+    void withinScreens_data() {
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<QList<QRectF>>("screens");
+        QTest::addColumn<std::optional<QRectF>>("result");
+        const QList<QRectF> two{QRectF(0, 0, 1920, 1080), QRectF(1920, 0, 1512, 982)};
+        QTest::newRow("on a screen")
+            << QRectF(100, 100, 600, 400) << two << std::optional(QRectF(100, 100, 600, 400));
+        QTest::newRow("across both screens")
+            << QRectF(1500, 100, 900, 400) << two << std::optional(QRectF(1500, 100, 900, 400));
+        QTest::newRow("absurdly large")
+            << QRectF(0, 0, 1e12, 1e12) << two << std::optional(QRectF(0, 0, 3432, 1080));
+        QTest::newRow("far away") << QRectF(-1e9, 5e8, 600, 400) << two
+                                  << std::optional(QRectF(0, 680, 600, 400));
+        QTest::newRow("hanging off the right")
+            << QRectF(3300, 200, 600, 400) << two << std::optional(QRectF(2832, 200, 600, 400));
+        QTest::newRow("no screen")
+            << QRectF(100, 100, 600, 400) << QList<QRectF>() << std::optional<QRectF>();
+    }
+    void withinScreens() {
+        QFETCH(QRectF, frame);
+        QFETCH(QList<QRectF>, screens);
+        QFETCH(std::optional<QRectF>, result);
+        QCOMPARE(DockGeometry::withinScreens(frame, screens), result);
     }
 
     void reclaimed_data() {

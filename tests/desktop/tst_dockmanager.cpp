@@ -225,6 +225,25 @@ private Q_SLOTS:
         QVERIFY(system->calls.isEmpty());
     }
 
+    // The record is outside input: a frame far beyond the screens comes back onto them.
+    void recordedFramesComeBackOntoTheScreens() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pushed.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"remaining":[0,0,1104,944],"visibleFrame":[0,0,1512,944],"windows":[)"
+                   R"({"window":1,"pid":7,"frame":[0,0,1e15,1e15],"maximized":false},)"
+                   R"({"window":2,"pid":8,"frame":[-4e9,3e9,600,500],"maximized":false}]})");
+        file.close();
+        system->add(1, 7, QRectF(0, 0, 1104, 944));
+        system->add(2, 8, QRectF(504, 444, 600, 500));
+        DockManager next(*system, path);
+        next.screenFrames = [] { return QList<QRectF>{vf}; };
+        QVERIFY(next.recover());
+        QCOMPARE(system->find(1)->frame, vf);
+        QCOMPARE(system->find(2)->frame, QRectF(0, 444, 600, 500));
+    }
+
     void unusableRecordMovesNothing_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("not JSON") << QByteArray("{\"remaining\":[0,0,");

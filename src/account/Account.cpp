@@ -226,7 +226,13 @@ Account::Account(PomodoroStore& store, Api& api, UserDefaults& defaults, QObject
 
     m_pushTimer->setSingleShot(true);
     m_pushTimer->setInterval(m_timing.pushDelayMs);
-    connect(m_pushTimer, &QTimer::timeout, this, [this] { doPush({}); });
+    connect(m_pushTimer, &QTimer::timeout, this, [this] {
+        // A first merge that failed is what the quiet time ended for.
+        if (m_user && m_mergedFor != m_user->id)
+            initialMerge({});
+        else
+            doPush({});
+    });
     m_aiTimer->setInterval(m_timing.aiPollMs);
     connect(m_aiTimer, &QTimer::timeout, this, [this] { pullAi({}); });
 
@@ -519,9 +525,11 @@ void Account::settingsChanged() {
 void Account::dataChanged() {
     if (!m_user || m_store.applying())
         return;
-    // A first merge that failed is tried again on the next change, as the account panel's
-    // "Sync failed" caption says; the deletions recorded first keep it from bringing back
-    // what was removed meanwhile (its baseline was taken when it started).
+    // A first merge that failed is tried again after the next change, as the account panel's
+    // "Sync failed" caption says, once the push's quiet time has passed: a service that keeps
+    // refusing it gets one request per burst of changes, as with pushes, not one per
+    // keystroke. The deletions recorded first keep it from bringing back what was removed
+    // meanwhile (its baseline was taken when it started).
     const bool mergeFailed = m_mergedFor != m_user->id;
     if (!m_prevNoteIds) {
         rememberIds();
@@ -547,7 +555,7 @@ void Account::dataChanged() {
     // Until the first merge is applied the service's state is unknown; the merge ends with
     // a push of everything anyway.
     if (mergeFailed)
-        initialMerge({});
+        m_pushTimer->start();
     else if (m_mergeApplied)
         schedulePush();
 }

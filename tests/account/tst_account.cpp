@@ -400,6 +400,34 @@ private Q_SLOTS:
         QCOMPARE(service->requestsTo(QStringLiteral("sync:pull")).size(), 2);
     }
 
+    // A first merge the service keeps refusing is tried again once per burst of changes,
+    // after the push's quiet time, not once per change; it still succeeds once it can.
+    void failedMergeRetriesOncePerBurst() {
+        ada();
+        Device d(service->origin());
+        d.start(500);
+        QTRY_VERIFY(d.account->sessionReady());
+        const TestService::Reply refused{401, {}, R"({"message":"Unauthorized"})"};
+        service->script(QStringLiteral("sync:pull"), refused);
+        service->script(QStringLiteral("sync:pull"), refused);
+        QVERIFY(d.signIn());
+        QCOMPARE(d.account->status(), Account::SyncStatus::Error);
+        const auto pulls = [&] { return service->requestsTo(QStringLiteral("sync:pull")).size(); };
+        QCOMPARE(pulls(), 1);
+        for (int i = 0; i < 10; ++i) {
+            d.store.addTask(QStringLiteral("t%1").arg(i));
+            // A merge started by the change has ended before the next one.
+            QTRY_COMPARE(d.account->status(), Account::SyncStatus::Error);
+        }
+        QCOMPARE(pulls(), 1);
+        QTRY_COMPARE(pulls(), 2);
+        QTRY_COMPARE(d.account->status(), Account::SyncStatus::Error);
+        d.store.addTask(QStringLiteral("last"));
+        QTRY_COMPARE(d.account->status(), Account::SyncStatus::Synced);
+        QCOMPARE(pulls(), 3);
+        QCOMPARE(lastPush().value("tasks").toArray().size(), 11);
+    }
+
     void pushDebounce() {
         auto d = signedInDevice(300);
         QVERIFY(d);

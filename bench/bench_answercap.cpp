@@ -8,13 +8,18 @@
 #include "TimedApplication.h"
 
 #include <Api.h>
+#include <WireJson.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -52,14 +57,40 @@ const Case cases[] = {
     {"endless chunked answer after a redirect", "redirect", "POST"},
     {"endless gzip answer", "gzip", "POST"},
     {"endless deflate answer", "deflate", "POST"},
+    {"3 MB gzip answer sent a byte per segment", "trickle", "GET"},
+    {"endless header lines", "headers", "POST"},
 };
+
+// A list of assistants with names in no pattern: about 3 MB once compressed.
+QByteArray trickledList() {
+    QRandomGenerator random(5);
+    QJsonArray array;
+    const char* letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_";
+    for (int i = 0; i < 80'000; ++i) {
+        QString name;
+        for (int j = 0; j < 48; ++j)
+            name.append(QLatin1Char(letters[random.bounded(64)]));
+        array.append(WireJson::encode(ConnectedAssistant{QString::number(i), name, double(i)}));
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
 
 // The sender: answers the case's requests without end and prints its port.
 int serve(const QByteArray& key) {
     TestService service;
     const QByteArray spaces(1024 * 1024, ' ');
     for (int i = 0; i < 100; ++i) {
-        if (key == "post")
+        if (key == "trickle") {
+            static const QByteArray gzip = TestService::compressed(trickledList(), "gzip");
+            TestService::Reply reply{200, {{"Content-Encoding", "gzip"}}, gzip};
+            reply.trickle = 1;
+            reply.trickleGapMs = 0;
+            service.script(QStringLiteral("/api/app/assistants"), reply);
+        } else if (key == "headers") {
+            TestService::Reply reply{200, {}, {}};
+            reply.endlessHeaders = true;
+            service.script(QStringLiteral("sync:pull"), reply);
+        } else if (key == "post")
             service.script(QStringLiteral("sync:pull"), TestService::endless(spaces));
         else if (key == "get")
             service.script(QStringLiteral("/api/app/assistants"), TestService::endless(spaces));
@@ -73,6 +104,13 @@ int serve(const QByteArray& key) {
     }
     std::printf("%d\n", service.port());
     std::fflush(stdout);
+    // What went out of endless answers, and whether the client closed their connections.
+    QTimer report;
+    QObject::connect(&report, &QTimer::timeout, [&] {
+        std::printf("%lld %d\n", service.endlessSent(), service.endlessEnded());
+        std::fflush(stdout);
+    });
+    report.start(250);
     return QCoreApplication::exec();
 }
 
@@ -128,6 +166,26 @@ int runCase(const Case& c) {
                         : "taken",
                 ms, double(before) / 1024, double(statusKb("VmHWM")) / 1024,
                 tooMuch ? " (stopped there)" : "", timed->longestEventMs);
+    if (c.key == QByteArrayLiteral("headers")) {
+        // Whether the connection ends with the request, or the client reads on unseen.
+        qint64 sent = 0;
+        int ended = 0;
+        (void)QTest::qWaitFor(
+            [&] {
+                while (sender.canReadLine()) {
+                    const QList<QByteArray> fields = sender.readLine().trimmed().split(' ');
+                    if (fields.size() == 2) {
+                        sent = fields[0].toLongLong();
+                        ended = fields[1].toInt();
+                    }
+                }
+                return ended > 0;
+            },
+            10'000);
+        std::printf("  the sender %s after %.1f MB of header lines; RSS now %.0f MB\n",
+                    ended > 0 ? "saw the connection closed" : "still writes 10 s later",
+                    double(sent) / (1024 * 1024), double(statusKb("VmRSS")) / 1024);
+    }
     // Ends a request still under way, and the sender.
     api.reset();
     sender.kill();

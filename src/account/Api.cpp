@@ -1,6 +1,7 @@
 #include "Api.h"
 
 #include "Offload.h"
+#include "SocketShutdown.h"
 #include "WireJson.h"
 
 #include <AtomicFile.h>
@@ -36,6 +37,11 @@ constexpr qint64 readBufferBytes = 1024 * 1024;
 // The most of an answer taken in one turn of the event loop: Qt may hand over megabytes at
 // once, and copying them in one go would hold up the window.
 constexpr qint64 pieceBytes = 256 * 1024;
+// The first piece of an answer; most answers fit into it.
+constexpr qint64 firstPieceBytes = 16 * 1024;
+// Bounds of an answer's header lines: their number and their size in all.
+constexpr qsizetype maxHeaderFields = 100;
+constexpr qint64 maxHeaderBytes = 64 * 1024;
 
 const QString kUnreachable = QStringLiteral("Could not reach Larkspan. Check your connection.");
 
@@ -164,6 +170,20 @@ QNetworkReply::NetworkError errorForStatus(int status) {
     }
 }
 
+// The service sends a handful of header lines; an answer with far more, or far longer ones,
+// is not one of its answers, and none of it is taken (cookies included). Qt drops every line
+// of an answer with more than it accepts itself and reads on as if there had been none (so
+// without a length, until the connection closes): an answer without any is cut off too.
+bool headersWithinBounds(QNetworkReply* reply) {
+    const auto& pairs = reply->rawHeaderPairs();
+    if (pairs.isEmpty() || pairs.size() > maxHeaderFields)
+        return false;
+    qint64 bytes = 0;
+    for (const auto& [name, value] : pairs)
+        bytes += name.size() + value.size() + 4;
+    return bytes <= maxHeaderBytes;
+}
+
 // An answer counts only when it came whole: its status alone explains any error Qt reports.
 // Anything else (no connection, a time-out, a refused redirect, a body cut off at the cap) is
 // a failed transfer, whatever status came before it, and nothing of it is used; so is a body
@@ -224,6 +244,19 @@ QString Api::origin() const {
         .toString(QUrl::FullyEncoded);
 }
 
+QByteArray& Api::Answer::tailWithRoom(qint64 cap) {
+    if (pieces.isEmpty() || pieces.last().size() >= pieces.last().capacity()) {
+        // Pieces grow with the answer, up to a piece's size, and never past the cap (one
+        // byte more shows an answer that goes beyond it).
+        const qint64 capacity = std::min(
+            {std::max(firstPieceBytes, size), pieceBytes, std::max<qint64>(cap - size, 0) + 1});
+        QByteArray piece;
+        piece.reserve(capacity);
+        pieces.append(std::move(piece));
+    }
+    return pieces.last();
+}
+
 QByteArray Api::Answer::body() const {
     if (pieces.size() == 1)
         return pieces.first();
@@ -244,24 +277,28 @@ bool Api::take(QNetworkReply* reply, Transfer& transfer) {
         else if (!encoding.isEmpty() && encoding != "identity")
             return false;
     }
-    QByteArray piece;
+    // Everything is taken into the answer's last piece, within the room its capacity has:
+    // what the answer holds in memory is what arrived, however small the pieces it came in.
+    QByteArray& tail = answer.tailWithRoom(transfer.cap);
+    const qint64 before = tail.size();
+    const qint64 room = tail.capacity() - before;
     if (Inflater* inflater = transfer.inflater.get()) {
         // A compressed piece may stand for far more than a piece: it is decoded over turns.
         if (!inflater->pending())
             inflater->feed(reply->read(std::min(reply->bytesAvailable(), pieceBytes)));
-        if (inflater->decode(pieceBytes, transfer.cap - answer.size, piece) != Inflater::Result::Ok)
-            return false;
-    } else {
-        // What has arrived counts against the cap at once, taken yet or not.
-        if (answer.size + reply->bytesAvailable() > transfer.cap)
-            return false;
-        // Only what has arrived: a read of the whole allowance would set aside that much
-        // memory for every small piece.
-        piece = reply->read(std::min(reply->bytesAvailable(), pieceBytes));
+        const Inflater::Result result = inflater->decode(
+            std::min(room, transfer.cap - answer.size + 1), transfer.cap - answer.size, tail);
+        answer.size += tail.size() - before;
+        return result == Inflater::Result::Ok;
     }
-    answer.size += piece.size();
-    if (!piece.isEmpty())
-        answer.pieces.append(std::move(piece));
+    // What has arrived counts against the cap at once, taken yet or not.
+    if (answer.size + reply->bytesAvailable() > transfer.cap)
+        return false;
+    const qint64 wanted = std::min(reply->bytesAvailable(), room);
+    tail.resize(before + wanted);
+    const qint64 got = std::max<qint64>(reply->read(tail.data() + before, wanted), 0);
+    tail.resize(before + got);
+    answer.size += got;
     return true;
 }
 
@@ -321,22 +358,36 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
         reply = m_network->sendCustomRequest(request, method);
     }
 
-    // The idle time-out is Qt's transfer time-out; this one bounds the whole request.
-    QTimer::singleShot(m_totalTimeoutMs, reply, [reply] { reply->abort(); });
-
     // The body is counted as Qt hands it over and taken a piece at a time: an answer past
     // the cap is cut off as soon as that much has arrived.
     auto transfer = std::make_shared<Transfer>();
     transfer->cap = maxAnswerBytes;
     transfer->generation = m_generation;
     transfer->done = std::move(done);
+
+    // The idle time-out is Qt's transfer time-out; this one bounds the whole request, however
+    // it is stuck. Qt's network thread reads response headers for as long as they keep
+    // coming and takes no abort meanwhile: when they never ended, the connection is ended
+    // under it as well.
+    QTimer::singleShot(m_totalTimeoutMs, reply, [reply, transfer] {
+        const QUrl url = reply->url();
+        reply->abort();
+        if (!transfer->headersEnded)
+            shutDownConnectionsTo(
+                url.host(), quint16(url.port(url.scheme() == QLatin1String("https") ? 443 : 80)));
+    });
+
     limitReadAhead(reply);
     // A redirect is followed by a new request of Qt's, one turn after this signal.
-    connect(reply, &QNetworkReply::redirected, reply,
-            [reply] { QTimer::singleShot(0, reply, [reply] { limitReadAhead(reply); }); });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, cap = transfer->cap] {
+    connect(reply, &QNetworkReply::redirected, reply, [reply, transfer] {
+        transfer->headersEnded = false; // the next request's are still to come
+        QTimer::singleShot(0, reply, [reply] { limitReadAhead(reply); });
+    });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, transfer] {
+        transfer->headersEnded = true;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > cap)
+        if ((length.isValid() && length.toLongLong() > transfer->cap) ||
+            !headersWithinBounds(reply))
             reply->abort();
     });
     // A piece is taken as it arrives (Qt sends more once it is read); anything beyond it

@@ -88,6 +88,9 @@ private:
         qint64 size = 0;
         int status = 0;
         QByteArray body() const;
+        // The last piece, or a new one when it is full: one with room to take more of an
+        // answer whose cap is `cap`.
+        QByteArray& tailWithRoom(qint64 cap);
     };
     using SendDone = std::function<void(const ApiResult<Answer>&)>;
 
@@ -109,6 +112,8 @@ private:
         // Cut off past the cap, or in an encoding that does not decode.
         bool spoilt = false;
         bool handedOver = false;
+        // Qt has read the answer's header lines to their end.
+        bool headersEnded = false;
     };
     // Takes one piece of what has arrived, and another on a later turn while more waits;
     // hands the answer over once the reply has ended and all of it is taken.

@@ -2,9 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace {
 
-// The most one call of zlib writes: it bounds how far past an allowance the output goes.
+// The most one call of zlib writes.
 constexpr qint64 stepBytes = 64 * 1024;
 
 } // namespace
@@ -38,7 +40,8 @@ Inflater::Result Inflater::decode(qint64 most, qint64 room, QByteArray& out) {
         return Result::Broken;
     z_stream_s& z = *m_stream;
     const qint64 start = out.size();
-    out.reserve(start + most + stepBytes);
+    // Nothing is reserved here: what `out` holds is all that stays, and a caller taking an
+    // answer in many small pieces would otherwise keep a reservation for every one.
     while (pending() && out.size() - start < most) {
         if (m_ended) {
             // gzip allows several members in a row; anything else after the end is broken.
@@ -46,9 +49,10 @@ Inflater::Result Inflater::decode(qint64 most, qint64 room, QByteArray& out) {
             m_ended = false;
         }
         const qint64 before = out.size();
-        out.resize(before + stepBytes);
+        const qint64 step = std::min(stepBytes, most - (before - start));
+        out.resize(before + step);
         z.next_out = reinterpret_cast<Bytef*>(out.data() + before);
-        z.avail_out = uInt(stepBytes);
+        z.avail_out = uInt(step);
         const int status = inflate(&z, Z_NO_FLUSH);
         out.resize(out.size() - qint64(z.avail_out));
         m_full = z.avail_out == 0;

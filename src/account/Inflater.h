@@ -20,9 +20,9 @@ public:
 
     // The next piece of the stream, once what came before is decoded (nothing is pending).
     void feed(QByteArray input);
-    // Appends about `most` bytes (or what is left) of what the stream decodes to to `out`;
-    // TooLarge once that comes to more than `room` bytes, Broken for a stream that does not
-    // decode.
+    // Appends at most `most` bytes of what the stream decodes to to `out`, into the room its
+    // capacity has (it grows only when that is too small); TooLarge once that comes to more
+    // than `room` bytes, Broken for a stream that does not decode.
     Result decode(qint64 most, qint64 room, QByteArray& out);
     // Whether some of what was fed is still to be decoded.
     bool pending() const;

@@ -8,6 +8,7 @@
 #include <QHttpServerRequest>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QUuid>
 
 #include <zlib.h>
@@ -227,7 +228,21 @@ void TestService::write(QTcpSocket* socket, const Reply& reply) {
     const auto chunk = [](const QByteArray& data) {
         return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
     };
+    if (reply.endlessHeaders) {
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { ++m_endlessEnded; });
+        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n");
+        // Another line whenever the last ones have gone out: as fast as the client reads.
+        const QByteArray lines =
+            QByteArray("X-Filler: " + QByteArray(100, 'x') + "\r\n").repeated(100);
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket, lines] {
+            if (socket->bytesToWrite() == 0)
+                m_endlessSent += socket->write(lines);
+        });
+        m_endlessSent += socket->write(lines);
+        return;
+    }
     if (reply.endless) {
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { ++m_endlessEnded; });
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) +
                           " Status\r\nContent-Type: application/json\r\n";
         for (const auto& [name, value] : reply.headers)
@@ -254,7 +269,23 @@ void TestService::write(QTcpSocket* socket, const Reply& reply) {
         out += "Content-Type: application/json\r\n";
     out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
     out += reply.body;
-    socket->write(out);
+    if (reply.trickle <= 0) {
+        socket->write(out);
+        return;
+    }
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    auto* timer = new QTimer(socket);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(reply.trickleGapMs);
+    QObject::connect(timer, &QTimer::timeout, socket,
+                     [socket, timer, out, step = reply.trickle, at = qsizetype(0)]() mutable {
+                         socket->write(out.mid(at, step));
+                         socket->flush();
+                         at += step;
+                         if (at >= out.size())
+                             timer->stop();
+                     });
+    timer->start();
 }
 
 TestService::User* TestService::sessionUser(const Request& request) {

@@ -57,6 +57,13 @@ public:
         bool endless = false;
         // Sent once as the first chunk of an endless answer, before `body` repeats.
         QByteArray lead = {};
+        // The whole answer goes out this many bytes at a time, one write every `trickleGapMs`
+        // (0: as fast as the sender goes), each its own segment on the network (0: all at
+        // once).
+        int trickle = 0;
+        int trickleGapMs = 1;
+        // After the status line, header lines without end, until the client goes away.
+        bool endlessHeaders = false;
     };
 
     // An endless answer of `piece` over and over, compressed as a "gzip" or "deflate" stream
@@ -120,6 +127,8 @@ public:
     void release(const QByteArray& method);
     // Bytes handed to the network for endless answers so far (from any thread).
     qint64 endlessSent() const { return m_endlessSent; }
+    // Connections of endless answers that the client has closed (from any thread).
+    int endlessEnded() const { return m_endlessEnded; }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -143,6 +152,7 @@ private:
     QList<Held> m_held;
     int m_nextId = 1;
     std::atomic<qint64> m_endlessSent = 0;
+    std::atomic<int> m_endlessEnded = 0;
 };
 
 // Moves a service onto a thread of its own while it lives, so that it answers (an endless

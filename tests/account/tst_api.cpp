@@ -2,6 +2,7 @@
 #include "TestService.h"
 #include "fakes/FakeNotifier.h"
 #include "fakes/FullDisk.h"
+#include "support/HeapInUse.h"
 
 #include <Api.h>
 #include <ModelJson.h>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -79,6 +81,9 @@ QList<Hostile> hostileReplies() {
     const QByteArray spaces(1024 * 1024, ' ');
     const TestService::Reply endless = TestService::endless(spaces);
     const TestService::Reply elsewhere{307, {{"Location", "/api/app/elsewhere"}}, {}};
+    QByteArray manyLines;
+    for (int i = 0; i < 150; ++i)
+        manyLines += "X-Filler-" + QByteArray::number(i) + ": x\r\n";
     return {
         {"2xx session check that fails to decompress", "currentUser", broken200},
         {"401 session check that fails to decompress", "currentUser", broken401},
@@ -97,6 +102,16 @@ QList<Hostile> hostileReplies() {
         {"gzip answer cut short",
          "currentUser",
          {200, {{"Content-Encoding", "gzip"}}, TestService::compressed("null", "gzip").chopped(9)}},
+        {"too many header lines",
+         "currentUser",
+         {200, {}, {}, head("200 OK", manyLines + "Content-Length: 2\r\n\r\n{}")}},
+        {"header lines too long",
+         "currentUser",
+         {200,
+          {},
+          {},
+          head("200 OK",
+               "X-Filler: " + QByteArray(70 * 1024, 'x') + "\r\nContent-Length: 2\r\n\r\n{}")}},
         {"answer in an encoding not asked for",
          "currentUser",
          {200, {{"Content-Encoding", "br"}}, "null"}},
@@ -392,6 +407,68 @@ private Q_SLOTS:
         QCOMPARE(outcome->second, (ApiError{kUnreachable, 0}));
         QCOMPARE(api->cookies(), (Cookies{{"a", "1"}}));
         QCOMPARE(readJson(jarPath()).value("cookies").toObject(), (QJsonObject{{"a", "1"}}));
+    }
+
+    // A compressed answer that arrives a few bytes at a time is held in memory as what it
+    // decodes to, not as a reservation for every piece it came in.
+    void trickledAnswerHoldsOnlyWhatArrived_data() {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::newRow("gzip") << QByteArray("gzip");
+        QTest::newRow("deflate") << QByteArray("deflate");
+    }
+    void trickledAnswerHoldsOnlyWhatArrived() {
+        QFETCH(QByteArray, encoding);
+        answerWithCookies({"a=1"});
+        // JSON white space in no pattern: compressed to about a quarter, so that nearly every
+        // piece on the wire decodes to a few bytes.
+        QRandomGenerator random(28);
+        QByteArray body = "null";
+        while (body.size() < 32 * 1024)
+            body.append(" \t\r\n"[random.bounded(4)]);
+        TestService::Reply reply{
+            200, {{"Content-Encoding", encoding}}, TestService::compressed(body, encoding)};
+        reply.trickle = 8;
+        service->script("/api/auth/get-session", reply);
+        const qint64 before = heapInUse();
+        std::optional<qint64> held;
+        bool ok = false;
+        {
+            // The service writes from a thread of its own, a segment every millisecond.
+            const ServiceThread sender(*service);
+            api->currentUser([&](const auto& r) {
+                // The answer is still held here, as it was taken.
+                held = heapInUse() - before;
+                ok = r.ok() && !r.value();
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(held, 120'000);
+        }
+        QVERIFY(ok);
+        QVERIFY2(*held < 4 * 1024 * 1024, qPrintable(QString::number(*held)));
+    }
+
+    // A service that sends header lines without end: the request's time-out ends the
+    // transfer and its connection, however busy reading them keeps the network thread.
+    void endlessHeadersAreCutOff() {
+        answerWithCookies({"a=1"});
+        api->setTimeouts(600'000, 300);
+        TestService::Reply flood{200, {}, {}};
+        flood.endlessHeaders = true;
+        service->script("sync:pull", flood);
+        const qint64 before = heapInUse();
+        std::optional<ApiError> error;
+        {
+            const ServiceThread sender(*service);
+            api->pullAll([&](const auto& r) { error = r.ok() ? ApiError{} : r.error(); });
+            QTRY_VERIFY_WITH_TIMEOUT(error, 60'000);
+            QTRY_COMPARE_WITH_TIMEOUT(service->endlessEnded(), 1, 60'000);
+        }
+        QCOMPARE(*error, (ApiError{kUnreachable, 0}));
+        const qint64 held = heapInUse() - before;
+        QVERIFY2(held < 16 * 1024 * 1024, qPrintable(QString::number(held)));
+        // The client works on afterwards.
+        const auto result =
+            awaitResult<std::optional<AccountUser>>([&](auto done) { api->currentUser(done); });
+        QVERIFY(result && result->ok());
     }
 
     void compressedAnswers_data() {

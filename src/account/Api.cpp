@@ -365,17 +365,8 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
     transfer->generation = m_generation;
     transfer->done = std::move(done);
 
-    // The idle time-out is Qt's transfer time-out; this one bounds the whole request, however
-    // it is stuck. Qt's network thread reads response headers for as long as they keep
-    // coming and takes no abort meanwhile: when they never ended, the connection is ended
-    // under it as well.
-    QTimer::singleShot(m_totalTimeoutMs, reply, [reply, transfer] {
-        const QUrl url = reply->url();
-        reply->abort();
-        if (!transfer->headersEnded)
-            shutDownConnectionsTo(
-                url.host(), quint16(url.port(url.scheme() == QLatin1String("https") ? 443 : 80)));
-    });
+    // The idle time-out is Qt's transfer time-out; this one bounds the whole request.
+    QTimer::singleShot(m_totalTimeoutMs, reply, [reply] { reply->abort(); });
 
     limitReadAhead(reply);
     // A redirect is followed by a new request of Qt's, one turn after this signal.
@@ -436,6 +427,17 @@ void Api::pump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer) 
 void Api::finished(QNetworkReply* reply, Transfer& transfer) {
     transfer.handedOver = true;
     reply->deleteLater();
+    // Qt's network thread reads response headers for as long as they keep coming and takes
+    // no abort meanwhile: a transfer that failed before its headers ended (a time-out ended
+    // it) has its connection ended under that thread as well.
+    if (!transfer.headersEnded && transferFailed(reply)) {
+        const QUrl url = reply->url();
+        shutDownConnectionsTo(url.host(),
+                              quint16(url.port(url.scheme() == QLatin1String("https") ? 443 : 80)));
+        // The next request starts afresh: a new network thread with new connections, rather
+        // than one that may be handed a connection ended above.
+        m_network->clearConnectionCache();
+    }
     const bool stale = transfer.generation != m_generation;
     const SendDone& done = transfer.done;
     if (transferFailed(reply) || transfer.spoilt ||

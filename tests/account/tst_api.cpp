@@ -446,11 +446,19 @@ private Q_SLOTS:
         QVERIFY2(*held < 4 * 1024 * 1024, qPrintable(QString::number(*held)));
     }
 
-    // A service that sends header lines without end: the request's time-out ends the
-    // transfer and its connection, however busy reading them keeps the network thread.
+    // A service that sends header lines without end: a time-out ends the transfer and its
+    // connection, however busy reading them keeps the network thread.
+    void endlessHeadersAreCutOff_data() {
+        QTest::addColumn<int>("idleMs");
+        QTest::addColumn<int>("totalMs");
+        QTest::newRow("request time-out") << 600'000 << 300;
+        QTest::newRow("idle time-out") << 300 << 600'000;
+    }
     void endlessHeadersAreCutOff() {
+        QFETCH(int, idleMs);
+        QFETCH(int, totalMs);
         answerWithCookies({"a=1"});
-        api->setTimeouts(600'000, 300);
+        api->setTimeouts(idleMs, totalMs);
         TestService::Reply flood{200, {}, {}};
         flood.endlessHeaders = true;
         service->script("sync:pull", flood);
@@ -468,7 +476,9 @@ private Q_SLOTS:
         // The client works on afterwards.
         const auto result =
             awaitResult<std::optional<AccountUser>>([&](auto done) { api->currentUser(done); });
-        QVERIFY(result && result->ok());
+        QVERIFY(result);
+        if (!result->ok())
+            QFAIL(qPrintable(result->error().message));
     }
 
     void compressedAnswers_data() {

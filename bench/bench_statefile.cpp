@@ -1,7 +1,13 @@
-// Loads and saves a large state file and prints how long each step takes.
+// Loads and saves a large state file (10,000 notes, 50,000 log entries) and prints how long
+// each step takes. Encoding and writing take the whole save; the store does both on its
+// writer thread, so what the window waits for is only the hand-over of a copy and, at the
+// next keystroke, the note list becoming the store's own again. Printed last, with the worst
+// pause of the window's thread while typing goes on and a save is handed over every 100 ms.
+// Target: no pause over 4 ms from a save.
 #include <AtomicFile.h>
 #include <ModelJson.h>
 #include <PomodoroStore.h>
+#include <StateWriter.h>
 #include <Time.h>
 
 #include <QCoreApplication>
@@ -9,8 +15,50 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+// Types a key every 10 ms for `ms` into the store's first note while a heartbeat on the same
+// thread notes, between each two of its 1 ms beats, the processor time this thread used. That
+// is the work that held up the window, without the time other programs took the processor
+// away (on a busy machine far the larger part of the wall-clock pauses). Longest first.
+std::vector<double> pausesWhileTyping(PomodoroStore& store, int ms) {
+    const QString id = store.notes().first().id;
+    QString text = store.notes().first().text;
+    std::vector<double> pauses;
+    auto threadNs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    qint64 last = threadNs();
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = threadNs();
+        pauses.push_back(double(now - last) / 1e6);
+        last = now;
+    });
+    QTimer keys;
+    QObject::connect(&keys, &QTimer::timeout, [&] {
+        text += QLatin1Char('x');
+        store.updateNoteText(id, text);
+    });
+    beat.start(1);
+    keys.start(10);
+    QTimer::singleShot(ms, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    std::sort(pauses.begin(), pauses.end(), std::greater<>());
+    return pauses;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -68,7 +116,51 @@ int main(int argc, char* argv[]) {
         }
         write += double(t.nsecsElapsed()) / 1e6;
     }
-    std::printf("load:   %7.1f ms\nencode: %7.1f ms\nwrite:  %7.1f ms (atomic, synced to disk)\nsave:   %7.1f ms\n",
+    std::printf("load:   %7.1f ms\nencode: %7.1f ms\nwrite:  %7.1f ms (atomic, synced to disk)\n"
+                "save:   %7.1f ms (the whole save, on the writer thread)\n",
                 load / rounds, encode / rounds, write / rounds, (encode + write) / rounds);
+
+    // The parts of a save that stay on the window's thread.
+    PomodoroStore store(path);
+    const QString id = store.notes().first().id;
+    double copy = 0, own = 0, unshared = 0;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        StateWriter::Snapshot snapshot{store.settings(), store.timer(), store.notes(),
+                                       store.tasks(), store.log()};
+        copy += double(t.nsecsElapsed()) / 1e6;
+        // A keystroke while the writer still encodes this copy.
+        t.restart();
+        store.updateNoteText(id, store.notes().first().text + QLatin1Char('a'));
+        own += double(t.nsecsElapsed()) / 1e6;
+        snapshot = {};
+        // The same keystroke once the writer has let go of it.
+        t.restart();
+        store.updateNoteText(id, store.notes().first().text + QLatin1Char('b'));
+        unshared += double(t.nsecsElapsed()) / 1e6;
+    }
+    std::printf("hand-over of a copy:               %6.3f ms\n"
+                "keystroke while the copy is held:  %6.3f ms (the notes become the store's own)\n"
+                "keystroke after:                   %6.3f ms\n",
+                copy / rounds, own / rounds, unshared / rounds);
+
+    // The whole thing in the event loop: a key every 10 ms for 5 s, a save handed over every
+    // 100 ms at most (shortened waits), against the same typing with no save due.
+    PomodoroStore::saveDelayMs = 50;
+    PomodoroStore::saveAtMostAfterMs = 100;
+    const std::vector<double> saving = pausesWhileTyping(store, 5000);
+    store.saveNow();
+    PomodoroStore::saveDelayMs = PomodoroStore::saveAtMostAfterMs = 1'000'000'000;
+    const std::vector<double> notSaving = pausesWhileTyping(store, 5000);
+    auto at = [](const std::vector<double>& p, double share) {
+        return p.empty() ? 0.0 : p[std::min(p.size() - 1, size_t(double(p.size()) * share))];
+    };
+    std::printf("window thread's work between 1 ms beats, typing, a save handed over every 100 "
+                "ms:\n  worst %6.2f ms, 99.9%% %5.2f ms, 99%% %5.2f ms (target: nothing over 4 "
+                "ms from a save)\nthe same typing, no save due:\n  worst %6.2f ms, 99.9%% %5.2f "
+                "ms, 99%% %5.2f ms\n",
+                at(saving, 0), at(saving, 0.001), at(saving, 0.01), at(notSaving, 0),
+                at(notSaving, 0.001), at(notSaving, 0.01));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "Chime.h"
 #include "ModelJson.h"
 #include "SharedTimer.h"
+#include "StateWriter.h"
 #include "Time.h"
 #include "Uid.h"
 #include "UserLocation.h"
@@ -22,6 +23,7 @@
 
 int PomodoroStore::tickIntervalMs = 250;
 int PomodoroStore::saveDelayMs = 300;
+int PomodoroStore::saveAtMostAfterMs = 1500;
 
 namespace {
 
@@ -62,13 +64,16 @@ PomodoroStore::PomodoroStore(const QString& statePath, QObject* parent)
     : QObject(parent), m_timer(TimerState::fresh(m_settings)), m_ticker(new Ticker(this)),
       m_statePath(statePath), m_saveTimer(new QTimer(this)) {
     m_saveTimer->setSingleShot(true);
-    connect(m_saveTimer, &QTimer::timeout, this, &PomodoroStore::saveNow);
+    connect(m_saveTimer, &QTimer::timeout, this, &PomodoroStore::startSave);
     connect(m_ticker, &Ticker::watchedChanged, this, &PomodoroStore::restartTicker);
     load();
     restartTicker();
 }
 
 PomodoroStore::~PomodoroStore() {
+    // A copy already handed over is still written; the writer's last word to this store is
+    // then dropped with it.
+    m_writer.reset();
     SharedTimer::instance().cancel(m_ticker);
 }
 
@@ -150,18 +155,57 @@ bool PomodoroStore::savePending() const {
 void PomodoroStore::scheduleSave() {
     if (m_statePath.isEmpty())
         return;
-    m_saveTimer->start(saveDelayMs);
+    // Each change restarts the wait, so a burst of keystrokes is one write; but steady typing
+    // never pauses that long, and would reach the disk only when it stops. The first change
+    // not yet written is therefore handed over at most saveAtMostAfterMs after it was made,
+    // however the changes go on. A clock set back counts as that time having passed.
+    const double now = nowMs();
+    if (!m_firstUnsavedAt)
+        m_firstUnsavedAt = now;
+    const double waited = now - *m_firstUnsavedAt;
+    const double left = waited < 0 ? 0.0 : std::max(0.0, saveAtMostAfterMs - waited);
+    m_saveTimer->start(int(std::min<double>(saveDelayMs, left)));
+}
+
+void PomodoroStore::startSave() {
+    m_saveTimer->stop();
+    m_firstUnsavedAt.reset();
+    if (m_statePath.isEmpty())
+        return;
+    if (!m_writer)
+        m_writer = std::make_unique<StateWriter>(
+            m_statePath, std::exchange(m_keepUnreadableFile, false), [this] {
+                // On the writing thread: only a call posted to this store's thread.
+                QMetaObject::invokeMethod(
+                    this, [this] { collectSaveOutcomes(); }, Qt::QueuedConnection);
+            });
+    // Shares the lists with the store's own; the encoding and the disk are the writer's.
+    m_writer->write({m_settings, m_timer, m_notes, m_tasks, m_log});
 }
 
 void PomodoroStore::saveNow() {
-    m_saveTimer->stop();
-    if (m_statePath.isEmpty())
+    startSave();
+    if (!m_writer)
         return;
-    const auto bytes = ModelJson::writeState(m_settings, m_timer, m_notes, m_tasks, m_log);
-    if (!bytes)
+    m_writer->waitUntilIdle();
+    collectSaveOutcomes();
+}
+
+void PomodoroStore::collectSaveOutcomes() {
+    if (!m_writer)
         return;
-    // Never replaces a file that could not be read and could not be kept aside at load.
-    m_saveNotice.write(m_statePath, *bytes, m_keepUnreadableFile);
+    for (const StateWriter::Outcome& outcome : m_writer->takeOutcomes()) {
+        switch (outcome.kind) {
+        case StateWriter::Outcome::Kind::Written:
+            m_saveNotice.saved();
+            break;
+        case StateWriter::Outcome::Kind::Failed:
+            m_saveNotice.failed(outcome.reason);
+            break;
+        case StateWriter::Outcome::Kind::NotEncoded:
+            break;
+        }
+    }
 }
 
 double PomodoroStore::remainingMs() const {

@@ -14,10 +14,12 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Notifier;
 class QTimer;
+class StateWriter;
 
 // The last completed priority, so one completion can be taken back.
 struct UndoRecord {
@@ -45,11 +47,16 @@ public:
     static QString defaultStatePath();
     QString statePath() const { return m_statePath; }
 
-    // Writes the state file at once, cancelling a pending debounced save.
+    // Writes the state file at once, cancelling a pending debounced save, and returns when
+    // it is written (or the write failed). The debounced save writes on a thread of its own
+    // and never waits.
     void saveNow();
     bool savePending() const;
-    // The delay of the debounced save in ms; tests shorten it.
+    // The delay of the debounced save in ms, restarted by every change; tests shorten it.
     static int saveDelayMs;
+    // However the changes go on, the first unsaved one is handed to the writer this many ms
+    // after it was made (on the model's clock).
+    static int saveAtMostAfterMs;
 
     // Published state.
     const Settings& settings() const { return m_settings; }
@@ -157,6 +164,8 @@ private:
     void load();
     void setUnreadableFileAside();
     void scheduleSave();
+    void startSave();
+    void collectSaveOutcomes();
     void syncIdleTimer();
     qsizetype noteIndex(const QString& id) const;
     std::optional<QString> noteText(const QString& id) const;
@@ -169,7 +178,8 @@ private:
     TimerState m_timer;
     QList<Note> m_notes;
     // Where the first note with each id stands in m_notes. Text writes change one note in
-    // place, so that its list is never copied: nothing else may hold on to m_notes for long.
+    // place, so that its list is never copied: nothing else may hold on to m_notes for long
+    // (the state writer lets go of its copy once it is encoded).
     QHash<QString, qsizetype> m_noteAt;
     NotesWrite m_notesWrite;
     QList<PriorityTask> m_tasks;
@@ -180,8 +190,13 @@ private:
     Notifier* m_notifier = nullptr;
     QString m_statePath;
     QTimer* m_saveTimer;
+    // When the oldest change that no save has taken yet was made.
+    std::optional<double> m_firstUnsavedAt;
+    // Made at the first save, so a store that never saves starts no thread.
+    std::unique_ptr<StateWriter> m_writer;
     bool m_applying = false;
-    // The file at load could not be used nor moved aside; it is kept before the first save.
+    // The file at load could not be used nor moved aside; the writer tries again before its
+    // first write, and never replaces it.
     bool m_keepUnreadableFile = false;
     // What the user is told at start about a state file that could not be read.
     QString m_startNotice;

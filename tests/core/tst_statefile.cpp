@@ -6,6 +6,7 @@
 #include <PomodoroStore.h>
 #include <SaveNotice.h>
 #include <SharedTimer.h>
+#include <StateWriter.h>
 #include <Time.h>
 
 #include <QDir>
@@ -15,6 +16,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -48,6 +53,24 @@ class StateFileTest : public QObject {
                R"(,"notes":[{"id":"n1","createdAt":1,"updatedAt":2,"text":"hello"}],)"
                R"("tasks":[{"id":"t1","title":"Ship"}],)"
                R"("log":[{"id":"l1","endedAt":5,"durationMs":1500000,"noteId":"n1"}]})";
+    }
+
+    // The text of the first note in the state file.
+    QString savedNoteText() const {
+        const auto doc = ModelJson::read(read(path()));
+        if (!doc)
+            return {};
+        return doc->toObject()
+            .value(QStringLiteral("notes"))
+            .toArray()
+            .at(0)
+            .toObject()
+            .value(QStringLiteral("text"))
+            .toString();
+    }
+    qsizetype savedTaskCount() const {
+        const auto doc = ModelJson::read(read(path()));
+        return doc ? doc->toObject().value(QStringLiteral("tasks")).toArray().size() : -1;
     }
 
 private Q_SLOTS:
@@ -382,6 +405,94 @@ private Q_SLOTS:
         QFile::remove(path());
         QTest::qWait(60);
         QVERIFY(!QFile::exists(path())); // the cancelled save never writes
+    }
+
+    // A key every 100 ms for 5 s never leaves the wait that each change restarts, yet the
+    // keys reach the disk while the typing goes on, never more than two seconds behind.
+    void steadyTypingIsSavedWhileItGoesOn() {
+        ManualClock clock;
+        // Here only the bound on the wait can save: the pause it waits for never comes.
+        const int delay = std::exchange(PomodoroStore::saveDelayMs, 600'000);
+        const auto restore = qScopeGuard([delay] { PomodoroStore::saveDelayMs = delay; });
+        OpenStore store(path());
+        const QString id = store.ensureCurrentNote();
+        QString typed;
+        for (int key = 0; key < 50; ++key) {
+            clock.advance(100);
+            typed += QChar(u'a' + key % 26);
+            store.updateNoteText(id, typed);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(store.savePending()); // the last keys still wait for a pause
+        QString saved;
+        QTRY_VERIFY2((saved = savedNoteText()).size() >= typed.size() - 20, qPrintable(saved));
+        QVERIFY2(typed.startsWith(saved) && saved.size() < typed.size(), qPrintable(saved));
+    }
+
+    // The debounced save writes on a thread of its own; its failure is still told, on the
+    // store's thread, and once.
+    void failureOfADebouncedSaveIsTold() {
+        struct ThreadNotifier : Notifier {
+            QStringList titles;
+            QList<QThread*> threads;
+            void post(const QString& title) override {
+                titles << title;
+                threads << QThread::currentThread();
+            }
+        } notifier;
+        ManualClock clock;
+        OpenStore store(path());
+        store.setNotifier(&notifier);
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("state.json")));
+        store.addTask(QStringLiteral("a"));
+        QTRY_COMPARE(notifier.titles.size(), 1);
+        QCOMPARE(notifier.threads.first(), QThread::currentThread());
+        QVERIFY(notifier.titles.first().startsWith(SaveNotice::text(QString())));
+        store.addTask(QStringLiteral("b"));
+        store.saveNow();
+        QCOMPARE(notifier.titles.size(), 1);
+    }
+
+    // Copies handed over faster than they are written: the file ends with the newest, and
+    // one handed over just before the writer goes (as the program quits) is still written.
+    void writerEndsWithTheNewestCopy() {
+        auto snapshot = [](int tasks) {
+            StateWriter::Snapshot s{Settings(), TimerState::fresh(Settings()), {}, {}, {}};
+            for (int i = 0; i < tasks; ++i)
+                s.tasks.append(PriorityTask{QString::number(i), QStringLiteral("task")});
+            return s;
+        };
+        std::atomic<int> ready = 0;
+        {
+            StateWriter writer(path(), false, [&] { ++ready; });
+            for (int tasks = 1; tasks <= 100; ++tasks)
+                writer.write(snapshot(tasks));
+            writer.waitUntilIdle();
+            QCOMPARE(savedTaskCount(), 100);
+            const QList<StateWriter::Outcome> outcomes = writer.takeOutcomes();
+            QCOMPARE(outcomes.size(), ready.load());
+            QVERIFY(outcomes.size() >= 1 && outcomes.size() <= 100);
+            for (const StateWriter::Outcome& o : outcomes)
+                QCOMPARE(o.kind, StateWriter::Outcome::Kind::Written);
+            QVERIFY(writer.takeOutcomes().isEmpty());
+            writer.write(snapshot(7));
+        }
+        QCOMPARE(savedTaskCount(), 7);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("state.json")});
+    }
+
+    // A store that goes while its write runs: the write is finished, and its outcome, due on
+    // a store that is gone, is dropped.
+    void storeGoneWhileWritingKeepsTheWrite() {
+        ManualClock clock;
+        {
+            OpenStore store(path());
+            store.addTask(QStringLiteral("last"));
+            QTRY_VERIFY(!store.savePending());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(savedTaskCount(), 1);
     }
 
     void observerTable() {

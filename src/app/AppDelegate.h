@@ -12,10 +12,16 @@ class AppDelegate : public QObject {
     Q_OBJECT
 public:
     explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
 
     void applicationDidFinishLaunching();
     // Saves the state at once, then shuts docking down. Runs once; later calls do nothing.
     void applicationWillTerminate();
+    // From here on, a process that ends without quitting the normal way still saves the
+    // state, as long as it ends through exit() on this delegate's thread: the window system
+    // does so when the X connection breaks (the server ended, or the window was killed
+    // through X), and the event loop then never returns.
+    void saveAtExit();
     // The program was started again while running: the main window comes back.
     bool applicationShouldHandleReopen();
 
@@ -30,5 +36,10 @@ public:
     bool terminated() const { return m_terminated; }
 
 private:
+    static void exitHandler();
+
     bool m_terminated = false;
+    // The delegate whose state the exit handler saves; none before saveAtExit() and once it
+    // is gone.
+    static inline AppDelegate* s_savingAtExit = nullptr;
 };

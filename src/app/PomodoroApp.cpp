@@ -86,6 +86,7 @@ PomodoroApp::PomodoroApp()
     };
 
     m_delegate->applicationDidFinishLaunching();
+    m_delegate->saveAtExit();
     m_window->show();
 }
 

@@ -55,9 +55,17 @@ int main(int argc, char* argv[]) {
     QuitSignals quitSignals;
     quitSignals.onSignal = [](int) { QCoreApplication::quit(); };
 
-    SingleInstance instance;
-    if (instance.claim() == SingleInstance::Claim::AlreadyRunning)
+    SingleInstance instance(QDBusConnection::sessionBus(), SingleInstance::defaultLockPath());
+    switch (instance.claim()) {
+    case SingleInstance::Claim::AlreadyRunning:
         return instance.askRunningToShow() ? 0 : 1;
+    case SingleInstance::Claim::Locked:
+        std::fprintf(stderr, "%s\n", qPrintable(instance.lockedMessage()));
+        return 1;
+    case SingleInstance::Claim::First:
+    case SingleInstance::Claim::NoBus:
+        break;
+    }
 
     AppIcon::install();
     PomodoroApp pomodoro;

@@ -12,12 +12,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 // The real program, started as a user would start it, in a temporary home on the test's own
 // session bus.
@@ -85,6 +89,30 @@ class LarkspanProcessTest : public QObject {
         const double rowTop = std::round(dialBottom + LayoutMetrics::controlsGap(h));
         const QPoint centre(int(w / 2), int(rowTop + TimerControls::rowSize.height() / 2.0));
         return {centre - QPoint(12, 12), QSize(24, 24)};
+    }
+
+    // The pixels of `area` of the window `id`, read from the X server in one round trip
+    // (xwd takes a whole dump, often longer than a save waits); empty when unreadable.
+    static QByteArray pixels(xcb_connection_t* c, const QString& id, QRect area) {
+        const xcb_get_image_cookie_t cookie = xcb_get_image(
+            c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(id.toULong()), qint16(area.x()),
+            qint16(area.y()), quint16(area.width()), quint16(area.height()), ~0u);
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, nullptr);
+        if (!reply)
+            return {};
+        const QByteArray bytes(reinterpret_cast<const char*>(xcb_get_image_data(reply)),
+                               xcb_get_image_data_length(reply));
+        std::free(reply);
+        return bytes;
+    }
+
+    // A grabbed part of a window is drawn once it is no longer one plain colour.
+    static bool drawn(const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return true;
+        return false;
     }
 
     // The program's one shown main window; it also makes hidden helper windows of that name.
@@ -220,14 +248,6 @@ private Q_SLOTS:
         // after the change however slowly the program runs.
         const QRect sign = playSign(XServer::geometry(window).size());
         auto shown = [&] { return XServer::grab(window, sign); };
-        // Drawn once it is no longer one plain colour.
-        auto drawn = [](const QImage& image) {
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (image.pixel(x, y) != image.pixel(0, 0))
-                        return true;
-            return false;
-        };
         QImage idle;
         QTRY_VERIFY_WITH_TIMEOUT(drawn(idle = shown()), 10'000);
         if (hotkeyPresses == 0) {
@@ -246,6 +266,90 @@ private Q_SLOTS:
         }
         QVERIFY(terminate(app, signal));
         QCOMPARE(timerStatusInFile(), status);
+    }
+
+    // The X connection breaks while a change waits for its save: the X server ends, or the
+    // window is killed through X. The window system then ends the program on the spot,
+    // without the normal quit; the change is saved all the same.
+    void brokenXConnectionKeepsTheLastChange_data() {
+        QTest::addColumn<bool>("throughX");
+        QTest::newRow("X server ends") << false;
+        QTest::newRow("killed through X") << true;
+    }
+    void brokenXConnectionKeepsTheLastChange() {
+        QFETCH(bool, throughX);
+        const QString missing = XServer::missing({QStringLiteral("Xvfb"), QStringLiteral("xdotool"),
+                                                  QStringLiteral("xwininfo"), QStringLiteral("xwd"),
+                                                  QStringLiteral("xkill")});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("needs ") + missing));
+        QFile::remove(home.path() + QStringLiteral("/data/Larkspan/state.json"));
+        XServer x({1280, 800});
+        QVERIFY(x.ok());
+
+        QProcess app;
+        start(app, environment(QStringLiteral("xcb"), x.display()));
+        QVERIFY(app.waitForStarted());
+        const QString window = shownWindow();
+        QVERIFY(!window.isEmpty());
+        QVERIFY(waitUntilStarted());
+        const QRect sign = playSign(XServer::geometry(window).size());
+        QTRY_VERIFY_WITH_TIMEOUT(drawn(XServer::grab(window, sign)), 10'000);
+        xcb_connection_t* c = xcb_connect(x.display().toLatin1().constData(), nullptr);
+        const auto disconnect = qScopeGuard([c] { xcb_disconnect(c); });
+        const QByteArray idle = pixels(c, window, sign);
+        QVERIFY(!idle.isEmpty());
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+Return")});
+        // The play button turned to pause: the timer runs, and its save waits.
+        QVERIFY(QTest::qWaitFor([&] { return pixels(c, window, sign) != idle; }, 10'000));
+        if (throughX)
+            run(QStringLiteral("xkill"), {QStringLiteral("-id"), window});
+        else
+            x.stop();
+        QVERIFY(app.waitForFinished(10'000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(timerStatusInFile(), QStringLiteral("running"));
+    }
+
+    // Without a session bus the first start holds a lock in the data folder; a second start
+    // says why it cannot run and leaves. A start after the first is gone, even killed, runs.
+    void secondStartWithoutABusIsRefused() {
+        QProcessEnvironment env = environment(QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + home.path() + QStringLiteral("/no-bus"));
+        const QString lock = home.path() + QStringLiteral("/data/Larkspan/instance.lock");
+        auto holder = [&] {
+            QFile f(lock);
+            return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed().toLongLong() : 0;
+        };
+        QProcess first;
+        start(first, env);
+        QVERIFY(first.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(holder(), first.processId(), 10'000);
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(LARKSPAN_BINARY), {});
+        QVERIFY(second.waitForFinished(10'000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        const QString told = QString::fromLocal8Bit(second.readAllStandardError());
+        QVERIFY2(told.contains(QStringLiteral("Larkspan is already running (process %1) with "
+                                              "the data in %2/data/Larkspan.")
+                                   .arg(first.processId())
+                                   .arg(home.path())),
+                 qPrintable(told));
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.kill();
+        QVERIFY(first.waitForFinished(10'000));
+        QProcess third;
+        start(third, env);
+        QVERIFY(third.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(holder(), third.processId(), 10'000);
+        QVERIFY(terminate(third));
     }
 
     // Under a window manager: dragging the background moves the window, dragging the right

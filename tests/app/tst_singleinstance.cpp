@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Two starts of the program, each on a connection of its own to the same session bus.
@@ -50,6 +52,31 @@ private Q_SLOTS:
     void noBusRunsAlone() {
         SingleInstance detached(QDBusConnection(QStringLiteral("not connected")));
         QCOMPARE(detached.claim(), SingleInstance::Claim::NoBus);
+    }
+
+    // Without a bus the lock file decides: the first start holds it, a second is refused
+    // and told who holds it, a start after the first has gone runs. Where no lock can be
+    // made, nobody is kept from running.
+    void withoutABusTheLockDecides() {
+        QTemporaryDir dir;
+        const QString lock = dir.filePath(QStringLiteral("instance.lock"));
+        const QDBusConnection none(QStringLiteral("not connected"));
+        {
+            SingleInstance first(none, lock);
+            QCOMPARE(first.claim(), SingleInstance::Claim::First);
+            SingleInstance second(none, lock);
+            QCOMPARE(second.claim(), SingleInstance::Claim::Locked);
+            QCOMPARE(second.lockedMessage(),
+                     QStringLiteral("Larkspan is already running (process %1) with the data in "
+                                    "%2. There is no session bus to ask it to show its window, "
+                                    "so this start ends.")
+                         .arg(QCoreApplication::applicationPid())
+                         .arg(dir.path()));
+        }
+        SingleInstance after(none, lock);
+        QCOMPARE(after.claim(), SingleInstance::Claim::First);
+        SingleInstance nowhere(none, dir.filePath(QStringLiteral("missing/instance.lock")));
+        QCOMPARE(nowhere.claim(), SingleInstance::Claim::NoBus);
     }
 };
 

@@ -74,7 +74,13 @@ public:
         if (!m_ok)
             qWarning("openbox did not manage a window: %s", m_wm.readAll().constData());
     }
-    ~XServer() {
+    ~XServer() { stop(); }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // Ends the X server and its window manager now, as the end of a session or a crash of
+    // the server does: every client's connection breaks.
+    void stop() {
         for (QProcess* p : {&m_wm, &m_xvfb}) {
             if (p->state() == QProcess::NotRunning)
                 continue;
@@ -83,8 +89,6 @@ public:
                 p->kill();
         }
     }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
 
     // Started, and with its window manager in charge when one was asked for.
     bool ok() const { return m_ok; }

@@ -525,9 +525,13 @@ void Dial::paintLayers(QPainter& p, const QRegion& region) {
     }
 }
 
+QPoint Dial::backdropOffset() const {
+    return m_backdrop ? m_backdrop->mapFrom(window(), mapTo(window(), QPoint())) : QPoint();
+}
+
 void Dial::paintBeneath(QPainter& p, const QRegion& region) {
     if (m_backdrop) {
-        const QPoint offset = m_backdrop->mapFrom(window(), mapTo(window(), QPoint()));
+        const QPoint offset = backdropOffset();
         for (const QRect& r : region) {
             p.setClipRect(r);
             p.save();

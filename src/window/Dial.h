@@ -98,6 +98,10 @@ public:
     // reach into `area`.
     void bringFaceUpToDate();
     void paintBeneath(QPainter& p, const QRegion& region);
+    // Where the dial lies over its backdrop, in the backdrop's coordinates: the room stays put
+    // while the dial moves over it (as the side panel opens), so what lies beneath the digits
+    // row changes with this too.
+    QPoint backdropOffset() const;
     void paintDigits(QPainter& p, const QRect& area);
     bool hasBackdrop() const { return !m_backdrop.isNull(); }
 

@@ -44,6 +44,13 @@ void DigitsRow::paintEvent(QPaintEvent* event) {
             m_beneath.setDevicePixelRatio(dpr);
             m_stale = rect();
         }
+        // The dial moved over the room, which stayed where it was: all of the copy shows the
+        // room where the row no longer lies.
+        const QPoint offset = m_dial->backdropOffset();
+        if (offset != m_beneathOffset) {
+            m_beneathOffset = offset;
+            m_stale = rect();
+        }
         // Bringing the dial's face up to date may find more of the copy stale.
         m_dial->bringFaceUpToDate();
         if (!m_stale.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRegion>
 #include <QWidget>
 
@@ -30,5 +31,7 @@ private:
     Dial* m_dial;
     bool m_opaque = false;
     QImage m_beneath;
+    // Where the dial lay over its backdrop when the copy was taken.
+    QPoint m_beneathOffset;
     QRegion m_stale;
 };

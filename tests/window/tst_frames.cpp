@@ -4,6 +4,7 @@
 #include <Account.h>
 #include <Api.h>
 #include <Aura.h>
+#include <CompactLayout.h>
 #include <ContentView.h>
 #include <Dial.h>
 #include <DialHost.h>
@@ -29,6 +30,7 @@
 #include <design/FakeTime.h>
 #include <support/ImageDifference.h>
 
+#include <QDir>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -514,6 +516,77 @@ private Q_SLOTS:
         run(&window, 10);
         QCOMPARE(int(log.paints.size()), 0);
         QVERIFY(!FrameClock::of(&window)->isTicking());
+    }
+
+    // Without the ring, over a picture, the digits row's copy of what lies beneath it is the
+    // room and the dial as they are drawn around it, running or paused, and after the dial
+    // has moved over the room as the side panel opened beside it.
+    void digitsRowMatchesTheRoomWithoutRing_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<bool>("panel");
+        QTest::newRow("regular, running") << QSize(1080, 720) << false << false;
+        QTest::newRow("regular, paused") << QSize(1080, 720) << true << false;
+        QTest::newRow("regular, running, panel") << QSize(1080, 720) << false << true;
+        QTest::newRow("regular, paused, panel") << QSize(1080, 720) << true << true;
+        QTest::newRow("compact, running") << QSize(340, 340) << false << false;
+        QTest::newRow("compact, paused") << QSize(340, 340) << true << false;
+    }
+    void digitsRowMatchesTheRoomWithoutRing() {
+        QFETCH(QSize, size);
+        QFETCH(bool, paused);
+        QFETCH(bool, panel);
+        DockHooks::activeMode = [] { return DockMode::None; };
+        UserDefaults defaults{QString()};
+        MacPrefs prefs(defaults);
+        Shell shell(prefs);
+        PomodoroStore store{QString()};
+        Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
+        Account account(store, api, defaults);
+        store.updateSettings([](Settings& s) { s.showRing = false; });
+        store.start();
+        MainWindow window(defaults);
+        window.resize(size);
+        auto* view = new ContentView(store, account, shell, prefs, defaults);
+        window.setContent(view);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        run(&window, 1);
+        if (paused) {
+            store.pause();
+            run(&window, 2);
+        }
+        Dial* dial = nullptr;
+        if (auto* regular = qobject_cast<RegularLayout*>(view->layoutWidget())) {
+            regular->setBackground(gradientPicture());
+            dial = regular->dialHost()->dial();
+        } else if (auto* compact = qobject_cast<CompactLayout*>(view->layoutWidget())) {
+            compact->setBackground(gradientPicture());
+            dial = compact->dialHost()->dial();
+        }
+        QVERIFY(dial);
+        DigitsRow* row = dial->digitsRow();
+        QVERIFY(row->isOpaque());
+        run(&window, 1);
+        if (panel) {
+            shell.show(PanelView::stats);
+            run(&window, 1.5);
+        }
+        const QImage copied = window.grab().toImage();
+        // The same window with the dial drawn over the room itself.
+        row->setOpaque(false);
+        QCoreApplication::processEvents();
+        const QImage drawn = window.grab().toImage();
+        const qreal dpr = copied.devicePixelRatio();
+        const QRect area(QPointF(QPointF(row->mapTo(&window, QPoint())) * dpr).toPoint(),
+                         row->size() * dpr);
+        QDir().mkpath(QStringLiteral("screenshots"));
+        copied.save(QStringLiteral("screenshots/digits-ring-off-%1.png")
+                        .arg(QString::fromLatin1(QTest::currentDataTag())
+                                 .replace(QStringLiteral(", "), QStringLiteral("-"))));
+        const int most = largestDifference(copied.copy(area), drawn.copy(area));
+        QVERIFY2(most <= 1, qPrintable(QString::number(most)));
+        DockHooks::activeMode = nullptr;
     }
 
     // The whole regular window while the timer runs in quiet mode: the room, the dial and its

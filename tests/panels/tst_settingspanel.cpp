@@ -649,6 +649,7 @@ private Q_SLOTS:
             column->setContentsMargins(32, 4, 32, 28);
             SettingsPanel::Services services;
             services.notifications = &access;
+            services.version = QStringLiteral(LARKSPAN_VERSION);
             auto* panel = new SettingsPanel(*store, *prefs, 0, services, &sheet);
             column->addWidget(panel);
             if (variant) {

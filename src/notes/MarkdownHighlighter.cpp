@@ -31,7 +31,7 @@ const QTextCharFormat& MarkdownHighlighter::format(int style) {
 
 bool MarkdownHighlighter::restyle(const QTextBlock& block) {
     // A block is one line of the note, and segments never reach past a line.
-    const QString line = DocumentText::toNote(block.text());
+    const QString line = DocumentText::read(block);
     QList<QTextLayout::FormatRange> ranges;
     for (const Markdown::Segment& s : Markdown::segments({0, line.size()}, line)) {
         QTextLayout::FormatRange range;

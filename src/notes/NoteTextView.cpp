@@ -66,7 +66,7 @@ NoteTextView::NoteTextView(QWidget* parent) : QTextEdit(parent), m_caretColor(RG
 }
 
 QString NoteTextView::noteText() const {
-    return DocumentText::toNote(document()->toRawText());
+    return DocumentText::read(*document());
 }
 
 void NoteTextView::setNoteText(const QString& text) {
@@ -80,7 +80,7 @@ void NoteTextView::setNoteText(const QString& text) {
     cursor.removeSelectedText();
     cursor.setBlockFormat(Markdown::paragraph());
     cursor.setBlockCharFormat(base);
-    cursor.insertText(DocumentText::fromNote(text), base);
+    DocumentText::insert(cursor, text, base);
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(true);
     // Typing into an empty note starts from the plain format too.
@@ -320,12 +320,13 @@ void NoteTextView::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText())
         return;
     QTextCursor cursor = textCursor();
-    cursor.insertText(DocumentText::fromNote(source->text()));
+    DocumentText::insert(cursor, source->text(), cursor.charFormat());
     setTextCursor(cursor);
 }
 
 QMimeData* NoteTextView::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
-    data->setText(DocumentText::toNote(textCursor().selection().toRawText()));
+    const QTextCursor cursor = textCursor();
+    data->setText(DocumentText::read(*document(), cursor.selectionStart(), cursor.selectionEnd()));
     return data;
 }

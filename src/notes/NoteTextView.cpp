@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -61,6 +62,19 @@ NoteTextView::NoteTextView(QWidget* parent) : QTextEdit(parent), m_caretColor(RG
         viewport()->update(caretRect().toAlignedRect());
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, &NoteTextView::caretMoved);
+    // Qt scrolls to the caret before or after telling of its move, depending on what moved
+    // it; scrolling by the wheel or the touchpad is left alone.
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        showEndInsets();
+        if (m_caretScrolls)
+            return;
+        m_caretScrolls = true;
+        QTimer::singleShot(0, this, [this] { m_caretScrolls = false; });
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_caretScrolls)
+            showEndInsets();
+    });
     // The selection fills whole line slots, wider than the rectangles Qt repaints for it.
     connect(this, &QTextEdit::selectionChanged, viewport(), qOverload<>(&QWidget::update));
 }
@@ -143,6 +157,34 @@ QRectF NoteTextView::caretRect() const {
     const double x = cursorRect(cursor).left();
     // Mostly before the position, where it clears the next glyph.
     return {x - caretWidth * 0.75, slot.top() + glyphBox().top, caretWidth, glyphBox().height};
+}
+
+QRectF NoteTextView::caretLine() const {
+    const QRectF caret = caretRect();
+    return {caret.left(), caret.top() - glyphBox().top, caret.width(), Markdown::editorLineHeight};
+}
+
+void NoteTextView::showEndInsets() {
+    // Qt scrolls only as far as the caret's line needs, which leaves the inset above the first
+    // line (or below the last) out of sight. Whenever only that inset is out of sight, and the
+    // caret's line is in it, the view goes the rest of the way.
+    QScrollBar* bar = verticalScrollBar();
+    const QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return;
+    const QTextLine line = layout->lineForTextPosition(cursor.positionInBlock());
+    if (!line.isValid())
+        return;
+    const bool first = !block.previous().isValid() && line.lineNumber() == 0;
+    const bool last = !block.next().isValid() && line.lineNumber() == layout->lineCount() - 1;
+    // Only for a caret in sight: one scrolled away stays where the user left it.
+    const QRectF caret = cursorRect(cursor);
+    if (first && caret.top() >= 0)
+        bar->setValue(bar->minimum());
+    else if (last && caret.bottom() <= viewport()->height())
+        bar->setValue(bar->maximum());
 }
 
 bool NoteTextView::caretShown() const {
@@ -255,6 +297,40 @@ void NoteTextView::paintCodeBackgrounds(QPainter& painter, const QRectF& exposed
     }
 }
 
+namespace {
+
+// Where the characters from `from` to `to` of one line lie across it, as stretches from left
+// to right that do not touch. In a line that mixes directions one logical stretch of text can
+// fall in several places, so each visual run counts on its own: Qt's glyph runs give them,
+// all but tabs, whose width is the distance between the carets on either side. The stretches
+// in `spans` join them.
+QList<std::pair<double, double>> selectedSpans(const QTextLine& line, const QString& text, int from,
+                                               int to,
+                                               QList<std::pair<double, double>> spans = {}) {
+    if (from < to) {
+        for (const QGlyphRun& run : line.glyphRuns(from, to - from))
+            spans.append({run.boundingRect().left(), run.boundingRect().right()});
+    }
+    for (int i = from; i < to; ++i) {
+        if (text.at(i) != u'\t')
+            continue;
+        const double a = line.cursorToX(i);
+        const double b = line.cursorToX(i + 1);
+        spans.append(std::minmax(a, b));
+    }
+    std::sort(spans.begin(), spans.end());
+    QList<std::pair<double, double>> merged;
+    for (const auto& span : std::as_const(spans)) {
+        if (!merged.isEmpty() && span.first <= merged.last().second + 0.01)
+            merged.last().second = std::max(merged.last().second, span.second);
+        else
+            merged.append(span);
+    }
+    return merged;
+}
+
+} // namespace
+
 void NoteTextView::paintSelection(QPainter& painter, const QRectF& exposed) const {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
@@ -265,11 +341,11 @@ void NoteTextView::paintSelection(QPainter& painter, const QRectF& exposed) cons
     for (QTextBlock block = document()->findBlock(start);
          block.isValid() && block.position() <= end; block = block.next()) {
         const QTextLayout* layout = block.layout();
+        const bool rightToLeft = block.textDirection() == Qt::RightToLeft;
         for (int i = 0; layout && i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             const int lineStart = block.position() + line.textStart();
             const int lineEnd = lineStart + line.textLength();
-            // A selection that runs on past the line fills it to the right edge.
             const bool runsOn = end > lineEnd;
             const int from = std::max(start, lineStart);
             const int to = std::min(end, lineEnd);
@@ -280,13 +356,20 @@ void NoteTextView::paintSelection(QPainter& painter, const QRectF& exposed) cons
                 return;
             if (slot.bottom() < exposed.top())
                 continue;
-            const double x1 = line.cursorToX(from - block.position());
-            const double x2 =
-                runsOn ? line.x() + line.width() : line.cursorToX(to - block.position());
+            // A selection that runs on past the line fills it to its far end: the right in a
+            // left-to-right paragraph, the left in a right-to-left one.
+            QList<std::pair<double, double>> rest;
+            if (runsOn) {
+                const QRectF text = line.naturalTextRect();
+                rest.append(rightToLeft ? std::pair(line.x(), text.left())
+                                        : std::pair(text.right(), line.x() + line.width()));
+            }
+            const QList<std::pair<double, double>> spans =
+                selectedSpans(line, block.text(), from - block.position(), to - block.position(),
+                              std::move(rest));
             const double left = slot.left() - line.x();
-            painter.fillRect(
-                QRectF(left + std::min(x1, x2), slot.top(), std::abs(x2 - x1), slot.height()),
-                fill);
+            for (const auto& [x1, x2] : std::as_const(spans))
+                painter.fillRect(QRectF(left + x1, slot.top(), x2 - x1, slot.height()), fill);
         }
     }
 }

@@ -45,6 +45,8 @@ public:
 
     // Where the caret is drawn, in viewport coordinates, and whether it is lit right now.
     QRectF caretRect() const;
+    // The caret with the whole height of its line, in viewport coordinates.
+    QRectF caretLine() const;
     bool isCaretLit() const { return m_caretLit && caretShown(); }
 
     // The distance from a line's top to the top of its glyphs, which sit centred in it.
@@ -64,6 +66,9 @@ private:
     void restartBlink();
     void updateBlinking();
     void caretMoved();
+    // Brought into view, the first and the last line show the inset above or below them too,
+    // as they do when the note opens.
+    void showEndInsets();
     // The line of the document at height `y`: the last that starts at or above it.
     QTextBlock blockAt(double y) const;
     void paintCodeBackgrounds(QPainter& painter, const QRectF& exposed) const;
@@ -77,4 +82,5 @@ private:
     bool m_caretLit = true;
     QRectF m_lastCaret;
     mutable int m_topBlock = 0;
+    bool m_caretScrolls = false; // the caret moved this turn: a scroll now follows it
 };

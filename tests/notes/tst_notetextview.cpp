@@ -1,3 +1,5 @@
+#include <support/ImageDifference.h>
+
 #include <Markdown.h>
 #include <MarkdownTextView.h>
 #include <NoteTextView.h>
@@ -6,8 +8,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,6 +23,9 @@ namespace {
 
 const RGBA accent = RGBA::fromRgb(0xFF7361);
 const RGBA breakGreen = RGBA::fromRgb(0x59CCA6);
+// In the selection table: a fill over the whole width of the line, or under its text.
+constexpr int wholeLine = -1;
+constexpr int textOfLine = -2;
 
 // A window holding the view at the width of the note box, and a line edit to take the focus.
 struct Host {
@@ -202,6 +210,204 @@ private Q_SLOTS:
         host.placeCaret(int(text.size()) + 1);
         QTest::keyClicks(host.text(), QStringLiteral("\"q\" -- 'r'"));
         QVERIFY(host.edits->last().at(0).toString().endsWith(QStringLiteral("x\"q\" -- 'r'")));
+    }
+
+    // A note comes back exactly as it went in, after a keystroke, a copy and paste and their
+    // undoing: the characters a document keeps in the place of others as well, whichever
+    // stands beside which.
+    void roundTrips_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("kept") << QString::fromUtf16(u"a\rb\u2029c\uFDD0d\uFDD1e");
+        QTest::newRow("stand-ins") << QString::fromUtf16(u"a\uFFF0b\uFFF1c\uFFF2d\uFFF3e");
+        QTest::newRow("side by side")
+            << QString::fromUtf16(u"\r\uFFF0\u2029\uFFF1\n\uFDD0\uFFF2\uFDD1\uFFF3");
+        QTest::newRow("stand-in after its own") << QString::fromUtf16(u"x\r\uFFF0\n\uFFF0\r");
+        QTest::newRow("CR LF") << QString::fromUtf16(u"a\r\nb\uFFF0\n");
+    }
+    void roundTrips() {
+        QFETCH(QString, text);
+        Host host(text);
+        QVERIFY(host.show());
+        QCOMPARE(host.text()->noteText(), text);
+        host.placeCaret(int(text.size()));
+        QTest::keyClick(host.text(), Qt::Key_X);
+        const QString typed = text + u'x';
+        QCOMPARE(host.edits->last().at(0).toString(), typed);
+
+        // A stand-in that arrives through an input method is the character itself.
+        host.placeCaret(int(text.size()));
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(QChar(0xFFF0)));
+        QApplication::sendEvent(host.text(), &commit);
+        const QString committed = text + QChar(0xFFF0) + u'x';
+        QCOMPARE(host.edits->last().at(0).toString(), committed);
+
+        host.text()->selectAll();
+        host.text()->copy();
+        QCOMPARE(QApplication::clipboard()->text(), committed);
+        host.placeCaret(int(committed.size()));
+        host.text()->paste();
+        QCOMPARE(host.edits->last().at(0).toString(), committed + committed);
+        QCOMPARE(host.text()->noteText(), committed + committed);
+
+        QTest::keyClick(host.text(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(host.edits->last().at(0).toString(), committed);
+        QTest::keyClick(host.text(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(host.edits->last().at(0).toString(), typed);
+        QTest::keyClick(host.text(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(host.edits->last().at(0).toString(), committed);
+    }
+
+    // Selected text has the white 0.2 fill under every part of it, wherever the line's
+    // direction puts it: right-to-left lines, and lines that mix both directions, where one
+    // selection falls in more than one place.
+    void selectionCoversEveryRun_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        // Where the fill lies: from the caret at one position to the caret at another, on
+        // their line; (p, wholeLine) over the line's whole width, for a line that the
+        // selection runs on past; (p, textOfLine) under the line's text.
+        QTest::addColumn<QList<QPoint>>("spans");
+        QTest::newRow("Hebrew")
+            << QString::fromUtf16(
+                   u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\n\u05E9\u05DC\u05D5\u05DD")
+            << 0 << 14 << QList<QPoint>{{0, wholeLine}, {10, textOfLine}};
+        QTest::newRow("Arabic")
+            << QString::fromUtf16(
+                   u"\u0645\u0631\u062D\u0628\u0627 "
+                   u"\u0628\u0627\u0644\u0639\u0627\u0644\u0645\n\u0645\u0631\u062D\u0628\u0627")
+            << 0 << 19 << QList<QPoint>{{0, wholeLine}, {14, textOfLine}};
+        QTest::newRow("mixed")
+            << QString::fromUtf16(u"abc \u05E9\u05DC\u05D5\u05DD def\nabc \u05E9\u05DC\u05D5\u05DD")
+            << 0 << 21 << QList<QPoint>{{0, wholeLine}, {13, textOfLine}};
+        // "c", the space and the first two Hebrew letters: the letters lie at the right end
+        // of their word, apart from the rest.
+        QTest::newRow("mixed, part") << QString::fromUtf16(u"abc \u05E9\u05DC\u05D5\u05DD def") << 2
+                                     << 6 << QList<QPoint>{{2, 4}, {6, 8}};
+        QTest::newRow("tab") << QStringLiteral("ab\tcd") << 1 << 4 << QList<QPoint>{{1, 4}};
+    }
+    void selectionCoversEveryRun() {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<QPoint>, spans);
+        Host host(text);
+        // On the dark panel, without a caret.
+        QPalette dark = host.window.palette();
+        dark.setColor(QPalette::Window, toQColor(RGBA::fromRgb(0x1C1C21)));
+        host.window.setPalette(dark);
+        host.window.setAutoFillBackground(true);
+        QVERIFY(host.show());
+        NoteTextView* view = host.text();
+        view->clearFocus();
+        const QRect area(view->mapTo(&host.window, QPoint(0, 0)), view->size());
+        auto picture = [&] {
+            return host.window.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage plain = picture();
+
+        // What the view looks like unselected, with the fill over the selected parts: white
+        // over white text, so over it or under it comes to the same.
+        const QPoint origin = view->viewport()->mapTo(view, QPoint(0, 0));
+        QList<QRectF> fills;
+        for (const QPoint& span : std::as_const(spans)) {
+            const QTextBlock block = view->document()->findBlock(span.x());
+            const QTextLine line = block.layout()->lineAt(0);
+            // The line's slot, as the caret on it fills it.
+            host.placeCaret(span.x());
+            const double top = view->caretLine().top();
+            const double x0 = view->document()->documentLayout()->blockBoundingRect(block).left();
+            double left = 0;
+            double right = 0;
+            if (span.y() == wholeLine) {
+                left = line.x();
+                right = line.x() + line.width();
+            } else if (span.y() == textOfLine) {
+                left = line.naturalTextRect().left();
+                right = line.naturalTextRect().right();
+            } else {
+                const double a = line.cursorToX(span.x() - block.position());
+                const double b = line.cursorToX(span.y() - block.position());
+                left = std::min(a, b);
+                right = std::max(a, b);
+            }
+            fills.append(QRectF(origin.x() + x0 + left, origin.y() + top, right - left,
+                                Markdown::editorLineHeight));
+        }
+        host.placeCaret(to, from);
+        QImage expected = plain;
+        {
+            QPainter painter(&expected);
+            for (const QRectF& fill : std::as_const(fills))
+                painter.fillRect(fill, QColor(255, 255, 255, 51));
+        }
+        const QImage shown = picture();
+        QDir().mkpath(QStringLiteral("screenshots"));
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        shown.save(QStringLiteral("screenshots/selection-%1.png").arg(name));
+        expected.save(QStringLiteral("screenshots/selection-%1-expected.png").arg(name));
+
+        // Edges that fall between pixels are drawn by rounding: a pixel's leeway there.
+        auto nearAnEdge = [&](int x, int y) {
+            for (const QRectF& fill : std::as_const(fills)) {
+                const bool inRows = y >= fill.top() - 1.5 && y <= fill.bottom() + 1.5;
+                const bool inColumns = x >= fill.left() - 1.5 && x <= fill.right() + 1.5;
+                if ((inRows &&
+                     (std::abs(x - fill.left()) < 1.5 || std::abs(x - fill.right()) < 1.5)) ||
+                    (inColumns &&
+                     (std::abs(y - fill.top()) < 1.5 || std::abs(y - fill.bottom()) < 1.5)))
+                    return true;
+            }
+            return false;
+        };
+        // Glyphs blend with gamma, so white over them is not quite white under them: the
+        // fill is judged between the glyphs, where the plain picture shows the background.
+        const QRgb background = plain.pixel(0, 0);
+        int wrong = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (plain.pixel(x, y) == background && !nearAnEdge(x, y) &&
+                    pixelDifference(shown.pixel(x, y), expected.pixel(x, y)) > 3)
+                    ++wrong;
+        QCOMPARE(wrong, 0);
+    }
+
+    // Ctrl+Home and Ctrl+End bring the first and the last line into view with the inset
+    // above or below them, as the note shows when it opens.
+    void endsShowTheirInsets() {
+        QStringList lines;
+        for (int i = 0; i < 30; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        Host host(lines.join(u'\n'));
+        QVERIFY(host.show());
+        // A caret that does not blink looks the same in every picture.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        NoteTextView* view = host.text();
+        view->setFocus();
+        host.placeCaret(0);
+        const QImage opened = view->viewport()->grab().toImage();
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+        // The last line's inset shows under it.
+        const QTextBlock last = view->document()->lastBlock();
+        const double bottom = view->document()->documentLayout()->blockBoundingRect(last).bottom() -
+                              view->verticalScrollBar()->value();
+        QVERIFY2(view->viewport()->height() - bottom >= NoteTextView::insetY - 1,
+                 qPrintable(QString::number(bottom)));
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+        const QImage back = view->viewport()->grab().toImage();
+        QDir().mkpath(QStringLiteral("screenshots"));
+        back.save(QStringLiteral("screenshots/note-ctrl-home.png"));
+        opened.save(QStringLiteral("screenshots/note-opened.png"));
+        QCOMPARE(largestDifference(back, opened), 0);
+        // Scrolling by the wheel or the touchpad is the user's own, at the ends too.
+        QCoreApplication::processEvents();
+        view->verticalScrollBar()->setValue(5);
+        QCOMPARE(view->verticalScrollBar()->value(), 5);
+        QApplication::setCursorFlashTime(flash);
     }
 
     // The styling sees the carriage return as the note has it: "# a\rb" is no heading.

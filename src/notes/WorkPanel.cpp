@@ -1,8 +1,11 @@
 #include "WorkPanel.h"
 
+#include "AddPriorityRow.h"
 #include "HistoryList.h"
 #include "HistoryModel.h"
+#include "MarkdownTextView.h"
 #include "NoteEditor.h"
+#include "NoteTextView.h"
 #include "Priorities.h"
 
 #include <FrameClock.h>
@@ -11,7 +14,9 @@
 #include <ReduceMotion.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -85,6 +90,16 @@ WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focu
     setMinHeight(minHeight);
 
     connect(m_editor, &NoteEditor::textEdited, this, &WorkPanel::typed);
+    // What is typed stays in sight however short the sidebar: the caret as it moves, and the
+    // add field as the list above it grows.
+    NoteTextView* noteView = m_editor->textView()->textView();
+    connect(noteView, &QTextEdit::cursorPositionChanged, this, &WorkPanel::followTyping);
+    connect(noteView, &QTextEdit::textChanged, this, &WorkPanel::followTyping);
+    QLineEdit* field = m_priorities->addRow()->field();
+    connect(field, &QLineEdit::textEdited, this, &WorkPanel::followTyping);
+    connect(field, &QLineEdit::cursorPositionChanged, this, &WorkPanel::followTyping);
+    connect(field, &QLineEdit::returnPressed, this, &WorkPanel::followTyping);
+    m_priorities->installEventFilter(this);
     for (auto changed : {&PomodoroStore::notesChanged, &PomodoroStore::timerChanged,
                          &PomodoroStore::settingsChanged})
         connect(&m_store, changed, this, [this] {
@@ -199,19 +214,83 @@ void WorkPanel::bringNoteUp(int delayMs) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QScrollBar* bar = m_scroll->verticalScrollBar();
         const int top = m_editor->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
-        const double target = std::clamp(top, bar->minimum(), bar->maximum());
-        if (m_motion.enabled()) {
-            m_scrollTo.set(target);
-            bar->setValue(int(target));
-            return;
-        }
         m_scrollTo.set(bar->value());
-        m_scrollTo.animate(target, Animation::easeInOut(scrollMs / 1000.0));
-        if (!m_scrollFrames)
-            m_scrollFrames =
-                connect(FrameClock::of(this), &FrameClock::frame, this, &WorkPanel::scrollFrame);
-        scrollFrame();
+        scrollTo(std::clamp(top, bar->minimum(), bar->maximum()));
     });
+}
+
+void WorkPanel::scrollTo(double target) {
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (m_motion.enabled()) {
+        m_scrollTo.set(target);
+        bar->setValue(int(std::lround(target)));
+        return;
+    }
+    // A scroll under way turns towards the new target from where it is.
+    if (!m_scrollTo.isAnimating())
+        m_scrollTo.set(bar->value());
+    m_scrollTo.animate(target, Animation::easeInOut(scrollMs / 1000.0));
+    if (!m_scrollFrames)
+        m_scrollFrames =
+            connect(FrameClock::of(this), &FrameClock::frame, this, &WorkPanel::scrollFrame);
+    scrollFrame();
+}
+
+double WorkPanel::revealingScroll(double value, double height, double maximum, double top,
+                                  double bottom, double margin) {
+    top -= margin;
+    bottom += margin;
+    double target = value;
+    // A spot taller than the view shows its foot, where the typing goes on.
+    if (bottom > value + height)
+        target = bottom - height;
+    else if (top < value)
+        target = top;
+    return std::clamp(target, 0.0, std::max(maximum, 0.0));
+}
+
+void WorkPanel::followTyping() {
+    if (m_following)
+        return;
+    m_following = true;
+    // The caret is placed and the list laid out by the next turn.
+    QTimer::singleShot(0, this, [this] {
+        m_following = false;
+        keepTypingInSight();
+    });
+}
+
+void WorkPanel::keepTypingInSight() {
+    if (!m_scroll || !m_scroll->widget() || !isVisible())
+        return;
+    NoteTextView* note = m_editor->textView()->textView();
+    AddPriorityRow* add = m_priorities->addRow();
+    if (!note->hasFocus() && !add->field()->hasFocus())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget* content = m_scroll->widget();
+    QRectF spot;
+    if (note->hasFocus()) {
+        const QRectF line = note->caretLine();
+        spot = line.translated(note->viewport()->mapTo(content, QPoint(0, 0)));
+    } else {
+        spot = QRectF(add->mapTo(content, QPoint(0, 0)), add->size());
+    }
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    // Judged from where a scroll under way ends, so that following does not undo it.
+    const double from = m_scrollTo.isAnimating() ? m_scrollTo.target() : bar->value();
+    const double target = revealingScroll(from, m_scroll->viewport()->height(), bar->maximum(),
+                                          spot.top(), spot.bottom(), typingMargin);
+    if (std::abs(target - from) < 0.5)
+        return;
+    scrollTo(target);
+}
+
+bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
+    // The add field moves down as the priorities above it grow.
+    if (watched == m_priorities && event->type() == QEvent::Resize)
+        followTyping();
+    return QWidget::eventFilter(watched, event);
 }
 
 void WorkPanel::scrollFrame() {

@@ -56,6 +56,13 @@ public:
     // The edit in force: a loaded earlier note that still exists.
     std::optional<Edit> edit() const;
 
+    // Where the sidebar scrolls to bring a spot that is typed into (from `top` to `bottom`)
+    // into sight, `margin` clear of its edges, from `value`, showing `height` of a content
+    // that scrolls as far as `maximum`: nowhere else while it is in sight already.
+    static double revealingScroll(double value, double height, double maximum, double top,
+                                  double bottom, double margin);
+    static constexpr double typingMargin = 24; // clears the fade at the sidebar's foot
+
     // What the history's Edit does: loads the note `id` into the editor.
     void editNote(const QString& id);
     // What the history's header does: opens or closes it.
@@ -73,7 +80,13 @@ private:
     void refresh();
     void typed(const QString& text);
     void bringNoteUp(int delayMs);
+    void scrollTo(double target);
     void scrollFrame();
+    // After this turn, scrolls the sidebar so that the note's caret, or the add field, is in
+    // sight, whichever has the keyboard focus.
+    void followTyping();
+    void keepTypingInSight();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     PomodoroStore& m_store;
     ReduceMotion& m_motion;
@@ -84,6 +97,7 @@ private:
     std::optional<Edit> m_editing;
     qint64 m_editFocus = 0;
     bool m_writing = false;
+    bool m_following = false;
 
     Priorities* m_priorities;
     NoteEditor* m_editor;

@@ -3,6 +3,7 @@
 #include "MenuTitles.h"
 #include <fakes/FakeMotionSetting.h>
 
+#include <AddPriorityRow.h>
 #include <HistoryList.h>
 #include <HistoryRows.h>
 #include <MarkdownTextView.h>
@@ -15,6 +16,7 @@
 #include <PanelMenu.h>
 #include <PanelMenuRow.h>
 #include <PomodoroStore.h>
+#include <Priorities.h>
 #include <ReduceMotion.h>
 #include <RowMenu.h>
 #include <Stamp.h>
@@ -246,6 +248,76 @@ private Q_SLOTS:
         textView()->clearFocus();
         panel->setFocusRequest(7);
         QTRY_VERIFY(textView()->hasFocus());
+    }
+
+    // The sidebar's scroll to bring a typed-into spot into sight: none while it is in sight,
+    // else just far enough to show it clear of the edges, within the content.
+    void revealingScroll_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<double>("expected");
+        // A view 300 high over content that scrolls to 1000, a margin of 20.
+        QTest::newRow("in sight") << 100.0 << 200.0 << 220.0 << 100.0;
+        QTest::newRow("below") << 100.0 << 500.0 << 522.0 << 242.0;
+        QTest::newRow("above") << 300.0 << 250.0 << 272.0 << 230.0;
+        QTest::newRow("at the top") << 300.0 << 10.0 << 32.0 << 0.0;
+        QTest::newRow("past the end") << 0.0 << 1280.0 << 1302.0 << 1000.0;
+        QTest::newRow("taller than the view") << 0.0 << 100.0 << 600.0 << 320.0;
+    }
+    void revealingScroll() {
+        QFETCH(double, value);
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        QFETCH(double, expected);
+        QCOMPARE(WorkPanel::revealingScroll(value, 300, 1000, top, bottom, 20), expected);
+    }
+
+    // However short the sidebar, what is typed stays in sight: the note's caret as the note
+    // grows line by line and after the sidebar was scrolled away, and the add field; eased,
+    // or at once with less motion.
+    void typingStaysInSight() {
+        for (int i = 0; i < 8; ++i)
+            store->addTask(QStringLiteral("Priority %1").arg(i));
+        build();
+        QScrollBar* bar = area->verticalScrollBar();
+        NoteTextView* view = textView();
+        auto caretInSight = [&] {
+            const QRectF line = view->caretLine().translated(
+                view->viewport()->mapTo(area->viewport(), QPoint(0, 0)));
+            return line.top() >= 0 && line.bottom() <= area->viewport()->height();
+        };
+        QVERIFY(!caretInSight());
+        view->setFocus();
+        for (int line = 0; line < 12; ++line) {
+            QTest::keyClicks(view, QStringLiteral("line %1").arg(line));
+            QTest::keyClick(view, Qt::Key_Return);
+            QCoreApplication::processEvents(); // the scroll sets off
+            time->advance(1);
+            QTRY_VERIFY2(caretInSight(), qPrintable(QString::number(line)));
+        }
+        // Scrolled away with the wheel, the next keystroke brings the caret back.
+        bar->setValue(0);
+        QVERIFY(!caretInSight());
+        QTest::keyClick(view, Qt::Key_A);
+        QTRY_VERIFY(panel->isBringingNoteUp());
+        time->advance(1);
+        QTRY_VERIFY(caretInSight());
+
+        // The add field likewise, at once with less motion.
+        motionSetting->set(true);
+        QLineEdit* field = panel->priorities()->addRow()->field();
+        auto fieldInSight = [&] {
+            const QRect row(field->mapTo(area->viewport(), QPoint(0, 0)), field->size());
+            return row.top() >= 0 && row.bottom() <= area->viewport()->height();
+        };
+        area->resize(384, 200);
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(!fieldInSight());
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_B);
+        QTRY_VERIFY(fieldInSight());
+        QVERIFY(!panel->isBringingNoteUp());
     }
 
     void openingTheHistoryBringsTheNoteUp() {

@@ -30,7 +30,7 @@ namespace {
 // inside the section.
 constexpr int inset = 10;
 
-// Fades the open part in by covering it with the panel's surface, less and less. An opacity
+// Fades the open part in and out by covering it with the panel's surface. An opacity
 // effect would draw the whole list, however long, into a picture on every frame; the cover
 // costs what is on screen.
 class Veil : public QWidget {
@@ -198,19 +198,21 @@ void HistoryList::setOpen(bool open) {
         return;
     m_open = open;
     m_header->setOpen(open);
-    // The open part fades in; closing takes it away at once.
-    if (open) {
+    // The open part fades in as the section opens and out as it closes, and leaves the
+    // layout once it has faded.
+    if (open && m_openPart->isHidden())
         m_reveal.set(0);
-        m_reveal.animate(1, Theme::ease(0.3));
-        followFrames();
-    } else {
-        m_reveal.set(0);
-    }
+    m_reveal.animate(open ? 1.0 : 0.0, Theme::ease(0.3));
+    followFrames();
     refreshOpenPart();
 }
 
 void HistoryList::followFrames() {
-    if (window() == this || m_frames)
+    if (window() == this) {
+        m_reveal.set(m_open ? 1.0 : 0.0);
+        return;
+    }
+    if (m_frames)
         return;
     m_veil->resize(m_openPart->size());
     m_veil->show();
@@ -220,6 +222,8 @@ void HistoryList::followFrames() {
         if (!m_reveal.isAnimating()) {
             m_veil->hide();
             disconnect(std::exchange(m_frames, {}));
+            if (!m_open)
+                m_openPart->hide();
         }
     });
 }
@@ -444,7 +448,9 @@ void HistoryList::refreshOpenPart() {
     m_doneToggle->setVisible(false);
     m_export->setVisible(m_open && !m_earlier.isEmpty());
     if (!m_open) {
-        m_openPart->hide();
+        // A closing section keeps its open part on show, as it was, while it fades.
+        if (!m_frames)
+            m_openPart->hide();
         return;
     }
     const QList<Note>& notes = m_store.notes();

@@ -2,7 +2,9 @@
 
 #include <AtomicFile.h>
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPointer>
 
@@ -11,6 +13,12 @@ namespace {
 std::function<QString(QWidget*)>& chooser() {
     static std::function<QString(QWidget*)> instance;
     return instance;
+}
+
+// The folder the last export went to, while the program runs.
+QString& lastFolder() {
+    static QString folder;
+    return folder;
 }
 
 QString askForPath(QWidget* parent) {
@@ -26,6 +34,9 @@ QString askForPath(QWidget* parent) {
     dialog->setMimeTypeFilters(
         {markdown ? QStringLiteral("text/markdown") : QStringLiteral("text/plain")});
     dialog->setDefaultSuffix(QStringLiteral("md"));
+    // Where the last export went, else home: never the folder the program happens to run in.
+    const QString& last = lastFolder();
+    dialog->setDirectory(!last.isEmpty() && QDir(last).exists() ? last : QDir::homePath());
     dialog->selectFile(QString::fromUtf16(NotesExport::proposedName));
     const int result = dialog->exec();
     if (!dialog)
@@ -46,6 +57,7 @@ bool save(QWidget* parent, const QString& text) {
     const QString path = chooser() ? chooser()(parent) : askForPath(parent);
     if (path.isEmpty())
         return false;
+    lastFolder() = QFileInfo(path).absolutePath();
     // A document of the user's, readable like any other file they save.
     constexpr QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ReadGroup | QFileDevice::ReadOther;

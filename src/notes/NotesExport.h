@@ -6,7 +6,8 @@
 
 class QWidget;
 
-// Saving the exported notes: a save dialog proposes "larkspan-notes.md", and the chosen file
+// Saving the exported notes: a save dialog proposes "larkspan-notes.md" in the folder of the
+// last export (in the home folder at first), and the chosen file
 // receives the text in UTF-8 in one atomic step, replacing what was there. The text is
 // built before the dialog opens, since the program keeps running (and the notes may change)
 // while it is up. Cancelling writes nothing; a failed write leaves the old file and is not

@@ -1,6 +1,8 @@
 #include "MenuTitles.h"
 #include "PanelSurface.h"
 
+#include <support/ImageDifference.h>
+
 #include <design/FakeTime.h>
 
 #include <DisclosureRow.h>
@@ -21,13 +23,16 @@
 #include <Theme.h>
 #include <Time.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <ctime>
@@ -449,6 +454,80 @@ private Q_SLOTS:
         time->advance(2);
         QTest::qWait(40);
         QVERIFY(window->grab().save(QStringLiteral("screenshots/history-done.png")));
+    }
+
+    // Closing fades the open part out before it leaves, as opening fades it in.
+    void closingFadesOut() {
+        seedFour();
+        build();
+        time->advance(2);
+        QTest::qWait(20);
+        const QRect area(list->rows()->mapTo(window.get(), QPoint(0, 0)), list->rows()->size());
+        auto picture = [&] { return window->grab().toImage().copy(area); };
+        const QImage opened = picture();
+        QImage bare(opened.size(), opened.format());
+        bare.fill(toQColor(Theme::panel));
+        QVERIFY(largestDifference(opened, bare) > 40);
+
+        QTest::mouseClick(list->header(), Qt::LeftButton);
+        QVERIFY(!list->isOpen());
+        time->advance(0.06);
+        const QImage fading = picture();
+        QDir().mkpath(QStringLiteral("screenshots"));
+        fading.save(QStringLiteral("screenshots/history-closing.png"));
+        QVERIFY(list->rows()->isVisible());
+        QVERIFY(largestDifference(fading, opened) > 10); // dimmer than open
+        QVERIFY(largestDifference(fading, bare) > 10);   // but still there
+        time->advance(1);
+        QTRY_VERIFY(!list->rows()->isVisible());
+        QVERIFY(!list->exportButton());
+
+        // Opened again half-way through its fade, it fades back in from where it was.
+        QTest::mouseClick(list->header(), Qt::LeftButton);
+        time->advance(2);
+        QTRY_COMPARE(largestDifference(picture(), opened), 0);
+        QTest::mouseClick(list->header(), Qt::LeftButton);
+        time->advance(0.06);
+        QTest::mouseClick(list->header(), Qt::LeftButton);
+        QVERIFY(list->rows()->isVisible());
+        QVERIFY(largestDifference(picture(), bare) > 10);
+    }
+
+    // The export dialog opens in the home folder, and after an export in its folder.
+    void exportOpensInHomeThenWhereItSaved() {
+        seedFour();
+        build();
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("notes")));
+        QStringList folders;
+        // Answers the next dialog: notes what folder it shows, then saves `name` in `folder`.
+        auto answer = [&](const QString& folder, const QString& name) {
+            auto* poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, [&folders, poll, folder, name] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                poll->deleteLater();
+                poll->stop();
+                folders << dialog->directory().absolutePath();
+                dialog->setDirectory(folder);
+                dialog->selectFile(name);
+                static_cast<QDialog*>(dialog)->accept(); // as the Save button does
+            });
+            poll->start(10);
+        };
+        answer(home.filePath(QStringLiteral("notes")), QStringLiteral("one.md"));
+        list->exportAll();
+        answer(home.filePath(QStringLiteral("notes")), QStringLiteral("two.md"));
+        list->exportAll();
+        qputenv("HOME", oldHome);
+        QCOMPARE(folders,
+                 (QStringList{QDir(home.path()).absolutePath(),
+                              QDir(home.filePath(QStringLiteral("notes"))).absolutePath()}));
+        QVERIFY(QFile::exists(home.filePath(QStringLiteral("notes/one.md"))));
+        QVERIFY(QFile::exists(home.filePath(QStringLiteral("notes/two.md"))));
     }
 
     void exportWritesOneFile() {

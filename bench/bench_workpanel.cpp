@@ -7,11 +7,18 @@
 //    first keystroke creates and links the session's note; it is printed apart, and so is
 //    the worst of the others. Target: under 4 ms each, the first one included.
 //    `--each` prints every keystroke's time as well.
-//  - opening the history itself, for reference (no target).
+//  - opening "Previous notes": the click on its header and the repaint that follows, the first
+//    time in the process and the median of five later ones. Target: 50 ms or less, the first
+//    one included.
+//  - searching the notes: each keystroke in the search field (typing "review" and deleting
+//    it again, so the first letter matches nearly every note) with its repaint. Target: 16 ms
+//    or less each.
+#include <DisclosureRow.h>
 #include <HistoryList.h>
 #include <MarkdownTextView.h>
 #include <NoteEditor.h>
 #include <NoteTextView.h>
+#include <PanelField.h>
 #include <PomodoroStore.h>
 #include <Time.h>
 #include <WorkPanel.h>
@@ -19,6 +26,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -87,6 +96,9 @@ std::unique_ptr<Host> openPanel(Store& store, double* ms) {
     t.start();
     auto host = std::make_unique<Host>();
     host->area.setWidgetResizable(true);
+    // As the sidebar holds it: no scroll bars.
+    host->area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    host->area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     host->area.resize(408, 700);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -216,6 +228,80 @@ void report(const char* what, const Typing& typing) {
     }
 }
 
+// A click on the history's header, the events it sets off and the repaint: what the user
+// waits for before the list shows (or goes).
+struct Cost {
+    double time = 0;      // on the wall clock
+    double processor = 0; // this thread's processor time
+};
+
+Cost toggleHistory(Host& host) {
+    DisclosureRow* header = host.panel->history()->header();
+    const QPointF at = QRectF(header->rect()).center();
+    QElapsedTimer t;
+    t.start();
+    const double cpuStart = threadCpuMs();
+    QMouseEvent press(QEvent::MouseButtonPress, at, header->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, header->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header, &release);
+    QApplication::processEvents();
+    host.area.repaint();
+    return {double(t.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart};
+}
+
+// Waits until the scrolls and fades that an opening set off have ended.
+void settle(Host& host) {
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < WorkPanel::historyScrollDelayMs + WorkPanel::scrollMs + 200 ||
+           host.panel->isBringingNoteUp())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Types "review" into the search field and deletes it again, a keystroke at a time, each with
+// the repaint it asks for.
+void searching(Host& host) {
+    PanelField* field = host.panel->history()->searchField();
+    if (!field) {
+        std::printf("search: no search field\n");
+        return;
+    }
+    QLineEdit* edit = field->lineEdit();
+    edit->setFocus();
+    const QString word = QStringLiteral("review");
+    std::vector<double> times;
+    std::vector<double> cpu;
+    for (int i = 0; i < 2 * word.size(); ++i) {
+        const bool typing = i < word.size();
+        const int key = typing ? int(word[i].toUpper().unicode()) : int(Qt::Key_Backspace);
+        const QString text = typing ? QString(word[i]) : QString();
+        QElapsedTimer t;
+        t.start();
+        const double cpuStart = threadCpuMs();
+        keystroke(edit, key, text);
+        host.area.repaint();
+        cpu.push_back(threadCpuMs() - cpuStart);
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (printEach)
+            std::printf("  search %-8s %.3f ms (processor %.3f ms)\n", qPrintable(edit->text()),
+                        times.back(), cpu.back());
+    }
+    const char* what = "search keystroke, 10000 notes:";
+    for (auto* spread : {&times, &cpu}) {
+        const double first = spread->front();
+        const double worst = *std::max_element(spread->begin(), spread->end());
+        std::sort(spread->begin(), spread->end());
+        std::printf("%-34s%s first %7.2f ms, median %6.2f ms, worst %6.2f ms  (target <= 16 ms "
+                    "each)\n",
+                    what, spread == &times ? "time     " : "processor", first,
+                    (*spread)[spread->size() / 2], worst);
+        what = "";
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -251,18 +337,29 @@ int main(int argc, char** argv) {
 
     report("history closed:", typing(store, *host));
 
-    QElapsedTimer t;
-    t.start();
-    host->panel->toggleHistory();
-    QApplication::processEvents();
-    host->area.repaint();
-    std::printf("open the history (reference):     %7.2f ms\n", double(t.nsecsElapsed()) / 1e6);
-    // The note's scroll to the top follows the opening; typing is timed once it has ended.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < WorkPanel::historyScrollDelayMs + WorkPanel::scrollMs + 200 ||
-           host->panel->isBringingNoteUp())
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The first opening pays for what the history works out once (the day headings, the
+    // formats of its dates); later ones for what each opening does.
+    const Cost firstOpen = toggleHistory(*host);
+    std::vector<double> reopens;
+    std::vector<double> reopensCpu;
+    for (int i = 0; i < 5; ++i) {
+        toggleHistory(*host);
+        settle(*host); // the closing fade
+        const Cost reopen = toggleHistory(*host);
+        reopens.push_back(reopen.time);
+        reopensCpu.push_back(reopen.processor);
+    }
+    std::sort(reopens.begin(), reopens.end());
+    std::sort(reopensCpu.begin(), reopensCpu.end());
+    std::printf("open \"Previous notes\", %d notes: time      first %7.2f ms, later %7.2f ms  "
+                "(target <= 50 ms)\n",
+                noteCount, firstOpen.time, reopens[reopens.size() / 2]);
+    std::printf("                                  processor first %7.2f ms, later %7.2f ms\n",
+                firstOpen.processor, reopensCpu[reopensCpu.size() / 2]);
+    settle(*host);
+
+    searching(*host);
+    settle(*host);
 
     report("history on the notes:", typing(store, *host));
 

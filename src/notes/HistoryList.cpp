@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <iterator>
 #include <utility>
 
@@ -50,15 +52,37 @@ private:
     const Animated<double>& m_reveal;
 };
 
+// The local midnight of the day that holds `at`, as startOfDay gives it, read from the C
+// library's calendar (which Qt's local time reads too) at a fraction of startOfDay's cost. A day
+// whose clocks change near its midnight is left to startOfDay.
+double localMidnight(double at) {
+    const double seconds = std::floor(at / 1000);
+    const time_t moment = time_t(seconds);
+    tm local{};
+    if (!localtime_r(&moment, &local))
+        return startOfDay(at);
+    const double midnight = seconds - ((local.tm_hour * 60.0 + local.tm_min) * 60 + local.tm_sec);
+    const time_t start = time_t(midnight);
+    const time_t before = start - 1;
+    tm atStart{};
+    tm justBefore{};
+    if (!localtime_r(&start, &atStart) || !localtime_r(&before, &justBefore) ||
+        atStart.tm_hour != 0 || atStart.tm_min != 0 || atStart.tm_sec != 0 ||
+        atStart.tm_mday != local.tm_mday || atStart.tm_gmtoff != local.tm_gmtoff ||
+        justBefore.tm_mday == local.tm_mday)
+        return startOfDay(at);
+    return midnight * 1000;
+}
+
 bool sameText(const QString& a, const QString& b) {
     // Notes that did not change share their text with the last list: no need to read it.
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
 } // namespace
 
-// The days of a list, newest first, with their headings seen from `today`. A list of ten
-// thousand notes spans years: the calendar and the date formats are asked once per day, and
-// again only after midnight.
+// The days of a list, newest first, to be headed as seen from `today`. A list of ten thousand
+// notes spans years: the calendar is asked once per day, and again only after midnight; the
+// headings are worded as they come into sight (dayLabel).
 template <typename Entry>
 QList<HistoryRows::Day> HistoryList::dayHeadings(const QList<Entry>& entries, double Entry::*at,
                                                  double today) {
@@ -67,26 +91,38 @@ QList<HistoryRows::Day> HistoryList::dayHeadings(const QList<Entry>& entries, do
         m_dayLabels.clear();
         m_daysToday = today;
     }
+    tzset(); // the C library reads the time zone again only when told
     QList<double> times;
     times.reserve(entries.size());
     for (const Entry& entry : entries)
         times.append(entry.*at);
-    const auto dayOf = [this](double at) {
+    double newer = -1; // the day found last, the next one in time
+    const auto dayOf = [this, &newer](double at) {
         auto next = m_dayEnds.upperBound(at);
         if (next != m_dayEnds.begin() && at < std::prev(next).value())
-            return std::prev(next).key();
-        const double day = startOfDay(at);
-        m_dayEnds.insert(day, startOfDay(day + 30 * 3'600'000.0));
-        return day;
+            return newer = std::prev(next).key();
+        const double day = localMidnight(at);
+        // A day ends where the next begins; midnights closer than 26 hours are neighbours, as
+        // a day is 23 to 25 hours long. Only after a gap is the calendar asked again.
+        const double end = newer > day && newer - day < 26 * 3'600'000.0
+                               ? newer
+                               : localMidnight(day + 30 * 3'600'000.0);
+        m_dayEnds.insert(day, end);
+        return newer = day;
     };
     QList<HistoryRows::Day> days;
-    for (const HistoryModel::DayRun& run : HistoryModel::dayRuns(times, dayOf)) {
-        auto label = m_dayLabels.constFind(run.day);
-        if (label == m_dayLabels.constEnd())
-            label = m_dayLabels.insert(run.day, Stamp::dayLabel(run.day, today));
-        days.append({*label, run.count});
-    }
+    const QList<HistoryModel::DayRun> runs = HistoryModel::dayRuns(times, dayOf);
+    days.reserve(runs.size());
+    for (const HistoryModel::DayRun& run : runs)
+        days.append({m_dayLabels.value(run.day), run.count, run.day});
     return days;
+}
+
+QString HistoryList::dayLabel(double day) {
+    auto label = m_dayLabels.constFind(day);
+    if (label == m_dayLabels.constEnd())
+        label = m_dayLabels.insert(day, Stamp::dayLabel(day, m_daysToday));
+    return *label;
 }
 
 HistoryList::HistoryList(PomodoroStore& store, const std::optional<QString>& editingId,
@@ -149,11 +185,14 @@ HistoryList::HistoryList(PomodoroStore& store, const std::optional<QString>& edi
     actions.onDelete = [this](const QString& id) { m_store.deleteNote(id); };
     m_rows = new HistoryRows(std::move(actions), m_openPart);
     m_rows->setEditingId(editingId);
+    m_rows->setDayLabels([this](double day) { return dayLabel(day); });
     open_->addWidget(m_rows);
     column->addWidget(m_openPart);
     m_veil = new Veil(m_reveal, m_openPart);
     m_openPart->installEventFilter(this);
 
+    m_preparing.setInterval(0);
+    connect(&m_preparing, &QTimer::timeout, this, &HistoryList::prepareSearch);
     connect(&m_store, &PomodoroStore::notesChanged, this, &HistoryList::storeChanged);
     connect(&m_store, &PomodoroStore::timerChanged, this, &HistoryList::storeChanged);
     connect(&m_store, &PomodoroStore::settingsChanged, this,
@@ -260,9 +299,29 @@ const QList<DoneItem>& HistoryList::doneOf(const Note& note) {
 
 const QString& HistoryList::searchableOf(const Note& note) {
     Facts& facts = factsOf(note);
+    // The first keystroke of a search reads every note: an ASCII note is only lower-cased,
+    // which is all its searchable form differs by, and costs a fraction of composing it.
     if (!facts.searchable)
-        facts.searchable = HistoryModel::searchable(note.text);
+        facts.searchable = QtPrivate::isAscii(note.text) ? note.text.toLower()
+                                                         : HistoryModel::searchable(note.text);
     return *facts.searchable;
+}
+
+void HistoryList::prepareSearch() {
+    const QList<Note>& notes = m_store.notes();
+    // A slice of a millisecond or so per turn of the event loop.
+    constexpr qsizetype slice = 256;
+    for (qsizetype n = 0; n < slice && m_prepared < m_earlier.size(); ++n, ++m_prepared) {
+        const qsizetype i = m_earlier[m_prepared];
+        if (i < notes.size())
+            searchableOf(notes[i]);
+    }
+    if (!m_open || m_prepared >= m_earlier.size())
+        m_preparing.stop();
+}
+
+bool HistoryList::found(const Note& note, const QString& key) {
+    return HistoryModel::matches(searchableOf(note), key);
 }
 
 // Whether a note is outside the earlier notes however the session's note changes: it is
@@ -427,6 +486,7 @@ void HistoryList::recompute() {
     });
     m_earlier.clear();
     m_earlier.reserve(m_order.size());
+    m_prepared = 0; // what was prepared is kept; the walk starts again
     QSet<QString> ids;
     for (const qsizetype i : std::as_const(m_order)) {
         ids.insert(notes[i].id);
@@ -490,7 +550,7 @@ void HistoryList::refreshOpenPart() {
     } else {
         QList<Note> shownNotes;
         for (const qsizetype i : std::as_const(m_earlier))
-            if (key.isEmpty() || HistoryModel::matches(searchableOf(notes[i]), key))
+            if (key.isEmpty() || found(notes[i], key))
                 shownNotes.append(notes[i]);
         entries = m_earlier.size();
         days = dayHeadings(shownNotes, &Note::createdAt, today);
@@ -499,6 +559,8 @@ void HistoryList::refreshOpenPart() {
     }
 
     m_searchBox->setVisible(HistoryModel::showsSearch(entries, m_query));
+    if (!m_showDone && m_prepared < m_earlier.size() && !m_preparing.isActive())
+        m_preparing.start();
     m_search->setPlaceholder(m_showDone ? QStringLiteral("Search completed")
                                         : QStringLiteral("Search notes"));
     m_rows->setAccessibleName(m_showDone ? QStringLiteral("Completed priorities")

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -86,10 +87,17 @@ private:
     Facts& factsOf(const Note& note);
     const QList<DoneItem>& doneOf(const Note& note);
     const QString& searchableOf(const Note& note);
+    // Whether a note is found by the search key (not empty).
+    bool found(const Note& note, const QString& key);
+    // Prepares the earlier notes for a search a few at a time while the section is open, so
+    // that the first keystroke of a search need not read ten thousand notes.
+    void prepareSearch();
     void followFrames();
     template <typename Entry>
     QList<HistoryRows::Day> dayHeadings(const QList<Entry>& entries, double Entry::*at,
                                         double today);
+    // The heading of a day, seen from the day the headings were last worked out for.
+    QString dayLabel(double day);
 
     PomodoroStore& m_store;
     std::optional<QString> m_editingId;
@@ -135,4 +143,6 @@ private:
     QWidget* m_veil;
     Animated<double> m_reveal;
     QMetaObject::Connection m_frames;
+    QTimer m_preparing;
+    qsizetype m_prepared = 0; // of the earlier notes, in order
 };

@@ -76,11 +76,10 @@ QList<DayRun> dayRuns(const QList<double>& newestFirstTimes) {
 QList<DayRun> dayRuns(const QList<double>& newestFirstTimes,
                       const std::function<double(double)>& dayOf) {
     QList<DayRun> runs;
-    double next = 0;
     for (const double at : newestFirstTimes) {
-        // One calendar look-up per day: a day is 23 to 25 hours long, so 30 hours after its
-        // midnight lies in the next day.
-        if (!runs.isEmpty() && at >= runs.last().day && at < next) {
+        // One calendar look-up per day: newest first, a time at or after the midnight of the
+        // day before it lies in that day.
+        if (!runs.isEmpty() && at >= runs.last().day) {
             ++runs.last().count;
             continue;
         }
@@ -90,7 +89,6 @@ QList<DayRun> dayRuns(const QList<double>& newestFirstTimes,
             continue;
         }
         runs.append({day, 1});
-        next = dayOf(day + 30 * 3'600'000.0);
     }
     return runs;
 }

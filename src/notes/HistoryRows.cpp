@@ -2,7 +2,6 @@
 
 #include "HistoryRowsAccessible.h"
 #include "Markdown.h"
-#include "RowKeys.h"
 #include "RowMenu.h"
 #include "Stamp.h"
 
@@ -73,34 +72,54 @@ HistoryRows::~HistoryRows() {
 }
 
 NoteRow* HistoryRows::noteRow(const QString& key) const {
-    const auto it = m_rows.constFind(key);
-    return it == m_rows.cend() ? nullptr : it->get();
+    if (const auto it = m_rows.constFind(key); it != m_rows.cend())
+        return it->get();
+    const auto index = m_keyIndex.constFind(key);
+    return index == m_keyIndex.cend() ? nullptr : rowAt(*index);
+}
+
+NoteRow* HistoryRows::rowAt(qsizetype item) const {
+    const QString& key = m_noteKeys[item];
+    auto it = m_rows.find(key);
+    if (it == m_rows.end()) {
+        const Note& note = m_notes[item];
+        it = m_rows.insert(key, std::make_shared<NoteRow>(note, const_cast<HistoryRows*>(this),
+                                                          m_editingId == note.id));
+    }
+    return it->get();
 }
 
 void HistoryRows::showNotes(const QList<Note>& notes, const QList<Day>& days) {
     m_mode = Mode::notes;
     m_done.clear();
     m_doneTitles.clear();
-    QStringList ids;
-    ids.reserve(notes.size());
-    for (const Note& note : notes)
-        ids.append(note.id);
-    m_noteKeys = rowKeys(ids);
-    QHash<QString, std::shared_ptr<NoteRow>> rows;
-    rows.reserve(notes.size());
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        std::shared_ptr<NoteRow> row = m_rows.take(m_noteKeys[i]);
-        if (row)
-            row->setNote(notes[i]);
-        else
-            row = std::make_shared<NoteRow>(notes[i], this);
-        row->setEditing(m_editingId == notes[i].id);
-        rows.insert(m_noteKeys[i], std::move(row));
+    m_notes = notes;
+    // Each note's key: its id, or for an id seen before "<id>#<n>".
+    m_noteKeys.clear();
+    m_noteKeys.reserve(notes.size());
+    m_keyIndex.clear();
+    m_keyIndex.reserve(notes.size());
+    for (const Note& note : notes) {
+        QString key = note.id;
+        for (int n = 1; m_keyIndex.contains(key); ++n)
+            key = note.id + QLatin1Char('#') + QString::number(n);
+        m_keyIndex.insert(key, m_noteKeys.size());
+        m_noteKeys.append(key);
     }
-    m_rows = std::move(rows);
-    if (m_hovered && !m_rows.contains(*m_hovered))
+    // The rows made so far keep their state while their notes stay on the list.
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        const auto index = m_keyIndex.constFind(it.key());
+        if (index == m_keyIndex.cend()) {
+            it = m_rows.erase(it);
+            continue;
+        }
+        (*it)->setNote(m_notes[*index]);
+        (*it)->setEditing(m_editingId == m_notes[*index].id);
+        ++it;
+    }
+    if (m_hovered && !m_keyIndex.contains(*m_hovered))
         m_hovered.reset();
-    if (m_pressed && !m_rows.contains(*m_pressed))
+    if (m_pressed && !m_keyIndex.contains(*m_pressed))
         m_pressed.reset();
     rebuildEntries(days, Kind::note, notes.size());
 }
@@ -108,7 +127,9 @@ void HistoryRows::showNotes(const QList<Note>& notes, const QList<Day>& days) {
 void HistoryRows::showDone(const QList<DoneItem>& items, const QList<Day>& days) {
     m_mode = Mode::done;
     m_done = items;
+    m_notes.clear();
     m_noteKeys.clear();
+    m_keyIndex.clear();
     m_rows.clear();
     m_hovered.reset();
     m_pressed.reset();
@@ -174,13 +195,13 @@ void HistoryRows::spliceDone(qsizetype from, qsizetype count, const QList<DoneIt
         kept[item] = entry;
     }
     const double headingSize = headingHeight();
-    m_headings.clear();
+    setDays(days);
     m_entries.clear();
     m_entries.reserve(days.size() + m_done.size());
     qsizetype item = 0;
+    qsizetype heading = 0;
     for (const Day& day : days) {
-        m_entries.append({Kind::heading, m_headings.size(), 0, headingSize});
-        m_headings.append(day.heading);
+        m_entries.append({Kind::heading, heading++, 0, headingSize});
         for (qsizetype i = 0; i < day.count && item < m_done.size(); ++i, ++item) {
             Entry entry = kept[item];
             entry.kind = Kind::done;
@@ -196,16 +217,55 @@ void HistoryRows::spliceDone(qsizetype from, qsizetype count, const QList<DoneIt
     linesChanged();
 }
 
-void HistoryRows::rebuildEntries(const QList<Day>& days, Kind kind, qsizetype count) {
+void HistoryRows::setDays(const QList<Day>& days) {
     m_headings.clear();
+    m_headingDays.clear();
+    m_headings.reserve(days.size());
+    m_headingDays.reserve(days.size());
+    for (const Day& day : days) {
+        m_headings.append(day.heading);
+        m_headingDays.append(day.day);
+    }
+}
+
+void HistoryRows::setDayLabels(std::function<QString(double)> labelOf) {
+    m_labelOf = std::move(labelOf);
+}
+
+const QString& HistoryRows::headingOf(qsizetype index) const {
+    QString& heading = m_headings[index];
+    if (heading.isEmpty() && m_labelOf)
+        heading = m_labelOf(m_headingDays[index]);
+    return heading;
+}
+
+QStringList HistoryRows::headings() const {
+    for (qsizetype i = 0; i < m_headings.size(); ++i)
+        headingOf(i);
+    return m_headings;
+}
+
+void HistoryRows::rebuildEntries(const QList<Day>& days, Kind kind, qsizetype count) {
+    setDays(days);
     m_entries.clear();
     m_entries.reserve(days.size() + count);
     qsizetype item = 0;
+    qsizetype heading = 0;
     for (const Day& day : days) {
-        m_entries.append({Kind::heading, m_headings.size()});
-        m_headings.append(day.heading);
-        for (qsizetype i = 0; i < day.count && item < count; ++i)
-            m_entries.append({kind, item++});
+        m_entries.append({Kind::heading, heading++});
+        for (qsizetype i = 0; i < day.count && item < count; ++i) {
+            Entry entry{kind, item++};
+            if (kind == Kind::note) {
+                const QString& text = m_notes[entry.item].text;
+                const qsizetype end = text.indexOf(QLatin1Char('\n'));
+                entry.firstLine = end < 0 ? text.size() : end;
+                if (end >= 0) {
+                    const qsizetype next = text.indexOf(QLatin1Char('\n'), end + 1);
+                    entry.secondLine = (next < 0 ? text.size() : next) - end - 1;
+                }
+            }
+            m_entries.append(entry);
+        }
     }
     relayout();
     syncChrome();
@@ -230,6 +290,7 @@ void HistoryRows::setCodeColor(const RGBA& colour) {
 
 void HistoryRows::relayout() {
     m_layoutWidth = -1;
+    m_heightsFor.clear();
     updateGeometry();
     update();
 }
@@ -246,13 +307,9 @@ void HistoryRows::layoutEntries(double width) const {
             entry.height = headingSize;
             entry.estimated = false;
             break;
-        case Kind::note: {
-            const NoteRow* row = m_rows.value(m_noteKeys[entry.item]).get();
-            entry.estimated = !row->isMeasured(m_code);
-            entry.height =
-                entry.estimated ? row->estimatedHeight(width) : row->height(width, m_code);
+        case Kind::note:
+            entry.height = noteHeight(entry, width, &entry.estimated);
             break;
-        }
         case Kind::done:
             measureDone(entry, width);
             break;
@@ -262,6 +319,19 @@ void HistoryRows::layoutEntries(double width) const {
     placeEntries();
 }
 
+double HistoryRows::noteHeight(const Entry& entry, double width, bool* estimated) const {
+    // Rows not made yet are guessed from their notes' first lines.
+    const auto it = m_rows.constFind(m_noteKeys[entry.item]);
+    const NoteRow* row = it == m_rows.cend() ? nullptr : it->get();
+    const bool guess = !row || !row->isMeasured(m_code);
+    if (estimated)
+        *estimated = guess;
+    if (!guess)
+        return row->height(width, m_code);
+    return row ? row->estimatedHeight(width)
+               : NoteRow::estimatedHeight(entry.firstLine, entry.secondLine, width);
+}
+
 void HistoryRows::measureDone(Entry& entry, double width) const {
     const DoneItem& item = m_done[entry.item];
     entry.estimated = !doneTitle(item.title).isMeasured();
@@ -269,6 +339,7 @@ void HistoryRows::measureDone(Entry& entry, double width) const {
 }
 
 void HistoryRows::placeEntries() const {
+    m_heightsFor.clear();
     double y = 0;
     for (Entry& entry : m_entries) {
         entry.top = y;
@@ -290,9 +361,8 @@ void HistoryRows::measure(const QRectF& area) {
             if (!it->estimated)
                 continue;
             it->estimated = false;
-            const double exact = it->kind == Kind::note
-                                     ? m_rows.value(m_noteKeys[it->item])->height(width(), m_code)
-                                     : doneHeight(m_done[it->item], width());
+            const double exact = it->kind == Kind::note ? rowAt(it->item)->height(width(), m_code)
+                                                        : doneHeight(m_done[it->item], width());
             if (exact != it->height) {
                 it->height = exact;
                 changed = true;
@@ -320,7 +390,9 @@ const WrappedText& HistoryRows::doneTitle(const QString& title) const {
 
 double HistoryRows::doneHeight(const DoneItem& item, double width, bool measure) const {
     const WrappedText& title = doneTitle(item.title);
-    const double titleWidth = doneTitleWidth(width, timeOf(item.at).column);
+    // A guess needs no time: the narrowest time column will do.
+    const double titleWidth =
+        doneTitleWidth(width, measure ? timeOf(item.at).column : NoteRow::timeMinWidth);
     static const QFontMetricsF metrics(doneFont());
     const double text = measure
                             ? title.height(titleWidth)
@@ -341,8 +413,39 @@ const HistoryRows::Time& HistoryRows::timeOf(double at) const {
 }
 
 int HistoryRows::heightForWidth(int width) const {
-    layoutEntries(width);
-    return int(std::ceil(m_total));
+    // A layout tries several widths before it settles, and each costs a pass over the whole
+    // list: the answers are kept until a row changes.
+    if (m_layoutWidth < 0)
+        layoutEntries(width);
+    if (width == m_layoutWidth)
+        return int(std::ceil(m_total));
+    auto known = m_heightsFor.constFind(width);
+    if (known == m_heightsFor.cend())
+        known = m_heightsFor.insert(width, int(std::ceil(totalAt(width))));
+    return *known;
+}
+
+double HistoryRows::totalAt(double width) const {
+    // As layoutEntries works them out, without keeping them: the rows stay laid out at the
+    // width they are shown at.
+    const double headingSize = headingHeight();
+    double total = 0;
+    for (const Entry& entry : std::as_const(m_entries)) {
+        switch (entry.kind) {
+        case Kind::heading:
+            total += headingSize;
+            break;
+        case Kind::note:
+            total += noteHeight(entry, width);
+            break;
+        case Kind::done: {
+            const DoneItem& item = m_done[entry.item];
+            total += doneHeight(item, width, doneTitle(item.title).isMeasured());
+            break;
+        }
+        }
+    }
+    return total;
 }
 
 QSize HistoryRows::sizeHint() const {
@@ -373,7 +476,7 @@ std::optional<QString> HistoryRows::noteKeyAt(QPointF at) const {
 
 QRectF HistoryRows::frameOf(const QString& key) const {
     layoutEntries(width());
-    const qsizetype index = m_noteKeys.indexOf(key);
+    const qsizetype index = m_keyIndex.value(key, -1);
     for (const Entry& entry : m_entries)
         if (entry.kind == Kind::note && entry.item == index)
             return QRectF(0, entry.top, width(), entry.height);
@@ -428,14 +531,13 @@ HistoryRows::Line HistoryRows::line(qsizetype index) const {
     line.kind = entry.kind;
     switch (entry.kind) {
     case Kind::heading:
-        line.text = m_headings[entry.item];
+        line.text = headingOf(entry.item);
         break;
     case Kind::note: {
         line.key = m_noteKeys[entry.item];
-        if (const NoteRow* row = noteRow(line.key)) {
-            line.text = Markdown::spoken(row->note().text);
-            line.time = Stamp::time(row->note().createdAt);
-        }
+        const Note& note = m_notes[entry.item];
+        line.text = Markdown::spoken(note.text);
+        line.time = Stamp::time(note.createdAt);
         break;
     }
     case Kind::done:
@@ -552,7 +654,7 @@ RowMenu* HistoryRows::rowMenu(const QString& key) const {
 void HistoryRows::syncChrome() {
     QSet<QString> wanted;
     for (const std::optional<QString>& key : {m_hovered, m_menuKey})
-        if (key && m_rows.contains(*key))
+        if (key && m_keyIndex.contains(*key))
             wanted.insert(*key);
     for (auto it = m_chrome.begin(); it != m_chrome.end();) {
         if (wanted.contains(it.key())) {
@@ -657,8 +759,7 @@ void HistoryRows::paintEvent(QPaintEvent* event) {
             paintHeading(p, *it);
             break;
         case Kind::note:
-            m_rows.value(m_noteKeys[it->item])
-                ->paint(p, QRectF(0, it->top, width(), it->height), m_code);
+            rowAt(it->item)->paint(p, QRectF(0, it->top, width(), it->height), m_code);
             break;
         case Kind::done:
             paintDone(p, *it);
@@ -672,7 +773,7 @@ void HistoryRows::paintHeading(QPainter& p, const Entry& entry) const {
     p.setPen(toQColor(Theme::ink3));
     const QFontMetricsF metrics(headingFont());
     const QString text =
-        metrics.elidedText(m_headings[entry.item], Qt::ElideRight, width() - 2 * inset);
+        metrics.elidedText(headingOf(entry.item), Qt::ElideRight, width() - 2 * inset);
     p.drawText(QPointF(inset, entry.top + headingTop + metrics.ascent()), text);
 }
 

@@ -29,10 +29,13 @@ public:
         std::function<void(const QString& id)> onEdit;
         std::function<void(const QString& id)> onDelete;
     };
-    // A day of the list: its heading, and how many of the entries, in order, fall on it.
+    // A day of the list: its heading, and how many of the entries, in order, fall on it. A day
+    // given without a heading is headed by what setDayLabels says for its midnight `day`,
+    // asked only once the heading shows.
     struct Day {
         QString heading;
         qsizetype count = 0;
+        double day = 0;
     };
 
     explicit HistoryRows(Actions actions, QWidget* parent = nullptr);
@@ -54,11 +57,14 @@ public:
     void setEditingId(const std::optional<QString>& id);
     // The colour of code and check marks in the previews.
     void setCodeColor(const RGBA& colour);
+    // Words the heading of a day given without one, from its midnight.
+    void setDayLabels(std::function<QString(double day)> labelOf);
 
     bool showsDone() const { return m_mode == Mode::done; }
-    QStringList headings() const { return m_headings; }
+    QStringList headings() const;
     // The note rows' keys (the note id, or for a repeated id "<id>#<n>"), top to bottom.
     QStringList noteKeys() const { return m_noteKeys; }
+    // The row of a note on the list (made when first asked for), or null.
     NoteRow* noteRow(const QString& key) const;
     QList<DoneItem> doneItems() const { return m_done; }
     // Where a note row lies in this view.
@@ -112,6 +118,10 @@ private:
         double top = 0;
         double height = 0;
         bool estimated = false; // not measured yet: drawing measures it
+        // A folded note shows its first two lines at most: their lengths, for guesses that
+        // read the note once (-1 for a line the note does not have).
+        qsizetype firstLine = 0;
+        qsizetype secondLine = -1;
     };
     // The options button of a note row and the invisible stand-in for the row that its menu
     // is placed against.
@@ -122,7 +132,14 @@ private:
     };
 
     void rebuildEntries(const QList<Day>& days, Kind kind, qsizetype count);
+    void setDays(const QList<Day>& days);
+    const QString& headingOf(qsizetype index) const;
+    // The row of the note at `item`, made when first needed: a list of ten thousand notes
+    // makes rows only for those drawn, hovered or asked about.
+    NoteRow* rowAt(qsizetype item) const;
+    double noteHeight(const Entry& entry, double width, bool* estimated = nullptr) const;
     void layoutEntries(double width) const;
+    double totalAt(double width) const;
     void measureDone(Entry& entry, double width) const;
     void placeEntries() const;
     // Measures the rows in `area` whose heights are still guesses, before they are drawn.
@@ -149,15 +166,21 @@ private:
 
     Actions m_actions;
     Mode m_mode = Mode::notes;
-    QStringList m_headings;
+    mutable QStringList m_headings; // empty until worded, for the days below
+    QList<double> m_headingDays;
+    std::function<QString(double)> m_labelOf;
+    QList<Note> m_notes;
     QStringList m_noteKeys;
-    QHash<QString, std::shared_ptr<NoteRow>> m_rows;
+    QHash<QString, qsizetype> m_keyIndex; // into m_noteKeys
+    mutable QHash<QString, std::shared_ptr<NoteRow>> m_rows;
     QList<DoneItem> m_done;
     mutable std::unordered_map<QString, WrappedText> m_doneTitles;
     mutable QHash<double, Time> m_times;
     mutable QList<Entry> m_entries;
     mutable double m_layoutWidth = -1;
     mutable double m_total = 0;
+    // The heights that layouts asked about at other widths, until the rows change.
+    mutable QHash<int, int> m_heightsFor;
     std::optional<QString> m_hovered;
     std::optional<QString> m_pressed;
     std::optional<QString> m_editingId;

@@ -14,7 +14,7 @@
 #include <algorithm>
 
 namespace {
-constexpr double gap = 10, timeWidth = 54, timeTop = 2, radius = 8, lineSpacing = 2.6;
+constexpr double gap = 10, timeTop = 2, radius = 8, lineSpacing = 2.6;
 // A folded preview never shows more than its first lines: laying out only the start of the
 // note keeps a long note as cheap as a short one.
 constexpr int foldedSourceLines = NoteRow::previewLines + 1;
@@ -43,8 +43,8 @@ QString foldedSource(const QString& text) {
 }
 } // namespace
 
-NoteRow::NoteRow(const Note& note, QWidget* view)
-    : m_note(note), m_lit(0.0, view), m_away(0.0, view) {}
+NoteRow::NoteRow(const Note& note, QWidget* view, bool editing)
+    : m_note(note), m_editing(editing), m_lit(editing ? 1.0 : 0.0, view), m_away(0.0, view) {}
 
 const QString& NoteRow::time() const {
     // Formatted when first shown or measured: a long list has most rows out of sight.
@@ -97,8 +97,8 @@ double NoteRow::timeColumn(const QString& time) {
     static QHash<QString, double> widths;
     auto it = widths.constFind(time);
     if (it == widths.cend())
-        it = widths.insert(time,
-                           std::max(timeWidth, QFontMetricsF(timeFont()).horizontalAdvance(time)));
+        it = widths.insert(
+            time, std::max(timeMinWidth, QFontMetricsF(timeFont()).horizontalAdvance(time)));
     return *it;
 }
 
@@ -116,13 +116,40 @@ bool NoteRow::isMeasured(const RGBA& codeColor) const {
     return m_previewShape == Shape{expanded, codeColor} && m_preview.isMeasured();
 }
 
-double NoteRow::estimatedHeight(double width) const {
+namespace {
+const QFontMetricsF& previewMetrics() {
     static const QFontMetricsF metrics(previewFont());
-    const double text =
-        WrappedText::estimatedHeight(m_note.text, metrics.averageCharWidth(), metrics.height(),
-                                     lineSpacing, previewWidth(width), expanded ? 0 : previewLines);
-    const double time = timeTop + timeHeight();
-    return 2 * pad + std::max(text, time);
+    return metrics;
+}
+// A guess needs no time of day: the narrowest time column will do.
+double guessWidth(double width) {
+    return std::max(width - 2 * NoteRow::pad - gap - NoteRow::timeMinWidth, 1.0);
+}
+double rowAround(double text) {
+    return 2 * NoteRow::pad + std::max(text, timeTop + timeHeight());
+}
+} // namespace
+
+double NoteRow::estimatedHeight(double width) const {
+    const QFontMetricsF& metrics = previewMetrics();
+    return rowAround(WrappedText::estimatedHeight(m_note.text, metrics.averageCharWidth(),
+                                                  metrics.height(), lineSpacing, guessWidth(width),
+                                                  expanded ? 0 : previewLines));
+}
+
+double NoteRow::estimatedHeight(qsizetype firstLine, qsizetype secondLine, double width) {
+    // As WrappedText::estimatedHeight counts the lines of a folded preview.
+    static const double charWidth = std::max(previewMetrics().averageCharWidth(), 1.0);
+    static const double lineHeight = previewMetrics().height();
+    const qsizetype perLine = std::max(qsizetype(guessWidth(width) / charWidth), qsizetype(1));
+    auto linesOf = [perLine](qsizetype length) {
+        return std::max(qsizetype(1), (length + perLine - 1) / perLine);
+    };
+    qsizetype lines = linesOf(firstLine);
+    if (lines < previewLines && secondLine >= 0)
+        lines += linesOf(secondLine);
+    lines = std::min(lines, qsizetype(previewLines));
+    return rowAround(double(lines) * lineHeight + double(lines - 1) * lineSpacing);
 }
 
 void NoteRow::paint(QPainter& p, const QRectF& frame, const RGBA& codeColor) const {

@@ -15,7 +15,8 @@ class QPainter;
 // out and draws them; `view` is repainted while the highlight fades.
 class NoteRow {
 public:
-    NoteRow(const Note& note, QWidget* view);
+    // A row made for a note being edited shows its highlight at once.
+    NoteRow(const Note& note, QWidget* view, bool editing = false);
 
     const Note& note() const { return m_note; }
     // A new text drops the laid-out preview.
@@ -38,12 +39,17 @@ public:
     double height(double width, const RGBA& codeColor) const;
     // Whether height() is cheap: the preview has been measured.
     bool isMeasured(const RGBA& codeColor) const;
-    // A guess at the height that shapes no text (HistoryRows measures a row once it shows).
+    // A guess at the height that shapes no text (HistoryRows measures a row once it shows):
+    // for this row, and for a folded row of `note` that has not been made.
     double estimatedHeight(double width) const;
+    // The same for a folded row not made yet, from the lengths of its note's first two lines
+    // (-1 for a second line the note does not have).
+    static double estimatedHeight(qsizetype firstLine, qsizetype secondLine, double width);
     void paint(QPainter& p, const QRectF& frame, const RGBA& codeColor) const;
 
     // The width of a column that shows a time of day: at least 54, more for a longer time.
     static double timeColumn(const QString& time);
+    static constexpr double timeMinWidth = 54;
 
     // The preview shows this many lines until the row is opened.
     static constexpr int previewLines = 2;

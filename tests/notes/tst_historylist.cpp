@@ -456,6 +456,35 @@ private Q_SLOTS:
         QVERIFY(window->grab().save(QStringLiteral("screenshots/history-done.png")));
     }
 
+    // A long list makes its rows and words its day headings only as they come into sight,
+    // and looks exactly as one whose rows were all made at once.
+    void rowsMadeInSightLookTheSame() {
+        QList<Note> notes;
+        for (int i = 0; i < 400; ++i)
+            notes.append(
+                note(QStringLiteral("n%1").arg(i), at(2024, 5, 14, 17, 0) - i * 7'200'000.0,
+                     QStringLiteral("Note **%1**\nwith a second line\nand a third").arg(i)));
+        store->setNotes(notes);
+        build();
+        time->advance(2);
+        QTest::qWait(20);
+        const QImage lazy = window->grab().toImage();
+
+        // The same list with every row made up front, as it was built before.
+        window.reset();
+        build();
+        for (const QString& key : list->rows()->noteKeys())
+            QVERIFY(list->rows()->noteRow(key));
+        QCOMPARE(list->rows()->headings().size(), 34);
+        list->rows()->updateGeometry();
+        time->advance(2);
+        QTest::qWait(20);
+        const QImage eager = window->grab().toImage();
+        QDir().mkpath(QStringLiteral("screenshots"));
+        lazy.save(QStringLiteral("screenshots/history-long.png"));
+        QCOMPARE(largestDifference(lazy, eager), 0);
+    }
+
     // Closing fades the open part out before it leaves, as opening fades it in.
     void closingFadesOut() {
         seedFour();

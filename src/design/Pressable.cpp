@@ -1,15 +1,25 @@
 #include "Pressable.h"
 
+#include "Accent.h"
 #include "PressableAccessible.h"
+#include "RGBAColor.h"
+#include "Theme.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+
+#include <algorithm>
 
 Pressable::Pressable(std::function<void()> action, QWidget* parent)
     : QWidget(parent), m_action(std::move(action)) {
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click does not: clicking a button must leave a text field's caret
+    // where it was.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover, false);
     setMouseTracking(false);
@@ -40,7 +50,14 @@ void Pressable::click() {
     // Run a copy: the action may delete this control, and with it the stored function that
     // would otherwise be executing.
     const std::function<void()> action = m_action;
+    QEvent pressed(pressEvent());
+    QCoreApplication::sendEvent(this, &pressed);
     action();
+}
+
+QEvent::Type Pressable::pressEvent() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 void Pressable::setHitArea(const QRectF& area) {
@@ -148,4 +165,54 @@ void Pressable::refresh(bool animate) {
     }
     update();
     stateChanged();
+}
+
+void Pressable::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool presses = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (!presses || mods != Qt::NoModifier || !isEnabled()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat())
+        click(); // last: the action may delete this control
+}
+
+void Pressable::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void Pressable::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+QPainterPath Pressable::focusRingShape() const {
+    const QRectF area = m_hitArea ? *m_hitArea : QRectF(rect());
+    const double inset = Theme::focusRingWidth / 2;
+    const QRectF ring = area.adjusted(inset, inset, -inset, -inset);
+    const double radius =
+        std::min(Theme::focusRingRadius, std::min(ring.width(), ring.height()) / 2);
+    QPainterPath path;
+    path.addRoundedRect(ring, radius, radius);
+    return path;
+}
+
+bool Pressable::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Drawn over whatever the subclass painted, only while focused: nothing per frame.
+    if (event->type() == QEvent::Paint && hasFocus())
+        paintFocusRing();
+    return handled;
+}
+
+void Pressable::paintFocusRing() {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(toQColor(accentOf(this)), Theme::focusRingWidth));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(focusRingShape());
 }

@@ -4,6 +4,7 @@
 #include "Animation.h"
 
 #include <QAccessible>
+#include <QPainterPath>
 #include <QRectF>
 #include <QWidget>
 
@@ -12,9 +13,11 @@
 
 // The base of every custom control. It tracks two flags, hovered and pressed, and its
 // subclasses draw their whole look from them (eased through hoverLevel() and pressLevel()).
-// A disabled control never reports hover and runs nothing; no control takes keyboard focus.
-// Assistive technology sees a button with a press action, unless a subclass says it is a
-// switch, one choice of a group (a radio button) or a tab.
+// A disabled control never reports hover and runs nothing. Controls take keyboard focus by Tab
+// only, so a click never pulls the caret out of a text field; the focused control wears a ring
+// in the accent, and Space or Return presses it. Assistive technology sees a button with a
+// press action, unless a subclass says it is a switch, one choice of a group (a radio button)
+// or a tab.
 class Pressable : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +34,9 @@ public:
     // Runs the action as a click would; nothing when disabled. The action may delete this
     // control (a menu item that removes its own row), so nothing here touches it afterwards.
     void click();
+    // Sent to the control just before its action runs, however it was pressed (pointer, key or
+    // assistive technology), so a watcher of the whole application sees the user at work.
+    static QEvent::Type pressEvent();
 
     // 0 at rest, 1 hovered (or pressed), eased between them; what subclasses paint with.
     double hoverLevel() const { return m_hoverLevel.value(); }
@@ -56,6 +62,9 @@ protected:
     void setAccessibleOn(bool on);
     // Told after hovered or pressed changed, for subclasses with more to update.
     virtual void stateChanged() {}
+    // The outline the focus ring follows, in the control's coordinates: a rounded rectangle
+    // just inside the hit area unless the control's shape says otherwise (a round button).
+    virtual QPainterPath focusRingShape() const;
     // The part of the control that takes clicks and hover, for a control that draws beyond
     // it (a glow); the whole control until set. Presses outside it pass to the parent.
     void setHitArea(const QRectF& area);
@@ -67,10 +76,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void refresh(bool animate = true);
     bool hits(const QPointF& point) const;
+    void paintFocusRing();
 
     std::function<void()> m_action;
     bool m_hovering = false;

@@ -47,14 +47,24 @@ QStringList PressableAccessible::actionNames() const {
     if (!control()->isEnabled())
         return {};
     const bool toggles = role() == QAccessible::CheckBox || role() == QAccessible::RadioButton;
-    return {toggles ? toggleAction() : pressAction()};
+    QStringList names{toggles ? toggleAction() : pressAction()};
+    // A screen reader moves the keyboard to the control it is on through this.
+    if (control()->focusPolicy() & Qt::TabFocus)
+        names << setFocusAction();
+    return names;
 }
 
 void PressableAccessible::doAction(const QString& actionName) {
-    if (actionNames().contains(actionName))
+    if (!actionNames().contains(actionName))
+        return;
+    if (actionName == setFocusAction())
+        control()->setFocus(Qt::OtherFocusReason);
+    else
         control()->click(); // last: the action may delete the control
 }
 
-QStringList PressableAccessible::keyBindingsForAction(const QString&) const {
+QStringList PressableAccessible::keyBindingsForAction(const QString& actionName) const {
+    if (actionName == pressAction() || actionName == toggleAction())
+        return {QStringLiteral("Space")};
     return {};
 }

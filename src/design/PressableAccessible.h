@@ -20,6 +20,11 @@ public:
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
     QStringList keyBindingsForAction(const QString& actionName) const override;
+    // A control is one thing to press: the pieces it draws with (a spinner, a chevron, the
+    // anchor of a tooltip) are not listed as parts of it.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
 private:
     Pressable* control() const;

@@ -30,6 +30,11 @@ public:
     static constexpr RGBA strokeFocus = RGBA::white(0.24);      // border of a focused field
     static constexpr RGBA warn = RGBA::fromRgb(0xF0B35F);       // warning text
 
+    // The ring a control draws in the accent while it has keyboard focus: its stroke width
+    // and the corner radius it takes round a rectangular control, in points.
+    static constexpr double focusRingWidth = 2;
+    static constexpr double focusRingRadius = 6;
+
     // Width of the side panel in points.
     static constexpr double sidebarWidth = 408;
 

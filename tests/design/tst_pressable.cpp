@@ -12,10 +12,14 @@
 #include <Tip.h>
 #include <ToggleSwitch.h>
 
+#include <Accent.h>
+#include <RGBA.h>
+
 #include <QAccessible>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -55,7 +59,7 @@ private Q_SLOTS:
             QStringLiteral("Save"), [&] { ++clicks; }, &window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(button->focusPolicy(), Qt::TabFocus);
         QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
 
         enter(button);
@@ -328,11 +332,16 @@ private Q_SLOTS:
         QVERIFY(a11y);
         QCOMPARE(int(a11y->role()), role);
         QCOMPARE(a11y->text(QAccessible::Name), name);
-        QVERIFY(!a11y->state().focusable);
+        QVERIFY(a11y->state().focusable);
         QAccessibleActionInterface* actions = a11y->actionInterface();
         QVERIFY(actions);
-        QCOMPARE(actions->actionNames(), QStringList{action});
+        QCOMPARE(actions->actionNames(),
+                 (QStringList{action, QAccessibleActionInterface::setFocusAction()}));
         actions->doAction(action);
+        QCOMPARE(runs, 1);
+        // A screen reader may move the keyboard there.
+        actions->doAction(QAccessibleActionInterface::setFocusAction());
+        QVERIFY(control->hasFocus());
         QCOMPARE(runs, 1);
 
         control->setEnabled(false);
@@ -421,6 +430,76 @@ private Q_SLOTS:
         // With a modifier the key is not the group's.
         QTest::keyClick(choices[2], Qt::Key_Right, Qt::ControlModifier);
         QCOMPARE(chosen, 2);
+    }
+
+    // Space and Return press a focused control, once per press however long the key is held;
+    // keys with modifiers belong to shortcuts and pass on.
+    void keysPress_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier) << false << 1;
+        QTest::newRow("return") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << 1;
+        QTest::newRow("keypad enter")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << 1;
+        QTest::newRow("held space repeats nothing")
+            << int(Qt::Key_Space) << int(Qt::NoModifier) << true << 0;
+        QTest::newRow("ctrl+return is a shortcut")
+            << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << 0;
+        QTest::newRow("shift+space") << int(Qt::Key_Space) << int(Qt::ShiftModifier) << false << 0;
+        QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false << 0;
+    }
+    void keysPress() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, repeat);
+        QFETCH(int, runs);
+        QWidget window;
+        int clicks = 0;
+        auto* button = new PanelButton(
+            QStringLiteral("Save"), [&] { ++clicks; }, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        button->setFocus(Qt::TabFocusReason);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), repeat);
+        QCoreApplication::sendEvent(button, &press);
+        QCOMPARE(clicks, runs);
+        // Disabled, it takes no keys.
+        button->setEnabled(false);
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &again);
+        QCOMPARE(clicks, runs);
+    }
+
+    // Tab reaches a control, a click does not take the focus from a text field, and the
+    // focused control wears a ring in the accent that nothing else draws.
+    void focusByTabOnlyWithARing() {
+        QWidget window;
+        window.resize(200, 100);
+        auto* field = new QLineEdit(&window);
+        field->setGeometry(10, 10, 100, 24);
+        auto* probe = new Probe({}, &window);
+        probe->setGeometry(10, 50, 80, 30);
+        setAccent(&window, RGBA::fromRgb(0xFF0000));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        field->setFocus();
+        QTest::mouseClick(probe, Qt::LeftButton, {}, QPoint(40, 15));
+        QVERIFY(field->hasFocus());
+        const QImage plain = probe->grab().toImage();
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(probe->hasFocus());
+        const QImage ringed = probe->grab().toImage();
+        // The ring's stroke lies just inside the edge, clear of the rounded corners.
+        const QColor edge = ringed.pixelColor(40, 1);
+        QCOMPARE(edge.red(), 255);
+        QCOMPARE(edge.green(), 0);
+        QVERIFY(plain.pixelColor(40, 1) != edge);
+        QCOMPARE(ringed.pixelColor(40, 15), plain.pixelColor(40, 15)); // inside untouched
+        QTest::keyClick(probe, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(field->hasFocus());
+        QCOMPARE(probe->grab().toImage(), plain);
     }
 
     void switchReportsItsState() {

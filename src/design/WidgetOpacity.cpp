@@ -3,12 +3,16 @@
 #include <QGraphicsOpacityEffect>
 #include <QWidget>
 
-void setWidgetOpacity(QWidget* widget, double opacity) {
+void setWidgetOpacity(QWidget* widget, double opacity, bool keepPresent) {
     if (!widget)
         return;
     if (opacity <= 0.001) {
-        widget->setVisible(false);
-        return;
+        if (!keepPresent) {
+            widget->setVisible(false);
+            return;
+        }
+        // A fully transparent effect draws nothing, its children included.
+        opacity = 0;
     }
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
     if (opacity >= 0.999) {

@@ -17,6 +17,7 @@
 #include <MacPrefs.h>
 #include <MenuState.h>
 #include <PomodoroStore.h>
+#include <Pressable.h>
 #include <RGBAColor.h>
 #include <Theme.h>
 #include <Ticker.h>
@@ -209,6 +210,11 @@ void ContentView::start() {
         qApp->installEventFilter(this);
         m_monitoring = true;
     }
+    // The view holds the keyboard until Tab moves it: otherwise Qt hands it to the first
+    // control when the window becomes active, which would wear the focus ring unasked and take
+    // a stray Space.
+    if (!window()->focusWidget())
+        setFocus(Qt::OtherFocusReason);
     wake();
 }
 
@@ -344,6 +350,19 @@ bool ContentView::textHasFocus() {
                      qobject_cast<QLineEdit*>(focus));
 }
 
+void ContentView::moveFocus(bool forward) {
+    // A plain Tab handed to the focused control's parent takes the way Tab takes from there
+    // (a scroll area on the way scrolls the new control into view), without the control
+    // itself seeing the key.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* from = focus && focus->window() == window() && focus->parentWidget()
+                        ? focus->parentWidget()
+                        : window();
+    QKeyEvent tab(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                  forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QCoreApplication::sendEvent(from, &tab);
+}
+
 void ContentView::pointerMoved(double x, double width) {
     wake();
     if (!(width >= edgeHoverMinWidth))
@@ -388,6 +407,13 @@ bool ContentView::eventFilter(QObject* watched, QEvent* event) {
         m_store.ticker()->setWatched(shown);
         if (shown)
             resumeQuietDelay();
+    }
+    // A control pressed by any means, assistive technology included, is the user at work:
+    // quiet mode ends (keys already reach the window's copy below).
+    if (event->type() == Pressable::pressEvent() && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window()) {
+        wake();
+        return false;
     }
     // Each input event reaches the window first and then its widgets; looking at the
     // window's copy sees it once.
@@ -453,6 +479,12 @@ bool ContentView::handle(QObject* watched, QEvent* event) {
             }
         }
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        // Ctrl+Tab moves on as Tab does, also out of the note, where Tab types a tab.
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            (mods & Qt::ControlModifier) && !(mods & ~(Qt::ControlModifier | Qt::ShiftModifier))) {
+            moveFocus(key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+            return true;
+        }
         // Caps Lock counts as one more modifier, so Ctrl+Z with it on is left alone; Qt
         // reports it only in the native state, as the Lock bit of X11 and xkb.
         const bool capsLock = key->nativeModifiers() & capsLockMask;

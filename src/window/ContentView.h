@@ -91,6 +91,8 @@ private:
     // The window's own buttons give way to quiet mode and to the side panel over them.
     bool windowButtonsHidden() const;
     static bool textHasFocus();
+    // Moves the keyboard focus to the next (or previous) control, as Tab (Shift+Tab) does.
+    void moveFocus(bool forward);
 
     PomodoroStore& m_store;
     Account& m_account;

@@ -6,6 +6,7 @@
 #include "RemainingFraction.h"
 
 #include <Accent.h>
+#include <AccessibleLabel.h>
 #include <Blur.h>
 #include <DigitCells.h>
 #include <FrameClock.h>
@@ -15,6 +16,7 @@
 #include <Theme.h>
 #include <Time.h>
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -89,10 +91,10 @@ Dial::Dial(const TimerState& timer, const QString& mm, const QString& ss, const 
       m_cycle(cycle), m_size(size), m_readoutScale(readoutScale) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
-    m_bars = new QWidget(this);
-    m_bars->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_bars->setAccessibleName(cycleAccessibilityLabel(m_cycle));
+    // Made in reading order: status, countdown, bars.
+    m_status = new AccessibleLabel(label, this);
     m_digitsRow = new DigitsRow(this);
+    m_bars = new AccessibleLabel(cycleAccessibilityLabel(m_cycle), this);
     m_running.set(timer.status == TimerStatus::Running ? 1 : 0);
     m_paused.set(timer.status == TimerStatus::Paused ? 1 : 0);
     m_barsFrom = cycle ? cycle->completed : 0;
@@ -233,9 +235,16 @@ void Dial::setTexts(const QString& mm, const QString& ss, const QString& label) 
         changed(m_mmCells, mm, r.mmCells);
         changed(m_ssCells, ss, r.ssCells);
     }
+    const bool newMinute = mm != m_mm;
     m_mm = mm;
     m_ss = ss;
     m_label = label;
+    m_status->setText(label);
+    if (newMinute) {
+        // Told once a minute: a screen reader speaking every second would drown everything.
+        QAccessibleValueChangeEvent event(m_digitsRow, minutesValue(mm));
+        QAccessible::updateAccessibility(&event);
+    }
     roll(m_mmCells, mm);
     roll(m_ssCells, ss);
     if (reshaped || relabelled)
@@ -265,7 +274,7 @@ void Dial::setCycle(std::optional<DialCycle> cycle) {
         m_barsFrom = after;
     }
     m_cycle = cycle;
-    m_bars->setAccessibleName(cycleAccessibilityLabel(m_cycle));
+    m_bars->setText(cycleAccessibilityLabel(m_cycle));
     relayout();
 }
 
@@ -406,6 +415,7 @@ void Dial::relayout() {
     m_readout.reset();
     const Readout& r = readout();
     m_bars->setGeometry(r.bars.toAlignedRect());
+    m_status->setGeometry(r.status.toAlignedRect());
     const QRect row = r.digitsRow.toAlignedRect();
     if (m_digitsRow->geometry() != row)
         m_digitsRow->setGeometry(row);

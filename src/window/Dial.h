@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class AccessibleLabel;
 class Aura;
 class DigitsRow;
 
@@ -32,8 +33,11 @@ struct DialCycle {
 // the face (the sweep's glow, the status dot, the bars) again only where it changed. Each moving
 // part schedules its own next visible change on the window's clock and repaints only its own
 // rectangle: the sweep when its head has moved half a pixel; the colon, the rolling digits and the
-// ripples on the paced frames. The digits row is a widget of its own (DigitsRow), so a frame of the
-// colon or of a roll repaints that one small widget.
+// ripples on the paced frames. The digits row is a widget of its own (DigitsRow), so a frame of
+// the colon or of a roll repaints that one small widget.
+//
+// Assistive technology reads the status, the countdown and the bars as texts, in that order; a
+// new status is announced as a change of name, a new minute as a change of the countdown's value.
 class Dial : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +47,13 @@ public:
     ~Dial() override;
 
     void setTimer(const TimerState& timer);
+    const TimerState& timer() const { return m_timer; }
+    // The texts on show: minutes, seconds, and both as the dial reads ("19:57").
+    QString minutesText() const { return m_mm; }
+    QString countdownText() const { return m_mm + QLatin1Char(':') + m_ss; }
+    QString statusText() const { return m_label; }
+    // The whole minutes a minutes text shows, as the countdown's accessible value.
+    static int minutesValue(const QString& mm) { return mm.toInt(); }
     void setTexts(const QString& mm, const QString& ss, const QString& label);
     void setShowRing(bool showRing);
     void setCycle(std::optional<DialCycle> cycle);
@@ -92,6 +103,10 @@ public:
     // Where the sweep's head lies, with room for its glow, at `elapsed` of the phase.
     QRectF headRect(double elapsed) const;
     DigitsRow* digitsRow() const { return m_digitsRow; }
+    // Where the status and the cycle bars are painted, standing for them to assistive
+    // technology.
+    AccessibleLabel* statusLabel() const { return m_status; }
+    AccessibleLabel* barsLabel() const { return m_bars; }
 
     // For the digits row: draws again what changed of the face; paints what lies beneath
     // `region` (in the dial's coordinates, as the painter's); and the digits and colon that
@@ -207,6 +222,8 @@ private:
     QRegion m_digitsDue; // cells of new digits, repainted on the next paced frame
     GlyphAtlas m_glyphs;
     QPointer<Aura> m_backdrop;
-    QWidget* m_bars = nullptr;
+    // Where the status and the bars are painted, named for assistive technology.
+    AccessibleLabel* m_status = nullptr;
+    AccessibleLabel* m_bars = nullptr;
     DigitsRow* m_digitsRow = nullptr;
 };

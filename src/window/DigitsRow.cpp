@@ -1,7 +1,9 @@
 #include "DigitsRow.h"
 
 #include "Dial.h"
+#include "ReadoutAccessible.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -9,6 +11,11 @@
 #include <utility>
 
 DigitsRow::DigitsRow(Dial* dial) : QWidget(dial), m_dial(dial) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&ReadoutAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

@@ -11,11 +11,13 @@ class Dial;
 // cached glyphs. Over a backdrop it paints itself opaque from a copy of what lies beneath it
 // (the room, the bezel, the ripples, the face), so a frame of the pulsing colon or of a roll
 // repaints this one small widget. The copy is taken again only where something beneath
-// changed.
+// changed. Assistive technology reads it as the countdown's text.
 class DigitsRow : public QWidget {
     Q_OBJECT
 public:
     explicit DigitsRow(Dial* dial);
+
+    Dial* dial() const { return m_dial; }
 
     // Opaque over a backdrop; without one the dial beneath shows through.
     void setOpaque(bool opaque);

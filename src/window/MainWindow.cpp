@@ -2,12 +2,14 @@
 
 #include "DockHooks.h"
 #include "EdgeGrip.h"
+#include "MainWindowAccessible.h"
 #include "WindowButton.h"
 
 #include <RGBAColor.h>
 #include <Theme.h>
 #include <UserDefaults.h>
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -35,6 +37,11 @@ constexpr int frameLimit = 100'000;
 MainWindow::MainWindow(UserDefaults& defaults, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_defaults(defaults),
       m_frameTimer(new QTimer(this)) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&MainWindowAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setWindowTitle(QStringLiteral("Larkspan"));
     resize(defaultSize);
     QPalette pal = palette();

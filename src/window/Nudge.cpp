@@ -22,6 +22,7 @@ Nudge::Nudge(bool show, std::function<void()> action, Label label, QWidget* pare
     setHoverAnimation(Animation::easeOut(0.15));
     setFixedSize(sizeHint());
     setHitArea(pillRect());
+    setAccessibleName(m_label.text);
     applyShow();
 }
 
@@ -37,6 +38,7 @@ void Nudge::setLabel(const Label& label) {
     m_label = label;
     setFixedSize(sizeHint());
     setHitArea(pillRect());
+    setAccessibleName(m_label.text);
     update();
 }
 

@@ -39,6 +39,9 @@ PlayButton::PlayButton(bool running, double size, std::function<void()> action, 
     resize(sizeHint());
     placeFace();
     Tip::install(m_tipAnchor, tipText(), false, Qt::AlignHCenter, tipGap());
+    // The anchor only places the bubble: assistive technology presses the button, so the
+    // button is what must say "Start" or "Pause".
+    setAccessibleName(tipText());
 }
 
 int PlayButton::reach(double size) {
@@ -80,7 +83,17 @@ void PlayButton::setRunning(bool running) {
         return;
     m_running = running;
     Tip::install(m_tipAnchor, tipText(), false, Qt::AlignHCenter, tipGap());
+    setAccessibleName(tipText());
     update();
+}
+
+QPainterPath PlayButton::focusRingShape() const {
+    // Round the face with a dark gap between, so the ring reads apart from a face of the same
+    // colour; inside the room the glow keeps free.
+    const double gap = Theme::focusRingWidth / 2 + 4;
+    QPainterPath path;
+    path.addEllipse(faceRect().adjusted(-gap, -gap, gap, gap));
+    return path;
 }
 
 double PlayButton::faceScale() const {

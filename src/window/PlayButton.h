@@ -38,7 +38,7 @@ public:
     // The eased scale of the face: 0.95 pressed, 1.05 hovered, 1 at rest.
     double faceScale() const;
 
-    // The face-sized child that carries the tooltip.
+    // The face-sized child that carries the tooltip; the button itself carries the name.
     QWidget* tipAnchor() const { return m_tipAnchor; }
 
     QSize sizeHint() const override;
@@ -48,6 +48,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void stateChanged() override;
+    QPainterPath focusRingShape() const override;
 
 private:
     void placeFace();

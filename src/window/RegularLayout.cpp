@@ -14,6 +14,7 @@
 #include "WidgetOpacity.h"
 
 #include <Account.h>
+#include <FocusOrder.h>
 #include <FrameClock.h>
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
@@ -93,6 +94,8 @@ RegularLayout::RegularLayout(ContentView& view, PomodoroStore& store, Account& a
     m_pin = new HeaderIcon(
         Lucide::panelRight, pinName(false), false, false, [this] { pin(m_shell, isWide(width())); },
         this);
+
+    orderFocus();
 
     connect(&store, &PomodoroStore::timerChanged, this, &RegularLayout::sync);
     connect(&store, &PomodoroStore::settingsChanged, this, &RegularLayout::sync);
@@ -251,6 +254,7 @@ void RegularLayout::syncSidebar(bool isShown, bool wide) {
         m_sidebarBeneath = wide;
         m_slide.set(overlayHiddenShift());
         m_sidebar->show();
+        orderFocus();
     }
     if (m_sidebarBeneath != wide) {
         // Crossing the width moves the sidebar from one layer to the other at once.
@@ -271,6 +275,12 @@ void RegularLayout::syncSidebar(bool isShown, bool wide) {
         followFrames();
     }
     m_pin->raise();
+}
+
+void RegularLayout::orderFocus() {
+    // Reading order: the header, the timer's controls, the prompt under them, the sidebar pin
+    // (it sits in the sidebar's tab row), then the sidebar.
+    ::orderFocus({m_header, m_controls, m_noteNudge, m_signupNudge, m_pin, m_sidebar});
 }
 
 void RegularLayout::resizeEvent(QResizeEvent* event) {
@@ -318,9 +328,10 @@ void RegularLayout::place() {
     stackOnTop({m_signupNudge, m_header});
 
     const double awake = 1 - m_quiet.valueAt(now);
-    setWidgetOpacity(m_header, awake);
-    setWidgetOpacity(m_controls, awake);
-    setWidgetOpacity(m_pin, awake);
+    // Faded out, they stay for the keyboard and assistive technology; a key wakes them.
+    setWidgetOpacity(m_header, awake, true);
+    setWidgetOpacity(m_controls, awake, true);
+    setWidgetOpacity(m_pin, awake, true);
     m_pin->setGeometry(int(w - pinInsetRight - pinSide), int(pinInsetTop), int(pinSide),
                        int(pinSide));
 

@@ -1,5 +1,7 @@
 #include "Sidebar.h"
 
+#include <FocusOrder.h>
+
 #include "DisplayName.h"
 #include "Shell.h"
 #include "SidebarEdge.h"
@@ -143,6 +145,9 @@ Sidebar::Sidebar(PomodoroStore& store, Account& account, Shell& shell, const QSt
     m_scroll->setPalette(clear);
     m_scroll->installEventFilter(this);
     new ScrollHover(m_scroll);
+    // Tab goes through the panel's controls, never stopping on the scroll area itself; the
+    // area scrolls to each control Tab reaches.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);
     m_contentLayout = new QVBoxLayout(m_content);
@@ -242,6 +247,7 @@ void Sidebar::buildFooter() {
     }
     m_footerLayout->addWidget(m_footer);
     m_footer->show();
+    orderFocus();
 }
 
 double Sidebar::glow() const {
@@ -335,6 +341,7 @@ void Sidebar::showPanel(bool animated) {
     if (m_panelHolder)
         m_contentLayout->addWidget(m_panelHolder);
     m_scroll->verticalScrollBar()->setValue(0);
+    orderFocus();
     if (animated) {
         m_entry.set(0);
         m_entry.animate(1, Theme::ease(0.5));
@@ -342,6 +349,13 @@ void Sidebar::showPanel(bool animated) {
         m_entry.set(1);
     }
     applyMotion();
+}
+
+void Sidebar::orderFocus() {
+    // Top to bottom: the tabs, the panel, the footer, whichever was built last.
+    QList<QWidget*> parts(m_tabs.begin(), m_tabs.end());
+    parts << m_content << m_footerBar;
+    ::orderFocus(parts);
 }
 
 void Sidebar::applyMotion() {

@@ -96,6 +96,8 @@ private:
     void viewChanged();
     void showPanel(bool animated);
     void applyMotion();
+    // Puts Tab in reading order after a part was built again.
+    void orderFocus();
     void updateShadow(const Animation& animation);
 
     PomodoroStore& m_store;

@@ -1,5 +1,7 @@
 #include "TimerControls.h"
 
+#include <FocusOrder.h>
+
 #include "GhostButton.h"
 #include "PlayButton.h"
 
@@ -29,6 +31,8 @@ TimerControls::TimerControls(PomodoroStore& store, QWidget* parent)
     m_add = new GhostButton(QStringLiteral("Add 5 minutes"), active,
                             [this] { m_store.addFiveMinutes(); },
                             ControlLabel::caption(QStringLiteral("+5")), this);
+    // Tab walks them as they sit, left to right.
+    orderFocus({m_stop, m_play, m_skip, m_add});
     connect(&store, &PomodoroStore::timerChanged, this, &TimerControls::sync);
     resize(sizeHint());
     place();

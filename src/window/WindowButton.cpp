@@ -1,12 +1,20 @@
 #include "WindowButton.h"
 
+#include "WindowButtonAccessible.h"
+
 #include <RGBAColor.h>
 #include <Theme.h>
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
 WindowButton::WindowButton(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kind) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&WindowButtonAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(sizeHint());
     setCursor(Qt::ArrowCursor);

@@ -3,7 +3,8 @@
 #include <QWidget>
 
 // One of the main window's own close, minimise and zoom buttons: a small dot that shows its
-// glyph while the pointer is over the group. It takes no keyboard focus.
+// glyph while the pointer is over the group. It takes no keyboard focus (the desktop's own keys
+// close, minimise and maximise a window); assistive technology presses it as a push button.
 class WindowButton : public QWidget {
     Q_OBJECT
 public:
@@ -13,6 +14,8 @@ public:
 
     Kind kind() const { return m_kind; }
     QSize sizeHint() const override { return {14, 14}; }
+    // Does what a click does.
+    void click() { Q_EMIT clicked(); }
 
 Q_SIGNALS:
     void clicked();

@@ -3,15 +3,19 @@
 #include <BlobKey.h>
 #include <ContentView.h>
 #include <DockHooks.h>
+#include <GhostButton.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
 #include <MenuState.h>
 #include <PomodoroStore.h>
+#include <RegularLayout.h>
 #include <Shell.h>
+#include <TimerControls.h>
 #include <UserDefaults.h>
 #include <ViewHooks.h>
 #include <WindowPreset.h>
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -182,6 +186,14 @@ private Q_SLOTS:
         QTest::mouseClick(handle(), Qt::MiddleButton, {}, QPoint(140, 120)); // not watched
         QVERIFY(shell->quiet());
         QVERIFY(wakes([&] { QTest::mouseClick(handle(), Qt::RightButton, {}, QPoint(140, 120)); }));
+        QTRY_VERIFY(shell->quiet());
+        // A screen reader pressing a faded control (one that leaves the timer's status alone).
+        auto* regular = qobject_cast<RegularLayout*>(view->layoutWidget());
+        QVERIFY(regular);
+        QAccessibleInterface* add =
+            QAccessible::queryAccessibleInterface(regular->controls()->addButton());
+        QVERIFY(wakes(
+            [&] { add->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }));
         QTRY_VERIFY(shell->quiet());
         store->pause(); // the timer leaving the running status ends it too
         QVERIFY(!shell->quiet());

@@ -23,6 +23,7 @@
 #include <UserDefaults.h>
 
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QTest>
 
 #include <cmath>
@@ -201,8 +202,8 @@ private Q_SLOTS:
         QCOMPARE(pin->name(), QStringLiteral("Pin sidebar open"));
     }
 
-    // Quiet mode hides the panel and fades the chrome, but leaves the panel open, so it comes
-    // back when quiet mode ends.
+    // Quiet mode hides the panel and fades the chrome out of sight (not out of reach), but
+    // leaves the panel open, so it comes back when quiet mode ends.
     void quietKeepsThePanel() {
         RegularLayout* regular = build(QSize(1080, 720));
         QVERIFY(regular);
@@ -217,9 +218,15 @@ private Q_SLOTS:
         QCOMPARE(shell->panel(), std::optional(PanelView::priorities));
         QVERIFY(regular->sidebar() && !regular->sidebar()->shown());
         QCOMPARE(regular->mainArea()->width(), 1080);
-        QVERIFY(!regular->header()->isVisible());
-        QVERIFY(!regular->controls()->isVisible());
-        QVERIFY(!regular->pinButton()->isVisible());
+        // Faded out of sight, yet still there for the keyboard and assistive technology.
+        for (QWidget* part :
+             {static_cast<QWidget*>(regular->header()), static_cast<QWidget*>(regular->controls()),
+              static_cast<QWidget*>(regular->pinButton())}) {
+            QVERIFY(part->isVisible());
+            auto* fade = qobject_cast<QGraphicsOpacityEffect*>(part->graphicsEffect());
+            QVERIFY(fade && fade->isEnabled());
+            QCOMPARE(fade->opacity(), 0.0);
+        }
         QCOMPARE(regular->dialScale(), 1.04);
         QVERIFY(std::abs(regular->dialHost()->width() - regular->dialSize() * 1.04) <= 1.5);
         QVERIFY(window->buttonsHidden());

@@ -36,6 +36,9 @@
 #include <QSessionManager>
 #include <QTimer>
 
+#include <array>
+#include <utility>
+
 int PomodoroApp::revealDelayMs = 50;
 
 PomodoroApp::PomodoroApp()
@@ -168,6 +171,19 @@ void PomodoroApp::buildCommands() {
         add("toggleWindowPreset", QStringLiteral("Toggle Window Preset"),
             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}, [] { WindowPreset::toggle(); });
 
+    // Ctrl+1, 2 and 3 open the side panel's tabs in their order; no text field here takes
+    // Ctrl with a digit.
+    QList<QAction*> tabs;
+    const std::array<std::pair<const char*, PanelView>, 3> tabKeys{
+        {{"showWork", PanelView::priorities},
+         {"showStats", PanelView::stats},
+         {"showSettings", PanelView::settings}}};
+    for (int i = 0; i < int(tabKeys.size()); ++i) {
+        const PanelView view = tabKeys[size_t(i)].second;
+        tabs << add(tabKeys[size_t(i)].first, PanelViews::title(view),
+                    {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))}, [view] { reveal(view); });
+    }
+
     // A menu bar only where the desktop shows it natively (a global menu); the frameless
     // window has no room for one of its own, and the shortcuts work without it.
     m_menuBar = new QMenuBar(m_window);
@@ -183,6 +199,7 @@ void PomodoroApp::buildCommands() {
     QMenu* window = m_menuBar->addMenu(QStringLiteral("Window"));
     window->addActions({pin, preset});
     window->addSeparator();
+    window->addActions(tabs);
     if (!m_menuBar->isNativeMenuBar())
         m_menuBar->hide();
 }

@@ -68,6 +68,9 @@ private Q_SLOTS:
             {"pinOnTop", "Pin on Top", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
             {"toggleWindowPreset", "Toggle Window Preset",
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+            {"showWork", "Work", QKeySequence(Qt::CTRL | Qt::Key_1)},
+            {"showStats", "Stats", QKeySequence(Qt::CTRL | Qt::Key_2)},
+            {"showSettings", "Settings", QKeySequence(Qt::CTRL | Qt::Key_3)},
         };
         for (const auto& row : table) {
             QAction* a = app->command(QString::fromLatin1(row.name));
@@ -97,6 +100,26 @@ private Q_SLOTS:
         app->command(QStringLiteral("skipPhase"))->trigger();
         QCOMPARE(store.timer().phase, Phase::Rest);
         store.stop();
+    }
+
+    // Ctrl with 1, 2 or 3 opens that tab of the side panel, from wherever the focus is.
+    void digitKeysOpenTheTabs_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("panel");
+        QTest::newRow("Ctrl+1") << int(Qt::Key_1) << int(PanelView::priorities);
+        QTest::newRow("Ctrl+2") << int(Qt::Key_2) << int(PanelView::stats);
+        QTest::newRow("Ctrl+3") << int(Qt::Key_3) << int(PanelView::settings);
+    }
+    void digitKeysOpenTheTabs() {
+        QFETCH(int, key);
+        QFETCH(int, panel);
+        Shell& shell = Shell::shared();
+        shell.close();
+        MainWindow* w = app->mainWindow();
+        w->resize(1080, 720);
+        QTest::keyClick(w->windowHandle(), Qt::Key(key), Qt::ControlModifier);
+        QTRY_COMPARE(shell.panel(), std::optional(PanelView(panel)));
+        shell.close();
     }
 
     void pinOnTopTwiceLeavesThePreference() {

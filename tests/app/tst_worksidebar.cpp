@@ -26,6 +26,7 @@
 #include <WindowPreset.h>
 #include <WorkPanel.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QLocale>
@@ -126,6 +127,28 @@ private Q_SLOTS:
         ViewHooks::registerHotkey = nullptr;
         ViewHooks::unregisterHotkey = nullptr;
         ViewHooks::setHotkeyAction = nullptr;
+    }
+
+    // In the note Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab are the way on and back, and
+    // type nothing.
+    void ctrlTabLeavesTheNote() {
+        WorkPanel* panel = build();
+        QVERIFY(panel);
+        time->advance(2); // the sidebar has slid in
+        QTRY_VERIFY(panel->isVisible());
+        NoteTextView* note = panel->editor()->textView()->textView();
+        note->setFocus();
+        QTRY_VERIFY(note->hasFocus());
+        QTest::keyClick(handle(), Qt::Key_Tab);
+        QVERIFY(note->hasFocus());
+        QCOMPARE(panel->editor()->text(), QStringLiteral("\t"));
+        QTest::keyClick(handle(), Qt::Key_Tab, Qt::ControlModifier);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next && next != note);
+        QVERIFY(panel->isAncestorOf(next)); // the note's neighbour in the panel
+        QTest::keyClick(handle(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), note);
+        QCOMPARE(panel->editor()->text(), QStringLiteral("\t"));
     }
 
     void aSessionEndsUpInTheHistory() {

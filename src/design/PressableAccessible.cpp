@@ -47,19 +47,11 @@ QStringList PressableAccessible::actionNames() const {
     if (!control()->isEnabled())
         return {};
     const bool toggles = role() == QAccessible::CheckBox || role() == QAccessible::RadioButton;
-    QStringList names{toggles ? toggleAction() : pressAction()};
-    // A screen reader moves the keyboard to the control it is on through this.
-    if (control()->focusPolicy() & Qt::TabFocus)
-        names << setFocusAction();
-    return names;
+    return {toggles ? toggleAction() : pressAction()};
 }
 
 void PressableAccessible::doAction(const QString& actionName) {
-    if (!actionNames().contains(actionName))
-        return;
-    if (actionName == setFocusAction())
-        control()->setFocus(Qt::OtherFocusReason);
-    else
+    if (actionNames().contains(actionName))
         control()->click(); // last: the action may delete the control
 }
 

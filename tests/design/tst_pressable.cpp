@@ -335,13 +335,8 @@ private Q_SLOTS:
         QVERIFY(a11y->state().focusable);
         QAccessibleActionInterface* actions = a11y->actionInterface();
         QVERIFY(actions);
-        QCOMPARE(actions->actionNames(),
-                 (QStringList{action, QAccessibleActionInterface::setFocusAction()}));
+        QCOMPARE(actions->actionNames(), QStringList{action});
         actions->doAction(action);
-        QCOMPARE(runs, 1);
-        // A screen reader may move the keyboard there.
-        actions->doAction(QAccessibleActionInterface::setFocusAction());
-        QVERIFY(control->hasFocus());
         QCOMPARE(runs, 1);
 
         control->setEnabled(false);

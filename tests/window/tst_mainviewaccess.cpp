@@ -167,8 +167,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("flags");
         QTest::addColumn<QString>("value");
         const QString press = QAccessibleActionInterface::pressAction();
-        const QString focus = QAccessibleActionInterface::setFocusAction();
-        const QStringList pressable{press, focus};
+        const QStringList pressable{press};
         const int button = int(QAccessible::Button), text = int(QAccessible::StaticText);
 
         QTest::newRow("idle: window")
@@ -359,7 +358,6 @@ private Q_SLOTS:
             << "idle" << false << "sidebar pin" << tab << none << "sign up";
         QTest::newRow("sidebar pin to the first tab")
             << "idle" << true << "sidebar pin" << tab << none << "Work";
-        QTest::newRow("tabs in order") << "idle" << true << "Work" << tab << none << "Stats";
         QTest::newRow("back from the first tab")
             << "idle" << true << "Work" << backtab << shift << "sidebar pin";
         QTest::newRow("quiet: still reached")

@@ -1,5 +1,7 @@
 #include "FrameClock.h"
 
+#include <X11Occlusion.h>
+
 #include <QEvent>
 #include <QHash>
 
@@ -19,6 +21,8 @@ QHash<const QWidget*, FrameClock*>& clocks() {
 FrameClock::FrameClock(QWidget* window) : QObject(window), m_window(window) {
     clocks().insert(window, this);
     window->installEventFilter(this);
+    m_seen = m_window->isVisible() && !m_window->isMinimized();
+    watchHandle();
 }
 
 FrameClock::~FrameClock() {
@@ -125,25 +129,84 @@ void FrameClock::tick() {
     updateTicking();
 }
 
+// The native window comes and goes with the widget's; its exposure says whether the window
+// system shows it at all. On X11 the server also says when other windows cover it whole.
+void FrameClock::watchHandle() {
+    QWindow* handle = m_window->windowHandle();
+    if (!handle || handle == m_handle)
+        return;
+    if (m_handle)
+        m_handle->removeEventFilter(this);
+    delete m_occlusion;
+    m_handle = handle;
+    handle->installEventFilter(this);
+    auto* occlusion = new X11Occlusion(handle, this);
+    connect(occlusion, &X11Occlusion::coveredChanged, this, &FrameClock::setCovered);
+    m_occlusion = occlusion;
+    setCovered(occlusion->covered());
+}
+
 bool FrameClock::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Show:
+            watchHandle();
+            updateSeen();
+            break;
         case QEvent::Hide:
+            // Shown again, the window counts as seen until the window system says otherwise.
+            m_unmapped = false;
+            updateSeen();
+            break;
         case QEvent::WindowStateChange:
-            updateTicking();
+            updateSeen();
             break;
         default:
             break;
         }
+    } else if (watched == m_handle && event->type() == QEvent::Expose) {
+        // An unmapped window (minimised, on another workspace, or taken off the screen in any
+        // other way) is told it is no longer exposed. Seen before this event reaches the
+        // window's widgets, it lets the calls due meanwhile mark what they change before the
+        // window paints what the exposure asks for.
+        m_unmapped = m_window->isVisible() && !m_handle->isExposed();
+        updateSeen();
     }
     return QObject::eventFilter(watched, event);
 }
 
+void FrameClock::setCovered(bool covered) {
+    if (covered == m_covered)
+        return;
+    m_covered = covered;
+    // A covered window is still mapped, and Qt would paint every change under the cover;
+    // without updates nothing paints, and turning them on again repaints the window whole.
+    m_window->setUpdatesEnabled(!covered);
+    updateSeen();
+}
+
+void FrameClock::updateSeen() {
+    const bool seen =
+        m_window->isVisible() && !m_window->isMinimized() && !m_unmapped && !m_covered;
+    if (seen == m_seen) {
+        updateTicking();
+        return;
+    }
+    m_seen = seen;
+    Q_EMIT seenChanged(seen);
+    if (!seen || m_inFrame) {
+        updateTicking();
+        return;
+    }
+    // Back in sight: what fell due meanwhile (a sweep step, a breath) is brought up to date
+    // now, and the window paints whole once, so its first picture is already right.
+    m_window->update();
+    tick();
+}
+
 void FrameClock::updateTicking() {
-    const bool shown = m_window->isVisible() && !m_window->isMinimized();
     double next = std::numeric_limits<double>::infinity();
-    if (shown) {
+    if (m_seen) {
         if (!m_requests.isEmpty())
             next = now() + frameIntervalMs / 1000.0;
         for (const SharedTimer::Call& call : std::as_const(m_calls))

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <utility>
@@ -14,11 +15,12 @@
 
 // The frames of one window. Views ask it to repaint them until a given moment, or to call them
 // back at the moment their picture next changes visibly; it wakes only for those, and only while
-// the window is shown and not minimised, so an idle or hidden window costs nothing. Views compute
-// what they draw from now(), so a frame that comes late or a window that was hidden mid-way
-// still shows the right value. Its wake-ups come from the program's one shared timer, so frames
-// and other timed calls that fall on the same moment (the countdown's tick lies on the paced
-// grid) share a wake-up.
+// some pixel of the window can be seen, so an idle or unseen window costs nothing. Views compute
+// what they draw from now(), so a frame that comes late or a window that was out of sight
+// mid-way still shows the right value: coming back, the clock makes the calls that fell due
+// meanwhile and the window paints once, whole, before it is shown. Its wake-ups come from the
+// program's one shared timer, so frames and other timed calls that fall on the same moment (the
+// countdown's tick lies on the paced grid) share a wake-up.
 class FrameClock : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +57,13 @@ public:
     // once and posts nothing. Outside a frame it is a plain update().
     void repaint(QWidget* target, const QRegion& area);
 
+    // Whether any pixel of the window can be seen: shown, not minimised, not unmapped by the
+    // window system (as on another workspace) and not covered whole by other windows. While
+    // it cannot be, nothing paints and no frame comes.
+    bool isSeen() const { return m_seen; }
+    // The window system's word that other windows cover the window whole, or no longer do.
+    void setCovered(bool covered);
+
     bool hasAnimations() const { return !m_requests.isEmpty() || !m_calls.isEmpty(); }
     // Whether the clock will wake for a frame.
     bool isTicking() const;
@@ -66,6 +75,7 @@ public:
 Q_SIGNALS:
     // Every frame of an eased animation.
     void frame(double now);
+    void seenChanged(bool seen);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +84,8 @@ private:
     explicit FrameClock(QWidget* window);
     ~FrameClock() override;
     void updateTicking();
+    void updateSeen();
+    void watchHandle();
     void paintGathered();
 
     struct Request {
@@ -81,6 +93,11 @@ private:
         double until;
     };
     QWidget* m_window;
+    QPointer<QWindow> m_handle;
+    QPointer<QObject> m_occlusion;
+    bool m_seen = false;
+    bool m_unmapped = false; // shown, but the window system took the window off the screen
+    bool m_covered = false;
     QHash<const void*, Request> m_requests;
     QHash<const void*, SharedTimer::Call> m_calls;
     bool m_inFrame = false;

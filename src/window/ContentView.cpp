@@ -14,6 +14,7 @@
 
 #include <Accent.h>
 #include <BlobKey.h>
+#include <FrameClock.h>
 #include <MacPrefs.h>
 #include <MenuState.h>
 #include <PomodoroStore.h>
@@ -103,12 +104,18 @@ ContentView::~ContentView() {
 
 void ContentView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    FrameClock* clock = FrameClock::of(window());
     if (!m_watchingWindow) {
-        // Minimising reaches only the window itself.
-        window()->installEventFilter(this);
+        // Out of sight (minimised, on another workspace, covered whole) nothing shows the
+        // countdown's seconds but the tray: the heartbeat slows to them.
+        connect(clock, &FrameClock::seenChanged, this, [this](bool seen) {
+            m_store.ticker()->setWatched(seen && isVisible());
+            if (seen)
+                resumeQuietDelay();
+        });
         m_watchingWindow = true;
     }
-    m_store.ticker()->setWatched(!window()->isMinimized());
+    m_store.ticker()->setWatched(clock->isSeen());
     // Coming back from minimised is not a new appearance.
     if (!event->spontaneous())
         start();
@@ -280,7 +287,7 @@ void ContentView::quietDelayEnded() {
     QWidget* main = WindowPreset::window();
     // Out of sight the delay waits for the window to come back instead of looking again every
     // few seconds, so a hidden window wakes nothing.
-    if (main && (!main->isVisible() || main->isMinimized()))
+    if (main && !FrameClock::of(main)->isSeen())
         return;
     if (textHasFocus() || (panel && *panel != PanelView::priorities) ||
         MenuState::shared().openID()) {
@@ -402,12 +409,6 @@ void ContentView::edgeCloseEnded() {
 }
 
 bool ContentView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window() && event->type() == QEvent::WindowStateChange) {
-        const bool shown = isVisible() && !window()->isMinimized();
-        m_store.ticker()->setWatched(shown);
-        if (shown)
-            resumeQuietDelay();
-    }
     // A control pressed by any means, assistive technology included, is the user at work:
     // quiet mode ends (keys already reach the window's copy below).
     if (event->type() == Pressable::pressEvent() && watched->isWidgetType() &&

@@ -431,6 +431,15 @@ QRectF Dial::headRect(double elapsed) const {
     return {head.x() - reach, head.y() - reach, 2 * reach, 2 * reach};
 }
 
+QRectF Dial::sweepChange(double from, double to) const {
+    // Close together, the two heads' rectangles hold all of the arc between them. After a long
+    // wait (a window out of sight) the arc has moved on by more than that.
+    const double apart = std::abs(to - from) * 2 * std::numbers::pi * sweepRadius * s();
+    if (apart > headReach * s())
+        return rect();
+    return headRect(from) | headRect(to);
+}
+
 void Dial::refreshFace(const QRegion& region) {
     const QRegion inside = region & rect();
     if (inside.isEmpty())
@@ -462,9 +471,9 @@ void Dial::bringFaceUpToDate() {
     // glow are drawn again too wherever they were, so the face never shows two of them.
     const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
     if (m_showRing && e != m_headElapsed) {
-        QRectF moved = headRect(e) | headRect(m_headElapsed);
+        QRectF moved = sweepChange(m_headElapsed, e);
         if (m_glowElapsed >= 0)
-            moved |= headRect(m_glowElapsed);
+            moved |= sweepChange(m_glowElapsed, e);
         const QRegion more = QRegion(moved.toAlignedRect()) & rect();
         if (!(more - m_faceStale).isEmpty()) {
             update(more);
@@ -615,9 +624,9 @@ void Dial::onFrame() {
         // where they are now; the glow image is blurred again in steps, so its last step too.
         m_lastSweep = now;
         const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
-        QRectF moved = headRect(e) | headRect(m_headElapsed);
+        QRectF moved = sweepChange(m_headElapsed, e);
         if (m_glowElapsed >= 0)
-            moved |= headRect(m_glowElapsed);
+            moved |= sweepChange(m_glowElapsed, e);
         refreshFace(QRegion(moved.toAlignedRect()));
     }
     const bool rippling = m_showRing && !ripples().empty();
@@ -694,7 +703,7 @@ const QImage& Dial::glowImage(double elapsed) {
         m_glow = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     } else {
         // The part of the stroke that changed, and as far around as the blur carries it.
-        const QRectF ends = headRect(elapsed) | headRect(m_glowElapsed);
+        const QRectF ends = sweepChange(m_glowElapsed, elapsed);
         redrawn =
             QRectF(ends.x() * scale, ends.y() * scale, ends.width() * scale, ends.height() * scale)
                 .toAlignedRect() &

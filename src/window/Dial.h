@@ -102,6 +102,8 @@ public:
     QRectF labelInkRect() const { return readout().labelInk; }
     // Where the sweep's head lies, with room for its glow, at `elapsed` of the phase.
     QRectF headRect(double elapsed) const;
+    // What of the face the end of the sweep changes in moving from `from` to `to`.
+    QRectF sweepChange(double from, double to) const;
     DigitsRow* digitsRow() const { return m_digitsRow; }
     // Where the status and the cycle bars are painted, standing for them to assistive
     // technology.

@@ -34,6 +34,7 @@
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -122,6 +123,41 @@ QImage paintedRoom(QSize size, qreal dpr, bool finish, const QImage& picture, co
         p.drawImage(0, 0, shade);
     }
     return room;
+}
+
+// How a dial's picture kept up to date by steps differs from one drawn whole at the same
+// moment: nothing when they agree. Qt strokes the quarter turn that holds the head from the head
+// on, so the edges of the arc there (and a little of its glow) may differ slightly.
+QString faceDifference(const QImage& stepped, const QImage& whole, double size,
+                       const TimerState& timer) {
+    if (stepped.size() != whole.size())
+        return QStringLiteral("sizes differ");
+    const double e = 1 - remainingFraction(timer, nowMs());
+    const double quarterEnd = std::ceil(e * 4 + 1e-9) / 4;
+    const double dpr = stepped.devicePixelRatio();
+    const QPointF c(size / 2, size / 2);
+    const double r = 158 * size / 380, edge = 1.25 * size / 380 + 1.5, glowReach = 20 * size / 380;
+    int onEdge = 0, inGlow = 0, elsewhere = 0;
+    for (int y = 0; y < stepped.height(); ++y)
+        for (int x = 0; x < stepped.width(); ++x) {
+            const int most = pixelDifference(stepped.pixel(x, y), whole.pixel(x, y));
+            const QPointF v = QPointF((x + 0.5) / dpr, (y + 0.5) / dpr) - c;
+            double turns = std::atan2(v.x(), -v.y()) / (2 * std::numbers::pi);
+            turns += turns < 0 ? 1 : 0;
+            const double off = std::abs(std::hypot(v.x(), v.y()) - r);
+            const bool quarter = turns >= e - 0.02 && turns <= quarterEnd + 0.02;
+            int& worst = quarter && off <= edge        ? onEdge
+                         : quarter && off <= glowReach ? inGlow
+                                                       : elsewhere;
+            worst = std::max(worst, most);
+        }
+    if (onEdge <= 40 && inGlow <= 8 && elsewhere <= 1)
+        return {};
+    return QStringLiteral("at %1: %2 on the arc's edges, %3 in its glow, %4 elsewhere")
+        .arg(e)
+        .arg(onEdge)
+        .arg(inGlow)
+        .arg(elsewhere);
 }
 
 QImage gradientPicture() {
@@ -387,34 +423,100 @@ private Q_SLOTS:
             // Qt strokes the quarter turn that holds the head from the head on, so its edges
             // ahead of the head come out a little differently as the head moves on; a face
             // drawn in steps keeps them as they were drawn. Everywhere else the faces agree.
-            const double e = 1 - remainingFraction(timer, nowMs());
-            const double quarterEnd = std::ceil(e * 4 + 1e-9) / 4;
-            const double dpr = stepped.devicePixelRatio();
-            const QPointF c(size / 2, size / 2);
-            const double r = 158 * size / 380, edge = 1.25 * size / 380 + 1.5,
-                         glowReach = 20 * size / 380;
-            int onEdge = 0, inGlow = 0, elsewhere = 0;
-            for (int y = 0; y < stepped.height(); ++y)
-                for (int x = 0; x < stepped.width(); ++x) {
-                    const int most = pixelDifference(stepped.pixel(x, y), whole.pixel(x, y));
-                    const QPointF v = QPointF((x + 0.5) / dpr, (y + 0.5) / dpr) - c;
-                    double turns = std::atan2(v.x(), -v.y()) / (2 * std::numbers::pi);
-                    turns += turns < 0 ? 1 : 0;
-                    const double off = std::abs(std::hypot(v.x(), v.y()) - r);
-                    const bool quarter = turns >= e - 0.02 && turns <= quarterEnd + 0.02;
-                    int& worst = quarter && off <= edge        ? onEdge
-                                 : quarter && off <= glowReach ? inGlow
-                                                               : elsewhere;
-                    worst = std::max(worst, most);
-                }
-            QVERIFY2(onEdge <= 40 && inGlow <= 8 && elsewhere <= 1,
-                     qPrintable(QStringLiteral("at %1: %2 on the arc's edges, %3 in its glow, %4 "
-                                               "elsewhere")
-                                    .arg(e)
-                                    .arg(onEdge)
-                                    .arg(inGlow)
-                                    .arg(elsewhere)));
+            const QString off = faceDifference(stepped, whole, size, timer);
+            QVERIFY2(off.isEmpty(), qPrintable(off));
         }
+    }
+
+    // A window that cannot be seen (covered whole by others, as the window system reports it,
+    // or minimised) paints nothing and wakes no frame while ten seconds go by; back in sight it
+    // paints at once, and what it shows (the backing store, as the screen gets it) is what a
+    // dial made afresh at that moment shows: the sweep where its head is now, the breathing
+    // glow beneath it as it is now, and the digits of now.
+    void unseenDialComesBackRight_data() {
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("covered") << true;
+        QTest::newRow("minimised") << false;
+    }
+    void unseenDialComesBackRight() {
+        QFETCH(bool, covered);
+        const double size = 302.4;
+        const double phase = 30'000;
+        TimerState timer;
+        timer.status = TimerStatus::Running;
+        timer.durationMs = timer.remainingMs = phase;
+        timer.endAt = clock->ms() + phase;
+        auto texts = [&] {
+            const qint64 n = qint64(std::ceil((*timer.endAt - clock->ms()) / 1000));
+            return std::pair(twoDigits(n / 60), twoDigits(n % 60));
+        };
+        struct Face {
+            QWidget window;
+            Dial* dial;
+        };
+        auto show = [&] {
+            auto face = std::make_unique<Face>();
+            face->window.resize(int(std::ceil(size)), int(std::ceil(size)));
+            auto* room = new Aura(TimerStatus::Running, true, &face->window);
+            room->resize(face->window.size());
+            const auto [mm, ss] = texts();
+            face->dial = new Dial(timer, mm, ss, QStringLiteral("Focus"), true, DialCycle{4, 1},
+                                  size, 1, &face->window);
+            face->dial->setBackdrop(room);
+            face->dial->setCalm(true);
+            face->window.show();
+            return face;
+        };
+        const auto onScreen = [](QWidget& window) {
+            return window.screen()->grabWindow(window.winId()).toImage();
+        };
+        const auto away = show();
+        QVERIFY(QTest::qWaitForWindowExposed(&away->window));
+        const auto quarter = [&] {
+            const auto [mm, ss] = texts();
+            away->dial->setTexts(mm, ss, QStringLiteral("Focus"));
+        };
+        run(&away->window, 1, quarter);
+        FrameClock* frames = FrameClock::of(&away->window);
+        if (covered)
+            frames->setCovered(true);
+        else
+            away->window.setWindowState(Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        QVERIFY(!frames->isSeen());
+
+        PaintLog log;
+        log.watchTree(&away->window);
+        int ticking = 0;
+        for (int i = 0; i < 1000; ++i) {
+            time->advance(0.01);
+            clock->advance(10);
+            if (i % 25 == 0)
+                quarter();
+            QCoreApplication::processEvents();
+            ticking += frames->isTicking();
+        }
+        QCOMPARE(int(log.paints.size()), 0);
+        QCOMPARE(ticking, 0);
+
+        // The last tick out of sight came with the last change of the seconds.
+        quarter();
+        if (covered)
+            frames->setCovered(false);
+        else
+            away->window.setWindowState(Qt::WindowNoState);
+        QCoreApplication::processEvents();
+        QVERIFY(frames->isSeen());
+        QVERIFY(!log.paints.empty());
+        const QImage back = onScreen(away->window);
+        const auto fresh = show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh->window));
+        QCoreApplication::processEvents();
+        const QImage whole = onScreen(fresh->window);
+        back.save(QStringLiteral("/tmp/unseen/back.png"));
+        whole.save(QStringLiteral("/tmp/unseen/whole.png"));
+        const QString off = faceDifference(back, whole, size, timer);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
     }
 
     // The colon's pulse changes no pixel outside its dots' rectangle, which is all a frame of

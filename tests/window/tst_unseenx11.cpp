@@ -1,0 +1,161 @@
+// A running timer's window that no one can see, under a real window manager (openbox on Xvfb):
+// unmapped, on another workspace, or covered whole by another window. It paints nothing and
+// runs no frames while time goes on, the countdown's heartbeat slows to the tray's once a
+// second, and coming back the window shows what it would show drawn afresh.
+#include "ViewModel.h"
+
+#include <ContentView.h>
+#include <FrameClock.h>
+#include <MainWindow.h>
+#include <Ticker.h>
+#include <Time.h>
+
+#include <design/FakeTime.h>
+#include <support/ImageDifference.h>
+#include <support/XServer.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QPaintEvent>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+QString xdotool(const QStringList& args) {
+    return XServer::run(QStringLiteral("xdotool"), args);
+}
+
+// Counts the paints of a widget tree and the update requests its window gets.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    void watchTree(QWidget* root) {
+        root->installEventFilter(this);
+        for (QWidget* child : root->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+enum class Away { Unmapped, OtherWorkspace, Covered, CoveredAfterNewFlags };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Away)
+
+class UnseenX11Test : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void unseenWindowCostsNothing_data() {
+        QTest::addColumn<Away>("away");
+        QTest::newRow("unmapped") << Away::Unmapped;
+        QTest::newRow("another workspace") << Away::OtherWorkspace;
+        QTest::newRow("covered whole") << Away::Covered;
+        // Qt sets a window's event mask afresh when its flags change.
+        QTest::newRow("covered whole, flags changed") << Away::CoveredAfterNewFlags;
+    }
+    void unseenWindowCostsNothing() {
+        QFETCH(Away, away);
+        ViewModel m;
+        MainWindow window(m.defaults);
+        window.setContent(new ContentView(m.store, m.account, m.shell, m.prefs, m.defaults));
+        window.setGeometry(100, 100, 800, 560);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString id = QString::number(window.winId());
+        m.store.start();
+        FrameClock* clock = FrameClock::of(&window);
+        QTRY_VERIFY(clock->isTicking());
+        QVERIFY(clock->isSeen());
+
+        // Another window over the whole of this one, placed by no window manager.
+        QWidget cover(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+        cover.setGeometry(50, 50, 900, 700);
+        switch (away) {
+        case Away::Unmapped:
+            xdotool({QStringLiteral("windowunmap"), QStringLiteral("--sync"), id});
+            break;
+        case Away::OtherWorkspace:
+            xdotool({QStringLiteral("set_desktop"), QStringLiteral("1")});
+            break;
+        case Away::CoveredAfterNewFlags:
+            for (int i = 0; i < 2; ++i) {
+                window.windowHandle()->setFlags(window.windowHandle()->flags() ^
+                                                Qt::WindowStaysOnTopHint);
+                QTest::qWait(200);
+            }
+            [[fallthrough]];
+        case Away::Covered:
+            cover.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&cover));
+            break;
+        }
+        QTRY_VERIFY(!clock->isSeen());
+        QCoreApplication::processEvents();
+
+        // Ten seconds go by on both clocks, from where they stand now.
+        {
+            FakeTime time(FrameClock::now());
+            ManualClock wall(double(QDateTime::currentMSecsSinceEpoch()));
+            PaintCount count;
+            count.watchTree(&window);
+            int ticking = 0;
+            for (int i = 0; i < 1000; ++i) {
+                time.advance(0.01);
+                wall.advance(10);
+                QCoreApplication::processEvents();
+                ticking += clock->isTicking();
+            }
+            QCOMPARE(count.paints, 0);
+            QCOMPARE(ticking, 0);
+            QVERIFY(!m.store.ticker()->watched());
+        }
+
+        switch (away) {
+        case Away::Unmapped:
+            xdotool({QStringLiteral("windowmap"), QStringLiteral("--sync"), id});
+            break;
+        case Away::OtherWorkspace:
+            xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")});
+            break;
+        case Away::Covered:
+        case Away::CoveredAfterNewFlags:
+            cover.hide();
+            break;
+        }
+        QTRY_VERIFY(clock->isSeen());
+        QVERIFY(m.store.ticker()->watched());
+        QTRY_VERIFY(clock->isTicking());
+        // What the X server shows is what the window draws afresh now: nothing stale is left
+        // from before it went out of sight. The clocks stand still meanwhile, so the frames
+        // that come on change nothing.
+        FakeTime still(FrameClock::now());
+        ManualClock wall(double(QDateTime::currentMSecsSinceEpoch()));
+        // (After the window manager's own pictures of the switch are gone.)
+        QTest::qWait(1000);
+        QImage shown;
+        QTRY_VERIFY(!(shown = XServer::grab(id)).isNull());
+        const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), fresh.size());
+        QVERIFY2(largestDifference(shown, fresh) <= 1,
+                 qPrintable(QString::number(largestDifference(shown, fresh))));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    return runUnderX<QApplication, UnseenX11Test>(
+        argc, argv, QSize(1280, 800), true,
+        {QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"),
+         QStringLiteral("xwd"), QStringLiteral("xlogo"), QStringLiteral("xprop")});
+}
+
+#include "tst_unseenx11.moc"

@@ -2,6 +2,7 @@
 
 #include "IconCache.h"
 
+#include <QCache>
 #include <QImage>
 #include <QLocale>
 #include <QPaintDevice>
@@ -79,17 +80,29 @@ void Icon::draw(QPainter& painter, const QRectF& frame, Lucide icon, const QColo
                        int(std::ceil(frame.height() * scale)));
     if (pixels.isEmpty() || pixels.width() > 4096 || pixels.height() > 4096)
         return;
-    QImage coverage(pixels, QImage::Format_ARGB32_Premultiplied);
-    coverage.fill(Qt::transparent);
-    {
-        QPainter p(&coverage);
-        p.setRenderHint(QPainter::Antialiasing);
-        renderer->render(&p, QRectF(QPointF(0, 0), QSizeF(pixels)));
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(coverage.rect(), colour);
+    // Kept per size and colour: a view that repaints with what lies beneath it (a glow that
+    // breathes under the controls) draws its icons again many times alike, and rendering the
+    // document costs far more than copying its picture.
+    static QCache<QString, QImage> pictures(128);
+    const QString key = cacheKey(icon, stroke, filled) + QLatin1Char('-') +
+                        QString::number(pixels.width()) + QLatin1Char('x') +
+                        QString::number(pixels.height()) + QLatin1Char('-') +
+                        QString::number(colour.rgba64(), 16);
+    QImage* coverage = pictures.object(key);
+    if (!coverage) {
+        coverage = new QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        coverage->fill(Qt::transparent);
+        {
+            QPainter p(coverage);
+            p.setRenderHint(QPainter::Antialiasing);
+            renderer->render(&p, QRectF(QPointF(0, 0), QSizeF(pixels)));
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(coverage->rect(), colour);
+        }
+        pictures.insert(key, coverage);
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(frame, coverage);
+    painter.drawImage(frame, *coverage);
     painter.restore();
 }

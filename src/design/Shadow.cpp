@@ -51,18 +51,27 @@ void drawShadow(QPainter& painter, const QRectF& shape, double cornerRadius, dou
         mask = new QImage(blurredShape(shape.size(), cornerRadius, blurRadius, pad, scale));
         cache.insert(key, mask);
     }
-    QImage tinted(mask->size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(Qt::transparent);
-    {
-        QPainter p(&tinted);
-        p.drawImage(0, 0, *mask);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(tinted.rect(), toQColor(colour));
+    // Tinted once per colour too: a shadow under a view that repaints with what lies beneath
+    // it (a glow that breathes) is drawn again many times in one colour.
+    static QCache<QString, QImage> tints(64);
+    const QColor tint = toQColor(colour);
+    const QString tintKey = key + QLatin1Char('-') + QString::number(tint.rgba64(), 16);
+    QImage* tinted = tints.object(tintKey);
+    if (!tinted) {
+        tinted = new QImage(mask->size(), QImage::Format_ARGB32_Premultiplied);
+        tinted->fill(Qt::transparent);
+        {
+            QPainter p(tinted);
+            p.drawImage(0, 0, *mask);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(tinted->rect(), tint);
+        }
+        tints.insert(tintKey, tinted);
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF target(shape.topLeft() + offset - QPointF(pad, pad),
                         QSizeF(mask->width() / scale, mask->height() / scale));
-    painter.drawImage(target, tinted);
+    painter.drawImage(target, *tinted);
     painter.restore();
 }

@@ -7,9 +7,18 @@ on how busy the machine is: what each kind of frame costs to paint (bench_paint,
 pixel ratios 1 and 2) and, when valgrind is installed, the instructions a second of running
 executes at pixel ratio 1 (bench_instructions.sh).
 
-    bench/bench_cpu.py [--build build-rel] [--seconds 20] [--paint-seconds 10] [--no-instructions]
+    bench/bench_cpu.py [--build build-rel] [--seconds 20] [--runs 5] [--rows TEXT]
+                       [--paint-seconds 10] [--no-instructions]
 
-Needs Xvfb, openbox, trayer, xdotool and dbus-daemon (scripts/packages.txt, test: lines), and
+Every row is measured in each of --runs runs (5 by default) and printed with its median at the
+end, beside the load average; --seconds and --runs may be lowered for quick checks, and --rows
+picks rows by name ("covered", "DPR 2"). The rows: the layouts shown in turn (regular in quiet
+mode, side panel, compact, micro, strip docked), out of sight (another workspace, unmapped,
+fully covered by another window, minimised, hidden), the regular window with focus mode off
+(the header and controls stay shown), and the regular and compact windows on a 2560x1600 screen
+at QT_SCALE_FACTOR=2.
+
+Needs Xvfb, openbox, trayer, xdotool, xlogo and dbus-daemon (scripts/packages.txt, test: lines), and
 the build's larkspan, bench/libpaintcount.so, bench/fakeportal and bench/bench_paint.
 """
 import argparse
@@ -17,6 +26,7 @@ import json
 import os
 import shutil
 import signal
+import statistics
 import struct
 import subprocess
 import sys
@@ -89,12 +99,12 @@ class Counts:
 class Session:
     """One display with a window manager and a tray, and one session bus."""
 
-    def __init__(self, work):
+    def __init__(self, work, screen="1280x800"):
         self.work = work
         self.procs = []
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", screen + "x24", "-nolisten", "tcp"],
             pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
@@ -159,16 +169,31 @@ class Session:
         self.xvfb.wait()
 
 
-def run_program(build, seconds, reduce_motion, docked, rows, extra_env=(), only_regular=False):
+def run_program(build, seconds, mode, rows, extra_env=(), wanted=None):
+    """One session of the program. `mode` is "main" (the layouts one after the other, then
+    out of sight), "docked", "awake" (focus mode off) or "dpr2" (a 2560x1600 screen at scale
+    factor 2), each also ", reduce motion". Only rows whose names contain one of `wanted` are
+    measured, when it is given."""
+    reduce_motion = mode.endswith(", reduce motion")
+    base = mode.split(",")[0]
     work = tempfile.mkdtemp(prefix="larkspan-bench-")
-    session = Session(work)
+    session = Session(work, "2560x1600" if base == "dpr2" else "1280x800")
     try:
         home = session.env["HOME"]
-        if docked:
+        if base == "docked":
             config = os.path.join(home, ".config", "Larkspan")
             os.makedirs(config, exist_ok=True)
             with open(os.path.join(config, "defaults.json"), "w") as f:
                 json.dump({"mac.dockMode": "top"}, f)
+        if base == "awake":
+            # Focus mode off: the header and the controls stay on while the timer runs.
+            support = os.path.join(home, ".local", "share", "Larkspan")
+            os.makedirs(support, exist_ok=True)
+            with open(os.path.join(support, "state.json"), "w") as f:
+                json.dump({"settings": {"focusMode": False},
+                           "timer": {"phase": "focus", "status": "idle", "remainingMs": 1500000,
+                                     "durationMs": 1500000, "completedInCycle": 0},
+                           "notes": [], "tasks": [], "log": []}, f)
         if reduce_motion:
             portal = session.spawn([os.path.join(build, "bench", "fakeportal")],
                                    stdout=subprocess.PIPE)
@@ -177,6 +202,8 @@ def run_program(build, seconds, reduce_motion, docked, rows, extra_env=(), only_
         env = dict(session.env)
         env["LD_PRELOAD"] = os.path.join(build, "bench", "libpaintcount.so")
         env["LARKSPAN_PAINT_COUNTS"] = counts_path
+        if base == "dpr2":
+            env["QT_SCALE_FACTOR"] = "2"
         for assignment in extra_env:
             name, _, value = assignment.partition("=")
             env[name] = value
@@ -188,6 +215,9 @@ def run_program(build, seconds, reduce_motion, docked, rows, extra_env=(), only_
         # The pointer rests outside the window, so quiet mode can come.
         session.xdotool("mousemove", "1270", "790")
         suffix = ", reduce motion" if reduce_motion else ""
+
+        def want(name):
+            return not wanted or any(w in name for w in wanted)
 
         def measure(name, settle):
             time.sleep(settle)
@@ -227,40 +257,95 @@ def run_program(build, seconds, reduce_motion, docked, rows, extra_env=(), only_
         def size(w, h):
             session.xdotool("windowsize", "--sync", window, str(w), str(h))
 
-        if docked:
+        def back():
+            # In sight again: on the first workspace, mapped, uncovered, the pointer away.
+            session.xdotool("set_desktop", "0")
+            session.xdotool("windowmap", "--sync", window)
+            session.xdotool("mousemove", "1270", "790")
+
+        if base == "docked":
             key("ctrl+Return")
             measure("strip (docked at the top)", 11)
             return
-        measure("idle, shown", 3)
-        key("ctrl+Return")
-        measure("regular 1080x720, quiet", 11)
-        if only_regular:
+        if base == "awake":
+            key("ctrl+Return")
+            measure("regular, focus mode off", 11)
             return
-        key("ctrl+comma")
-        measure("regular, side panel open", 3)
-        key("Escape")
-        size(340, 340)
-        # A new size makes the digits' images anew, each the first time it shows: the seconds
-        # have shown every digit after ten seconds, and the figure is that of steady running.
-        measure("compact 340x340", 11)
-        size(220, 64)
-        measure("micro 220x64", 5)
+        if base == "dpr2":
+            key("ctrl+Return")
+            if want("regular DPR 2"):
+                measure("regular DPR 2", 11)
+            if want("compact DPR 2"):
+                size(680, 680)
+                measure("compact DPR 2", 11)
+            return
+        if want("idle, shown"):
+            measure("idle, shown", 3)
+        key("ctrl+Return")
+        if want("regular 1080x720, quiet"):
+            measure("regular 1080x720, quiet", 11)
+        # Out of sight while running: the window manager unmaps a window on another workspace;
+        # a window can be unmapped by other means; another window can cover it whole (without
+        # a compositor the X server says so).
+        if want("another workspace"):
+            session.xdotool("set_desktop", "1")
+            measure("another workspace", 3)
+            back()
+        if want("unmapped"):
+            session.xdotool("windowunmap", "--sync", window)
+            measure("unmapped", 3)
+            back()
+        if want("fully covered"):
+            cover = session.spawn(["xlogo", "-geometry", "1280x800+0+0", "-name", "cover"])
+            session.xdotool("search", "--sync", "--onlyvisible", "--name", "^cover$")
+            measure("fully covered", 3)
+            cover.terminate()
+            cover.wait()
+            back()
+        if any(want(n) for n in ("side panel", "compact", "micro", "minimised", "hidden")):
+            time.sleep(3)
+        if want("regular, side panel open"):
+            key("ctrl+comma")
+            measure("regular, side panel open", 3)
+            key("Escape")
+        if want("compact 340x340"):
+            size(340, 340)
+            # A new size makes the digits' images anew, each the first time it shows: the
+            # seconds have shown every digit after ten seconds, and the figure is that of
+            # steady running.
+            measure("compact 340x340", 11)
+        if want("micro 220x64"):
+            size(220, 64)
+            measure("micro 220x64", 5)
         size(1080, 720)
-        session.xdotool("windowminimize", "--sync", window)
-        measure("minimised", 3)
-        session.xdotool("windowactivate", "--sync", window)
-        session.xdotool("windowmove", "--sync", window, "0", "0")
-        time.sleep(2)
-        # The close button, shown again once the pointer wakes the window.
-        session.xdotool("mousemove", "--window", window, "28", "36")
-        time.sleep(1.5)
-        session.xdotool("click", "1")
-        session.xdotool("mousemove", "1270", "790")
-        measure("hidden (closed)", 3)
+        if want("minimised"):
+            session.xdotool("windowminimize", "--sync", window)
+            measure("minimised", 3)
+            session.xdotool("windowactivate", "--sync", window)
+        if want("hidden (closed)"):
+            session.xdotool("windowactivate", "--sync", window)
+            session.xdotool("windowmove", "--sync", window, "0", "0")
+            time.sleep(2)
+            # The close button, shown again once the pointer wakes the window.
+            session.xdotool("mousemove", "--window", window, "28", "36")
+            time.sleep(1.5)
+            session.xdotool("click", "1")
+            session.xdotool("mousemove", "1270", "790")
+            measure("hidden (closed)", 3)
     finally:
         session.close()
         shutil.rmtree(work, ignore_errors=True)
 
+
+# The rows each kind of session measures.
+MODE_ROWS = {
+    "main": ["idle, shown", "regular 1080x720, quiet", "another workspace", "unmapped",
+             "fully covered", "regular, side panel open", "compact 340x340", "micro 220x64",
+             "minimised", "hidden (closed)"],
+    "docked": ["strip (docked at the top)"],
+    "awake": ["regular, focus mode off"],
+    "dpr2": ["regular DPR 2", "compact DPR 2"],
+}
 
 HEADER = (f"{'layout':44} {'CPU %':>7} {'X %':>6} {'wake/s':>7} {'X wk/s':>7} "
           f"{'frames/s':>8} {'paints/s':>8} {'Mpx/s':>6} {'thr':>4} {'load':>5}")
@@ -292,6 +377,10 @@ def main():
                         help="run the program with this in its environment (for comparisons)")
     parser.add_argument("--only-regular", action="store_true",
                         help="the regular layout only, for quick comparisons")
+    parser.add_argument("--runs", type=int, default=5,
+                        help="full runs; each row then prints the median of them (default 5)")
+    parser.add_argument("--rows", action="append", default=[], metavar="TEXT",
+                        help="only the rows whose names contain TEXT (may be repeated)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     global THREAD_NAMES
@@ -301,18 +390,42 @@ def main():
                    "bench/bench_paint"):
         if not os.path.exists(os.path.join(build, needed)):
             sys.exit(f"missing {needed} in {build}: build it first (Release)")
-    print(f"{load_line()} at the start; {args.seconds:g} s per layout. "
+    print(f"{load_line()} at the start; {args.seconds:g} s per layout, {args.runs} run(s). "
           "CPU: share of one core, summed over threads.")
     print(HEADER)
     rows = []
-    for reduce_motion in ([False] if args.skip_reduce_motion else [False, True]):
-        run_program(build, args.seconds, reduce_motion, False, rows, args.env, args.only_regular)
-        if not args.only_regular:
-            run_program(build, args.seconds, reduce_motion, True, rows, args.env)
+    modes = ["main", "docked", "awake", "dpr2"]
+    modes += [] if args.skip_reduce_motion else [m + ", reduce motion" for m in modes]
+    for run in range(args.runs):
+        if args.runs > 1:
+            print(f"run {run + 1} of {args.runs}, {load_line()}", flush=True)
+        for mode in modes:
+            base = mode.split(",")[0]
+            if args.only_regular and base != "main":
+                continue
+            if args.rows and not any(
+                    w in name for w in args.rows for name in MODE_ROWS[base]):
+                continue
+            wanted = ["regular 1080x720, quiet"] if args.only_regular else args.rows
+            run_program(build, args.seconds, mode, rows, args.env, wanted)
+    if args.runs > 1:
+        print()
+        print(f"Medians of {args.runs} runs (CPU % of one core, with each run's figure; the load "
+              "average beside each is the median of the 1-minute loads when it was measured):")
+        print(f"{'layout':44} {'median':>7} {'X %':>6} {'wake/s':>7} {'frames/s':>8} "
+              f"{'load':>5}  runs")
+        for name in dict.fromkeys(r["layout"] for r in rows):
+            same = [r for r in rows if r["layout"] == name]
+            med = lambda k: statistics.median(r[k] for r in same)
+            print(f"{name:44} {med('cpu'):7.2f} {med('xcpu'):6.2f} {med('wakeups'):7.1f} "
+                  f"{med('frames'):8.1f} {med('load'):5.1f}  "
+                  + ", ".join(f"{r['cpu']:.2f}" for r in same), flush=True)
     print(f"{load_line()} at the end of the runs under X.")
     print()
-    print("Targets: regular shown <= 2 % (stretch 1 %); compact and micro <= 1 %; hidden and "
-          "minimised <= 0.2 % and <= 2 wake-ups a second; idle 0.")
+    print("Targets: regular shown <= 2 % (stretch 1 %), also with focus mode off; compact and "
+          "micro <= 1 %; regular and compact at DPR 2 <= 3 % (stretch 2 %); hidden, minimised, "
+          "unmapped, on another workspace and fully covered <= 0.2 % and <= 2 wake-ups a "
+          "second; idle 0.")
     print(flush=True)
 
     # Figures that do not depend on the load: frames a second and what each kind costs.

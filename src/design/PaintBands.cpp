@@ -3,14 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// Short enough that a band of a shape with three edges on a line stays under the engine's
-// threshold of 96 spans.
-constexpr int bandLines = 24;
-} // namespace
-
-QList<QRect> paintBands(const QRegion& region, qreal devicePixelRatio) {
-    const int step = std::max(1, int(std::floor(bandLines / devicePixelRatio)));
+QList<QRect> paintBands(const QRegion& region, qreal devicePixelRatio, int lines) {
+    const int step = std::max(1, int(std::floor(lines / devicePixelRatio)));
     QList<QRect> bands;
     for (const QRect& r : region)
         for (int y = r.top(); y <= r.bottom(); y += step)

@@ -3,6 +3,8 @@
 #include "Dial.h"
 #include "ReadoutAccessible.h"
 
+#include <PaintBands.h>
+
 #include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
@@ -66,9 +68,11 @@ void DigitsRow::paintEvent(QPaintEvent* event) {
             m_dial->paintBeneath(b, std::exchange(m_stale, {}).translated(pos()));
         }
     }
-    // Rectangle by rectangle: each copy and glyph then takes the engine's plain blit.
+    // Rectangle by rectangle: each copy and glyph then takes the engine's plain blit. At a
+    // pixel ratio of 2 a digit's rectangle is taller than the engine's threshold for spreading
+    // a blit over its thread pool, so tall rectangles are cut in two.
     p.translate(-pos());
-    for (const QRect& r : event->region()) {
+    for (const QRect& r : paintBands(event->region(), devicePixelRatioF(), 95)) {
         const QRect area = r.translated(pos());
         p.setClipRect(area);
         if (m_opaque)

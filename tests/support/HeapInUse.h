@@ -11,7 +11,9 @@
 #endif
 
 #ifdef LARKSPAN_HEAP_FROM_ASAN
-#include <sanitizer/allocator_interface.h>
+#include <cstddef>
+// From the sanitizer's run-time library; GCC installs no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif

@@ -1,14 +1,18 @@
 #include "PanelMenu.h"
 
+#include "MenuState.h"
 #include "PanelMenuRow.h"
 #include "PanelMenuShadow.h"
 #include "RGBAColor.h"
 #include "Theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr RGBA surfaceColour = RGBA::fromRgb(0x202022);
@@ -38,12 +42,10 @@ QList<PanelMenuRow*> PanelMenu::rows() const {
 }
 
 void PanelMenu::setItems(QList<PanelMenuItem> items) {
-    // The click that asked for the rebuild may still be running in one of the old rows.
-    for (PanelMenuRow* row : rows()) {
+    const QList<PanelMenuRow*> old = rows();
+    const int focused = focusedRow();
+    for (PanelMenuRow* row : old)
         layout()->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
     m_items = std::move(items);
     for (const PanelMenuItem& item : std::as_const(m_items)) {
         auto* row = new PanelMenuRow(item, this);
@@ -52,10 +54,73 @@ void PanelMenu::setItems(QList<PanelMenuItem> items) {
         // below would leave it out.
         row->show();
     }
+    // The keyboard stays on the entry it was on ("Delete" armed into "Confirm delete"), handed
+    // over before the old row hides: hiding it would send the focus on down the window.
+    if (focused >= 0)
+        focusRow(std::min(focused, int(m_items.size()) - 1));
+    // The click that asked for the rebuild may still be running in one of the old rows.
+    for (PanelMenuRow* row : old) {
+        row->hide();
+        row->deleteLater();
+    }
     layout()->activate();
     // Width is fixed; the layout gives the height.
     setFixedHeight(layout()->totalSizeHint().height());
     update();
+}
+
+int PanelMenu::focusedRow() const {
+    const QList<PanelMenuRow*> all = rows();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i]->hasFocus())
+            return i;
+    return -1;
+}
+
+void PanelMenu::focusRow(int index) {
+    const QList<PanelMenuRow*> all = rows();
+    if (all.isEmpty())
+        return;
+    if (index < 0)
+        index += int(all.size());
+    all[std::clamp(index, 0, int(all.size()) - 1)]->setFocus(Qt::TabFocusReason);
+}
+
+void PanelMenu::keyPressEvent(QKeyEvent* event) {
+    const int count = int(rows().size());
+    const int at = focusedRow();
+    if (count == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        focusRow(at < 0 ? count - 1 : (at + count - 1) % count);
+        break;
+    case Qt::Key_Down:
+        focusRow(at < 0 ? 0 : (at + 1) % count);
+        break;
+    case Qt::Key_Home:
+        focusRow(0);
+        break;
+    case Qt::Key_End:
+        focusRow(count - 1);
+        break;
+    case Qt::Key_Escape:
+        MenuState::shared().close();
+        break;
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+    event->accept();
+}
+
+bool PanelMenu::focusNextPrevChild(bool next) {
+    // Tab goes round the entries: the menu floats over the window, apart from its order.
+    const int count = int(rows().size());
+    const int at = focusedRow();
+    if (count == 0 || at < 0)
+        return QWidget::focusNextPrevChild(next);
+    focusRow((at + (next ? 1 : count - 1)) % count);
+    return true;
 }
 
 QTransform PanelMenu::appearTransform() const {

@@ -13,6 +13,9 @@ class PanelMenuShadow;
 // A pop-up menu of the panels: a rounded surface with one row per item. It lives inside the
 // window as an overlay child, not as a pop-up window, so the click outside it that closes it
 // still reaches whatever it lands on. Its owner decides from MenuState whether it is shown.
+// Opened from the keyboard, its rows keep the focus among themselves: Up and Down (Tab and
+// Shift+Tab) move round them, Home and End go to the ends, Space or Return chooses, and Escape
+// closes the menu.
 class PanelMenu : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +26,8 @@ public:
     // Rebuilds the rows. Safe from inside an item's action: the old rows go at the next turn.
     void setItems(QList<PanelMenuItem> items);
     QList<PanelMenuRow*> rows() const;
+    // Gives the keyboard focus to the row at `index` (the last from the end when negative).
+    void focusRow(int index);
 
     // Shows the menu over `anchor`'s window with its top-right corner `gap` points below the
     // anchor's bottom-right corner, fading and scaling in.
@@ -44,9 +49,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void syncShadow();
+    // The row with the keyboard focus, or -1.
+    int focusedRow() const;
 
     QList<PanelMenuItem> m_items;
     Animated<double> m_appear{1.0, this};

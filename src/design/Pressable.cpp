@@ -1,9 +1,7 @@
 #include "Pressable.h"
 
-#include "Accent.h"
+#include "FocusRing.h"
 #include "PressableAccessible.h"
-#include "RGBAColor.h"
-#include "Theme.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -12,8 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-
-#include <algorithm>
 
 Pressable::Pressable(std::function<void()> action, QWidget* parent)
     : QWidget(parent), m_action(std::move(action)) {
@@ -191,14 +187,7 @@ void Pressable::focusOutEvent(QFocusEvent* event) {
 }
 
 QPainterPath Pressable::focusRingShape() const {
-    const QRectF area = m_hitArea ? *m_hitArea : QRectF(rect());
-    const double inset = Theme::focusRingWidth / 2;
-    const QRectF ring = area.adjusted(inset, inset, -inset, -inset);
-    const double radius =
-        std::min(Theme::focusRingRadius, std::min(ring.width(), ring.height()) / 2);
-    QPainterPath path;
-    path.addRoundedRect(ring, radius, radius);
-    return path;
+    return focusRingPath(m_hitArea ? *m_hitArea : QRectF(rect()));
 }
 
 bool Pressable::event(QEvent* event) {
@@ -211,8 +200,5 @@ bool Pressable::event(QEvent* event) {
 
 void Pressable::paintFocusRing() {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(toQColor(accentOf(this)), Theme::focusRingWidth));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(focusRingShape());
+    ::paintFocusRing(p, focusRingShape(), this);
 }

@@ -6,6 +6,7 @@
 #include "Stamp.h"
 
 #include <Accent.h>
+#include <FocusRing.h>
 #include <Icon.h>
 #include <MenuState.h>
 #include <PanelAct.h>
@@ -16,6 +17,7 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -29,7 +31,9 @@ namespace {
 constexpr double inset = 10;
 constexpr double headingTop = 22, headingBottom = 8;
 constexpr double donePadY = 7, doneIcon = 14, doneGap = 10, doneTop = 2;
-constexpr double buttonTop = 5, buttonTrailing = 6;
+constexpr double buttonTop = 5, buttonTrailing = 6, buttonSize = 28; // a PanelAct's size
+// The focus ring of a heading surrounds its line of text, this far outside it.
+constexpr double headingRingPad = 4;
 const QString menuPrefix = QStringLiteral("note-");
 
 QFont headingFont() {
@@ -55,6 +59,8 @@ HistoryRows::HistoryRows(Actions actions, QWidget* parent)
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMouseTracking(true);
+    // Tab reaches the list, a click does not: clicking a note leaves the caret in the editor.
+    setFocusPolicy(Qt::TabFocus);
     connect(&MenuState::shared(), &MenuState::openIDChanged, this, &HistoryRows::menusChanged);
     menusChanged();
     static const bool accessible = [] {
@@ -215,6 +221,7 @@ void HistoryRows::spliceDone(qsizetype from, qsizetype count, const QList<DoneIt
     updateGeometry();
     update();
     linesChanged();
+    refindCurrent();
 }
 
 void HistoryRows::setDays(const QList<Day>& days) {
@@ -270,6 +277,7 @@ void HistoryRows::rebuildEntries(const QList<Day>& days, Kind kind, qsizetype co
     relayout();
     syncChrome();
     linesChanged();
+    refindCurrent();
 }
 
 void HistoryRows::setEditingId(const std::optional<QString>& id) {
@@ -483,6 +491,201 @@ QRectF HistoryRows::frameOf(const QString& key) const {
     return {};
 }
 
+QRectF HistoryRows::optionsFrame(qsizetype index) const {
+    if (index < 0 || index >= m_entries.size() || m_entries[index].kind != Kind::note)
+        return {};
+    const QRectF frame = lineFrame(index);
+    return {frame.right() - buttonTrailing - buttonSize, frame.top() + buttonTop, buttonSize,
+            buttonSize};
+}
+
+QRectF HistoryRows::ringFrame(qsizetype index) const {
+    const QRectF frame = lineFrame(index);
+    if (frame.isNull() || m_entries[index].kind != Kind::heading)
+        return frame;
+    // A heading's line stands under the space that parts the days.
+    const double text = QFontMetricsF(headingFont()).height();
+    return {0, frame.top() + headingTop - headingRingPad, frame.width(), text + 2 * headingRingPad};
+}
+
+QRectF HistoryRows::currentFrame() const {
+    return m_current < 0 ? QRectF() : ringFrame(m_current);
+}
+
+void HistoryRows::setCurrentLine(qsizetype index) {
+    moveCurrent(index);
+}
+
+void HistoryRows::moveCurrent(qsizetype index) {
+    if (m_entries.isEmpty())
+        return;
+    index = std::clamp(index, qsizetype(0), m_entries.size() - 1);
+    const QRectF old = currentFrame();
+    m_current = index;
+    const Entry& entry = m_entries[index];
+    m_currentKey = entry.kind == Kind::note ? std::optional(m_noteKeys[entry.item]) : std::nullopt;
+    m_currentDay =
+        entry.kind == Kind::heading ? std::optional(m_headingDays[entry.item]) : std::nullopt;
+    // Measured now, so that the ring and the scroll that brings it into sight land where the
+    // line will be drawn.
+    measure(lineFrame(index));
+    const double ring = Theme::focusRingWidth;
+    update(old.adjusted(-ring, -ring, ring, ring).toAlignedRect());
+    update(currentFrame().adjusted(-ring, -ring, ring, ring).toAlignedRect());
+    if (hasFocus()) {
+        Q_EMIT currentMoved();
+        announceCurrent();
+    }
+}
+
+void HistoryRows::refindCurrent() {
+    if (m_current < 0)
+        return;
+    qsizetype found = -1;
+    if (m_currentKey) {
+        const qsizetype item = m_keyIndex.value(*m_currentKey, -1);
+        for (qsizetype i = 0; item >= 0 && i < m_entries.size() && found < 0; ++i)
+            if (m_entries[i].kind == Kind::note && m_entries[i].item == item)
+                found = i;
+    } else if (m_currentDay) {
+        for (qsizetype i = 0; i < m_entries.size() && found < 0; ++i)
+            if (m_entries[i].kind == Kind::heading &&
+                m_headingDays[m_entries[i].item] == *m_currentDay)
+                found = i;
+    }
+    // Gone: the line that took its place.
+    if (found < 0)
+        found = std::min(m_current, m_entries.size() - 1);
+    if (found < 0) {
+        m_current = -1;
+        m_currentKey.reset();
+        m_currentDay.reset();
+        return;
+    }
+    moveCurrent(found);
+}
+
+qsizetype HistoryRows::pageFrom(qsizetype index, int direction) const {
+    const QRectF frame = lineFrame(index);
+    // A page is what the list shows of itself, in its scroll area or window.
+    const double page = std::max(double(visibleRegion().boundingRect().height()), frame.height());
+    const double y = frame.top() + direction * page;
+    const auto after = std::upper_bound(m_entries.cbegin(), m_entries.cend(), y,
+                                        [](double v, const Entry& e) { return v < e.top; });
+    qsizetype target = std::max(qsizetype(after - m_entries.cbegin()) - 1, qsizetype(0));
+    if (target == index)
+        target += direction;
+    return std::clamp(target, qsizetype(0), m_entries.size() - 1);
+}
+
+void HistoryRows::announceCurrent() {
+    if (m_announcing)
+        return;
+    m_announcing = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_announcing = false;
+            // Told whether or not a screen reader has said it listens yet: one line's
+            // interface, kept until the list changes, is all it costs.
+            if (!hasFocus() || m_current < 0)
+                return;
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+            if (QAccessibleInterface* line = list ? list->child(int(m_current)) : nullptr) {
+                QAccessibleEvent event(line, QAccessible::Focus);
+                QAccessible::updateAccessibility(&event);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void HistoryRows::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (m_entries.isEmpty() || (mods != Qt::NoModifier && mods != Qt::ShiftModifier))
+        return QWidget::keyPressEvent(event);
+    const qsizetype at = std::max(m_current, qsizetype(0));
+    const Entry& entry = m_entries[at];
+    const std::optional<QString> note =
+        entry.kind == Kind::note ? std::optional(m_noteKeys[entry.item]) : std::nullopt;
+    const bool shift = mods == Qt::ShiftModifier;
+    if (shift && key != Qt::Key_F10)
+        return QWidget::keyPressEvent(event);
+    switch (key) {
+    case Qt::Key_Up:
+        moveCurrent(m_current < 0 ? 0 : at - 1);
+        break;
+    case Qt::Key_Down:
+        moveCurrent(m_current < 0 ? 0 : at + 1);
+        break;
+    case Qt::Key_Home:
+        moveCurrent(0);
+        break;
+    case Qt::Key_End:
+        moveCurrent(m_entries.size() - 1);
+        break;
+    case Qt::Key_PageUp:
+        moveCurrent(pageFrom(at, -1));
+        break;
+    case Qt::Key_PageDown:
+        moveCurrent(pageFrom(at, 1));
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        if (!note)
+            return QWidget::keyPressEvent(event);
+        if (event->isAutoRepeat())
+            break;
+        toggleExpanded(*note);
+        moveCurrent(at); // the ring follows the row's new size, still in sight
+        if (QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this))
+            if (QAccessibleInterface* line = list->child(int(at))) {
+                QAccessible::State changed;
+                changed.expanded = true;
+                QAccessibleStateChangeEvent folded(line, changed);
+                QAccessible::updateAccessibility(&folded);
+            }
+        break;
+    }
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        if (!note || (key == Qt::Key_F10) != shift)
+            return QWidget::keyPressEvent(event);
+        openMenuFromKeyboard(*note);
+        break;
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+    event->accept();
+}
+
+void HistoryRows::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // The first time in, the first line; after that, the line the keyboard left.
+    moveCurrent(m_current < 0 ? 0 : m_current);
+}
+
+void HistoryRows::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    const double ring = Theme::focusRingWidth;
+    update(currentFrame().adjusted(-ring, -ring, ring, ring).toAlignedRect());
+}
+
+void HistoryRows::toggleMenu(const QString& key) {
+    if (m_keyIndex.contains(key))
+        MenuState::shared().toggle(menuPrefix + key);
+}
+
+void HistoryRows::openMenuFromKeyboard(const QString& key) {
+    if (!m_keyIndex.contains(key))
+        return;
+    if (!MenuState::shared().isOpen(menuPrefix + key))
+        MenuState::shared().toggle(menuPrefix + key);
+    if (RowMenu* menu = rowMenu(key))
+        menu->focusWhenOpen(this);
+}
+
 void HistoryRows::toggleExpanded(const QString& key) {
     if (NoteRow* row = noteRow(key)) {
         row->expanded = !row->expanded;
@@ -546,6 +749,10 @@ HistoryRows::Line HistoryRows::line(qsizetype index) const {
         break;
     }
     return line;
+}
+
+HistoryRows::Kind HistoryRows::lineKind(qsizetype index) const {
+    return index < 0 || index >= m_entries.size() ? Kind::heading : m_entries[index].kind;
 }
 
 QRectF HistoryRows::lineFrame(qsizetype index) const {
@@ -680,6 +887,9 @@ void HistoryRows::syncChrome() {
             fields.icon = Lucide::moreHorizontal;
             fields.name = QStringLiteral("Note options");
             chrome.button = new PanelAct(fields, this);
+            // The keyboard opens the menu from the list (the Menu key): the button, which
+            // comes and goes with the pointer, is no Tab stop of its own.
+            chrome.button->setFocusPolicy(Qt::NoFocus);
             chrome.menu = new RowMenu(chrome.anchor, menuPrefix + key, chrome.button,
                                       [this, key] { return menuItems(key); });
             RowMenu::Placement placement;
@@ -736,8 +946,14 @@ void HistoryRows::mouseReleaseEvent(QMouseEvent* event) {
         row->pressed = false;
     update();
     // A click opens or folds the note; letting go elsewhere does nothing.
-    if (noteKeyAt(event->position()) == pressed)
-        toggleExpanded(pressed);
+    if (noteKeyAt(event->position()) != pressed)
+        return;
+    const Entry* entry = entryAt(event->position().y());
+    const qsizetype line = entry ? entry - m_entries.constData() : -1;
+    toggleExpanded(pressed);
+    // The keyboard, when here, moves to the note clicked.
+    if (hasFocus() && line >= 0)
+        moveCurrent(line);
 }
 
 void HistoryRows::changeEvent(QEvent* event) {
@@ -765,6 +981,11 @@ void HistoryRows::paintEvent(QPaintEvent* event) {
             paintDone(p, *it);
             break;
         }
+    }
+    if (hasFocus() && m_current >= 0) {
+        const QRectF ring = currentFrame();
+        if (ring.intersects(QRectF(area).adjusted(-2, -2, 2, 2)))
+            paintFocusRing(p, focusRingPath(ring), this);
     }
 }
 

@@ -22,6 +22,12 @@ class RowMenu;
 // options button and menu of a note exist only while the pointer is on it or its menu is
 // open, so a history of ten thousand notes costs little more than one of ten. Note rows keep
 // their state (open, hovered, confirming) by note id while the list changes around them.
+//
+// The keyboard reaches the list as one Tab stop, as a list view on this desktop: it holds a
+// current line (a heading, a note or a completed priority) that wears the focus ring; Up and
+// Down, Home and End, Page Up and Page Down move it; Space or Return opens or folds a note; the
+// Menu key or Shift+F10 opens the note's menu with the keyboard in it. A click never takes the
+// focus; while the list has it, a click on a note makes that note current.
 class HistoryRows : public QWidget {
     Q_OBJECT
 public:
@@ -74,6 +80,19 @@ public:
     RowMenu* rowMenu(const QString& key) const;
     // Opens or folds a note's preview, as a click on it does.
     void toggleExpanded(const QString& key);
+    // Opens or closes a note's menu, as a click on its options button does.
+    void toggleMenu(const QString& key);
+    // Opens a note's menu with the keyboard focus on its first entry; closed with the focus
+    // still inside, the menu hands the focus back to this list.
+    void openMenuFromKeyboard(const QString& key);
+
+    // The line the keyboard is on (an index as for line()), -1 for none yet. It stays on its
+    // heading or note while the list changes around it, and on the line that takes its place
+    // when that goes.
+    qsizetype currentLine() const { return m_current; }
+    void setCurrentLine(qsizetype index);
+    // What the focus ring surrounds on the current line, in this view; empty for none.
+    QRectF currentFrame() const;
 
     // The list as assistive technology reads it: one line per day heading, note and completed
     // priority, top to bottom. `linesVersion` changes whenever the lines do.
@@ -86,7 +105,12 @@ public:
     };
     qsizetype lineCount() const { return m_entries.size(); }
     Line line(qsizetype index) const;
+    // What the line at `index` is, without wording it.
+    Kind lineKind(qsizetype index) const;
     QRectF lineFrame(qsizetype index) const;
+    // Where a note line's options button lies (shown or not), in this view; empty for others.
+    QRectF optionsFrame(qsizetype index) const;
+    static inline const QString optionsName = QStringLiteral("Note options");
     quint64 linesVersion() const { return m_linesVersion; }
     bool isExpanded(const QString& key) const;
     bool isConfirmingDelete(const QString& key) const;
@@ -101,8 +125,16 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+Q_SIGNALS:
+    // The current line moved, or changed its size, while the list has the keyboard focus: the
+    // owner scrolls it into sight.
+    void currentMoved();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -163,6 +195,17 @@ private:
     void paintDone(QPainter& p, const Entry& entry) const;
     void relayout();
     void linesChanged();
+    // The part of a line that the focus ring surrounds.
+    QRectF ringFrame(qsizetype index) const;
+    // Moves the current line to `index` (clamped into the list), keeps it in sight and tells
+    // assistive technology.
+    void moveCurrent(qsizetype index);
+    // Finds the current line again after the lines were rebuilt.
+    void refindCurrent();
+    // The line a page above (-1) or below (1) the current one.
+    qsizetype pageFrom(qsizetype index, int direction) const;
+    // A turn later, so that it is the last word after Qt's own about the list taking the focus.
+    void announceCurrent();
 
     Actions m_actions;
     Mode m_mode = Mode::notes;
@@ -188,4 +231,10 @@ private:
     RGBA m_code;
     QHash<QString, Chrome> m_chrome;
     quint64 m_linesVersion = 0;
+    // The current line, and what it is, to find it again when the lines change: its note's key
+    // or its heading's day.
+    qsizetype m_current = -1;
+    std::optional<QString> m_currentKey;
+    std::optional<double> m_currentDay;
+    bool m_announcing = false;
 };

@@ -7,6 +7,84 @@
 
 namespace {
 
+HistoryRowsAccessible* listOf(HistoryRows* rows) {
+    return rows ? dynamic_cast<HistoryRowsAccessible*>(QAccessible::queryAccessibleInterface(rows))
+                : nullptr;
+}
+
+// The options button of a note's line: drawn over the row while the pointer is on it or its
+// menu is open, there for assistive technology always. Valid as its line is.
+class HistoryOptionsAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    HistoryOptionsAccessible(HistoryRows* rows, int index)
+        : m_rows(rows), m_index(index), m_version(rows->linesVersion()) {}
+
+    int index() const { return m_index; }
+
+    bool isValid() const override {
+        return m_rows && m_rows->linesVersion() == m_version && m_index < m_rows->lineCount() &&
+               m_rows->lineKind(m_index) == HistoryRows::Kind::note;
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_rows ? m_rows->window()->windowHandle() : nullptr; }
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation) const override {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        HistoryRowsAccessible* list = listOf(m_rows);
+        return list && isValid() ? list->child(m_index) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && isValid() ? HistoryRows::optionsName : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        const QRect frame = m_rows->optionsFrame(m_index).toAlignedRect();
+        return {m_rows->mapToGlobal(frame.topLeft()), frame.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        if (!m_rows->isVisible())
+            state.invisible = true;
+        if (!m_rows->visibleRegion().intersects(m_rows->optionsFrame(m_index).toAlignedRect()))
+            state.offscreen = true;
+        state.hasPopup = true;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override {
+        return isValid() ? QStringList{pressAction()} : QStringList();
+    }
+    QString localizedActionName(const QString& name) const override { return name; }
+    QString localizedActionDescription(const QString&) const override { return {}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override {
+        if (actionNames().contains(name))
+            m_rows->toggleMenu(m_rows->line(m_index).key); // as a click on the button
+    }
+
+private:
+    QPointer<HistoryRows> m_rows;
+    int m_index;
+    quint64 m_version;
+};
+
 // One line of the list. It stands for the line at its index in one version of the list and
 // is invalid once the list has changed.
 class HistoryLineAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -21,21 +99,33 @@ public:
         return m_rows && m_rows->linesVersion() == m_version && m_index < m_rows->lineCount();
     }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return m_rows ? m_rows->window()->windowHandle() : nullptr;
-    }
+    QWindow* window() const override { return m_rows ? m_rows->window()->windowHandle() : nullptr; }
     QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation) const override {
         return {};
     }
     QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        QAccessibleInterface* options = child(0);
+        return options && options->rect().contains(x, y) ? options : nullptr;
+    }
     QAccessibleInterface* parent() const override {
         return m_rows ? QAccessible::queryAccessibleInterface(m_rows.data()) : nullptr;
     }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    // A note's line holds its options button.
+    int childCount() const override {
+        return isValid() && m_rows->lineKind(m_index) == HistoryRows::Kind::note ? 1 : 0;
+    }
+    QAccessibleInterface* child(int index) const override {
+        HistoryRowsAccessible* list = listOf(m_rows);
+        return index == 0 && childCount() == 1 && list ? list->optionsButton(m_index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto* options = dynamic_cast<const HistoryOptionsAccessible*>(child);
+        return options && options->isValid() && options->index() == m_index && childCount() == 1
+                   ? 0
+                   : -1;
+    }
 
     QString text(QAccessible::Text t) const override {
         if (!isValid())
@@ -75,6 +165,9 @@ public:
         // A long history scrolls: lines out of sight are there but off screen.
         if (!m_rows->visibleRegion().intersects(m_rows->lineFrame(m_index).toAlignedRect()))
             state.offscreen = true;
+        // Each line is a stop of the keyboard within the list.
+        state.focusable = true;
+        state.focused = m_rows->hasFocus() && m_rows->currentLine() == m_index;
         const HistoryRows::Line line = m_rows->line(m_index);
         if (line.kind == HistoryRows::Kind::note) {
             state.expandable = true;
@@ -137,6 +230,8 @@ HistoryRowsAccessible::HistoryRowsAccessible(HistoryRows* rows)
     : QAccessibleWidget(rows, QAccessible::List), m_version(rows->linesVersion()) {}
 
 HistoryRowsAccessible::~HistoryRowsAccessible() {
+    for (QAccessible::Id id : std::as_const(m_options))
+        QAccessible::deleteAccessibleInterface(id);
     for (QAccessible::Id id : std::as_const(m_lines))
         QAccessible::deleteAccessibleInterface(id);
 }
@@ -155,6 +250,9 @@ void HistoryRowsAccessible::dropStale() const {
     if (rows()->linesVersion() == m_version)
         return;
     m_version = rows()->linesVersion();
+    for (QAccessible::Id id : std::as_const(m_options))
+        QAccessible::deleteAccessibleInterface(id);
+    m_options.clear();
     for (QAccessible::Id id : std::as_const(m_lines))
         QAccessible::deleteAccessibleInterface(id);
     m_lines.clear();
@@ -174,6 +272,25 @@ QAccessibleInterface* HistoryRowsAccessible::child(int index) const {
     auto* line = new HistoryLineAccessible(rows(), index);
     m_lines.insert(index, QAccessible::registerAccessibleInterface(line));
     return line;
+}
+
+QAccessibleInterface* HistoryRowsAccessible::optionsButton(int index) const {
+    if (index < 0 || index >= childCount() || rows()->lineKind(index) != HistoryRows::Kind::note)
+        return nullptr;
+    dropStale();
+    const auto it = m_options.constFind(index);
+    if (it != m_options.cend())
+        return QAccessible::accessibleInterface(*it);
+    auto* options = new HistoryOptionsAccessible(rows(), index);
+    m_options.insert(index, QAccessible::registerAccessibleInterface(options));
+    return options;
+}
+
+QAccessibleInterface* HistoryRowsAccessible::focusChild() const {
+    const qsizetype current = rows()->currentLine();
+    if (!rows()->hasFocus() || current < 0 || current >= childCount())
+        return nullptr;
+    return child(int(current));
 }
 
 int HistoryRowsAccessible::indexOfChild(const QAccessibleInterface* child) const {

@@ -9,8 +9,9 @@ class HistoryRows;
 // are its lines, read from the list's own account of them (HistoryRows::line), not from what
 // is drawn: each day heading as a heading, each note as a list item named by its text, with
 // its time as description and the actions of its row and menu (Expand or Collapse, Edit,
-// Delete and then Confirm delete), and each completed priority as a list item with its title
-// and time. The lines are made when asked for and dropped whenever the list changes.
+// Delete and then Confirm delete) and its options button as a child, and each completed
+// priority as a list item with its title and time. The line the keyboard is on is the focused
+// child. The lines are made when asked for and dropped whenever the list changes.
 class HistoryRowsAccessible : public QAccessibleWidget {
 public:
     explicit HistoryRowsAccessible(HistoryRows* rows);
@@ -23,6 +24,10 @@ public:
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* focusChild() const override;
+
+    // The options button of the note at line `index`, made when first asked for.
+    QAccessibleInterface* optionsButton(int index) const;
 
     static inline const QString expandAction = QStringLiteral("Expand");
     static inline const QString collapseAction = QStringLiteral("Collapse");
@@ -37,4 +42,5 @@ private:
 
     mutable quint64 m_version = 0;
     mutable QHash<int, QAccessible::Id> m_lines;
+    mutable QHash<int, QAccessible::Id> m_options;
 };

@@ -3,10 +3,12 @@
 #include <MenuState.h>
 #include <PanelMenu.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
 #include <cmath>
+#include <utility>
 
 RowMenu::RowMenu(QWidget* row, const QString& id, QWidget* button,
                  std::function<QList<PanelMenuItem>()> items)
@@ -44,6 +46,14 @@ void RowMenu::refresh() {
         m_menu->setItems(m_items());
 }
 
+void RowMenu::focusWhenOpen(QWidget* returnTo) {
+    m_returnTo = returnTo;
+    if (m_open && m_menu)
+        m_menu->focusRow(0);
+    else
+        m_focusOnOpen = true;
+}
+
 void RowMenu::sync() {
     const bool open = isOpen();
     if (open == m_open)
@@ -60,8 +70,16 @@ void RowMenu::sync() {
         m_menu->popUp(m_menu->parentWidget(), 0);
         place(); // popUp places against its anchor; the row decides here
         follow(true);
+        if (std::exchange(m_focusOnOpen, false))
+            m_menu->focusRow(0);
     } else {
         follow(false);
+        m_focusOnOpen = false;
+        // The keyboard goes back where the menu was opened from, unless an entry sent it on.
+        QWidget* focus = QApplication::focusWidget();
+        if (m_menu && focus && m_menu->isAncestorOf(focus) && m_returnTo && m_returnTo->isVisible())
+            m_returnTo->setFocus(Qt::PopupFocusReason);
+        m_returnTo = nullptr;
         if (m_menu)
             m_menu->dismiss();
     }

@@ -38,6 +38,9 @@ public:
     void refresh();
     // The menu on screen while open.
     PanelMenu* menu() const { return m_menu; }
+    // Puts the keyboard focus on the first entry of the menu, now or as soon as it shows, and,
+    // when the menu closes with the focus still inside, hands it back to `returnTo`.
+    void focusWhenOpen(QWidget* returnTo);
 
 Q_SIGNALS:
     void openChanged(bool open);
@@ -55,6 +58,8 @@ private:
     std::function<QList<PanelMenuItem>()> m_items;
     Placement m_placement;
     bool m_open = false;
+    bool m_focusOnOpen = false;
+    QPointer<QWidget> m_returnTo;
     QPointer<PanelMenu> m_menu;
     QList<QPointer<QWidget>> m_watched;
 };

@@ -3,6 +3,7 @@
 #include "AddPriorityRow.h"
 #include "HistoryList.h"
 #include "HistoryModel.h"
+#include "HistoryRows.h"
 #include "MarkdownTextView.h"
 #include "NoteEditor.h"
 #include "NoteTextView.h"
@@ -100,6 +101,8 @@ WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focu
     connect(field, &QLineEdit::cursorPositionChanged, this, &WorkPanel::followTyping);
     connect(field, &QLineEdit::returnPressed, this, &WorkPanel::followTyping);
     m_priorities->installEventFilter(this);
+    // So does the history's current line as the keyboard moves it.
+    connect(m_history->rows(), &HistoryRows::currentMoved, this, &WorkPanel::followTyping);
     for (auto changed : {&PomodoroStore::notesChanged, &PomodoroStore::timerChanged,
                          &PomodoroStore::settingsChanged})
         connect(&m_store, changed, this, [this] {
@@ -265,7 +268,8 @@ void WorkPanel::keepTypingInSight() {
         return;
     NoteTextView* note = m_editor->textView()->textView();
     AddPriorityRow* add = m_priorities->addRow();
-    if (!note->hasFocus() && !add->field()->hasFocus())
+    HistoryRows* rows = m_history->rows();
+    if (!note->hasFocus() && !add->field()->hasFocus() && !rows->hasFocus())
         return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QWidget* content = m_scroll->widget();
@@ -273,6 +277,14 @@ void WorkPanel::keepTypingInSight() {
     if (note->hasFocus()) {
         const QRectF line = note->caretLine();
         spot = line.translated(note->viewport()->mapTo(content, QPoint(0, 0)));
+    } else if (rows->hasFocus()) {
+        QRectF line = rows->currentFrame();
+        if (line.isEmpty())
+            return;
+        // A line taller than the view shows its top, where reading starts.
+        const double room = m_scroll->viewport()->height() - 2 * typingMargin;
+        line.setHeight(std::min(line.height(), std::max(room, 1.0)));
+        spot = line.translated(rows->mapTo(content, QPoint(0, 0)));
     } else {
         spot = QRectF(add->mapTo(content, QPoint(0, 0)), add->size());
     }

@@ -82,8 +82,8 @@ private:
     void bringNoteUp(int delayMs);
     void scrollTo(double target);
     void scrollFrame();
-    // After this turn, scrolls the sidebar so that the note's caret, or the add field, is in
-    // sight, whichever has the keyboard focus.
+    // After this turn, scrolls the sidebar so that the note's caret, the add field or the
+    // history's current line is in sight, whichever has the keyboard focus.
     void followTyping();
     void keepTypingInSight();
     bool eventFilter(QObject* watched, QEvent* event) override;

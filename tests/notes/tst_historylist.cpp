@@ -1,10 +1,12 @@
 #include "MenuTitles.h"
 #include "PanelSurface.h"
 
+#include <support/AccessTree.h>
 #include <support/ImageDifference.h>
 
 #include <design/FakeTime.h>
 
+#include <Accent.h>
 #include <DisclosureRow.h>
 #include <HistoryList.h>
 #include <HistoryRows.h>
@@ -23,6 +25,7 @@
 #include <Theme.h>
 #include <Time.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -89,6 +92,36 @@ class HistoryListTest : public QObject {
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("window not exposed");
+    }
+
+    void activate() {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // Where the keyboard is, as the keyboard table names it: "list", "search", "header" or
+    // "menu:<entry>".
+    QString focusName() const {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            return QStringLiteral("nothing");
+        if (focus == list->rows())
+            return QStringLiteral("list");
+        if (list->searchField() && focus == list->searchField()->lineEdit())
+            return QStringLiteral("search");
+        if (focus == list->header())
+            return QStringLiteral("header");
+        if (auto* row = qobject_cast<PanelMenuRow*>(focus))
+            return QStringLiteral("menu:") + row->item().title;
+        return QString::fromLatin1(focus->metaObject()->className());
+    }
+    // The current line: a heading's text or a note's key.
+    QString currentName() const {
+        const qsizetype at = list->rows()->currentLine();
+        if (at < 0)
+            return QString();
+        const HistoryRows::Line line = list->rows()->line(at);
+        return line.kind == HistoryRows::Kind::note ? line.key : line.text;
     }
 
     void seedFour() {
@@ -426,6 +459,222 @@ private Q_SLOTS:
         QCOMPARE(list->rows()->headings(),
                  (QStringList{QStringLiteral("Yesterday"), QStringLiteral("Monday, May 13"),
                               QStringLiteral("Friday, May 10")}));
+    }
+
+    // The history by keyboard alone, from the search field or the list, keys in turn (a key
+    // with "Shift+" is pressed with Shift): where the keyboard ends, on which line, which note
+    // stands open, which asks to confirm a delete, what was handed to the editor and how many
+    // notes are left. The lines: Today, b, a, Yesterday, c, Friday, May 10, d.
+    void keyboard_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("expanded");
+        QTest::addColumn<QString>("confirming");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<int>("notes");
+        // clang-format off
+        QTest::newRow("Tab from the search: the first line")
+            << "search" << "Tab" << "list" << "Today" << "" << "" << "" << 4;
+        QTest::newRow("Shift+Tab back to the search")
+            << "list" << "Shift+Tab" << "search" << "Today" << "" << "" << "" << 4;
+        QTest::newRow("Down to a note") << "list" << "Down" << "list" << "b" << "" << "" << "" << 4;
+        QTest::newRow("Down onto the next day's heading")
+            << "list" << "Down Down Down" << "list" << "Yesterday" << "" << "" << "" << 4;
+        QTest::newRow("Up stops at the top")
+            << "list" << "Down Up Up" << "list" << "Today" << "" << "" << "" << 4;
+        QTest::newRow("Down stops at the bottom")
+            << "list" << "End Down" << "list" << "d" << "" << "" << "" << 4;
+        QTest::newRow("End, then Home")
+            << "list" << "End Home" << "list" << "Today" << "" << "" << "" << 4;
+        QTest::newRow("Page Down: all of it in sight")
+            << "list" << "PageDown" << "list" << "d" << "" << "" << "" << 4;
+        QTest::newRow("Page Up") << "list" << "End PageUp" << "list" << "Today" << "" << "" << ""
+                                 << 4;
+        QTest::newRow("Return opens a note")
+            << "list" << "Down Return" << "list" << "b" << "b" << "" << "" << 4;
+        QTest::newRow("Space folds it") << "list" << "Down Return Space" << "list" << "b" << ""
+                                        << "" << "" << 4;
+        QTest::newRow("Return on a heading opens nothing")
+            << "list" << "Return" << "list" << "Today" << "" << "" << "" << 4;
+        QTest::newRow("the Menu key opens the note's menu on Edit")
+            << "list" << "Down Menu" << "menu:Edit" << "b" << "" << "" << "" << 4;
+        QTest::newRow("so does Shift+F10")
+            << "list" << "Down Down Shift+F10" << "menu:Edit" << "a" << "" << "" << "" << 4;
+        QTest::newRow("a heading has no menu")
+            << "list" << "Menu" << "list" << "Today" << "" << "" << "" << 4;
+        QTest::newRow("Down in the menu") << "list" << "Down Menu Down" << "menu:Delete" << "b"
+                                          << "" << "" << "" << 4;
+        QTest::newRow("Up in the menu goes round")
+            << "list" << "Down Menu Up" << "menu:Delete" << "b" << "" << "" << "" << 4;
+        QTest::newRow("Tab stays in the menu")
+            << "list" << "Down Menu Tab Tab" << "menu:Edit" << "b" << "" << "" << "" << 4;
+        QTest::newRow("Delete asks first, the keyboard on the question")
+            << "list" << "Down Menu Down Return" << "menu:Confirm delete" << "b" << "" << "b"
+            << "" << 4;
+        QTest::newRow("Escape takes the question back, on the note")
+            << "list" << "Down Menu Down Return Escape" << "list" << "b" << "" << "" << "" << 4;
+        QTest::newRow("confirmed: gone, the next note current")
+            << "list" << "Down Menu Down Return Return" << "list" << "a" << "" << "" << "" << 3;
+        QTest::newRow("Edit hands the note over")
+            << "list" << "Down Down Menu Return" << "list" << "a" << "" << "" << "a" << 4;
+        // clang-format on
+    }
+    void keyboard() {
+        QFETCH(QString, from);
+        QFETCH(QString, keys);
+        seedFour();
+        build();
+        activate();
+        QVERIFY(list->searchField());
+        QWidget* start = from == QStringLiteral("list") ? static_cast<QWidget*>(list->rows())
+                                                        : list->searchField()->lineEdit();
+        start->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), start);
+        for (const QString& name : keys.split(QLatin1Char(' '))) {
+            const bool shift = name.startsWith(QStringLiteral("Shift+"));
+            const QString bare = shift ? name.mid(6) : name;
+            static const QHash<QString, Qt::Key> named = {
+                {QStringLiteral("Tab"), Qt::Key_Tab},
+                {QStringLiteral("Up"), Qt::Key_Up},
+                {QStringLiteral("Down"), Qt::Key_Down},
+                {QStringLiteral("Home"), Qt::Key_Home},
+                {QStringLiteral("End"), Qt::Key_End},
+                {QStringLiteral("PageUp"), Qt::Key_PageUp},
+                {QStringLiteral("PageDown"), Qt::Key_PageDown},
+                {QStringLiteral("Return"), Qt::Key_Return},
+                {QStringLiteral("Space"), Qt::Key_Space},
+                {QStringLiteral("Escape"), Qt::Key_Escape},
+                {QStringLiteral("Menu"), Qt::Key_Menu},
+                {QStringLiteral("F10"), Qt::Key_F10}};
+            QVERIFY2(named.contains(bare), qPrintable(name));
+            Qt::Key key = named.value(bare);
+            if (shift && key == Qt::Key_Tab)
+                key = Qt::Key_Backtab;
+            QTest::keyClick(QApplication::focusWidget(), key,
+                            shift ? Qt::ShiftModifier : Qt::NoModifier);
+            // A menu shows, and a rebuilt list settles, a turn later.
+            if (MenuState::shared().openID())
+                QTRY_VERIFY(qobject_cast<PanelMenuRow*>(QApplication::focusWidget()));
+            QCoreApplication::processEvents();
+        }
+        QTEST(focusName(), "focus");
+        QTEST(currentName(), "current");
+        QStringList expanded, confirming;
+        for (const QString& key : list->rows()->noteKeys()) {
+            if (list->rows()->isExpanded(key))
+                expanded << key;
+            if (list->rows()->isConfirmingDelete(key))
+                confirming << key;
+        }
+        QTEST(expanded.join(QLatin1Char(' ')), "expanded");
+        QTEST(confirming.join(QLatin1Char(' ')), "confirming");
+        QTEST(edits.join(QLatin1Char(' ')), "edited");
+        QTEST(int(store->notes().size()), "notes");
+    }
+
+    // A click still leaves the keyboard where it was, and moves the list's current line only
+    // while the list has the keyboard.
+    void clicksLeaveTheKeyboard() {
+        seedFour();
+        build();
+        activate();
+        HistoryRows* rows = list->rows();
+        list->searchField()->lineEdit()->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(rows, Qt::LeftButton, {},
+                          rows->frameOf(QStringLiteral("c")).center().toPoint());
+        QVERIFY(rows->isExpanded(QStringLiteral("c")));
+        QCOMPARE(focusName(), QStringLiteral("search"));
+        QCOMPARE(rows->currentLine(), -1);
+        rows->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(rows, Qt::LeftButton, {},
+                          rows->frameOf(QStringLiteral("a")).center().toPoint());
+        QCOMPARE(focusName(), QStringLiteral("list"));
+        QCOMPARE(currentName(), QStringLiteral("a"));
+        // The options button that the pointer brings is no Tab stop of its own.
+        QTest::mouseMove(rows, rows->frameOf(QStringLiteral("a")).center().toPoint());
+        QTRY_VERIFY(rows->menuButton(QStringLiteral("a")));
+        QCOMPARE(rows->menuButton(QStringLiteral("a"))->focusPolicy(), Qt::NoFocus);
+    }
+
+    // A screen reader finds the line the keyboard is on as the list's focused child, and each
+    // note's options button under its line. (The Focus event that tells it so reaches no
+    // listener here: Qt passes events on only while a screen reader is attached.)
+    void screenReaderFollowsTheKeyboard() {
+        seedFour();
+        build();
+        activate();
+        HistoryRows* rows = list->rows();
+        QAccessibleInterface* listIface = QAccessible::queryAccessibleInterface(rows);
+        QVERIFY(!listIface->focusChild());
+        list->searchField()->lineEdit()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QAccessibleInterface* heading = listIface->focusChild();
+        QVERIFY(heading);
+        QCOMPARE(heading->text(QAccessible::Name), QStringLiteral("Today"));
+        QCOMPARE(heading->role(), QAccessible::Heading);
+        QVERIFY(heading->state().focused && heading->state().focusable);
+        QTest::keyClick(rows, Qt::Key_Down);
+        QAccessibleInterface* line = listIface->focusChild();
+        QVERIFY(line);
+        QCOMPARE(line->text(QAccessible::Name), rows->line(1).text);
+        QCOMPARE(line->role(), QAccessible::ListItem);
+        QVERIFY(line->state().focused);
+        QVERIFY(!heading->state().focused);
+        list->searchField()->lineEdit()->setFocus(Qt::TabFocusReason);
+        QVERIFY(!listIface->focusChild());
+        QVERIFY(!line->state().focused);
+
+        // Each note's line holds its options button, pressed as a click presses it.
+        const QList<AccessNode> buttons =
+            accessFind(accessTree(rows), QAccessible::Button, HistoryRows::optionsName);
+        QCOMPARE(buttons.size(), 4);
+        QCOMPARE(line->childCount(), 1);
+        QAccessibleInterface* options = line->child(0);
+        QCOMPARE(options->text(QAccessible::Name), QStringLiteral("Note options"));
+        QCOMPARE(options->role(), QAccessible::Button);
+        QCOMPARE(options->parent(), line);
+        QCOMPARE(line->indexOfChild(options), 0);
+        QCOMPARE(options->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::pressAction()});
+        QVERIFY(line->rect().contains(options->rect()));
+        options->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(MenuState::shared().isOpen(QStringLiteral("note-b")));
+        QCOMPARE(focusName(), QStringLiteral("search")); // as a click: the keyboard stays
+    }
+
+    // Saved for review, at each pixel ratio the suite runs at: the ring on a note and on a
+    // heading, the accent the other controls' rings are drawn in.
+    void focusedRowLooks() {
+        seedFour();
+        build();
+        window->resize(364, 520);
+        activate();
+        HistoryRows* rows = list->rows();
+        rows->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rows, Qt::Key_Down);
+        QTest::keyClick(rows, Qt::Key_Down); // the note "a"
+        time->advance(2);
+        QCoreApplication::processEvents();
+        const QImage shot = window->grab().toImage();
+        QDir().mkpath(QStringLiteral("screenshots"));
+        const double ratio = window->devicePixelRatio();
+        QVERIFY(shot.save(QStringLiteral("screenshots/history-focus@%1x.png").arg(ratio)));
+        // The ring's left side, half-way down the row, in the accent.
+        const QRectF ring = rows->currentFrame().translated(rows->mapTo(window.get(), QPoint()));
+        const QColor accent = toQColor(accentOf(rows));
+        const QPoint side =
+            (QPointF(ring.left() + Theme::focusRingWidth / 2, ring.center().y()) * ratio).toPoint();
+        const QColor seen = shot.pixelColor(side);
+        QVERIFY2(std::abs(seen.red() - accent.red()) + std::abs(seen.green() - accent.green()) +
+                         std::abs(seen.blue() - accent.blue()) <
+                     40,
+                 qPrintable(seen.name()));
+        QTest::keyClick(rows, Qt::Key_Up);
+        QTest::keyClick(rows, Qt::Key_Up); // the heading "Today"
+        QVERIFY(window->grab().save(
+            QStringLiteral("screenshots/history-focus-heading@%1x.png").arg(ratio)));
     }
 
     // Saved for review: the notes with a hovered row and an open menu, then the completed list.

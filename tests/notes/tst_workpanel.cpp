@@ -373,7 +373,7 @@ private Q_SLOTS:
         QTest::newRow("note") << "text" << "What did you work on?" << setFocus << "editable"
                               << "plan the day";
         QTest::newRow("search") << "text" << "Search notes" << setFocus << "editable" << "";
-        QTest::newRow("list") << "list" << "Previous notes" << "" << "" << "";
+        QTest::newRow("list") << "list" << "Previous notes" << setFocus << "" << "";
         QTest::newRow("today") << "heading" << "Today" << "" << "" << "";
         QTest::newRow("yesterday") << "heading" << "Yesterday" << "" << "" << "";
         QTest::newRow("a note") << "list item" << "Plan the launch" << rowActions << "expandable"
@@ -393,7 +393,7 @@ private Q_SLOTS:
         buildWithHistory();
         QStringList lines;
         for (const AccessNode& node : accessTree(panel->history()->rows()))
-            if (node.role != QAccessible::List)
+            if (node.role == QAccessible::Heading || node.role == QAccessible::ListItem)
                 lines << accessRoleName(node.role) + QStringLiteral(": ") + node.name;
         QCOMPARE(lines, (QStringList{"heading: Today", "list item: Plan the launch",
                                      "list item: Bold start", "heading: Yesterday",

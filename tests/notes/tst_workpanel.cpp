@@ -23,6 +23,7 @@
 #include <Time.h>
 #include <WorkPanel.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -359,6 +360,45 @@ private Q_SLOTS:
         motionSetting->set(true);
         panel->toggleHistory();
         QTRY_VERIFY(!panel->isBringingNoteUp() && std::abs(bar->value() - target) <= 2);
+    }
+
+    // The history's current line stays in sight as the keyboard walks a list longer than the
+    // sidebar, and Edit from the note's menu loads it into the editor, as a click on Edit does.
+    void keyboardWalksTheHistory() {
+        QList<Note> notes;
+        for (int i = 0; i < 30; ++i)
+            notes.append(note(QStringLiteral("n%1").arg(i), now() - (i + 1) * hour,
+                              QStringLiteral("Note %1").arg(i)));
+        store->setNotes(notes);
+        build();
+        panel->toggleHistory();
+        QTRY_VERIFY(panel->isBringingNoteUp()); // the editor comes up first
+        time->advance(1);
+        QTRY_VERIFY(!panel->isBringingNoteUp());
+        HistoryRows* rows = panel->history()->rows();
+        auto currentInSight = [&] {
+            const QRectF line =
+                rows->currentFrame().translated(rows->mapTo(area->viewport(), QPoint(0, 0)));
+            return !line.isEmpty() && line.top() >= 0 &&
+                   line.bottom() <= area->viewport()->height();
+        };
+        rows->setFocus(Qt::TabFocusReason);
+        for (const Qt::Key key : {Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown}) {
+            QTest::keyClick(rows, key);
+            QCoreApplication::processEvents(); // the scroll sets off
+            time->advance(1);
+            QTRY_VERIFY2(currentInSight(), qPrintable(QString::number(rows->currentLine())));
+        }
+        QVERIFY(rows->currentLine() > 2);
+        const HistoryRows::Line line = rows->line(rows->currentLine());
+        QCOMPARE(line.kind, HistoryRows::Kind::note);
+
+        QTest::keyClick(rows, Qt::Key_Menu);
+        QTRY_VERIFY(qobject_cast<PanelMenuRow*>(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(panel->edit()->id, line.key);
+        QCOMPARE(panel->editor()->caption()->text(), QStringLiteral("Editing an earlier note"));
+        QTRY_VERIFY(textView()->hasFocus());
     }
 
     // What a screen reader finds in the work panel with the history open.

@@ -13,8 +13,11 @@
 //  - searching the notes: each keystroke in the search field (typing "review" and deleting
 //    it again, so the first letter matches nearly every note) with its repaint. Target: 16 ms
 //    or less each.
+//  - walking the notes by keyboard: each key in the list (Down, Page Down, End, Home, Return to
+//    open and fold a note) with its repaint. Target: 16 ms or less each.
 #include <DisclosureRow.h>
 #include <HistoryList.h>
+#include <HistoryRows.h>
 #include <MarkdownTextView.h>
 #include <NoteEditor.h>
 #include <NoteTextView.h>
@@ -302,6 +305,43 @@ void searching(Host& host) {
     }
 }
 
+// Walks the earlier notes by keyboard, a key at a time, each with the repaint it asks for.
+void walking(Host& host) {
+    HistoryRows* rows = host.panel->history()->rows();
+    host.area.activateWindow();
+    QApplication::processEvents();
+    rows->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    std::vector<int> keys(10, Qt::Key_Down);
+    keys.insert(keys.end(), 5, Qt::Key_PageDown);
+    keys.insert(keys.end(), {Qt::Key_Return, Qt::Key_Return, Qt::Key_End, Qt::Key_Up, Qt::Key_Home,
+                             Qt::Key_Down});
+    std::vector<double> times;
+    std::vector<double> cpu;
+    for (const int key : keys) {
+        QElapsedTimer t;
+        t.start();
+        const double cpuStart = threadCpuMs();
+        keystroke(rows, key, QString());
+        host.area.repaint();
+        cpu.push_back(threadCpuMs() - cpuStart);
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (printEach)
+            std::printf("  key %#x to line %lld: %.3f ms (processor %.3f ms)\n", key,
+                        qlonglong(rows->currentLine()), times.back(), cpu.back());
+    }
+    const char* what = "list key, 10000 notes:";
+    for (auto* spread : {&times, &cpu}) {
+        const double worst = *std::max_element(spread->begin(), spread->end());
+        std::sort(spread->begin(), spread->end());
+        std::printf("%-34s%s median %6.2f ms, worst %6.2f ms  (target <= 16 ms each)\n", what,
+                    spread == &times ? "time     " : "processor", (*spread)[spread->size() / 2],
+                    worst);
+        what = "";
+    }
+    host.panel->editor()->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -359,6 +399,9 @@ int main(int argc, char** argv) {
     settle(*host);
 
     searching(*host);
+    settle(*host);
+
+    walking(*host);
     settle(*host);
 
     report("history on the notes:", typing(store, *host));

@@ -15,8 +15,8 @@ CompactLayout::CompactLayout(PomodoroStore& store, MacPrefs& prefs, bool hoverin
       m_aura(Aura::following(store, this)) {
     m_dial = new DialHost(store, store.ticker(), 120, hovering, this);
     m_dial->dial()->setBackdrop(m_aura);
-    // The pips leave the dial while the pointer is over the window.
-    connect(this, &HoverLayout::hoveringChanged, m_dial, &DialHost::setHideCycle);
+    // The pips leave the dial while the controls are on show.
+    connect(this, &HoverLayout::revealedChanged, m_dial, &DialHost::setHideCycle);
 }
 
 void CompactLayout::setBackground(const QImage& background) {
@@ -54,5 +54,8 @@ void CompactLayout::place() {
 }
 
 void CompactLayout::applyHover(double t) {
-    setWidgetOpacity(m_controls, t);
+    // Faded out, they stay for the keyboard and assistive technology, but take no clicks.
+    setWidgetOpacity(m_controls, t, true);
+    if (m_controls)
+        m_controls->setAttribute(Qt::WA_TransparentForMouseEvents, !revealed());
 }

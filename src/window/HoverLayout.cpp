@@ -2,22 +2,47 @@
 
 #include <FrameClock.h>
 
+#include <QApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 
 HoverLayout::HoverLayout(bool hovering, QWidget* parent)
     : QWidget(parent), m_hovering(hovering), m_hover(hovering ? 1 : 0, this) {
     setAttribute(Qt::WA_Hover);
+    // Told only when the focus moves, so it costs nothing while the timer runs.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { focusMoved(now); });
 }
 
 void HoverLayout::setHovering(bool hovering) {
     if (hovering == m_hovering)
         return;
+    const bool before = revealed();
     m_hovering = hovering;
-    m_hover.animate(hovering ? 1 : 0, Animation::easeInOut(0.15));
+    setRevealed(before);
+    Q_EMIT hoveringChanged(hovering);
+}
+
+void HoverLayout::focusMoved(QWidget* now) {
+    // Controls take the focus by Tab only (never by a click), so a focused control is one the
+    // keyboard went to.
+    const bool inside = now && isAncestorOf(now);
+    if (inside == m_focusInside)
+        return;
+    const bool before = revealed();
+    m_focusInside = inside;
+    setRevealed(before);
+}
+
+void HoverLayout::setRevealed(bool before) {
+    const bool now = revealed();
+    if (now == before)
+        return;
+    m_hover.animate(now ? 1 : 0, Animation::easeInOut(0.15));
     connect(FrameClock::of(this), &FrameClock::frame, this, &HoverLayout::frame,
             Qt::UniqueConnection);
     applyHover(m_hover.value());
-    Q_EMIT hoveringChanged(hovering);
+    Q_EMIT revealedChanged(now);
 }
 
 void HoverLayout::frame(double now) {
@@ -35,4 +60,19 @@ void HoverLayout::enterEvent(QEnterEvent* event) {
 void HoverLayout::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     setHovering(false);
+}
+
+void HoverLayout::keyPressEvent(QKeyEvent* event) {
+    // Escape puts the controls away as the pointer leaving does: the keyboard goes back to the
+    // view that holds it until Tab moves it on.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier && m_focusInside) {
+        event->accept();
+        if (QWidget* holder = parentWidget())
+            holder->setFocus(Qt::OtherFocusReason);
+        else if (QWidget* focus = focusWidget())
+            focus->clearFocus();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -5,6 +5,7 @@
 #include <Tip.h>
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -70,4 +71,12 @@ void MiniButton::paintEvent(QPaintEvent*) {
     }
     const double lit = m_on ? 1.0 : hover;
     m_label.draw(p, QRectF(0, 0, 32, 32), toQColor(interpolate(Theme::ink2, Theme::ink, lit)));
+}
+
+QPainterPath MiniButton::focusRingShape() const {
+    // Round, along the edge of the circle the hover fills.
+    const double inset = Theme::focusRingWidth / 2;
+    QPainterPath path;
+    path.addEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+    return path;
 }

@@ -4,6 +4,7 @@
 #include "PlayButton.h"
 #include "WindowPreset.h"
 
+#include <FocusOrder.h>
 #include <MacPrefs.h>
 #include <PomodoroStore.h>
 
@@ -48,6 +49,8 @@ MiniControls::MiniControls(PomodoroStore& store, MacPrefs& prefs, bool windowBut
                                tipGap, this);
         connect(&prefs, &MacPrefs::alwaysOnTopChanged, this, &MiniControls::syncPin);
     }
+    // Tab walks them as they sit, left to right.
+    orderFocus({m_stop, m_play, m_skip, m_add, m_expand, m_pin});
     connect(&store, &PomodoroStore::timerChanged, this, &MiniControls::sync);
     sync();
     resize(sizeHint());

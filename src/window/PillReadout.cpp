@@ -1,5 +1,8 @@
 #include "PillReadout.h"
 
+#include "Dial.h"
+#include "DialHost.h"
+#include "PillReadoutAccessible.h"
 #include "TimerRing.h"
 
 #include <Accent.h>
@@ -9,6 +12,7 @@
 #include <Theme.h>
 #include <Ticker.h>
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRadialGradient>
@@ -20,7 +24,13 @@ PillReadout::PillReadout(PomodoroStore& store, Ticker& ticker, bool showRing, do
                          double fontSize, QWidget* parent)
     : QWidget(parent), m_store(store), m_showRing(!showRing), m_ringSize(ringSize),
       m_fontSize(fontSize),
-      m_running(store.timer().status == TimerStatus::Running ? 1.0 : 0.0, this) {
+      m_running(store.timer().status == TimerStatus::Running ? 1.0 : 0.0, this),
+      m_toldMm(store.clock().mm), m_toldStatus(statusText()) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&PillReadoutAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&store, &PomodoroStore::timerChanged, this, &PillReadout::sync);
     // The tick comes four times a second; the text changes once.
@@ -28,6 +38,12 @@ PillReadout::PillReadout(PomodoroStore& store, Ticker& ticker, bool showRing, do
         const PomodoroStore::Clock clock = m_store.clock();
         if (clock.mm != m_shownMm || clock.ss != m_shownSs)
             update(QRect(int(timeRect().left()), 0, width(), height()));
+        if (clock.mm != m_toldMm) {
+            // Told once a minute: a screen reader speaking every second would drown everything.
+            m_toldMm = clock.mm;
+            QAccessibleValueChangeEvent event(this, Dial::minutesValue(clock.mm));
+            QAccessible::updateAccessibility(&event);
+        }
     });
     setShowRing(showRing);
 }
@@ -48,7 +64,29 @@ void PillReadout::setShowRing(bool showRing) {
     update();
 }
 
+QString PillReadout::countdownText() const {
+    const PomodoroStore::Clock clock = m_store.clock();
+    return clock.mm + QLatin1Char(':') + clock.ss;
+}
+
+QString PillReadout::minutesText() const {
+    return m_store.clock().mm;
+}
+
+QString PillReadout::statusText() const {
+    return DialHost::label(m_store.timer());
+}
+
+const TimerState& PillReadout::timer() const {
+    return m_store.timer();
+}
+
 void PillReadout::sync() {
+    if (const QString status = statusText(); status != m_toldStatus) {
+        m_toldStatus = status;
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     const bool running = m_store.timer().status == TimerStatus::Running;
     m_running.animate(running ? 1.0 : 0.0, Animation::easeInOut(0.9));
     if (m_ring)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Animated.h>
+#include <TimerState.h>
 
 #include <QWidget>
 
@@ -29,6 +30,12 @@ public:
     // The colours drawn now.
     RGBA dotColour() const;
     RGBA colonColour() const;
+    // What assistive technology reads: the time shown, its minutes, the phase in words.
+    QString countdownText() const;
+    QString minutesText() const;
+    QString statusText() const;
+    const TimerState& timer() const;
+
     // Where the leading ring or dot and the time sit in the widget.
     QRectF markRect() const;
     QRectF timeRect() const;
@@ -52,5 +59,6 @@ private:
     double m_fontSize;
     TimerRing* m_ring = nullptr;
     Animated<double> m_running;
-    QString m_shownMm, m_shownSs; // the time as last drawn
+    QString m_shownMm, m_shownSs;   // the time as last drawn
+    QString m_toldMm, m_toldStatus; // as assistive technology was last told
 };

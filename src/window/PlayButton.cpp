@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -89,8 +90,11 @@ void PlayButton::setRunning(bool running) {
 
 QPainterPath PlayButton::focusRingShape() const {
     // Round the face with a dark gap between, so the ring reads apart from a face of the same
-    // colour; inside the room the glow keeps free.
-    const double gap = Theme::focusRingWidth / 2 + 4;
+    // colour; inside the room the glow keeps free, narrower where a tiny window leaves the
+    // button less room than that, so the ring is never cut.
+    const double room =
+        (std::min(width(), height()) - faceRect().width()) / 2 - Theme::focusRingWidth / 2;
+    const double gap = std::clamp(room, 0.0, Theme::focusRingWidth / 2 + 4);
     QPainterPath path;
     path.addEllipse(faceRect().adjusted(-gap, -gap, gap, gap));
     return path;

@@ -31,6 +31,7 @@
 
 #include <QDir>
 #include <QGraphicsEffect>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -62,11 +63,15 @@ class LayoutsTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_COMPARE(view->size(), size);
     }
-    // The hover fade has ended: the widget is fully shown or hidden.
+    // The hover fade has ended: the widget is fully shown, or out of sight (hidden, or faded
+    // out whole: the small windows' controls stay there for the keyboard and assistive
+    // technology).
     static bool settled(QWidget* w, bool shown) {
+        const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
+        const bool faded = fade && fade->isEnabled();
         if (!shown)
-            return !w->isVisible();
-        return w->isVisible() && (!w->graphicsEffect() || !w->graphicsEffect()->isEnabled());
+            return !w->isVisible() || (faded && fade->opacity() == 0);
+        return w->isVisible() && !faded;
     }
     void shoot(const QString& name) {
         const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
@@ -310,12 +315,12 @@ private Q_SLOTS:
         auto* compact = qobject_cast<CompactLayout*>(view->layoutWidget());
         QVERIFY(compact);
         QCOMPARE(compact->dialSize(), 272.0);
-        QVERIFY(compact->controls() && !compact->controls()->isVisible());
+        QVERIFY(compact->controls() && settled(compact->controls(), false));
         QVERIFY(compact->dialHost()->dial()->cycle());
         shoot(QStringLiteral("compact"));
         compact->setHovering(true);
         QVERIFY(!compact->dialHost()->dial()->cycle()); // the pips leave while hovered
-        QTRY_VERIFY(compact->controls()->isVisible());
+        QTRY_VERIFY(settled(compact->controls(), true));
         QTRY_COMPARE(compact->hoverAmount(), 1.0);
         shoot(QStringLiteral("compact-hover"));
 
@@ -324,10 +329,10 @@ private Q_SLOTS:
         QTRY_COMPARE(view->layoutKind(), MainLayout::Micro);
         QVERIFY(view->hoveringSmall());
         auto* micro = qobject_cast<MicroLayout*>(view->layoutWidget());
-        QVERIFY(micro && micro->controls()->isVisible());
+        QVERIFY(micro && settled(micro->controls(), true));
         shoot(QStringLiteral("micro-hover"));
         micro->setHovering(false);
-        QTRY_VERIFY(!micro->controls()->isVisible());
+        QTRY_VERIFY(settled(micro->controls(), false));
         QTRY_VERIFY(micro->readout()->isVisible());
         QCOMPARE(micro->readoutSize(), 22.0);
         shoot(QStringLiteral("micro"));
@@ -434,7 +439,7 @@ private Q_SLOTS:
             QVERIFY(strip->readout()->isVisible());
         }
         if (mini) {
-            QCOMPARE(mini->isVisible(), hover);
+            QVERIFY(settled(mini, hover));
             QCOMPARE(mini->stopButton()->isVisibleTo(mini), active);
             QCOMPARE(mini->playButton()->running(), status == TimerStatus::Running);
             QVERIFY(mini->geometry().right() < view->width());

@@ -1,6 +1,7 @@
 #include <AccessibleLabel.h>
 #include <Account.h>
 #include <Api.h>
+#include <CompactLayout.h>
 #include <ContentView.h>
 #include <Dial.h>
 #include <DialHost.h>
@@ -11,14 +12,20 @@
 #include <HeaderIcon.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
+#include <MicroLayout.h>
+#include <MiniButton.h>
+#include <MiniControls.h>
 #include <Nudge.h>
+#include <PillReadout.h>
 #include <PlayButton.h>
 #include <PomodoroStore.h>
+#include <Pressable.h>
 #include <RegularHeader.h>
 #include <RegularLayout.h>
 #include <Shell.h>
 #include <Sidebar.h>
 #include <SignupPill.h>
+#include <StripLayout.h>
 #include <TabButton.h>
 #include <TimerControls.h>
 #include <UserDefaults.h>
@@ -27,6 +34,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QTest>
 #include <QWindow>
 
@@ -42,7 +50,9 @@ enum Flag { Focusable = 1, Disabled = 2, Invisible = 4 };
 
 // The main view as a screen reader and a keyboard-only user meet it, in a real (offscreen) main
 // window: which controls are in the tree with which role, name, actions, state and value, in
-// each phase of the timer and in quiet mode, and where Tab and Shift+Tab lead.
+// each phase of the timer and in quiet mode, and where Tab and Shift+Tab lead; in the regular
+// window and in the compact, micro and docked strip windows, whose controls show only on hover
+// or while the keyboard is among them.
 class MainViewAccessTest : public QObject {
     Q_OBJECT
     std::unique_ptr<UserDefaults> defaults;
@@ -55,17 +65,46 @@ class MainViewAccessTest : public QObject {
     ContentView* view = nullptr;
 
     RegularLayout* layout() const { return qobject_cast<RegularLayout*>(view->layoutWidget()); }
+    HoverLayout* small() const { return qobject_cast<HoverLayout*>(view->layoutWidget()); }
+    MiniControls* mini() const {
+        if (auto* compact = qobject_cast<CompactLayout*>(view->layoutWidget()))
+            return compact->controls();
+        if (auto* micro = qobject_cast<MicroLayout*>(view->layoutWidget()))
+            return micro->controls();
+        if (auto* strip = qobject_cast<StripLayout*>(view->layoutWidget()))
+            return strip->controls();
+        return nullptr;
+    }
+    // How opaque a part looks: 0 hidden or faded out, 1 drawn plainly.
+    static double seen(QWidget* part) {
+        if (!part->isVisible())
+            return 0;
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(part->graphicsEffect());
+        return fade && fade->isEnabled() ? fade->opacity() : 1;
+    }
 
-    bool build() {
+    // The window in the layout `kind`: "regular", "compact", "micro", "smallest" (micro, at the
+    // window's smallest size) or "strip" (docked at the top of the screen).
+    bool build(const QString& kind = QStringLiteral("regular")) {
+        const QHash<QString, std::pair<QSize, MainLayout>> kinds{
+            {QStringLiteral("regular"), {QSize(1000, 700), MainLayout::Regular}},
+            {QStringLiteral("compact"), {QSize(340, 340), MainLayout::Compact}},
+            {QStringLiteral("micro"), {QSize(220, 64), MainLayout::Micro}},
+            {QStringLiteral("smallest"), {QSize(90, 40), MainLayout::Micro}},
+            {QStringLiteral("strip"), {QSize(800, 48), MainLayout::Strip}},
+        };
+        const bool docked = kind == QLatin1String("strip");
+        DockHooks::activeMode = [docked] { return docked ? DockMode::Top : DockMode::None; };
         window = std::make_unique<MainWindow>(*defaults);
-        window->resize(1000, 700);
+        window->resize(kinds.value(kind).first);
         view = new ContentView(*store, *account, *shell, *prefs, *defaults);
         window->setContent(view);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return false;
         window->activateWindow();
-        return QTest::qWaitForWindowActive(window.get()) && layout();
+        return QTest::qWaitForWindowActive(window.get()) &&
+               view->layoutKind() == kinds.value(kind).second;
     }
     void settle() {
         animationTime += 5;
@@ -83,6 +122,10 @@ class MainViewAccessTest : public QObject {
         settle();
     }
     QWidget* control(const QString& key) const {
+        if (key == QLatin1String("window"))
+            return window.get();
+        if (MiniControls* m = mini())
+            return smallControl(key, m);
         RegularLayout* l = layout();
         const QHash<QString, QWidget*> controls{
             {QStringLiteral("window"), window.get()},
@@ -108,6 +151,32 @@ class MainViewAccessTest : public QObject {
             for (TabButton* tab : l->sidebar()->tabs())
                 if (PanelViews::title(tab->tab()) == key)
                     return tab;
+        return nullptr;
+    }
+    QWidget* smallControl(const QString& key, MiniControls* m) const {
+        const QHash<QString, QWidget*> controls{
+            {QStringLiteral("stop"), m->stopButton()},
+            {QStringLiteral("play"), m->playButton()},
+            {QStringLiteral("skip"), m->skipButton()},
+            {QStringLiteral("add"), m->addButton()},
+            {QStringLiteral("expand"), m->expandButton()},
+            {QStringLiteral("pin"), m->pinButton()},
+        };
+        if (controls.contains(key))
+            return controls.value(key);
+        if (auto* compact = qobject_cast<CompactLayout*>(view->layoutWidget())) {
+            Dial* dial = compact->dialHost()->dial();
+            if (key == QLatin1String("status"))
+                return dial->statusLabel();
+            if (key == QLatin1String("countdown"))
+                return dial->digitsRow();
+        }
+        if (key == QLatin1String("countdown")) {
+            if (auto* micro = qobject_cast<MicroLayout*>(view->layoutWidget()))
+                return micro->readout();
+            if (auto* strip = qobject_cast<StripLayout*>(view->layoutWidget()))
+                return strip->readout();
+        }
         return nullptr;
     }
     // Whether `node` is reached by walking down the tree from the window, as AT-SPI walks it.
@@ -159,6 +228,7 @@ private Q_SLOTS:
 
     // "value" is the Value text; "=clock" stands for the countdown the store shows now.
     void tree_data() {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("role");
@@ -171,78 +241,161 @@ private Q_SLOTS:
         const int button = int(QAccessible::Button), text = int(QAccessible::StaticText);
 
         QTest::newRow("idle: window")
+            << "regular"
             << "idle"
             << "window" << int(QAccessible::Window) << "Larkspan" << QStringList{} << 0 << "";
         QTest::newRow("idle: close")
+            << "regular"
             << "idle"
             << "close" << button << "Close" << QStringList{press} << 0 << "";
         QTest::newRow("idle: minimise")
+            << "regular"
             << "idle"
             << "minimise" << button << "Minimise" << QStringList{press} << 0 << "";
-        QTest::newRow("idle: zoom") << "idle"
+        QTest::newRow("idle: zoom") << "regular"
+                                    << "idle"
                                     << "zoom" << button << "Zoom" << QStringList{press} << 0 << "";
         QTest::newRow("idle: pin on top")
+            << "regular"
             << "idle"
             << "pin on top" << button << "Pin on top" << pressable << int(Focusable) << "";
         QTest::newRow("idle: status")
+            << "regular"
             << "idle"
             << "status" << text << "Ready to focus" << QStringList{} << 0 << "";
         QTest::newRow("idle: countdown")
+            << "regular"
             << "idle"
             << "countdown" << text << "20:00" << QStringList{} << 0 << "20:00";
         QTest::newRow("idle: cycle")
+            << "regular"
             << "idle"
             << "cycle" << text << "0 of 4 sessions completed" << QStringList{} << 0 << "";
         QTest::newRow("idle: play")
+            << "regular"
             << "idle"
             << "play" << button << "Start" << pressable << int(Focusable) << "";
         // Invisible while idle: disabled, so neither pressed nor reached by Tab.
-        QTest::newRow("idle: stop") << "idle"
+        QTest::newRow("idle: stop") << "regular"
+                                    << "idle"
                                     << "stop" << button << "Stop session" << QStringList{}
                                     << int(Focusable | Disabled) << "";
 
-        QTest::newRow("running: status") << "running"
+        QTest::newRow("running: status") << "regular"
+                                         << "running"
                                          << "status" << text << "Focus" << QStringList{} << 0 << "";
         QTest::newRow("running: countdown")
+            << "regular"
             << "running"
             << "countdown" << text << "=clock" << QStringList{} << 0 << "=clock";
         QTest::newRow("running: play")
+            << "regular"
             << "running"
             << "play" << button << "Pause" << pressable << int(Focusable) << "";
         QTest::newRow("running: stop")
+            << "regular"
             << "running"
             << "stop" << button << "Stop session" << pressable << int(Focusable) << "";
         QTest::newRow("running: add")
+            << "regular"
             << "running"
             << "add" << button << "Add 5 minutes" << pressable << int(Focusable) << "";
 
-        QTest::newRow("paused: status") << "paused"
+        QTest::newRow("paused: status") << "regular"
+                                        << "paused"
                                         << "status" << text << "Paused" << QStringList{} << 0 << "";
         QTest::newRow("paused: play")
+            << "regular"
             << "paused"
             << "play" << button << "Start" << pressable << int(Focusable) << "";
         QTest::newRow("paused: note")
+            << "regular"
             << "paused"
             << "note" << button << "What are you working on?" << pressable << int(Focusable) << "";
 
         // Quiet mode fades controls from the eye only.
         QTest::newRow("quiet: play")
+            << "regular"
             << "quiet"
             << "play" << button << "Pause" << pressable << int(Focusable) << "";
         QTest::newRow("quiet: skip")
+            << "regular"
             << "quiet"
             << "skip" << button << "Skip phase" << pressable << int(Focusable) << "";
         QTest::newRow("quiet: compact")
+            << "regular"
             << "quiet"
             << "compact" << button << "Compact window" << pressable << int(Focusable) << "";
         QTest::newRow("quiet: sidebar pin")
+            << "regular"
             << "quiet"
             << "sidebar pin" << button << "Pin sidebar open" << pressable << int(Focusable) << "";
         QTest::newRow("quiet: countdown")
+            << "regular"
             << "quiet"
             << "countdown" << text << "=clock" << QStringList{} << 0 << "=clock";
+
+        // The small windows show their controls only while the pointer or the keyboard is
+        // among them; out of sight they stay in the tree, to be found and pressed.
+        QTest::newRow("compact idle: play")
+            << "compact"
+            << "idle"
+            << "play" << button << "Start" << pressable << int(Focusable) << "";
+        QTest::newRow("compact idle: pin on top")
+            << "compact"
+            << "idle"
+            << "pin" << button << "Pin on top" << pressable << int(Focusable) << "";
+        QTest::newRow("compact idle: status")
+            << "compact"
+            << "idle"
+            << "status" << text << "Ready to focus" << QStringList{} << 0 << "";
+        QTest::newRow("compact idle: countdown")
+            << "compact"
+            << "idle"
+            << "countdown" << text << "20:00" << QStringList{} << 0 << "20:00";
+        QTest::newRow("compact running: stop")
+            << "compact"
+            << "running"
+            << "stop" << button << "Stop session" << pressable << int(Focusable) << "";
+        QTest::newRow("compact running: countdown")
+            << "compact"
+            << "running"
+            << "countdown" << text << "=clock" << QStringList{} << 0 << "=clock";
+        QTest::newRow("micro idle: countdown")
+            << "micro"
+            << "idle"
+            << "countdown" << text << "20:00" << QStringList{} << 0 << "20:00";
+        QTest::newRow("micro idle: expand")
+            << "micro"
+            << "idle"
+            << "expand" << button << "Expand timer" << pressable << int(Focusable) << "";
+        QTest::newRow("micro running: play")
+            << "micro"
+            << "running"
+            << "play" << button << "Pause" << pressable << int(Focusable) << "";
+        QTest::newRow("micro running: skip")
+            << "micro"
+            << "running"
+            << "skip" << button << "Skip phase" << pressable << int(Focusable) << "";
+        QTest::newRow("micro paused: countdown")
+            << "micro"
+            << "paused"
+            << "countdown" << text << "=clock" << QStringList{} << 0 << "=clock";
+        QTest::newRow("strip running: countdown")
+            << "strip"
+            << "running"
+            << "countdown" << text << "=clock" << QStringList{} << 0 << "=clock";
+        QTest::newRow("strip running: add")
+            << "strip"
+            << "running"
+            << "add" << button << "Add 5 minutes" << pressable << int(Focusable) << "";
+        QTest::newRow("strip idle: pin on top")
+            << "strip"
+            << "idle"
+            << "pin" << button << "Pin on top" << pressable << int(Focusable) << "";
     }
     void tree() {
+        QFETCH(QString, kind);
         QFETCH(QString, phase);
         QFETCH(QString, key);
         QFETCH(int, role);
@@ -250,10 +403,13 @@ private Q_SLOTS:
         QFETCH(QStringList, actions);
         QFETCH(int, flags);
         QFETCH(QString, value);
-        QVERIFY(build());
+        QVERIFY(build(kind));
         enterPhase(phase);
         QWidget* widget = control(key);
         QVERIFY(widget);
+        // The pointer is away: the small windows' controls are out of sight.
+        if (small())
+            QCOMPARE(seen(mini()), 0.0);
         QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window.get());
         QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(a11y);
@@ -323,6 +479,7 @@ private Q_SLOTS:
     // From the focus on `from`, the key leads to `to`. The side panel is open on Work when
     // `panel` is set.
     void keyboard_data() {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("phase");
         QTest::addColumn<bool>("panel");
         QTest::addColumn<QString>("from");
@@ -332,49 +489,123 @@ private Q_SLOTS:
         const int tab = Qt::Key_Tab, backtab = Qt::Key_Backtab, none = Qt::NoModifier,
                   shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
         QTest::newRow("nothing focused: the header first")
+            << "regular"
             << "idle" << false << "" << tab << none << "sign up";
         QTest::newRow("header, left to right: sign up")
+            << "regular"
             << "idle" << false << "sign up" << tab << none << "pin on top";
         QTest::newRow("header, left to right")
+            << "regular"
             << "idle" << false << "pin on top" << tab << none << "compact";
         QTest::newRow("header to the play button, idle")
+            << "regular"
             << "idle" << false << "compact" << tab << none << "play";
         QTest::newRow("header to stop, running")
+            << "regular"
             << "running" << false << "compact" << tab << none << "stop";
         QTest::newRow("controls left to right: stop, play")
+            << "regular"
             << "running" << false << "stop" << tab << none << "play";
         QTest::newRow("controls left to right: play, skip")
+            << "regular"
             << "running" << false << "play" << tab << none << "skip";
-        QTest::newRow("controls: skip, +5") << "running" << false << "skip" << tab << none << "add";
+        QTest::newRow("controls: skip, +5") << "regular"
+                                            << "running" << false << "skip" << tab << none << "add";
         QTest::newRow("back from skip")
+            << "regular"
             << "running" << false << "skip" << backtab << shift << "play";
         QTest::newRow("idle play to the sidebar pin")
+            << "regular"
             << "idle" << false << "play" << tab << none << "sidebar pin";
         QTest::newRow("paused: play to skip")
+            << "regular"
             << "paused" << false << "play" << tab << none << "skip";
         QTest::newRow("paused +5 to the note prompt")
+            << "regular"
             << "paused" << false << "add" << tab << none << "note";
         QTest::newRow("round to the start")
+            << "regular"
             << "idle" << false << "sidebar pin" << tab << none << "sign up";
         QTest::newRow("sidebar pin to the first tab")
+            << "regular"
             << "idle" << true << "sidebar pin" << tab << none << "Work";
         QTest::newRow("back from the first tab")
+            << "regular"
             << "idle" << true << "Work" << backtab << shift << "sidebar pin";
         QTest::newRow("quiet: still reached")
+            << "regular"
             << "quiet" << false << "stop" << tab << none << "play";
         QTest::newRow("Ctrl+Tab moves as Tab")
+            << "regular"
             << "running" << false << "play" << tab << ctrl << "skip";
         QTest::newRow("Ctrl+Shift+Tab moves back")
+            << "regular"
             << "running" << false << "play" << backtab << (ctrl | shift) << "stop";
+
+        // In the small windows the first Tab finds the controls out of sight and brings them
+        // in; Escape puts them away and leaves the keyboard with the view ("" below).
+        const int escape = Qt::Key_Escape;
+        QTest::newRow("compact: nothing focused, the play button, idle")
+            << "compact"
+            << "idle" << false << "" << tab << none << "play";
+        QTest::newRow("compact: nothing focused, stop first, running")
+            << "compact"
+            << "running" << false << "" << tab << none << "stop";
+        QTest::newRow("compact: back from nothing to the last")
+            << "compact"
+            << "idle" << false << "" << backtab << shift << "pin";
+        QTest::newRow("compact: controls left to right: stop, play")
+            << "compact"
+            << "running" << false << "stop" << tab << none << "play";
+        QTest::newRow("compact: +5 to expand")
+            << "compact"
+            << "running" << false << "add" << tab << none << "expand";
+        QTest::newRow("compact: back from play")
+            << "compact"
+            << "running" << false << "play" << backtab << shift << "stop";
+        QTest::newRow("compact: round to the start")
+            << "compact"
+            << "idle" << false << "pin" << tab << none << "play";
+        QTest::newRow("compact: Escape puts them away")
+            << "compact"
+            << "running" << false << "skip" << escape << none << "";
+        QTest::newRow("micro: nothing focused, stop first")
+            << "micro"
+            << "running" << false << "" << tab << none << "stop";
+        QTest::newRow("micro: play to skip")
+            << "micro"
+            << "running" << false << "play" << tab << none << "skip";
+        QTest::newRow("micro: expand to pin")
+            << "micro"
+            << "idle" << false << "expand" << tab << none << "pin";
+        QTest::newRow("micro: back from expand, idle")
+            << "micro"
+            << "idle" << false << "expand" << backtab << shift << "play";
+        QTest::newRow("micro: Escape puts them away")
+            << "micro"
+            << "paused" << false << "play" << escape << none << "";
+        QTest::newRow("strip: nothing focused, stop first")
+            << "strip"
+            << "running" << false << "" << tab << none << "stop";
+        QTest::newRow("strip: controls left to right: stop, play")
+            << "strip"
+            << "running" << false << "stop" << tab << none << "play";
+        QTest::newRow("strip: +5 to expand")
+            << "strip"
+            << "running" << false << "add" << tab << none << "expand";
+        QTest::newRow("strip: back from pin")
+            << "strip"
+            << "idle" << false << "pin" << backtab << shift << "expand";
     }
     void keyboard() {
+        QFETCH(QString, kind);
         QFETCH(QString, phase);
         QFETCH(bool, panel);
         QFETCH(QString, from);
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, to);
-        QVERIFY(build());
+        QVERIFY(build(kind));
         if (panel) {
             shell->open(PanelView::priorities);
             QVERIFY(QTest::qWaitFor([&] { return layout()->sidebar(); }));
@@ -390,47 +621,172 @@ private Q_SLOTS:
             // The view itself holds the focus at first, so no control wears the ring unasked.
             QCOMPARE(QApplication::focusWidget(), view);
         }
+        settle();
+        // A control with the focus shows the small window's controls as the pointer would.
+        if (small())
+            QCOMPARE(seen(mini()), from.isEmpty() ? 0.0 : 1.0);
         QTest::keyClick(window->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QWidget* expected = control(to);
+        QWidget* expected = to.isEmpty() ? view : control(to);
         QVERIFY(expected);
         QCOMPARE(QApplication::focusWidget(), expected);
+        settle();
+        if (small()) {
+            QCOMPARE(seen(mini()), to.isEmpty() ? 0.0 : 1.0);
+        } else if (mini()) {
+            QCOMPARE(seen(mini()), 1.0); // the strip's are always shown
+        }
     }
 
-    // The ring on a few controls, for review at each pixel ratio the suite runs at.
+    // The small windows' controls come into sight for the pointer or for the keyboard, and go
+    // once neither is among them; the pointer alone is what the window carries to its next
+    // layout. Out of sight they take no clicks.
+    void focusAndPointerShareTheControls_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("compact") << "compact";
+        QTest::newRow("micro") << "micro";
+    }
+    void focusAndPointerShareTheControls() {
+        QFETCH(QString, kind);
+        QVERIFY(build(kind));
+        store->start();
+        settle();
+        HoverLayout* l = small();
+        MiniControls* m = mini();
+        auto* compact = qobject_cast<CompactLayout*>(l);
+        // The compact dial's pips give way to the controls, whoever brings them.
+        const auto pipsShown = [&] { return !compact || compact->dialHost()->dial()->cycle(); };
+        const QPoint at = m->playButton()->mapTo(view, m->playButton()->rect().center());
+        QVERIFY(!qobject_cast<Pressable*>(view->childAt(at)));
+        QVERIFY(pipsShown());
+
+        QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), m->stopButton());
+        QCOMPARE(seen(m), 1.0);
+        QVERIFY(!l->hovering() && !view->hoveringSmall());
+        QVERIFY(compact ? !pipsShown() : seen(qobject_cast<MicroLayout*>(l)->readout()) == 0);
+
+        // The pointer comes and goes while the keyboard stays: still in sight.
+        l->setHovering(true);
+        settle();
+        QCOMPARE(view->childAt(at), m->playButton());
+        l->setHovering(false);
+        settle();
+        QCOMPARE(seen(m), 1.0);
+
+        // Escape with the pointer over the window: the pointer keeps them.
+        l->setHovering(true);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), view);
+        QCOMPARE(seen(m), 1.0);
+        l->setHovering(false);
+        settle();
+        QCOMPARE(seen(m), 0.0);
+        QVERIFY(pipsShown());
+
+        // The focus leaving the controls by any way lets them go too.
+        m->skipButton()->setFocus(Qt::TabFocusReason);
+        settle();
+        QCOMPARE(seen(m), 1.0);
+        view->setFocus(Qt::OtherFocusReason);
+        settle();
+        QCOMPARE(seen(m), 0.0);
+        QVERIFY(!qobject_cast<Pressable*>(view->childAt(at)));
+    }
+
+    // The pill readout of the micro and docked windows reads as it shows the time, with the
+    // phase it shows by colour in words.
+    void pillReadoutFollowsTheTimer_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("micro") << "micro";
+        QTest::newRow("strip") << "strip";
+    }
+    void pillReadoutFollowsTheTimer() {
+        QFETCH(QString, kind);
+        QVERIFY(build(kind));
+        QWidget* pill = control(QStringLiteral("countdown"));
+        QVERIFY(qobject_cast<PillReadout*>(pill));
+        QAccessibleInterface* readout = QAccessible::queryAccessibleInterface(pill);
+        QCOMPARE(readout->text(QAccessible::Description), QStringLiteral("Ready to focus"));
+        QAccessibleValueInterface* minutes = readout->valueInterface();
+        QVERIFY(minutes);
+        QCOMPARE(minutes->currentValue().toInt(), 20);
+        QCOMPARE(minutes->minimumValue().toInt(), 0);
+        QCOMPARE(minutes->maximumValue().toInt(), 20);
+
+        store->start();
+        QCOMPARE(readout->text(QAccessible::Description), QStringLiteral("Focus"));
+        store->pause();
+        QCOMPARE(readout->text(QAccessible::Description), QStringLiteral("Paused"));
+        store->addFiveMinutes();
+        QCOMPARE(minutes->maximumValue().toInt(), 25);
+        QCOMPARE(minutes->currentValue().toInt(), store->clock().mm.toInt());
+        QCOMPARE(readout->text(QAccessible::Name),
+                 store->clock().mm + QLatin1Char(':') + store->clock().ss);
+    }
+
+    // The ring on a few controls of each layout, for review at each pixel ratio the suite runs
+    // at.
+    void focusRingScreenshots_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("regular") << "regular" << QStringList{"play", "skip", "pin on top", "Stats"};
+        QTest::newRow("compact") << "compact" << QStringList{"play", "stop", "pin"};
+        QTest::newRow("micro") << "micro" << QStringList{"play", "skip", "pin"};
+        QTest::newRow("smallest") << "smallest" << QStringList{"play", "add"};
+        QTest::newRow("strip") << "strip" << QStringList{"stop", "play", "expand"};
+    }
     void focusRingScreenshots() {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, keys);
         ContentView::quietAfterMs = 600'000; // the controls stay in sight
-        QVERIFY(build());
-        shell->open(PanelView::priorities);
-        QVERIFY(QTest::qWaitFor([&] { return layout()->sidebar(); }));
+        QVERIFY(build(kind));
+        if (kind == QLatin1String("regular")) {
+            shell->open(PanelView::priorities);
+            QVERIFY(QTest::qWaitFor([&] { return layout()->sidebar(); }));
+        }
         store->start();
         settle();
         const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
         QDir().mkpath(dir);
         const double ratio = window->devicePixelRatio();
-        for (const QString& key : {QStringLiteral("play"), QStringLiteral("skip"),
-                                   QStringLiteral("pin on top"), QStringLiteral("Stats")}) {
+        for (const QString& key : keys) {
             QWidget* target = control(key);
             QVERIFY(target);
             target->setFocus(Qt::TabFocusReason);
             settle();
             QString name = key;
             name.replace(QLatin1Char(' '), QLatin1Char('-'));
+            if (kind != QLatin1String("regular"))
+                name.prepend(kind + QLatin1Char('-'));
             QVERIFY(window->grab().save(
                 dir + QStringLiteral("/focus-ring-%1@%2x.png").arg(name.toLower()).arg(ratio)));
         }
     }
 
-    // Space and Return press the focused control, as a click would; a click leaves the focus
-    // where it was.
+    // Space and Return press the focused control, as a click would; a click (the pointer over
+    // the window) leaves the focus where it was.
+    void keysPressTheFocusedControl_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("regular") << "regular";
+        QTest::newRow("compact") << "compact";
+        QTest::newRow("micro") << "micro";
+        QTest::newRow("strip") << "strip";
+    }
     void keysPressTheFocusedControl() {
-        QVERIFY(build());
-        PlayButton* play = layout()->controls()->playButton();
+        QFETCH(QString, kind);
+        QVERIFY(build(kind));
+        QWidget* play = control(QStringLiteral("play"));
         play->setFocus(Qt::TabFocusReason);
         QTest::keyClick(window->windowHandle(), Qt::Key_Space);
         QCOMPARE(store->timer().status, TimerStatus::Running);
         QTest::keyClick(window->windowHandle(), Qt::Key_Return);
         QCOMPARE(store->timer().status, TimerStatus::Paused);
-        GhostButton* stop = layout()->controls()->stopButton();
+        if (small())
+            small()->setHovering(true);
+        settle();
+        QWidget* stop = control(QStringLiteral("stop"));
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
                           stop->mapTo(window.get(), stop->rect().center()));
         QCOMPARE(store->timer().status, TimerStatus::Idle);

@@ -349,6 +349,9 @@ void RoomImage::compose(const QRect& rect, const Sampling* s) {
     uint rb[tileSide + 2], ag[tileSide + 2];
     QRgb glow[tileSide], under[tileSide], grain[tileSide];
     uint keep[tileSide];
+    // Device rows that fall in one row of points lie over the same pixels of the picture and
+    // the finish (two at a time at pixel ratio 2): those are gathered once for all of them.
+    int gatheredRow = -1;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(m_image.scanLine(y)) + rect.left();
         const int py = m_row[size_t(y)];
@@ -373,22 +376,28 @@ void RoomImage::compose(const QRect& rect, const Sampling* s) {
                 }
             }
         }
-        const int* column = m_column.data() + rect.left();
-        for (int i = 0; i < n; ++i)
-            under[i] = plain ? background : base[column[i]];
+        if (py != gatheredRow) {
+            gatheredRow = py;
+            const int* column = m_column.data() + rect.left();
+            if (plain)
+                std::fill(under, under + n, background);
+            else
+                for (int i = 0; i < n; ++i)
+                    under[i] = base[column[i]];
+            if (m_finish) {
+                const QRgb* grainRow = m_layers.grainRow(py);
+                const uchar* shade = m_layers.vignetteRow(py);
+                const int* grainColumn = m_grainColumn.data() + rect.left();
+                for (int i = 0; i < n; ++i) {
+                    grain[i] = grainRow[grainColumn[i]];
+                    keep[i] = 255u - shade[column[i]];
+                }
+            }
+        }
         std::fill(glow, glow + n, 0);
         if (x0 < x1)
             sampleRow(glow + (x0 - rect.left()), rb, ag, s->column.data() + x0,
                       s->columnWeight.data() + x0, first, x1 - x0);
-        if (m_finish) {
-            const QRgb* grainRow = m_layers.grainRow(py);
-            const uchar* shade = m_layers.vignetteRow(py);
-            const int* grainColumn = m_grainColumn.data() + rect.left();
-            for (int i = 0; i < n; ++i) {
-                grain[i] = grainRow[grainColumn[i]];
-                keep[i] = 255u - shade[column[i]];
-            }
-        }
         const uint alpha = s ? s->alpha : 0;
         m_changed += m_finish ? blendFinishedRow(out, glow, under, grain, keep, alpha, n)
                               : blendRow(out, glow, under, alpha, n);

@@ -24,13 +24,18 @@ void GlyphAtlas::draw(QPainter& painter, QPointF origin, QChar ch, const QColor&
     const qreal dpr = painter.device()->devicePixelRatioF();
     const QTransform toDevice = painter.deviceTransform();
     const QPointF device = toDevice.map(origin);
-    const Key key{ch.unicode(), colour.rgba(), qRound64(device.x() * positionSteps),
-                  qRound64(device.y() * positionSteps)};
+    // Kept by the place within a device pixel: a rolling digit passes through many places a
+    // whole number of pixels apart, and its outline fills those alike, so one image serves
+    // them all and the atlas stays small enough never to be emptied while a timer runs.
+    const QPointF whole(std::floor(device.x()), std::floor(device.y()));
+    const QPointF within = device - whole;
+    const Key key{ch.unicode(), colour.rgba(), qRound64(within.x() * positionSteps),
+                  qRound64(within.y() * positionSteps)};
     auto it = m_glyphs.find(key);
     if (it == m_glyphs.end()) {
         // The character's ink on the device, with a pixel to spare all round.
         const QRectF ink = QFontMetricsF(m_font).boundingRect(ch);
-        const QRect box = QRectF(device.x() + ink.x() * dpr, device.y() + ink.y() * dpr,
+        const QRect box = QRectF(within.x() + ink.x() * dpr, within.y() + ink.y() * dpr,
                                  ink.width() * dpr, ink.height() * dpr)
                               .toAlignedRect()
                               .adjusted(-2, -2, 2, 2);
@@ -43,12 +48,12 @@ void GlyphAtlas::draw(QPainter& painter, QPointF origin, QChar ch, const QColor&
         p.translate(-QPointF(box.topLeft()) / dpr);
         p.setFont(m_font);
         p.setPen(colour);
-        p.drawText(device / dpr, QString(ch));
+        p.drawText(within / dpr, QString(ch));
         p.end();
         it = m_glyphs.insert(key, made);
     }
     // Back to the painter's coordinates: the image's corner falls on a whole device pixel.
-    painter.drawImage(toDevice.inverted().map(QPointF(it->corner)), it->image);
+    painter.drawImage(toDevice.inverted().map(whole + QPointF(it->corner)), it->image);
 }
 
 GlyphAtlas::Key GlyphAtlas::softKey(QChar ch, const QColor& colour, double pixelsPerPoint,

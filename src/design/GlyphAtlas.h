@@ -9,13 +9,13 @@
 class QPainter;
 
 // Characters of one font rendered once into images and kept, one image per character, colour,
-// device pixel ratio and place on the device, so that text that repaints many times a second
-// (the countdown, whose places repeat) costs a few image copies. Glyphs larger than the
+// device pixel ratio and place within a device pixel, so that text that repaints many times a
+// second (the countdown, whose places repeat) costs a few image copies. Glyphs larger than the
 // painter's own glyph cache would otherwise be filled from their outlines on every paint. The
-// outlines are filled at the very device coordinates they are shown at (their rasterising
-// depends on them), so a copy lands on exactly the pixels that drawing the character there
-// gives. For large glyphs only: small text is blended with a gamma that only an opaque target
-// gets.
+// outlines are filled at the same place within a device pixel as they are shown at (their
+// rasterising depends on it, and not on whole pixels), so a copy lands on exactly the pixels
+// that drawing the character there gives. For large glyphs only: small text is blended with a
+// gamma that only an opaque target gets.
 class GlyphAtlas {
 public:
     // The font drawn with; a different one forgets every image.
@@ -47,7 +47,7 @@ public:
     struct Key {
         char16_t ch;
         QRgb colour;
-        qint64 x, y; // 256ths of a device pixel, or a soft image's scale and blur
+        qint64 x, y; // the place within a device pixel, in 256ths, or a soft image's scale and blur
         bool operator==(const Key&) const = default;
     };
 
@@ -56,8 +56,8 @@ private:
 
     struct Glyph {
         QImage image;
-        QPoint corner; // where the image lies, in device pixels (a stretched soft copy: from
-                       // the device pixel of its origin)
+        QPoint corner; // where the image lies, in device pixels from the device pixel of the
+                       // origin
     };
 
     QFont m_font;

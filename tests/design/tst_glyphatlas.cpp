@@ -69,6 +69,45 @@ private Q_SLOTS:
             QCOMPARE(largestDifference(direct, cached), 0);
         }
     }
+
+    // A glyph drawn from its copy gives the very pixels that drawing the character in place
+    // gives, wherever it falls within a device pixel and when it has moved by whole pixels since
+    // the copy was made, as a rolling digit does; those places share one copy, so the atlas of a
+    // running countdown stays small.
+    void copyIsTheCharacterInPlace_data() {
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QPointF>("origin");
+        QTest::newRow("whole place") << 1.0 << QPointF(10, 100);
+        QTest::newRow("between pixels") << 1.0 << QPointF(10.37, 100.81);
+        QTest::newRow("ratio 2, whole place") << 2.0 << QPointF(10, 100);
+        QTest::newRow("ratio 2, between pixels") << 2.0 << QPointF(9.13, 101.7);
+    }
+    void copyIsTheCharacterInPlace() {
+        QFETCH(qreal, dpr);
+        QFETCH(QPointF, origin);
+        GlyphAtlas atlas;
+        atlas.setFont(Theme::digits(82));
+        const QColor ink(250, 246, 240);
+        for (const double down : {0.0, 3.0, 17.0 / dpr, -1.0}) {
+            const QPointF at = origin + QPointF(0, down);
+            QImage direct = backdrop(dpr), cached = direct;
+            const QRectF clip(12.3, 25.6, 70, 90);
+            {
+                QPainter p(&direct);
+                p.setClipRect(clip);
+                p.setFont(atlas.font());
+                p.setPen(ink);
+                p.drawText(at, QStringLiteral("7"));
+            }
+            {
+                QPainter p(&cached);
+                p.setClipRect(clip);
+                atlas.draw(p, at, QLatin1Char('7'), ink);
+            }
+            QCOMPARE(largestDifference(direct, cached), 0);
+        }
+        QCOMPARE(atlas.size(), 1);
+    }
 };
 
 QTEST_MAIN(GlyphAtlasTest)

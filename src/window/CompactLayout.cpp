@@ -4,7 +4,6 @@
 #include "DialHost.h"
 #include "LayoutMetrics.h"
 #include "MiniControls.h"
-#include "WidgetOpacity.h"
 
 #include <PomodoroStore.h>
 
@@ -54,8 +53,5 @@ void CompactLayout::place() {
 }
 
 void CompactLayout::applyHover(double t) {
-    // Faded out, they stay for the keyboard and assistive technology, but take no clicks.
-    setWidgetOpacity(m_controls, t, true);
-    if (m_controls)
-        m_controls->setAttribute(Qt::WA_TransparentForMouseEvents, !revealed());
+    fadeControls(m_controls, t);
 }

@@ -1,6 +1,7 @@
 #include "HoverLayout.h"
 
 #include <FrameClock.h>
+#include <WidgetOpacity.h>
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -43,6 +44,22 @@ void HoverLayout::setRevealed(bool before) {
             Qt::UniqueConnection);
     applyHover(m_hover.value());
     Q_EMIT revealedChanged(now);
+}
+
+void HoverLayout::fadeControls(QWidget* controls, double t) {
+    if (!controls)
+        return;
+    controls->setAttribute(Qt::WA_TransparentForMouseEvents, !revealed());
+    if (t <= 0.001) {
+        // Masked to nothing rather than faded to nothing: an effect at 0 would still take part
+        // in every repaint of the dial beneath, while an empty mask takes the controls out of
+        // painting altogether.
+        setWidgetOpacity(controls, 1);
+        controls->setMask(QRegion(-1, -1, 1, 1));
+        return;
+    }
+    controls->clearMask();
+    setWidgetOpacity(controls, t, true);
 }
 
 void HoverLayout::frame(double now) {

@@ -39,6 +39,9 @@ protected:
     virtual void applyHover(double t) = 0;
     // Call once the parts exist.
     void applyHoverNow() { applyHover(m_hover.value()); }
+    // Fades the controls for the amount `t`. Out of sight they stay shown for Tab and assistive
+    // technology but draw nothing and take no clicks; they take clicks only while revealed().
+    void fadeControls(QWidget* controls, double t);
 
 private:
     void focusMoved(QWidget* now);

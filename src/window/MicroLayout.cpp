@@ -69,8 +69,5 @@ void MicroLayout::place() {
 
 void MicroLayout::applyHover(double t) {
     setWidgetOpacity(m_readout, 1 - t);
-    // Faded out, they stay for the keyboard and assistive technology, but take no clicks.
-    setWidgetOpacity(m_controls, t, true);
-    if (m_controls)
-        m_controls->setAttribute(Qt::WA_TransparentForMouseEvents, !revealed());
+    fadeControls(m_controls, t);
 }

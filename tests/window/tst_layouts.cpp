@@ -63,15 +63,16 @@ class LayoutsTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_COMPARE(view->size(), size);
     }
-    // The hover fade has ended: the widget is fully shown, or out of sight (hidden, or faded
-    // out whole: the small windows' controls stay there for the keyboard and assistive
+    // The hover fade has ended: the widget is fully shown, or out of sight (hidden, or masked
+    // to nothing: the small windows' controls stay there for the keyboard and assistive
     // technology).
     static bool settled(QWidget* w, bool shown) {
         const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect());
         const bool faded = fade && fade->isEnabled();
+        const bool masked = !w->mask().isEmpty() && !w->mask().intersects(w->rect());
         if (!shown)
-            return !w->isVisible() || (faded && fade->opacity() == 0);
-        return w->isVisible() && !faded;
+            return !w->isVisible() || masked || (faded && fade->opacity() == 0);
+        return w->isVisible() && !faded && !masked;
     }
     void shoot(const QString& name) {
         const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");

@@ -75,9 +75,10 @@ class MainViewAccessTest : public QObject {
             return strip->controls();
         return nullptr;
     }
-    // How opaque a part looks: 0 hidden or faded out, 1 drawn plainly.
+    // How opaque a part looks: 0 hidden, masked or faded out, 1 drawn plainly.
     static double seen(QWidget* part) {
-        if (!part->isVisible())
+        if (!part->isVisible() ||
+            (!part->mask().isEmpty() && !part->mask().intersects(part->rect())))
             return 0;
         auto* fade = qobject_cast<QGraphicsOpacityEffect*>(part->graphicsEffect());
         return fade && fade->isEnabled() ? fade->opacity() : 1;

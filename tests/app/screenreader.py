@@ -1,9 +1,12 @@
 #!/usr/bin/python3
-"""Reads the main window of a running Larkspan through AT-SPI, as a screen reader does: finds
-the countdown, presses Start, then Add 5 minutes, and listens for what the program announces
-(the status's new name, the countdown's new value). Prints what it read and heard; exits 0 on
-success, 1 when something did not come before the deadline (first argument, in seconds)."""
+"""Reads the main window of a running Larkspan through AT-SPI, as a screen reader does: reads
+the countdown and the status, follows the keyboard to the first control Tab reaches, presses
+Start, then Add 5 minutes, and waits to hear the status's new name and the countdown's new
+value announced. Prints what it read and heard; exits 0 on success, 1 when something did not
+come before the deadline (first argument, in seconds). Every step waits for a state or an
+event; none waits for a length of time."""
 
+import subprocess
 import sys
 import time
 
@@ -57,48 +60,42 @@ def find(role, name=None, description=None):
 def press(node):
     action = node.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
-    lower = [name.lower() for name in names]
-    action.doAction(lower.index("press") if "press" in lower else 0)
+    action.doAction(names.index("Press"))
     return names
 
 
+# What the program announced: (kind, detail, role, name, description, value), oldest first;
+# the value as the source gave it when the event came, for those with one.
 heard = []
 
 
 def listen(event):
     try:
         source = event.source
-        heard.append((event.type, source.getRole(), source.name, source.description))
+        value = source.queryValue().currentValue if event.type.endswith("value") else None
+        heard.append((event.type, event.detail1, source.getRole(), source.name,
+                      source.description, value))
     except Exception:
         pass
 
 
-def countdown_announced():
-    return any(kind.endswith("accessible-value") and description == "Time left"
-               for kind, _, _, description in heard)
+def heard_since(mark, kind, role=None, name=None, description=None, detail=None,
+                above=None):
+    return any(k == kind and (role is None or r == role) and (name is None or n == name) and
+               (description is None or d == description) and (detail is None or d1 == detail)
+               and (above is None or (v is not None and v > above))
+               for k, d1, r, n, d, v in heard[mark:])
 
 
-def status_announced(text):
-    return any(kind.endswith("accessible-name") and role == pyatspi.ROLE_LABEL and name == text
-               for kind, role, name, _ in heard)
-
-
-result = {"ok": False}
-steps = []
-
-
-def step():
-    if time.monotonic() > DEADLINE:
-        print("timed out at:", steps[0].__name__ if steps else "end", file=sys.stderr)
-        print("heard:", heard, file=sys.stderr)
-        pyatspi.Registry.stop()
+def app_on_desktop():
+    if application() is None:
         return False
-    if not steps:
-        result["ok"] = True
-        pyatspi.Registry.stop()
-        return False
-    if steps[0]():
-        steps.pop(0)
+    # The program subscribes to news of listeners before it joins the desktop, so from here on
+    # it hears of every listener added; one added while it was still starting could go unheard
+    # (it asks for the listeners first and subscribes after), and its events would never come.
+    pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-name",
+                                           "object:property-change:accessible-value",
+                                           "object:state-changed:focused")
     return True
 
 
@@ -119,49 +116,81 @@ def read_status():
     return status is not None
 
 
+def window_active():
+    # Keys go where the window manager puts the keyboard: to the window, once it is active.
+    frame = find(pyatspi.ROLE_FRAME, name="Larkspan")
+    if frame is None or not frame.getState().contains(pyatspi.STATE_ACTIVE):
+        return False
+    print("frame", frame.name, "active")
+    marks["tab"] = len(heard)
+    subprocess.run(["xdotool", "key", "Tab"], check=True)
+    return True
+
+
+def focus_announced():
+    if not heard_since(marks["tab"], "object:state-changed:focused", pyatspi.ROLE_PUSH_BUTTON,
+                       "Sign up", detail=1):
+        return False
+    print("heard the focus on Sign up")
+    return True
+
+
 def press_start():
     start = find(pyatspi.ROLE_PUSH_BUTTON, name="Start")
-    if start is not None:
-        print("actions", " ".join(press(start)))
-    return start is not None
+    if start is None:
+        return False
+    marks["start"] = len(heard)
+    print("actions", " ".join(press(start)))
+    return True
 
 
-def running():
-    return (find(pyatspi.ROLE_PUSH_BUTTON, name="Pause") is not None and
-            find(pyatspi.ROLE_LABEL, name="Focus") is not None)
+def status_announced():
+    if not heard_since(marks["start"], "object:property-change:accessible-name",
+                       pyatspi.ROLE_LABEL, "Focus"):
+        return False
+    print("heard the status Focus")
+    return find(pyatspi.ROLE_PUSH_BUTTON, name="Pause") is not None
 
 
 def press_add():
     add = find(pyatspi.ROLE_PUSH_BUTTON, name="Add 5 minutes")
-    if add is not None:
-        press(add)
-        last_poke[0] = time.monotonic()
-    return add is not None
-
-
-last_poke = [0.0]
-
-
-def announced():
-    if not ((status_announced("Focus") or status_announced("Paused")) and countdown_announced()):
-        # The program tells only listeners the bus has told it about, which may come late:
-        # change the minute and the status again until something is heard.
-        if time.monotonic() - last_poke[0] > 2:
-            last_poke[0] = time.monotonic()
-            press_add()
-            play = (find(pyatspi.ROLE_PUSH_BUTTON, name="Pause") or
-                    find(pyatspi.ROLE_PUSH_BUTTON, name="Start"))
-            if play is not None:
-                press(play)
+    if add is None:
         return False
-    frame = find(pyatspi.ROLE_FRAME, name="Larkspan")
-    print("heard the status and a new minute;", "frame", frame.name if frame else None)
+    marks["add"] = len(heard)
+    press(add)
     return True
 
 
-steps += [read_countdown, read_status, press_start, running, press_add, announced]
-pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-name",
-                                       "object:property-change:accessible-value")
+def minute_announced():
+    # The minute that follows on its own (20 to 19) may be announced too; the one looked for
+    # is past the phase's twenty minutes.
+    if not heard_since(marks["add"], "object:property-change:accessible-value",
+                       pyatspi.ROLE_LABEL, description="Time left", above=20):
+        return False
+    print("heard a new minute past 20")
+    return True
+
+
+marks = {}
+steps = [app_on_desktop, read_countdown, read_status, window_active, focus_announced,
+         press_start, status_announced, press_add, minute_announced]
+result = {"ok": False}
+
+
+def step():
+    if not steps:
+        result["ok"] = True
+    elif time.monotonic() > DEADLINE:
+        print("timed out at:", steps[0].__name__, file=sys.stderr)
+        print("heard:", heard, file=sys.stderr)
+    else:
+        if steps[0]():
+            steps.pop(0)
+        return True
+    pyatspi.Registry.stop()
+    return False
+
+
 GLib.timeout_add(50, step)
 pyatspi.Registry.start()
 sys.exit(0 if result["ok"] else 1)

@@ -14,8 +14,9 @@
 
 // The real program read and operated through the real accessibility bus, the way a screen
 // reader reaches it: an X server with a window manager, the AT-SPI bus on this test's own
-// session bus, and a client written against pyatspi that reads the countdown, presses Start
-// and Add 5 minutes, and hears the new status and the new minute announced.
+// session bus, and a client written against pyatspi that reads the countdown and the status,
+// hears where Tab puts the keyboard, presses Start and Add 5 minutes, and hears the new status
+// and the new minute announced.
 class ScreenReaderTest : public QObject {
     Q_OBJECT
     QTemporaryDir home;
@@ -47,6 +48,12 @@ class ScreenReaderTest : public QObject {
 
 private Q_SLOTS:
     void readsTheCountdownAndPressesStart() {
+        const QString missing = XServer::missing(
+            {QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xlogo"),
+             QStringLiteral("xprop"), QStringLiteral("xdotool"), QStringLiteral("/usr/bin/python3"),
+             QStringLiteral("/usr/libexec/at-spi-bus-launcher")});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("needs ") + missing));
         XServer x(QSize(1280, 800), true);
         QVERIFY(x.ok());
 
@@ -85,10 +92,16 @@ private Q_SLOTS:
         const QString out = QString::fromUtf8(client.readAllStandardOutput());
         qInfo("%s", qPrintable(out));
         QCOMPARE(client.exitCode(), 0);
-        QVERIFY(out.contains(QLatin1String("countdown 20:00 20:00 20")));
-        QVERIFY(out.contains(QLatin1String("status Ready to focus")));
-        QVERIFY(out.contains(QLatin1String("actions Press")));
-        QVERIFY(out.contains(QLatin1String("heard the status and a new minute; frame Larkspan")));
+        const QStringList read{
+            QStringLiteral("countdown 20:00 20:00 20"),    // name, text and value
+            QStringLiteral("status Ready to focus"),
+            QStringLiteral("frame Larkspan active"),
+            QStringLiteral("heard the focus on Sign up"), // Tab from nowhere: the header first
+            QStringLiteral("actions Press"),
+            QStringLiteral("heard the status Focus"),
+            QStringLiteral("heard a new minute past 20"),
+        };
+        QCOMPARE(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), read);
         // The press reached the timer, which saved it.
         QVERIFY(QTest::qWaitFor([&] { return timerStatusInFile() == QLatin1String("running"); },
                                 60'000));

@@ -174,18 +174,22 @@ def minute_announced():
 marks = {}
 steps = [app_on_desktop, read_countdown, read_status, window_active, focus_announced,
          press_start, status_announced, press_add, minute_announced]
-result = {"ok": False}
+result = {"ok": False, "error": None}
 
 
 def step():
     if not steps:
         result["ok"] = True
     elif time.monotonic() > DEADLINE:
-        print("timed out at:", steps[0].__name__, file=sys.stderr)
+        print("timed out at:", steps[0].__name__, result["error"] or "", file=sys.stderr)
         print("heard:", heard, file=sys.stderr)
     else:
-        if steps[0]():
-            steps.pop(0)
+        # A control that goes away while it is read, or is not yet enabled, is tried again.
+        try:
+            if steps[0]():
+                steps.pop(0)
+        except Exception as error:
+            result["error"] = repr(error)
         return True
     pyatspi.Registry.stop()
     return False

@@ -145,11 +145,12 @@ def press_start():
 
 
 def status_announced():
-    if not heard_since(marks["start"], "object:property-change:accessible-name",
-                       pyatspi.ROLE_LABEL, "Focus"):
+    if not (heard_since(marks["start"], "object:property-change:accessible-name",
+                        pyatspi.ROLE_LABEL, "Focus") and
+            find(pyatspi.ROLE_PUSH_BUTTON, name="Pause") is not None):
         return False
     print("heard the status Focus")
-    return find(pyatspi.ROLE_PUSH_BUTTON, name="Pause") is not None
+    return True
 
 
 def press_add():

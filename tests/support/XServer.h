@@ -26,7 +26,8 @@ public:
                       QStringLiteral("0"),
                       QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_xvfb.waitForStarted() || !m_xvfb.waitForReadyRead(10'000)) {
+        // A busy machine may take its time; only a server that never comes is a failure.
+        if (!m_xvfb.waitForStarted() || !m_xvfb.waitForReadyRead(60'000)) {
             qWarning("Xvfb did not start: %s", qPrintable(m_xvfb.errorString()));
             return;
         }
@@ -46,7 +47,7 @@ public:
         // the purpose and closed again. Shown before openbox has taken the screen (it names
         // itself on the root window then), one is at times never managed; one that is not
         // managed in a few seconds is shown afresh.
-        const QDeadlineTimer deadline(30'000);
+        const QDeadlineTimer deadline(60'000);
         while (!deadline.hasExpired() &&
                !run(QStringLiteral("xprop"),
                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})

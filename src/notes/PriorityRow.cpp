@@ -53,9 +53,19 @@ PriorityRow::PriorityRow(const QString& key, const PriorityTask& task, Actions a
     PanelAct::Fields options;
     options.icon = Lucide::moreHorizontal;
     options.name = QStringLiteral("Options");
-    options.action = [this] { m_menu->toggle(); };
+    options.action = [this] {
+        // Buttons take the focus from Tab only, so a focused one was pressed from the keyboard,
+        // which then goes into the menu and comes back here when it closes.
+        const bool fromKeyboard = m_options->hasFocus();
+        m_menu->toggle();
+        if (fromKeyboard && m_menu->isOpen())
+            m_menu->focusWhenOpen(m_options);
+    };
     m_options = new PanelAct(options, this);
-    setWidgetOpacity(m_options, 0);
+    // Faded out but present, so that Tab reaches it; the keyboard landing on it lights the row
+    // as the pointer does.
+    setWidgetOpacity(m_options, 0, true);
+    m_options->installEventFilter(this);
 
     m_menu =
         new RowMenu(this, PriorityRules::menuId(key), m_options, [this] { return menuItems(); });
@@ -95,7 +105,7 @@ bool PriorityRow::isMenuOpen() const {
 }
 
 bool PriorityRow::isActive() const {
-    return (m_hovering || isMenuOpen()) && !m_done;
+    return (m_hovering || isMenuOpen() || m_options->hasFocus()) && !m_done;
 }
 
 bool PriorityRow::showsRule() const {
@@ -176,7 +186,7 @@ void PriorityRow::followFrames() {
 // Fades and folding change child widgets and the layout, which a repaint cannot do: they
 // follow the window's frames while they move, and let go of the clock when they rest.
 void PriorityRow::frame() {
-    setWidgetOpacity(m_options, m_actLevel.value());
+    setWidgetOpacity(m_options, m_actLevel.value(), true);
     const double collapse = m_collapse.value();
     if (collapse > 0 || m_collapse.isAnimating()) {
         setWidgetOpacity(this, std::max(1 - collapse, 0.001));
@@ -227,6 +237,13 @@ void PriorityRow::leaveEvent(QEvent* event) {
     activeChanged();
     if (m_actions.onHover)
         m_actions.onHover(false);
+}
+
+bool PriorityRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_options &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        activeChanged();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PriorityRow::changeEvent(QEvent* event) {

@@ -22,6 +22,7 @@
 #include <Theme.h>
 #include <Time.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QGraphicsEffect>
 #include <QLineEdit>
@@ -304,6 +305,37 @@ private Q_SLOTS:
         QTRY_VERIFY(list->rows()[1]->rowMenu()->menu());
         list->rows()[1]->rowMenu()->menu()->rows().last()->click();
         QCOMPARE(titles(list->rows()), (QStringList{QStringLiteral("P3"), QStringLiteral("P2")}));
+    }
+
+    // Tab reaches a row's Options button, which shows only on a lit row; pressed from the
+    // keyboard it puts the keyboard into its menu, and Escape brings it back to the button. A
+    // click leaves the focus where it was.
+    void optionsMenuFromTheKeyboard() {
+        build(2);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        PriorityRow* row = list->rows()[1];
+        PanelAct* options = row->optionsButton();
+        QCOMPARE(options->focusPolicy(), Qt::TabFocus);
+        // Out of sight until the row lights up, yet reachable by Tab, which lights it.
+        QVERIFY(!row->isActive());
+        options->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(options->hasFocus());
+        QVERIFY(row->isActive());
+        QTest::keyClick(options, Qt::Key_Space);
+        QTRY_VERIFY(row->rowMenu()->menu());
+        PanelMenu* menu = row->rowMenu()->menu();
+        QTRY_VERIFY(QApplication::focusWidget() && menu->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!row->isMenuOpen());
+        QTRY_VERIFY(options->hasFocus());
+
+        options->clearFocus();
+        QVERIFY(!row->isActive());
+        row->rowMenu()->toggle();
+        QTRY_VERIFY(row->rowMenu()->menu());
+        QVERIFY(!QApplication::focusWidget() ||
+                !row->rowMenu()->menu()->isAncestorOf(QApplication::focusWidget()));
     }
 
     void hoverHidesNeighbouringRules() {

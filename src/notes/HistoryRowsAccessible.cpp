@@ -12,6 +12,21 @@ HistoryRowsAccessible* listOf(HistoryRows* rows) {
                 : nullptr;
 }
 
+// Where a painted part of the list stands: gone with its line, hidden with the list, or
+// scrolled out of sight.
+QAccessible::State placedState(bool valid, const HistoryRows* rows, const QRectF& frame) {
+    QAccessible::State state;
+    if (!valid) {
+        state.invalid = true;
+        return state;
+    }
+    if (!rows->isVisible())
+        state.invisible = true;
+    if (!rows->visibleRegion().intersects(frame.toAlignedRect()))
+        state.offscreen = true;
+    return state;
+}
+
 // The options button of a note's line: drawn over the row while the pointer is on it or its
 // menu is open, there for assistive technology always. Valid as its line is.
 class HistoryOptionsAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -52,15 +67,9 @@ public:
     }
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override {
-        QAccessible::State state;
-        if (!isValid()) {
-            state.invalid = true;
-            return state;
-        }
-        if (!m_rows->isVisible())
-            state.invisible = true;
-        if (!m_rows->visibleRegion().intersects(m_rows->optionsFrame(m_index).toAlignedRect()))
-            state.offscreen = true;
+        if (!isValid())
+            return placedState(false, m_rows, {});
+        QAccessible::State state = placedState(true, m_rows, m_rows->optionsFrame(m_index));
         state.hasPopup = true;
         return state;
     }
@@ -155,16 +164,10 @@ public:
                                                                         : QAccessible::ListItem;
     }
     QAccessible::State state() const override {
-        QAccessible::State state;
-        if (!isValid()) {
-            state.invalid = true;
-            return state;
-        }
-        if (!m_rows->isVisible())
-            state.invisible = true;
+        if (!isValid())
+            return placedState(false, m_rows, {});
         // A long history scrolls: lines out of sight are there but off screen.
-        if (!m_rows->visibleRegion().intersects(m_rows->lineFrame(m_index).toAlignedRect()))
-            state.offscreen = true;
+        QAccessible::State state = placedState(true, m_rows, m_rows->lineFrame(m_index));
         // Each line is a stop of the keyboard within the list.
         state.focusable = true;
         state.focused = m_rows->hasFocus() && m_rows->currentLine() == m_index;

@@ -3,9 +3,7 @@
 #include "Dial.h"
 #include "DigitsRow.h"
 
-#include <cmath>
-
-ReadoutAccessible::ReadoutAccessible(DigitsRow* row) : PaintedTextAccessible(row) {}
+ReadoutAccessible::ReadoutAccessible(DigitsRow* row) : CountdownAccessible(row) {}
 
 QAccessibleInterface* ReadoutAccessible::factory(const QString&, QObject* object) {
     if (auto* row = qobject_cast<DigitsRow*>(object))
@@ -17,28 +15,14 @@ DigitsRow* ReadoutAccessible::row() const {
     return static_cast<DigitsRow*>(widget());
 }
 
-QString ReadoutAccessible::content() const {
+QString ReadoutAccessible::countdown() const {
     return row()->dial()->countdownText();
 }
 
-QString ReadoutAccessible::text(QAccessible::Text t) const {
-    if (t == QAccessible::Description)
-        return QStringLiteral("Time left");
-    if (t == QAccessible::Value)
-        return content();
-    return PaintedTextAccessible::text(t);
+QString ReadoutAccessible::minutes() const {
+    return row()->dial()->minutesText();
 }
 
-void* ReadoutAccessible::interface_cast(QAccessible::InterfaceType t) {
-    if (t == QAccessible::ValueInterface)
-        return static_cast<QAccessibleValueInterface*>(this);
-    return PaintedTextAccessible::interface_cast(t);
-}
-
-QVariant ReadoutAccessible::currentValue() const {
-    return Dial::minutesValue(row()->dial()->minutesText());
-}
-
-QVariant ReadoutAccessible::maximumValue() const {
-    return int(std::ceil(row()->dial()->timer().durationMs / 60'000.0));
+double ReadoutAccessible::phaseMs() const {
+    return row()->dial()->timer().durationMs;
 }

@@ -38,16 +38,32 @@ public:
             return;
         }
         m_wm.setProcessChannelMode(QProcess::MergedChannels);
-        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!m_wm.waitForStarted()) {
-            qWarning("openbox did not start: %s", qPrintable(m_wm.errorString()));
-            return;
+        // Now and then, on a busy machine, an openbox never takes the screen; one that has not
+        // in half a minute is started afresh, twice at most.
+        for (int attempt = 0; attempt < 3 && !m_ok; ++attempt) {
+            if (attempt > 0) {
+                qWarning("openbox did not manage a window, starting it again: %s",
+                         m_wm.readAll().constData());
+                m_wm.kill();
+                m_wm.waitForFinished(5000);
+            }
+            m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            if (!m_wm.waitForStarted()) {
+                qWarning("openbox did not start: %s", qPrintable(m_wm.errorString()));
+                return;
+            }
+            waitForManager(QDeadlineTimer(30'000));
         }
-        // The window manager is in charge once it manages a window: a small one shown for
-        // the purpose and closed again. Shown before openbox has taken the screen (it names
-        // itself on the root window then), one is at times never managed; one that is not
-        // managed in a few seconds is shown afresh.
-        const QDeadlineTimer deadline(60'000);
+        if (!m_ok)
+            qWarning("openbox did not manage a window: %s", m_wm.readAll().constData());
+    }
+
+private:
+    // The window manager is in charge once it manages a window: a small one shown for the
+    // purpose and closed again. Shown before openbox has taken the screen (it names itself on
+    // the root window then), one is at times never managed; one that is not managed in a few
+    // seconds is shown afresh.
+    void waitForManager(const QDeadlineTimer& deadline) {
         while (!deadline.hasExpired() &&
                !run(QStringLiteral("xprop"),
                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
@@ -72,9 +88,9 @@ public:
             probe.kill();
             probe.waitForFinished(5000);
         }
-        if (!m_ok)
-            qWarning("openbox did not manage a window: %s", m_wm.readAll().constData());
     }
+
+public:
     ~XServer() { stop(); }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;

@@ -12,93 +12,11 @@ HistoryRowsAccessible* listOf(HistoryRows* rows) {
                 : nullptr;
 }
 
-// Where a painted part of the list stands: gone with its line, hidden with the list, or
-// scrolled out of sight.
-QAccessible::State placedState(bool valid, const HistoryRows* rows, const QRectF& frame) {
-    QAccessible::State state;
-    if (!valid) {
-        state.invalid = true;
-        return state;
-    }
-    if (!rows->isVisible())
-        state.invisible = true;
-    if (!rows->visibleRegion().intersects(frame.toAlignedRect()))
-        state.offscreen = true;
-    return state;
-}
-
-// The options button of a note's line: drawn over the row while the pointer is on it or its
-// menu is open, there for assistive technology always. Valid as its line is.
-class HistoryOptionsAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+// What the painted parts of the list share: each stands for its line at an index in one
+// version of the list, and is invalid once the list has changed.
+class HistoryPartAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    HistoryOptionsAccessible(HistoryRows* rows, int index)
-        : m_rows(rows), m_index(index), m_version(rows->linesVersion()) {}
-
-    int index() const { return m_index; }
-
-    bool isValid() const override {
-        return m_rows && m_rows->linesVersion() == m_version && m_index < m_rows->lineCount() &&
-               m_rows->lineKind(m_index) == HistoryRows::Kind::note;
-    }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_rows ? m_rows->window()->windowHandle() : nullptr; }
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation) const override {
-        return {};
-    }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        HistoryRowsAccessible* list = listOf(m_rows);
-        return list && isValid() ? list->child(m_index) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(QAccessible::Text t) const override {
-        return t == QAccessible::Name && isValid() ? HistoryRows::optionsName : QString();
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override {
-        if (!isValid())
-            return {};
-        const QRect frame = m_rows->optionsFrame(m_index).toAlignedRect();
-        return {m_rows->mapToGlobal(frame.topLeft()), frame.size()};
-    }
-    QAccessible::Role role() const override { return QAccessible::Button; }
-    QAccessible::State state() const override {
-        if (!isValid())
-            return placedState(false, m_rows, {});
-        QAccessible::State state = placedState(true, m_rows, m_rows->optionsFrame(m_index));
-        state.hasPopup = true;
-        return state;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
-    QStringList actionNames() const override {
-        return isValid() ? QStringList{pressAction()} : QStringList();
-    }
-    QString localizedActionName(const QString& name) const override { return name; }
-    QString localizedActionDescription(const QString&) const override { return {}; }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-    void doAction(const QString& name) override {
-        if (actionNames().contains(name))
-            m_rows->toggleMenu(m_rows->line(m_index).key); // as a click on the button
-    }
-
-private:
-    QPointer<HistoryRows> m_rows;
-    int m_index;
-    quint64 m_version;
-};
-
-// One line of the list. It stands for the line at its index in one version of the list and
-// is invalid once the list has changed.
-class HistoryLineAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
-public:
-    HistoryLineAccessible(HistoryRows* rows, int index)
+    HistoryPartAccessible(HistoryRows* rows, int index)
         : m_rows(rows), m_index(index), m_version(rows->linesVersion()) {}
 
     int index() const { return m_index; }
@@ -114,6 +32,86 @@ public:
         return {};
     }
     QAccessibleInterface* focusChild() const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QString localizedActionName(const QString& name) const override { return name; }
+    QString localizedActionDescription(const QString&) const override { return {}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    // Where the part stands: gone with its line, hidden with the list, or scrolled out of
+    // sight of `frame` (the list's coordinates).
+    QAccessible::State placedState(const QRectF& frame) const {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        if (!m_rows->isVisible())
+            state.invisible = true;
+        if (!m_rows->visibleRegion().intersects(frame.toAlignedRect()))
+            state.offscreen = true;
+        return state;
+    }
+
+    QPointer<HistoryRows> m_rows;
+    int m_index;
+    quint64 m_version;
+};
+
+// The options button of a note's line: drawn over the row while the pointer is on it or its
+// menu is open, there for assistive technology always. Valid as its line is.
+class HistoryOptionsAccessible : public HistoryPartAccessible {
+public:
+    using HistoryPartAccessible::HistoryPartAccessible;
+
+    bool isValid() const override {
+        return HistoryPartAccessible::isValid() &&
+               m_rows->lineKind(m_index) == HistoryRows::Kind::note;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        HistoryRowsAccessible* list = listOf(m_rows);
+        return list && isValid() ? list->child(m_index) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name && isValid() ? HistoryRows::optionsName : QString();
+    }
+    QRect rect() const override {
+        if (!isValid())
+            return {};
+        const QRect frame = m_rows->optionsFrame(m_index).toAlignedRect();
+        return {m_rows->mapToGlobal(frame.topLeft()), frame.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override {
+        if (!isValid())
+            return placedState({});
+        QAccessible::State state = placedState(m_rows->optionsFrame(m_index));
+        state.hasPopup = true;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override {
+        return isValid() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString& name) override {
+        if (actionNames().contains(name))
+            m_rows->toggleMenu(m_rows->line(m_index).key); // as a click on the button
+    }
+};
+
+// One line of the list. It stands for the line at its index in one version of the list and
+// is invalid once the list has changed.
+class HistoryLineAccessible : public HistoryPartAccessible {
+public:
+    using HistoryPartAccessible::HistoryPartAccessible;
+
     QAccessibleInterface* childAt(int x, int y) const override {
         QAccessibleInterface* options = child(0);
         return options && options->rect().contains(x, y) ? options : nullptr;
@@ -149,7 +147,6 @@ public:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override {
         if (!isValid())
@@ -165,9 +162,9 @@ public:
     }
     QAccessible::State state() const override {
         if (!isValid())
-            return placedState(false, m_rows, {});
+            return placedState({});
         // A long history scrolls: lines out of sight are there but off screen.
-        QAccessible::State state = placedState(true, m_rows, m_rows->lineFrame(m_index));
+        QAccessible::State state = placedState(m_rows->lineFrame(m_index));
         // Each line is a stop of the keyboard within the list.
         state.focusable = true;
         state.focused = m_rows->hasFocus() && m_rows->currentLine() == m_index;
@@ -198,9 +195,6 @@ public:
                 m_rows->isConfirmingDelete(line.key) ? HistoryRowsAccessible::confirmDeleteAction
                                                      : HistoryRowsAccessible::deleteAction};
     }
-    QString localizedActionName(const QString& name) const override { return name; }
-    QString localizedActionDescription(const QString&) const override { return {}; }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& name) override {
         if (!actionNames().contains(name))
             return;
@@ -220,11 +214,6 @@ public:
             rows->deleteNote(key);
         }
     }
-
-private:
-    QPointer<HistoryRows> m_rows;
-    int m_index;
-    quint64 m_version;
 };
 
 } // namespace

@@ -50,16 +50,21 @@ void HoverLayout::fadeControls(QWidget* controls, double t) {
     if (!controls)
         return;
     controls->setAttribute(Qt::WA_TransparentForMouseEvents, !revealed());
-    if (t <= 0.001) {
+    fadeKeepingPresent(controls, t);
+}
+
+void HoverLayout::fadeKeepingPresent(QWidget* part, double opacity) {
+    if (opacity <= 0.001) {
         // Masked to nothing rather than faded to nothing: an effect at 0 would still take part
-        // in every repaint of the dial beneath, while an empty mask takes the controls out of
-        // painting altogether.
-        setWidgetOpacity(controls, 1);
-        controls->setMask(QRegion(-1, -1, 1, 1));
+        // in every repaint of what lies beneath, while an empty mask takes the part out of
+        // painting altogether. Qt heeds the mask only on a widget without an effect, even a
+        // disabled one, so the effect goes.
+        part->setGraphicsEffect(nullptr);
+        part->setMask(QRegion(-1, -1, 1, 1));
         return;
     }
-    controls->clearMask();
-    setWidgetOpacity(controls, t, true);
+    part->clearMask();
+    setWidgetOpacity(part, opacity, true);
 }
 
 void HoverLayout::frame(double now) {

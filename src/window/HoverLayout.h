@@ -42,6 +42,8 @@ protected:
     // Fades the controls for the amount `t`. Out of sight they stay shown for Tab and assistive
     // technology but draw nothing and take no clicks; they take clicks only while revealed().
     void fadeControls(QWidget* controls, double t);
+    // Fades a part to `opacity` while keeping it in the tree: at 0 it is masked to nothing.
+    static void fadeKeepingPresent(QWidget* part, double opacity);
 
 private:
     void focusMoved(QWidget* now);

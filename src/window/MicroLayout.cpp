@@ -3,7 +3,6 @@
 #include "LayoutMetrics.h"
 #include "MiniControls.h"
 #include "PillReadout.h"
-#include "WidgetOpacity.h"
 
 #include <PomodoroStore.h>
 
@@ -68,6 +67,8 @@ void MicroLayout::place() {
 }
 
 void MicroLayout::applyHover(double t) {
-    setWidgetOpacity(m_readout, 1 - t);
+    // Under the controls the pill stays in the tree, so a screen reader can still read the time.
+    fadeKeepingPresent(m_readout, 1 - t);
+    m_readout->setCovered(t >= 0.999);
     fadeControls(m_controls, t);
 }

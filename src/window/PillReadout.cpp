@@ -36,7 +36,7 @@ PillReadout::PillReadout(PomodoroStore& store, Ticker& ticker, bool showRing, do
     // The tick comes four times a second; the text changes once.
     connect(&ticker, &Ticker::tickChanged, this, [this] {
         const PomodoroStore::Clock clock = m_store.clock();
-        if (clock.mm != m_shownMm || clock.ss != m_shownSs)
+        if (!m_covered && (clock.mm != m_shownMm || clock.ss != m_shownSs))
             update(QRect(int(timeRect().left()), 0, width(), height()));
         if (clock.mm != m_toldMm) {
             // Told once a minute: a screen reader speaking every second would drown everything.
@@ -56,12 +56,23 @@ void PillReadout::setShowRing(bool showRing) {
     m_ring = nullptr;
     if (showRing) {
         m_ring = new TimerRing(m_store.timer(), m_ringSize, 2, this);
-        m_ring->show();
+        m_ring->setVisible(!m_covered);
     }
     setFixedSize(sizeHint());
     if (m_ring)
         m_ring->move(markRect().topLeft().toPoint());
     update();
+}
+
+void PillReadout::setCovered(bool covered) {
+    if (covered == m_covered)
+        return;
+    m_covered = covered;
+    if (m_ring)
+        m_ring->setVisible(!covered);
+    // What changed while covered was not drawn.
+    if (!covered)
+        update();
 }
 
 QString PillReadout::countdownText() const {
@@ -91,7 +102,8 @@ void PillReadout::sync() {
     m_running.animate(running ? 1.0 : 0.0, Animation::easeInOut(0.9));
     if (m_ring)
         m_ring->setTimer(m_store.timer());
-    update();
+    if (!m_covered)
+        update();
 }
 
 double PillReadout::timeWidth() const {

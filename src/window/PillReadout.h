@@ -22,6 +22,9 @@ public:
     static constexpr double dotSize = 6;
 
     void setShowRing(bool showRing);
+    // Out of sight under other controls: nothing is drawn, nor the ring run, until uncovered;
+    // assistive technology still reads it.
+    void setCovered(bool covered);
     bool showRing() const { return m_showRing; }
 
     // The colon's cell: 0.3 × fontSize wide, raised by 0.06 × fontSize.
@@ -55,6 +58,7 @@ private:
 
     PomodoroStore& m_store;
     bool m_showRing;
+    bool m_covered = false;
     double m_ringSize;
     double m_fontSize;
     TimerRing* m_ring = nullptr;

@@ -14,6 +14,9 @@
 #include <Grain.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
+#include <MicroLayout.h>
+#include <MiniControls.h>
+#include <PillReadout.h>
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
 #include <ReduceMotion.h>
@@ -753,6 +756,51 @@ private Q_SLOTS:
         QVERIFY(!FrameClock::of(&window)->isTicking());
         window.show();
         QVERIFY(store.ticker()->watched());
+        DockHooks::activeMode = nullptr;
+    }
+
+    // Under the micro window's controls the countdown pill stays for a screen reader, yet
+    // neither it nor its ring paints, nor makes anything beneath it paint, while the timer runs.
+    void coveredPillPaintsNothing() {
+        DockHooks::activeMode = [] { return DockMode::None; };
+        UserDefaults defaults{QString()};
+        MacPrefs prefs(defaults);
+        Shell shell(prefs);
+        PomodoroStore store{QString()};
+        Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
+        Account account(store, api, defaults);
+        MainWindow window(defaults);
+        window.resize(220, 64);
+        auto* view = new ContentView(store, account, shell, prefs, defaults);
+        window.setContent(view);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* micro = qobject_cast<MicroLayout*>(view->layoutWidget());
+        QVERIFY(micro);
+        store.start();
+        micro->setHovering(true);
+        run(&window, 3);
+        PillReadout* pill = micro->readout();
+        QVERIFY(pill->isVisible());
+
+        PaintLog log;
+        log.watchTree(&window);
+        run(&window, 10, [&] { store.ticker()->bump(); });
+        const QRect under(pill->mapTo(&window, QPoint()), pill->size());
+        QStringList beneath;
+        for (const PaintLog::Paint& p : log.paints) {
+            const QRegion inWindow = p.region.translated(p.widget->mapTo(&window, QPoint()));
+            if (p.widget == pill || pill->isAncestorOf(p.widget) ||
+                (!micro->controls()->isAncestorOf(p.widget) && inWindow.intersects(under)))
+                beneath << QString::fromLatin1(p.widget->metaObject()->className());
+        }
+        QVERIFY2(beneath.isEmpty(), qPrintable(beneath.join(u' ')));
+
+        // Uncovered, it draws the time as it is now.
+        log.paints.clear();
+        micro->setHovering(false);
+        run(&window, 1);
+        QVERIFY(log.count(pill) > 0);
         DockHooks::activeMode = nullptr;
     }
 };

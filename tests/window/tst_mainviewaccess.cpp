@@ -666,6 +666,13 @@ private Q_SLOTS:
         QCOMPARE(seen(m), 1.0);
         QVERIFY(!l->hovering() && !view->hoveringSmall());
         QVERIFY(compact ? !pipsShown() : seen(qobject_cast<MicroLayout*>(l)->readout()) == 0);
+        // Under the micro window's controls the time can still be read.
+        if (!compact) {
+            QWidget* pill = qobject_cast<MicroLayout*>(l)->readout();
+            QVERIFY(inTree(QAccessible::queryAccessibleInterface(window.get()),
+                           QAccessible::queryAccessibleInterface(pill)));
+            QVERIFY(!QAccessible::queryAccessibleInterface(pill)->state().invisible);
+        }
 
         // The pointer comes and goes while the keyboard stays: still in sight.
         l->setHovering(true);
@@ -694,6 +701,36 @@ private Q_SLOTS:
         settle();
         QCOMPARE(seen(m), 0.0);
         QVERIFY(!qobject_cast<Pressable*>(view->childAt(at)));
+    }
+
+    // Controls that went out of sight leave the window as it looked before they came.
+    void hiddenControlsLeaveNoTrace_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("compact") << "compact";
+        QTest::newRow("micro") << "micro";
+        QTest::newRow("smallest") << "smallest";
+    }
+    void hiddenControlsLeaveNoTrace() {
+        QFETCH(QString, kind);
+        QVERIFY(build(kind));
+        settle();
+        const QImage before = view->grab().toImage();
+        // Through every frame of the fades, as the pointer coming and going eases them.
+        const auto ease = [&] {
+            for (int i = 0; i < 12; ++i) {
+                animationTime += 0.02;
+                FrameClock::of(window.get())->tick();
+                QCoreApplication::processEvents();
+            }
+        };
+        small()->setHovering(true);
+        ease();
+        QCOMPARE(seen(mini()), 1.0);
+        QVERIFY(view->grab().toImage() != before);
+        small()->setHovering(false);
+        ease();
+        QCOMPARE(seen(mini()), 0.0);
+        QCOMPARE(view->grab().toImage(), before);
     }
 
     // The pill readout of the micro and docked windows reads as it shows the time, with the

@@ -11,8 +11,14 @@ HoverLayout::HoverLayout(bool hovering, QWidget* parent)
     : QWidget(parent), m_hovering(hovering), m_hover(hovering ? 1 : 0, this) {
     setAttribute(Qt::WA_Hover);
     // Told only when the focus moves, so it costs nothing while the timer runs.
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { focusMoved(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget*, QWidget* now) { focusMoved(now); });
+}
+
+HoverLayout::~HoverLayout() {
+    // A focused control dying with the layout moves the focus, and must not find the layout
+    // half gone: the layout swaps for another when a small window grows or shrinks.
+    disconnect(m_focusWatch);
 }
 
 void HoverLayout::setHovering(bool hovering) {

@@ -14,6 +14,7 @@ class HoverLayout : public QWidget {
     Q_OBJECT
 public:
     explicit HoverLayout(bool hovering, QWidget* parent = nullptr);
+    ~HoverLayout() override;
 
     // The pointer is over the layout.
     bool hovering() const { return m_hovering; }
@@ -50,6 +51,7 @@ private:
     void setRevealed(bool before);
     void frame(double now);
 
+    QMetaObject::Connection m_focusWatch;
     bool m_hovering;
     bool m_focusInside = false;
     Animated<double> m_hover;

@@ -703,6 +703,46 @@ private Q_SLOTS:
         QVERIFY(!qobject_cast<Pressable*>(view->childAt(at)));
     }
 
+    // The layout holding the keyboard gives way to another: by its own expand button, or by
+    // the window being resized. The focused control goes with it and the window lives on.
+    void focusedLayoutGivesWay_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QSize>("resizeTo"); // none: Space on the focused control
+        QTest::addColumn<int>("after");
+        QTest::newRow("micro: expand") << "micro"
+                                       << "expand" << QSize() << int(MainLayout::Regular);
+        QTest::newRow("compact: expand") << "compact"
+                                         << "expand" << QSize() << int(MainLayout::Regular);
+        QTest::newRow("compact shrinks to micro")
+            << "compact"
+            << "play" << QSize(220, 64) << int(MainLayout::Micro);
+        QTest::newRow("micro grows to compact")
+            << "micro"
+            << "play" << QSize(340, 340) << int(MainLayout::Compact);
+    }
+    void focusedLayoutGivesWay() {
+        QFETCH(QString, kind);
+        QFETCH(QString, key);
+        QFETCH(QSize, resizeTo);
+        QFETCH(int, after);
+        QVERIFY(build(kind));
+        QWidget* focused = control(key);
+        QVERIFY(focused);
+        focused->setFocus(Qt::TabFocusReason);
+        settle();
+        QVERIFY(small()->focusInside());
+        if (resizeTo.isValid())
+            window->resize(resizeTo);
+        else
+            QTest::keyClick(focused, Qt::Key_Space);
+        QTRY_COMPARE(int(view->layoutKind().value_or(MainLayout::Strip)), after);
+        settle();
+        QVERIFY(window->isVisible());
+        QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget());
+    }
+
     // Controls that went out of sight leave the window as it looked before they came.
     void hiddenControlsLeaveNoTrace_data() {
         QTest::addColumn<QString>("kind");

@@ -1,6 +1,8 @@
 // What repaints while the timer runs, and how often: each moving part repaints only its own
 // rectangle, and no more often than what it shows changes; a still or hidden window repaints
 // nothing. Time is simulated: the window's clock and the model's clock move together.
+#include "ViewModel.h"
+
 #include <Account.h>
 #include <Api.h>
 #include <Aura.h>
@@ -77,6 +79,28 @@ protected:
             paints.push_back({static_cast<QWidget*>(watched),
                               static_cast<QPaintEvent*>(event)->region(), FrameClock::now()});
         return false;
+    }
+};
+
+// A main window around its content view, undocked.
+struct ShownWindow : ViewModel {
+    MainWindow window{defaults};
+    ContentView* view = nullptr;
+
+    ShownWindow() {
+        DockHooks::activeMode = [] { return DockMode::None; };
+    }
+    ~ShownWindow() { DockHooks::activeMode = nullptr; }
+    ShownWindow(const ShownWindow&) = delete;
+    ShownWindow& operator=(const ShownWindow&) = delete;
+
+    // False if the window never came up.
+    bool show(QSize size) {
+        window.resize(size);
+        view = new ContentView(store, account, shell, prefs, defaults);
+        window.setContent(view);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
     }
 };
 
@@ -641,21 +665,13 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(bool, paused);
         QFETCH(bool, panel);
-        DockHooks::activeMode = [] { return DockMode::None; };
-        UserDefaults defaults{QString()};
-        MacPrefs prefs(defaults);
-        Shell shell(prefs);
-        PomodoroStore store{QString()};
-        Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        Account account(store, api, defaults);
+        ShownWindow shown;
+        PomodoroStore& store = shown.store;
+        MainWindow& window = shown.window;
         store.updateSettings([](Settings& s) { s.showRing = false; });
         store.start();
-        MainWindow window(defaults);
-        window.resize(size);
-        auto* view = new ContentView(store, account, shell, prefs, defaults);
-        window.setContent(view);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(shown.show(size));
+        ContentView* view = shown.view;
         run(&window, 1);
         if (paused) {
             store.pause();
@@ -674,7 +690,7 @@ private Q_SLOTS:
         QVERIFY(row->isOpaque());
         run(&window, 1);
         if (panel) {
-            shell.show(PanelView::stats);
+            shown.shell.show(PanelView::stats);
             run(&window, 1.5);
         }
         const QImage copied = window.grab().toImage();
@@ -691,7 +707,6 @@ private Q_SLOTS:
                                  .replace(QStringLiteral(", "), QStringLiteral("-"))));
         const int most = largestDifference(copied.copy(area), drawn.copy(area));
         QVERIFY2(most <= 1, qPrintable(QString::number(most)));
-        DockHooks::activeMode = nullptr;
     }
 
     // The whole regular window while the timer runs in quiet mode: the room, the dial and its
@@ -699,21 +714,13 @@ private Q_SLOTS:
     // the digits row alone. A hidden window repaints nothing, and the heartbeat slows to once
     // a second.
     void regularWindowRepaintsOnlyWhatMoves() {
-        DockHooks::activeMode = [] { return DockMode::None; };
-        UserDefaults defaults{QString()};
-        MacPrefs prefs(defaults);
-        Shell shell(prefs);
-        PomodoroStore store{QString()};
-        Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        Account account(store, api, defaults);
-        MainWindow window(defaults);
-        window.resize(1080, 720);
-        auto* view = new ContentView(store, account, shell, prefs, defaults);
-        window.setContent(view);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownWindow shown;
+        PomodoroStore& store = shown.store;
+        MainWindow& window = shown.window;
+        QVERIFY(shown.show(QSize(1080, 720)));
+        ContentView* view = shown.view;
         store.start();
-        shell.setQuiet(true);
+        shown.shell.setQuiet(true);
         run(&window, 3);
         auto* regular = qobject_cast<RegularLayout*>(view->layoutWidget());
         QVERIFY(regular);
@@ -756,26 +763,16 @@ private Q_SLOTS:
         QVERIFY(!FrameClock::of(&window)->isTicking());
         window.show();
         QVERIFY(store.ticker()->watched());
-        DockHooks::activeMode = nullptr;
     }
 
     // Under the micro window's controls the countdown pill stays for a screen reader, yet
     // neither it nor its ring paints, nor makes anything beneath it paint, while the timer runs.
     void coveredPillPaintsNothing() {
-        DockHooks::activeMode = [] { return DockMode::None; };
-        UserDefaults defaults{QString()};
-        MacPrefs prefs(defaults);
-        Shell shell(prefs);
-        PomodoroStore store{QString()};
-        Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        Account account(store, api, defaults);
-        MainWindow window(defaults);
-        window.resize(220, 64);
-        auto* view = new ContentView(store, account, shell, prefs, defaults);
-        window.setContent(view);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* micro = qobject_cast<MicroLayout*>(view->layoutWidget());
+        ShownWindow shown;
+        PomodoroStore& store = shown.store;
+        MainWindow& window = shown.window;
+        QVERIFY(shown.show(QSize(220, 64)));
+        auto* micro = qobject_cast<MicroLayout*>(shown.view->layoutWidget());
         QVERIFY(micro);
         store.start();
         micro->setHovering(true);
@@ -801,7 +798,6 @@ private Q_SLOTS:
         micro->setHovering(false);
         run(&window, 1);
         QVERIFY(log.count(pill) > 0);
-        DockHooks::activeMode = nullptr;
     }
 };
 

@@ -216,16 +216,32 @@ public:
     }
 };
 
+// Tells Qt that the interfaces made for lines are gone, and forgets them.
+void forget(QHash<int, QAccessible::Id>& made) {
+    for (QAccessible::Id id : std::as_const(made))
+        QAccessible::deleteAccessibleInterface(id);
+    made.clear();
+}
+
+// The interface for line `index`, made by `make` the first time it is asked for and kept, so
+// that a screen reader meets the same object each time.
+template <typename Make>
+QAccessibleInterface* madeOnce(QHash<int, QAccessible::Id>& made, int index, Make make) {
+    if (const auto it = made.constFind(index); it != made.cend())
+        return QAccessible::accessibleInterface(*it);
+    QAccessibleInterface* part = make();
+    made.insert(index, QAccessible::registerAccessibleInterface(part));
+    return part;
+}
+
 } // namespace
 
 HistoryRowsAccessible::HistoryRowsAccessible(HistoryRows* rows)
     : QAccessibleWidget(rows, QAccessible::List), m_version(rows->linesVersion()) {}
 
 HistoryRowsAccessible::~HistoryRowsAccessible() {
-    for (QAccessible::Id id : std::as_const(m_options))
-        QAccessible::deleteAccessibleInterface(id);
-    for (QAccessible::Id id : std::as_const(m_lines))
-        QAccessible::deleteAccessibleInterface(id);
+    forget(m_options);
+    forget(m_lines);
 }
 
 QAccessibleInterface* HistoryRowsAccessible::factory(const QString&, QObject* object) {
@@ -242,12 +258,8 @@ void HistoryRowsAccessible::dropStale() const {
     if (rows()->linesVersion() == m_version)
         return;
     m_version = rows()->linesVersion();
-    for (QAccessible::Id id : std::as_const(m_options))
-        QAccessible::deleteAccessibleInterface(id);
-    m_options.clear();
-    for (QAccessible::Id id : std::as_const(m_lines))
-        QAccessible::deleteAccessibleInterface(id);
-    m_lines.clear();
+    forget(m_options);
+    forget(m_lines);
 }
 
 int HistoryRowsAccessible::childCount() const {
@@ -258,24 +270,14 @@ QAccessibleInterface* HistoryRowsAccessible::child(int index) const {
     if (index < 0 || index >= childCount())
         return nullptr;
     dropStale();
-    const auto it = m_lines.constFind(index);
-    if (it != m_lines.cend())
-        return QAccessible::accessibleInterface(*it);
-    auto* line = new HistoryLineAccessible(rows(), index);
-    m_lines.insert(index, QAccessible::registerAccessibleInterface(line));
-    return line;
+    return madeOnce(m_lines, index, [&] { return new HistoryLineAccessible(rows(), index); });
 }
 
 QAccessibleInterface* HistoryRowsAccessible::optionsButton(int index) const {
     if (index < 0 || index >= childCount() || rows()->lineKind(index) != HistoryRows::Kind::note)
         return nullptr;
     dropStale();
-    const auto it = m_options.constFind(index);
-    if (it != m_options.cend())
-        return QAccessible::accessibleInterface(*it);
-    auto* options = new HistoryOptionsAccessible(rows(), index);
-    m_options.insert(index, QAccessible::registerAccessibleInterface(options));
-    return options;
+    return madeOnce(m_options, index, [&] { return new HistoryOptionsAccessible(rows(), index); });
 }
 
 QAccessibleInterface* HistoryRowsAccessible::focusChild() const {

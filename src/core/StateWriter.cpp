@@ -50,13 +50,15 @@ void StateWriter::run() {
         lock.unlock();
         const Outcome outcome = writeOne(std::move(snapshot));
         lock.lock();
-        m_writing = false;
         m_outcomes.append(outcome);
-        if (!m_waiting)
-            m_idle.notify_all();
         lock.unlock();
+        // The write counts as running until it has been told, so that whoever waits for
+        // idle finds every outcome's news already sent.
         m_outcomeReady();
         lock.lock();
+        m_writing = false;
+        if (!m_waiting)
+            m_idle.notify_all();
     }
 }
 

@@ -58,7 +58,7 @@ public:
 
     // Hands over a copy to write; it replaces a copy still waiting. Never blocks on a write.
     void write(Snapshot snapshot);
-    // Returns once every copy handed over has been written or has failed.
+    // Returns once every copy handed over has been written or has failed, and been told.
     void waitUntilIdle();
     // The outcomes since the last call, oldest first.
     QList<Outcome> takeOutcomes();

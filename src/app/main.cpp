@@ -7,8 +7,29 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+void ignoreBrokenPipe(int) {}
+
+// A write to a connection the other end has closed raises SIGPIPE, whose default ends the
+// program at once. The X connection is one: when the server drops us (the server ends, or
+// a window is killed through it) while a frame is being sent, the program would die before
+// Qt noticed the broken connection and took its exit path, which saves the latest change.
+// Caught, the write just fails and that path runs. A handler rather than SIG_IGN, because
+// an ignored signal stays ignored in the programs we start and a caught one does not.
+void surviveBrokenPipes() {
+    struct sigaction action = {};
+    action.sa_handler = ignoreBrokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // Only the version asked for: told before anything reaches for the display, the session
@@ -39,6 +60,7 @@ int main(int argc, char* argv[]) {
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
 
+    surviveBrokenPipes();
     QApplication app(argc, argv);
     if (!noShmSetByUser)
         qunsetenv("QT_XCB_NO_MITSHM");

@@ -273,11 +273,15 @@ private Q_SLOTS:
     // without the normal quit; the change is saved all the same.
     void brokenXConnectionKeepsTheLastChange_data() {
         QTest::addColumn<bool>("throughX");
-        QTest::newRow("X server ends") << false;
-        QTest::newRow("killed through X") << true;
+        QTest::addColumn<bool>("brokenPipe");
+        QTest::newRow("X server ends") << false << false;
+        QTest::newRow("killed through X") << true << false;
+        // What a frame sent just as the server drops the connection meets.
+        QTest::newRow("broken pipe, then killed through X") << true << true;
     }
     void brokenXConnectionKeepsTheLastChange() {
         QFETCH(bool, throughX);
+        QFETCH(bool, brokenPipe);
         const QString missing = XServer::missing({QStringLiteral("Xvfb"), QStringLiteral("xdotool"),
                                                   QStringLiteral("xwininfo"), QStringLiteral("xwd"),
                                                   QStringLiteral("xkill")});
@@ -304,12 +308,15 @@ private Q_SLOTS:
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+Return")});
         // The play button turned to pause: the timer runs, and its save waits.
         QVERIFY(QTest::qWaitFor([&] { return pixels(c, window, sign) != idle; }, 10'000));
+        if (brokenPipe)
+            ::kill(pid_t(app.processId()), SIGPIPE);
         if (throughX)
             run(QStringLiteral("xkill"), {QStringLiteral("-id"), window});
         else
             x.stop();
         QVERIFY(app.waitForFinished(10'000));
-        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(app.exitStatus() == QProcess::NormalExit,
+                 qPrintable(QStringLiteral("ended by signal %1").arg(app.exitCode())));
         QCOMPARE(timerStatusInFile(), QStringLiteral("running"));
     }
 

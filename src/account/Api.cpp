@@ -33,7 +33,11 @@ qint64 Api::decodeAwayBytes = 256 * 1024;
 
 namespace {
 
-constexpr qint64 readBufferBytes = 1024 * 1024;
+// What Qt may read ahead of what is taken. Every piece the network hands over waits as an
+// event of its own until it is taken, with over a hundred bytes of bookkeeping, so an answer
+// that arrives a byte per segment costs that much per byte read ahead: this bounds it to a few
+// megabytes whatever the segmenting, at some speed for answers of many megabytes.
+constexpr qint64 readBufferBytes = 64 * 1024;
 // The most of an answer taken in one turn of the event loop: Qt may hand over megabytes at
 // once, and copying them in one go would hold up the window.
 constexpr qint64 pieceBytes = 256 * 1024;

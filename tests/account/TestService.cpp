@@ -278,12 +278,14 @@ void TestService::write(QTcpSocket* socket, const Reply& reply) {
     timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(reply.trickleGapMs);
     QObject::connect(timer, &QTimer::timeout, socket,
-                     [socket, timer, out, step = reply.trickle, at = qsizetype(0)]() mutable {
+                     [this, socket, timer, out, step = reply.trickle, at = qsizetype(0)]() mutable {
                          socket->write(out.mid(at, step));
                          socket->flush();
                          at += step;
-                         if (at >= out.size())
+                         if (at >= out.size()) {
                              timer->stop();
+                             ++m_tricklesSent;
+                         }
                      });
     timer->start();
 }

@@ -129,6 +129,8 @@ public:
     qint64 endlessSent() const { return m_endlessSent; }
     // Connections of endless answers that the client has closed (from any thread).
     int endlessEnded() const { return m_endlessEnded; }
+    // Trickled answers whose last byte has been written.
+    int tricklesSent() const { return m_tricklesSent; }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -153,6 +155,7 @@ private:
     int m_nextId = 1;
     std::atomic<qint64> m_endlessSent = 0;
     std::atomic<int> m_endlessEnded = 0;
+    std::atomic<int> m_tricklesSent = 0;
 };
 
 // Moves a service onto a thread of its own while it lives, so that it answers (an endless

@@ -10,6 +10,7 @@
 #include <Time.h>
 #include <WireJson.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,8 +24,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <limits>
 #include <memory>
+#include <thread>
 
 Q_DECLARE_METATYPE(TestService::Reply)
 
@@ -444,6 +447,38 @@ private Q_SLOTS:
         }
         QVERIFY(ok);
         QVERIFY2(*held < 4 * 1024 * 1024, qPrintable(QString::number(*held)));
+    }
+
+    // An answer that arrives a byte per segment while the window's thread is busy: every
+    // piece the network thread hands over carries bookkeeping many times its size until it is
+    // taken, so what it reads ahead must be bounded in pieces, not only in bytes.
+    void answerInOneByteSegmentsStaysSmall() {
+        answerWithCookies({"a=1"});
+        api->setTimeouts(600'000, 600'000);
+        TestService::Reply reply{200, {}, "null" + QByteArray(256 * 1024, ' ')};
+        reply.trickle = 1;
+        reply.trickleGapMs = 0;
+        service->script("/api/auth/get-session", reply);
+        const qint64 before = heapInUse();
+        std::optional<qint64> held;
+        bool ok = false;
+        bool done = false;
+        {
+            const ServiceThread sender(*service);
+            api->currentUser([&](const auto& r) {
+                ok = r.ok() && !r.value();
+                done = true;
+            });
+            // The window's thread takes nothing until the service has sent the whole answer.
+            const QDeadlineTimer deadline(240'000);
+            while (service->tricklesSent() == 0 && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            held = heapInUse() - before;
+            QTRY_VERIFY_WITH_TIMEOUT(done, 240'000);
+        }
+        QVERIFY(ok);
+        // The answer itself is a quarter of a megabyte.
+        QVERIFY2(*held < 12 * 1024 * 1024, qPrintable(QString::number(*held)));
     }
 
     // A service that sends header lines without end: a time-out ends the transfer and its

@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 
@@ -720,6 +721,17 @@ private Q_SLOTS:
         QTest::newRow("micro grows to compact")
             << "micro"
             << "play" << QSize(340, 340) << int(MainLayout::Compact);
+        // The layout stays and builds its controls afresh, with or without the window buttons;
+        // the keyboard goes back to the view.
+        QTest::newRow("micro narrows past its window buttons")
+            << "micro"
+            << "play" << QSize(180, 64) << int(MainLayout::Micro);
+        QTest::newRow("micro widens to its window buttons")
+            << "smallest"
+            << "play" << QSize(220, 64) << int(MainLayout::Micro);
+        QTest::newRow("compact shrinks past its window buttons")
+            << "compact"
+            << "play" << QSize(300, 340) << int(MainLayout::Compact);
     }
     void focusedLayoutGivesWay() {
         QFETCH(QString, kind);
@@ -732,6 +744,7 @@ private Q_SLOTS:
         focused->setFocus(Qt::TabFocusReason);
         settle();
         QVERIFY(small()->focusInside());
+        const QPointer<QWidget> layoutBefore = view->layoutWidget();
         if (resizeTo.isValid())
             window->resize(resizeTo);
         else
@@ -739,6 +752,8 @@ private Q_SLOTS:
         QTRY_COMPARE(int(view->layoutKind().value_or(MainLayout::Strip)), after);
         settle();
         QVERIFY(window->isVisible());
+        if (layoutBefore)
+            QCOMPARE(QApplication::focusWidget(), view);
         QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget());
     }

@@ -30,6 +30,13 @@ Tip* Tip::of(const QWidget* target) {
     return qobject_cast<Tip*>(target->property(tipProperty).value<QObject*>());
 }
 
+void Tip::dismissWithin(QWidget* part) {
+    // Each tip is a child of its view, so the part's own tip and those of its views are all
+    // below it.
+    for (Tip* tip : part->findChildren<Tip*>())
+        tip->setHovering(false);
+}
+
 Tip* Tip::install(QWidget* target, const QString& text, bool above, Qt::Alignment align, double gap,
                   bool enabled) {
     Tip* tip = of(target);

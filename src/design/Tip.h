@@ -27,6 +27,9 @@ public:
                         bool enabled = true);
     // The tip attached to `target`, if any.
     static Tip* of(const QWidget* target);
+    // Puts away the bubbles of `part` and of every view inside it, as the pointer leaving
+    // does, for a part that fades out of sight under a resting pointer.
+    static void dismissWithin(QWidget* part);
     ~Tip() override;
 
     QString text() const { return m_text; }

@@ -28,6 +28,7 @@
 #include <StripLayout.h>
 #include <TabButton.h>
 #include <TimerControls.h>
+#include <Tip.h>
 #include <UserDefaults.h>
 #include <WindowButton.h>
 
@@ -36,11 +37,13 @@
 #include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 double animationTime = 0;
@@ -702,6 +705,45 @@ private Q_SLOTS:
         settle();
         QCOMPARE(seen(m), 0.0);
         QVERIFY(!qobject_cast<Pressable*>(view->childAt(at)));
+    }
+
+    // The pointer rests on a control while quiet mode fades it: its bubble goes with it, and
+    // the click that wakes the view presses nothing.
+    void quietControlUnderRestingPointer_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("stop") << "stop";
+        QTest::newRow("play") << "play";
+        QTest::newRow("compact") << "compact";
+        QTest::newRow("sidebar pin") << "sidebar pin";
+    }
+    void quietControlUnderRestingPointer() {
+        QFETCH(QString, key);
+        const int tipDelay = std::exchange(Tip::delayMs, 10);
+        const auto restore = qScopeGuard([tipDelay] { Tip::delayMs = tipDelay; });
+        ContentView::quietAfterMs = 600'000; // awake until the bubble shows
+        QVERIFY(build());
+        store->start();
+        QWidget* target = control(key);
+        QVERIFY(target);
+        Tip* tip = Tip::of(target) ? Tip::of(target) : target->findChild<Tip*>();
+        QVERIFY(tip);
+        const QPoint at = target->mapTo(window.get(), target->rect().center());
+        QTest::mouseMove(window->windowHandle(), at);
+        QTRY_VERIFY(tip->isBubbleVisible());
+
+        ContentView::quietAfterMs = 40;
+        view->wake();
+        QTRY_VERIFY(shell->quiet());
+        QVERIFY(!tip->isBubbleVisible());
+
+        const int panelBefore = shell->panel().has_value();
+        const bool topBefore = prefs->alwaysOnTop();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!shell->quiet());
+        QCOMPARE(store->timer().status, TimerStatus::Running);
+        QCOMPARE(int(shell->panel().has_value()), panelBefore);
+        QCOMPARE(prefs->alwaysOnTop(), topBefore);
+        QCOMPARE(view->layoutKind(), std::optional(MainLayout::Regular));
     }
 
     // The layout holding the keyboard gives way to another: by its own expand button, or by

@@ -3,6 +3,7 @@
 #include "TipBubble.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -27,6 +28,13 @@ Tip::~Tip() {
 
 Tip* Tip::of(const QWidget* target) {
     return qobject_cast<Tip*>(target->property(tipProperty).value<QObject*>());
+}
+
+void Tip::dismissWithin(QWidget* part) {
+    // Each tip is a child of its view, so the part's own tip and those of its views are all
+    // below it.
+    for (Tip* tip : part->findChildren<Tip*>())
+        tip->setHovering(false);
 }
 
 Tip* Tip::install(QWidget* target, const QString& text, bool above, Qt::Alignment align, double gap,
@@ -98,6 +106,10 @@ void Tip::setShown(bool shown) {
 }
 
 QRectF Tip::bubbleFrame() const {
+    return placement().frame;
+}
+
+Tip::Placement Tip::placement() const {
     QWidget* window = m_target->window();
     const QSizeF size = TipBubble::sizeFor(m_text);
     const QRectF view(m_target->mapTo(window, QPointF(0, 0)), QSizeF(m_target->size()));
@@ -107,11 +119,14 @@ QRectF Tip::bubbleFrame() const {
     else if (m_align & Qt::AlignRight)
         x = view.right() - size.width();
     const double y = m_above ? view.top() - m_gap - size.height() : view.bottom() + m_gap;
-    return keepInside({QPointF(x, y), size}, view, QSizeF(window->size()), m_gap);
+    QRectF screen;
+    if (QScreen* on = window->screen())
+        screen =
+            QRectF(on->availableGeometry()).translated(-QPointF(window->mapToGlobal(QPoint())));
+    return place({QPointF(x, y), size}, view, QSizeF(window->size()), screen, m_gap);
 }
 
-QRectF Tip::keepInside(const QRectF& bubble, const QRectF& view, const QSizeF& window,
-                       double gap) {
+QRectF Tip::keepInside(const QRectF& bubble, const QRectF& view, const QSizeF& window, double gap) {
     QRectF frame = bubble;
     // Past the bottom or the top, the bubble goes to the view's other side where it fits.
     if (frame.bottom() > window.height() && view.top() - gap - frame.height() >= 0)
@@ -125,19 +140,48 @@ QRectF Tip::keepInside(const QRectF& bubble, const QRectF& view, const QSizeF& w
     return frame;
 }
 
+Tip::Placement Tip::place(const QRectF& bubble, const QRectF& view, const QSizeF& window,
+                          const QRectF& screen, double gap) {
+    const QRectF inside = keepInside(bubble, view, window, gap);
+    if (QRectF(QPointF(), window).contains(inside))
+        return {inside, true};
+    // Without a screen to go by, nothing bounds the bubble.
+    const QRectF room = screen.isEmpty() ? QRectF(-1e6, -1e6, 2e6, 2e6) : screen;
+    QRectF frame = bubble;
+    const bool below = bubble.center().y() >= view.center().y();
+    const double under = window.height() + gap;
+    const double over = -gap - frame.height();
+    const bool roomUnder = under + frame.height() <= room.bottom();
+    const bool roomOver = over >= room.top();
+    if (below)
+        frame.moveTop(!roomUnder && roomOver ? over : under);
+    else
+        frame.moveTop(!roomOver && roomUnder ? under : over);
+    const double right = room.right() - edgeInset - frame.width();
+    frame.moveLeft(std::max(room.left() + edgeInset, std::min(frame.left(), right)));
+    return {frame, false};
+}
+
 void Tip::updateBubble() {
     const bool visible = m_shown && m_enabled;
     if (!visible && !m_bubble)
         return;
     QWidget* window = m_target->window();
-    if (!m_bubble || m_bubble->parentWidget() != window) {
+    if (!visible) {
+        if (m_bubble->parentWidget() == window)
+            m_bubble->setVisibleAnimated(false);
+        else
+            delete m_bubble;
+        return;
+    }
+    const Placement where = placement();
+    if (!m_bubble || m_bubble->parentWidget() != window || m_bubble->isOutside() == where.inside) {
         delete m_bubble;
-        m_bubble = new TipBubble(window);
+        m_bubble = new TipBubble(window, !where.inside);
         m_bubble->setText(m_text);
     }
-    if (visible) {
-        m_bubble->place(bubbleFrame());
-        m_bubble->raise();
-    }
-    m_bubble->setVisibleAnimated(visible);
+    m_bubble->place(where.inside ? where.frame
+                                 : where.frame.translated(QPointF(window->mapToGlobal(QPoint()))));
+    m_bubble->raise();
+    m_bubble->setVisibleAnimated(true);
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QTimer>
 
@@ -10,8 +11,9 @@ class TipBubble;
 
 // A small dark bubble naming a view, shown after the pointer has rested on it for a moment.
 // The bubble is an overlay child of the view's window that takes no clicks or hover, so
-// moving onto it counts as leaving the view. The view is named for accessibility by the text
-// whether or not the bubble may show.
+// moving onto it counts as leaving the view; one that cannot fit inside a small window shows
+// beside it as a window of its own that takes no input. The view is named for accessibility by
+// the text whether or not the bubble may show.
 class Tip : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +27,9 @@ public:
                         bool enabled = true);
     // The tip attached to `target`, if any.
     static Tip* of(const QWidget* target);
+    // Puts away the bubbles of `part` and of every view inside it, as the pointer leaving
+    // does, for a part that fades out of sight under a resting pointer.
+    static void dismissWithin(QWidget* part);
     ~Tip() override;
 
     QString text() const { return m_text; }
@@ -35,7 +40,8 @@ public:
     // The pointer rested long enough (the bubble shows when the tip is also enabled).
     bool isShown() const { return m_shown; }
     bool isBubbleVisible() const { return m_shown && m_enabled; }
-    // Where the bubble goes, in the window's coordinates.
+    // Where the bubble goes, in the window's coordinates; outside the window when it cannot
+    // fit inside.
     QRectF bubbleFrame() const;
     // `bubble` placed by the view's edge moved to lie inside a window of `window` size: to the
     // view's other side when it would leave through the bottom or the top, and slid in from the
@@ -43,6 +49,20 @@ public:
     static QRectF keepInside(const QRectF& bubble, const QRectF& view, const QSizeF& window,
                              double gap);
     static constexpr double edgeInset = 4;
+
+    // Where a bubble goes, in the window's coordinates, and whether that is inside the window.
+    struct Placement {
+        QRectF frame;
+        bool inside = true;
+        bool operator==(const Placement&) const = default;
+    };
+    // Inside the window as keepInside() has it when the bubble fits there whole. Otherwise
+    // (a small window) beside the window, `gap` beyond its edge on the bubble's side of the
+    // view, or beyond the other edge when `screen` (the room on screen, in the window's
+    // coordinates) has none there; sideways lined up as placed and slid onto the screen.
+    static Placement place(const QRectF& bubble, const QRectF& view, const QSizeF& window,
+                           const QRectF& screen, double gap);
+    // The bubble: an overlay of the window, or a window of its own beside it.
     QWidget* bubble() const;
 
 protected:
@@ -53,6 +73,7 @@ private:
     void setHovering(bool hovering);
     void setShown(bool shown);
     void updateBubble();
+    Placement placement() const;
 
     QWidget* m_target;
     QString m_text;

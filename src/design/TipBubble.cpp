@@ -15,9 +15,17 @@ constexpr double padX = 8, padY = 5, radius = 6;
 const Animation fade = Animation::easeOut(0.12);
 } // namespace
 
-TipBubble::TipBubble(QWidget* window) : QWidget(window) {
+TipBubble::TipBubble(QWidget* window, bool outside)
+    : QWidget(window, outside ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                    Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus
+                              : Qt::WindowFlags()),
+      m_outside(outside) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    if (outside) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        m_opacity.set(1);
+    }
     hide();
 }
 
@@ -33,13 +41,24 @@ QSizeF TipBubble::sizeFor(const QString& text) {
 }
 
 void TipBubble::place(const QRectF& frame) {
-    const QPoint origin(int(std::floor(frame.x())) - margin, int(std::floor(frame.y())) - margin);
-    m_offset = frame.topLeft() - QPointF(origin) - QPointF(margin, margin);
-    setGeometry(QRect(origin, QSize(int(std::ceil(frame.width() + m_offset.x())) + 2 * margin,
-                                    int(std::ceil(frame.height() + m_offset.y())) + 2 * margin)));
+    const int room = shadowRoom();
+    const QPoint origin(int(std::floor(frame.x())) - room, int(std::floor(frame.y())) - room);
+    m_offset = frame.topLeft() - QPointF(origin) - QPointF(room, room);
+    setGeometry(QRect(origin, QSize(int(std::ceil(frame.width() + m_offset.x())) + 2 * room,
+                                    int(std::ceil(frame.height() + m_offset.y())) + 2 * room)));
+    if (m_outside) {
+        // A window has square corners of its own: the rounded shape cuts them off.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(m_offset, bubbleSize()), radius, radius);
+        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
 }
 
 void TipBubble::setVisibleAnimated(bool visible) {
+    if (m_outside) {
+        setVisible(visible);
+        return;
+    }
     if (visible)
         show();
     m_opacity.animate(visible ? 1.0 : 0.0, fade);
@@ -52,8 +71,9 @@ void TipBubble::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(opacity);
-    const QRectF bubble(QPointF(margin, margin) + m_offset, bubbleSize());
-    drawShadow(p, bubble, radius, 6, {0, 4}, RGBA::black().opacity(0.4));
+    const QRectF bubble(QPointF(shadowRoom(), shadowRoom()) + m_offset, bubbleSize());
+    if (!m_outside)
+        drawShadow(p, bubble, radius, 6, {0, 4}, RGBA::black().opacity(0.4));
     QPainterPath path;
     path.addRoundedRect(bubble, radius, radius);
     p.fillPath(path, toQColor(Theme::tooltip));

@@ -39,6 +39,11 @@ void X11Occlusion::select() {
     m_selectedOn = id;
     if (mask & XCB_EVENT_MASK_VISIBILITY_CHANGE)
         return;
+    // The mask was set afresh (a change of flags does so), and any report sent meanwhile is
+    // lost: the window manager raising the window as it comes on top says nothing we would
+    // hear. The server reports only changes, so a window held covered could stay frozen;
+    // it counts as seen until the server says otherwise.
+    setCovered(false);
     const uint32_t wanted = mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
     xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &wanted);
     xcb_flush(c);

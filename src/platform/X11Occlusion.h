@@ -10,7 +10,9 @@
 // and the server then calls each one unobscured. Qt does not ask for these events, and resets a
 // window's event mask when its flags change, so the watch asks for them again whenever the window
 // is shown, exposed or activated, or a property of it changes (a change of flags changes its
-// window manager state). Off X11 the window is never reported covered.
+// window manager state). A report may be lost meanwhile, so a window whose mask was set afresh
+// counts as uncovered until the server says otherwise. Off X11 the window is never reported
+// covered.
 class X11Occlusion : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:

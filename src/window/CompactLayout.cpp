@@ -9,6 +9,8 @@
 
 #include <QResizeEvent>
 
+#include <utility>
+
 CompactLayout::CompactLayout(PomodoroStore& store, MacPrefs& prefs, bool hovering, QWidget* parent)
     : HoverLayout(hovering, parent), m_store(store), m_prefs(prefs),
       m_aura(Aura::following(store, this)) {
@@ -36,7 +38,8 @@ void CompactLayout::place() {
     m_aura->setGeometry(rect());
     const bool buttons = LayoutMetrics::compactWindowButtons(m_dialSize);
     if (!m_controls || buttons != m_windowButtons) {
-        delete m_controls;
+        releaseFocus(m_controls);
+        delete std::exchange(m_controls, nullptr);
         m_windowButtons = buttons;
         m_controls = new MiniControls(m_store, m_prefs, buttons, 15, this);
         // After the controls' own handler: the row grows and shrinks with the timer.

@@ -442,7 +442,13 @@ bool ContentView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ContentView::handle(QObject* watched, QEvent* event) {
-    wake();
+    // Qt picks the widget a press goes to after this look at the window's copy; waking now
+    // would hand the press to a faded control under the pointer. The press that wakes the
+    // view goes where it would go in quiet mode, and the view wakes right after.
+    if (event->type() == QEvent::MouseButtonPress && m_shell.quiet())
+        QMetaObject::invokeMethod(this, &ContentView::wake, Qt::QueuedConnection);
+    else
+        wake();
     QWidget* mainWidget = WindowPreset::window();
     QWindow* main = mainWidget ? mainWidget->windowHandle() : nullptr;
     auto* eventWindow = static_cast<QWindow*>(watched);

@@ -73,6 +73,16 @@ void HoverLayout::fadeKeepingPresent(QWidget* part, double opacity) {
     setWidgetOpacity(part, opacity, true);
 }
 
+void HoverLayout::releaseFocus(QWidget* part) {
+    QWidget* focus = part ? part->window()->focusWidget() : nullptr;
+    if (!focus || !(focus == part || part->isAncestorOf(focus)))
+        return;
+    if (QWidget* holder = parentWidget())
+        holder->setFocus(Qt::OtherFocusReason);
+    else
+        focus->clearFocus();
+}
+
 void HoverLayout::frame(double now) {
     applyHover(m_hover.valueAt(now));
     // Settled: the frames of other motion in the window are none of its business.

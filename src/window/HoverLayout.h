@@ -45,6 +45,10 @@ protected:
     void fadeControls(QWidget* controls, double t);
     // Fades a part to `opacity` while keeping it in the tree: at 0 it is masked to nothing.
     static void fadeKeepingPresent(QWidget* part, double opacity);
+    // Call before `part` goes while the window lives on. When the keyboard is on a control in
+    // it, the view holding the layout takes the keyboard, as Escape gives it; left alone, Qt
+    // would hand it on to the next control while the layout is half rebuilt.
+    void releaseFocus(QWidget* part);
 
 private:
     void focusMoved(QWidget* now);

@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 
 #include <cmath>
+#include <utility>
 
 MicroLayout::MicroLayout(PomodoroStore& store, MacPrefs& prefs, bool hovering, QWidget* parent)
     : HoverLayout(hovering, parent), m_store(store), m_prefs(prefs) {
@@ -35,10 +36,10 @@ void MicroLayout::rebuild() {
     m_readoutSize = LayoutMetrics::microReadoutSize(w, h);
     m_windowButtons = LayoutMetrics::microWindowButtons(w);
     m_showRing = m_store.settings().showRing;
-    delete m_readout;
-    delete m_controls;
-    m_readout = nullptr;
-    m_controls = nullptr;
+    releaseFocus(m_controls);
+    // Out of the members before they go, so nothing told of their going reaches them.
+    delete std::exchange(m_readout, nullptr);
+    delete std::exchange(m_controls, nullptr);
     m_readout =
         new PillReadout(m_store, *m_store.ticker(), m_showRing, m_readoutSize, m_readoutSize, this);
     m_controls = new MiniControls(m_store, m_prefs, m_windowButtons, 15, this);
@@ -68,7 +69,9 @@ void MicroLayout::place() {
 
 void MicroLayout::applyHover(double t) {
     // Under the controls the pill stays in the tree, so a screen reader can still read the time.
-    fadeKeepingPresent(m_readout, 1 - t);
-    m_readout->setCovered(t >= 0.999);
+    if (m_readout) {
+        fadeKeepingPresent(m_readout, 1 - t);
+        m_readout->setCovered(t >= 0.999);
+    }
     fadeControls(m_controls, t);
 }

@@ -19,6 +19,7 @@
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
 #include <Theme.h>
+#include <Tip.h>
 #include <UserDefaults.h>
 
 #include <QEvent>
@@ -211,10 +212,14 @@ void RegularLayout::sync() {
         m_dialScale.set(scaleTarget);
     }
 
-    // What fades in quiet mode takes no clicks as soon as quiet mode begins.
+    // What fades in quiet mode takes no clicks as soon as quiet mode begins, and a bubble over
+    // it goes with it: the pointer resting there never leaves to put it away.
     for (QWidget* part : {static_cast<QWidget*>(m_header), static_cast<QWidget*>(m_controls),
-                          static_cast<QWidget*>(m_pin)})
+                          static_cast<QWidget*>(m_pin)}) {
         part->setAttribute(Qt::WA_TransparentForMouseEvents, quiet);
+        if (quiet)
+            Tip::dismissWithin(part);
+    }
 
     const NudgeRules rules = nudgeRules();
     m_header->setCanSignUp(rules.canSignUp());

@@ -605,6 +605,72 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1..%2").arg(frame.left()).arg(frame.right())));
     }
 
+    // A bubble that cannot fit inside a window 220 x 64 shows beside the window, beyond the
+    // edge on its side of the view, or beyond the other edge at the screen's bottom or top, and
+    // slid onto the screen. Bubbles 80 x 24 (one 300 wide), gap 6; the screen in the window's
+    // coordinates.
+    void tipThatCannotFitGoesBesideTheWindow_data() {
+        QTest::addColumn<QRectF>("bubble");
+        QTest::addColumn<QRectF>("view");
+        QTest::addColumn<QRectF>("screen");
+        QTest::addColumn<QRectF>("expected");
+        QTest::addColumn<bool>("inside");
+        const QRectF screen(-300, -200, 1280, 800);
+        const QRectF view(90, 17, 30, 30);
+        QTest::newRow("fits inside") << QRectF(70, 30, 80, 24) << QRectF(100, 4, 20, 20) << screen
+                                     << QRectF(70, 30, 80, 24) << true;
+        QTest::newRow("below") << QRectF(65, 53, 80, 24) << view << screen << QRectF(65, 70, 80, 24)
+                               << false;
+        QTest::newRow("above") << QRectF(65, -13, 80, 24) << view << screen
+                               << QRectF(65, -30, 80, 24) << false;
+        QTest::newRow("below, window at the screen's bottom")
+            << QRectF(65, 53, 80, 24) << view << QRectF(-300, -736, 1280, 800)
+            << QRectF(65, -30, 80, 24) << false;
+        QTest::newRow("above, window at the screen's top")
+            << QRectF(65, -13, 80, 24) << view << QRectF(-300, 0, 1280, 800)
+            << QRectF(65, 70, 80, 24) << false;
+        QTest::newRow("window at the screen's left edge")
+            << QRectF(-30, 53, 80, 24) << QRectF(0, 17, 30, 30) << QRectF(0, -200, 1280, 800)
+            << QRectF(4, 70, 80, 24) << false;
+        QTest::newRow("wider than the window") << QRectF(-40, 22, 300, 24) << QRectF(100, 4, 20, 12)
+                                               << screen << QRectF(-40, 70, 300, 24) << false;
+    }
+    void tipThatCannotFitGoesBesideTheWindow() {
+        QFETCH(QRectF, bubble);
+        QFETCH(QRectF, view);
+        QFETCH(QRectF, screen);
+        QFETCH(QRectF, expected);
+        QFETCH(bool, inside);
+        QCOMPARE(Tip::place(bubble, view, QSizeF(220, 64), screen, 6),
+                 (Tip::Placement{expected, inside}));
+    }
+
+    // Shown beside a small window, the bubble is a window of its own that takes no input, its
+    // whole text in sight.
+    void tipBesideASmallWindowIsAWindow() {
+        Tip::delayMs = 10;
+        QWidget window;
+        window.setGeometry(200, 200, 220, 64);
+        auto* target = new QWidget(&window);
+        target->setGeometry(95, 17, 30, 30);
+        Tip* tip = Tip::install(target, QStringLiteral("Expand timer"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        enter(target);
+        QTRY_VERIFY(tip->isBubbleVisible());
+        QWidget* bubble = tip->bubble();
+        QVERIFY(bubble->isWindow());
+        QVERIFY(bubble->isVisible());
+        QVERIFY(bubble->windowFlags().testFlag(Qt::WindowTransparentForInput));
+        QVERIFY(bubble->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        const QRectF frame = tip->bubbleFrame();
+        QCOMPARE(frame.top(), 64.0 + 6);
+        QCOMPARE(bubble->geometry(),
+                 frame.translated(window.mapToGlobal(QPointF())).toAlignedRect());
+        leave(target);
+        QVERIFY(!bubble->isVisible());
+    }
+
     // Content scrolled under a still pointer: the view that moved away is left (its hover look
     // and tooltip go) and the one that came under the pointer is entered.
     void scrollingUnderAStillPointerMovesTheHover() {

@@ -329,6 +329,9 @@ private Q_SLOTS:
     void dockPicker() {
         QStringList written;
         DockModePicker picker(QStringLiteral("none"), [&](const QString& m) { written << m; });
+        // Clear of the screen's edges: the picker is a window of its own here, too small for
+        // its tips, which show beside it where the screen has room.
+        picker.move(200, 200);
         picker.show();
         const QList<ChoiceButton*> cells = picker.cells();
         QCOMPARE(cells.size(), 9);

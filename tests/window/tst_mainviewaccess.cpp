@@ -28,6 +28,7 @@
 #include <StripLayout.h>
 #include <TabButton.h>
 #include <TimerControls.h>
+#include <Tip.h>
 #include <UserDefaults.h>
 #include <WindowButton.h>
 
@@ -35,11 +36,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 double animationTime = 0;
@@ -703,6 +707,45 @@ private Q_SLOTS:
         QVERIFY(!qobject_cast<Pressable*>(view->childAt(at)));
     }
 
+    // The pointer rests on a control while quiet mode fades it: its bubble goes with it, and
+    // the click that wakes the view presses nothing.
+    void quietControlUnderRestingPointer_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("stop") << "stop";
+        QTest::newRow("play") << "play";
+        QTest::newRow("compact") << "compact";
+        QTest::newRow("sidebar pin") << "sidebar pin";
+    }
+    void quietControlUnderRestingPointer() {
+        QFETCH(QString, key);
+        const int tipDelay = std::exchange(Tip::delayMs, 10);
+        const auto restore = qScopeGuard([tipDelay] { Tip::delayMs = tipDelay; });
+        ContentView::quietAfterMs = 600'000; // awake until the bubble shows
+        QVERIFY(build());
+        store->start();
+        QWidget* target = control(key);
+        QVERIFY(target);
+        Tip* tip = Tip::of(target) ? Tip::of(target) : target->findChild<Tip*>();
+        QVERIFY(tip);
+        const QPoint at = target->mapTo(window.get(), target->rect().center());
+        QTest::mouseMove(window->windowHandle(), at);
+        QTRY_VERIFY(tip->isBubbleVisible());
+
+        ContentView::quietAfterMs = 40;
+        view->wake();
+        QTRY_VERIFY(shell->quiet());
+        QVERIFY(!tip->isBubbleVisible());
+
+        const int panelBefore = shell->panel().has_value();
+        const bool topBefore = prefs->alwaysOnTop();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(!shell->quiet());
+        QCOMPARE(store->timer().status, TimerStatus::Running);
+        QCOMPARE(int(shell->panel().has_value()), panelBefore);
+        QCOMPARE(prefs->alwaysOnTop(), topBefore);
+        QCOMPARE(view->layoutKind(), std::optional(MainLayout::Regular));
+    }
+
     // The layout holding the keyboard gives way to another: by its own expand button, or by
     // the window being resized. The focused control goes with it and the window lives on.
     void focusedLayoutGivesWay_data() {
@@ -720,6 +763,17 @@ private Q_SLOTS:
         QTest::newRow("micro grows to compact")
             << "micro"
             << "play" << QSize(340, 340) << int(MainLayout::Compact);
+        // The layout stays and builds its controls afresh, with or without the window buttons;
+        // the keyboard goes back to the view.
+        QTest::newRow("micro narrows past its window buttons")
+            << "micro"
+            << "play" << QSize(180, 64) << int(MainLayout::Micro);
+        QTest::newRow("micro widens to its window buttons")
+            << "smallest"
+            << "play" << QSize(220, 64) << int(MainLayout::Micro);
+        QTest::newRow("compact shrinks past its window buttons")
+            << "compact"
+            << "play" << QSize(300, 340) << int(MainLayout::Compact);
     }
     void focusedLayoutGivesWay() {
         QFETCH(QString, kind);
@@ -732,6 +786,7 @@ private Q_SLOTS:
         focused->setFocus(Qt::TabFocusReason);
         settle();
         QVERIFY(small()->focusInside());
+        const QPointer<QWidget> layoutBefore = view->layoutWidget();
         if (resizeTo.isValid())
             window->resize(resizeTo);
         else
@@ -739,6 +794,8 @@ private Q_SLOTS:
         QTRY_COMPARE(int(view->layoutKind().value_or(MainLayout::Strip)), after);
         settle();
         QVERIFY(window->isVisible());
+        if (layoutBefore)
+            QCOMPARE(QApplication::focusWidget(), view);
         QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget());
     }

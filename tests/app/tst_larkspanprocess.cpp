@@ -196,9 +196,18 @@ private Q_SLOTS:
         QVERIFY(terminate(first));
     }
 
-    // Asked for its version, the program prints it and leaves, beside a running instance and
-    // with no display to reach: it touches neither.
-    void versionIsToldAlone() {
+    // Asked for its version or its usage, the program prints it and leaves, beside a running
+    // instance and with no display to reach: it touches neither.
+    void toldAlone_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("begins");
+        QTest::newRow("version") << "--version" << QByteArray("Larkspan " LARKSPAN_VERSION "\n");
+        QTest::newRow("help") << "--help" << QByteArray("Usage: larkspan [--help] [--version]\n");
+        QTest::newRow("short help") << "-h" << QByteArray("Usage: larkspan ");
+    }
+    void toldAlone() {
+        QFETCH(QString, option);
+        QFETCH(QByteArray, begins);
         QProcess app;
         start(app, environment(QStringLiteral("offscreen")));
         QVERIFY(waitUntilStarted());
@@ -206,14 +215,20 @@ private Q_SLOTS:
         QProcessEnvironment env = environment(QStringLiteral("xcb"));
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        QProcess version;
-        version.setProcessEnvironment(env);
-        version.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        version.start(QStringLiteral(LARKSPAN_BINARY), {QStringLiteral("--version")});
-        QVERIFY(version.waitForFinished(10'000));
-        QCOMPARE(version.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(version.exitCode(), 0);
-        QCOMPARE(version.readAllStandardOutput(), QByteArray("Larkspan " LARKSPAN_VERSION "\n"));
+        QProcess told;
+        told.setProcessEnvironment(env);
+        told.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        told.start(QStringLiteral(LARKSPAN_BINARY), {option});
+        QVERIFY(told.waitForFinished(10'000));
+        QCOMPARE(told.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(told.exitCode(), 0);
+        const QByteArray out = told.readAllStandardOutput();
+        if (option == QLatin1String("--version")) {
+            QCOMPARE(out, begins);
+        } else {
+            QVERIFY2(out.startsWith(begins), out.constData());
+            QVERIFY(out.contains("--version"));
+        }
         QCOMPARE(app.state(), QProcess::Running);
         QVERIFY(terminate(app));
     }

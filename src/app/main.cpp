@@ -15,6 +15,14 @@ namespace {
 
 void ignoreBrokenPipe(int) {}
 
+constexpr char usage[] = "Usage: larkspan [--help] [--version]\n"
+                         "A focus timer for work sessions and breaks.\n"
+                         "\n"
+                         "  -h, --help  Show this help and exit.\n"
+                         "  --version   Show the version and exit.\n"
+                         "\n"
+                         "Started while it already runs, it shows the running timer's window.\n";
+
 // A write to a connection the other end has closed raises SIGPIPE, whose default ends the
 // program at once. The X connection is one: when the server drops us (the server ends, or
 // a window is killed through it) while a frame is being sent, the program would die before
@@ -32,11 +40,16 @@ void surviveBrokenPipes() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Only the version asked for: told before anything reaches for the display, the session
-    // bus or a running instance, so it works anywhere, a terminal without X included.
+    // Only the version or the usage asked for: told before anything reaches for the display,
+    // the session bus or a running instance, so it works anywhere, a terminal without X
+    // included.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::fputs("Larkspan " LARKSPAN_VERSION "\n", stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(usage, stdout);
             return 0;
         }
     }

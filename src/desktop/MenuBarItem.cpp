@@ -75,12 +75,20 @@ MenuBarItem::~MenuBarItem() {
 }
 
 void MenuBarItem::showLabel() {
+    // The text changes every second, the picture far less often: a tray is handed a picture
+    // only when it is a new one.
+    const QIcon icon = m_label->icon();
+    const bool newIcon = icon.cacheKey() != m_shownIcon;
+    m_shownIcon = icon.cacheKey();
     if (m_statusItem) {
-        m_statusItem->setIcon(m_label->icon());
+        if (newIcon)
+            m_statusItem->setIcon(icon);
         m_statusItem->setToolTip(m_label->toolTip());
+        m_statusItem->setLabel(m_label->text(), m_label->textGuide());
     }
     if (m_tray) {
-        m_tray->setIcon(m_label->icon());
+        if (newIcon)
+            m_tray->setIcon(icon);
         m_tray->setToolTip(m_label->toolTip());
     }
 }

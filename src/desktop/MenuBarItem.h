@@ -66,4 +66,6 @@ private:
     // now and then, for a few seconds.
     QTimer m_backgroundProbe;
     int m_probesLeft = 0;
+    // The picture last handed to the trays.
+    qint64 m_shownIcon = 0;
 };

@@ -46,7 +46,7 @@ MenuBarLabel::Model MenuBarLabel::model(const PomodoroStore& store, bool pulse) 
     if (store.timer().status == TimerStatus::Idle)
         return m;
     const PomodoroStore::Clock c = store.clock();
-    m.text = c.mm + QLatin1Char(':') + c.ss;
+    m.text = iconText(c.mm, c.ss);
     if (!store.onBreak()) {
         m.kind = Model::Kind::Text;
         return m;
@@ -55,6 +55,18 @@ MenuBarLabel::Model MenuBarLabel::model(const PomodoroStore& store, bool pulse) 
     m.color = store.settings().breakColor();
     m.filled = !pulse;
     return m;
+}
+
+QString MenuBarLabel::iconText(const QString& mm, const QString& ss) {
+    const int minutes = mm.toInt();
+    return minutes > 0 ? QString::number(minutes) : QLatin1Char(':') + ss;
+}
+
+QString MenuBarLabel::timeText(const PomodoroStore& store) {
+    if (store.timer().status == TimerStatus::Idle)
+        return {};
+    const PomodoroStore::Clock c = store.clock();
+    return c.mm + QLatin1Char(':') + c.ss;
 }
 
 QImage MenuBarLabel::render(const Model& model, int side) {
@@ -69,8 +81,8 @@ QImage MenuBarLabel::render(const Model& model, int side) {
         drawTimerSymbol(p, side, model.ink);
         return image;
     }
-    // The time alone has the whole square; it shrinks to its width. Digits take equal cells, so
-    // the size that fits depends only on the text's shape, and is found once per shape.
+    // The time alone has the whole square, as large as its width allows. Digits take equal cells,
+    // so the size that fits depends only on the text's shape, and is found once per shape.
     static QHash<QString, double> fitted;
     QString shape = model.text;
     for (QChar& c : shape)
@@ -78,7 +90,7 @@ QImage MenuBarLabel::render(const Model& model, int side) {
             c = QLatin1Char('0');
     shape += QLatin1Char('@') + QString::number(side);
     auto known = fitted.constFind(shape);
-    double size = side * 0.62;
+    double size = side * 0.8;
     QFont font = Theme::ui(size, QFont::DemiBold);
     if (known != fitted.constEnd()) {
         size = *known;
@@ -100,7 +112,15 @@ QImage MenuBarLabel::render(const Model& model, int side) {
 }
 
 QString MenuBarLabel::toolTip() const {
-    return m_model.kind == Model::Kind::Symbol ? QStringLiteral("Larkspan") : m_model.text;
+    return m_time.isEmpty() ? QStringLiteral("Larkspan") : m_time;
+}
+
+QString MenuBarLabel::textGuide() const {
+    QString guide = m_time;
+    for (QChar& c : guide)
+        if (c.isDigit())
+            c = QLatin1Char('0');
+    return guide;
 }
 
 void MenuBarLabel::setInk(RGBA ink) {
@@ -113,10 +133,14 @@ void MenuBarLabel::setInk(RGBA ink) {
 void MenuBarLabel::refresh() {
     Model next = model(m_store, m_alert.pulse());
     next.ink = m_ink;
-    if (next == m_model)
+    QString time = timeText(m_store);
+    if (next == m_model && time == m_time)
         return;
-    m_model = next;
-    m_icon = QIcon(new MenuBarIcon(m_model));
-    ++m_renders;
+    m_time = std::move(time);
+    if (next != m_model) {
+        m_model = next;
+        m_icon = QIcon(new MenuBarIcon(m_model));
+        ++m_renders;
+    }
     Q_EMIT changed();
 }

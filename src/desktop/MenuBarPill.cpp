@@ -27,10 +27,11 @@ QImage MenuBarPill::image(const QString& text, RGBA color, bool filled, int side
     else
         p.strokePath(path, QPen(pill, 1.5 * k));
 
-    // The text shrinks until it fits inside the pill with a little room at the ends.
+    // The text is as large as the pill's height allows, and shrinks until it fits inside the
+    // pill with a little room at the ends.
     const double room = r.width() - 3 * k;
-    QFont font = Theme::ui(12.5 * k, QFont::DemiBold);
-    double size = 12.5 * k;
+    double size = 15 * k;
+    QFont font = Theme::ui(size, QFont::DemiBold);
     while (size > 4 && DigitCells::width(text, font) > room) {
         size -= 0.5;
         font = Theme::ui(size, QFont::DemiBold);

@@ -1,5 +1,7 @@
 #include "DBusNotifier.h"
 
+#include "InstalledIcon.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QGuiApplication>
@@ -30,18 +32,23 @@ void DBusNotifier::post(const QString& title) {
     // The program plays its own phase-end sound, so the server must stay quiet.
     QVariantMap hints{{QStringLiteral("suppress-sound"), true}};
     // The server finds the program's name and icon through its desktop entry. Some servers
-    // (dunst) never read that hint and take the icon only from app_icon: the desktop id is
-    // also the name of the installed theme icon.
+    // (dunst) never read that hint and take the icon only from app_icon: the installed icon's
+    // file, which they show wherever it was installed, else the desktop id, which is also
+    // the name of the theme icon.
     const QString entry = QGuiApplication::desktopFileName();
     if (!entry.isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), entry);
-    call << QStringLiteral("Larkspan") // app_name
-         << uint(0)                    // replaces_id: always a new notification
-         << entry                      // app_icon
-         << title                      // summary
-         << QString()                  // body
-         << QStringList()              // actions
-         << hints << int(-1);          // expire_timeout: the server's default
+    if (entry != m_iconEntry) {
+        m_iconEntry = entry;
+        m_iconFile = InstalledIcon::find(entry);
+    }
+    call << QStringLiteral("Larkspan")                  // app_name
+         << uint(0)                                     // replaces_id: always a new one
+         << (m_iconFile.isEmpty() ? entry : m_iconFile) // app_icon
+         << title                                       // summary
+         << QString()                                   // body
+         << QStringList()                               // actions
+         << hints << int(-1);                           // expire_timeout: the server's default
     // Nothing waits for the reply while the program runs: no server, a refusal or a slow server
     // all end up dropped.
     std::erase_if(m_pending, [](const QDBusPendingCall& c) { return c.isFinished(); });

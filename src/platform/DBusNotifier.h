@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusPendingCall>
+#include <QString>
 
 #include <vector>
 
@@ -24,4 +25,7 @@ public:
 private:
     QDBusConnection m_connection;
     std::vector<QDBusPendingCall> m_pending;
+    // The icon file found for the desktop id last used, looked for once per id.
+    QString m_iconEntry;
+    QString m_iconFile;
 };

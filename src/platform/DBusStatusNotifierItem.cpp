@@ -8,7 +8,9 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
+#include <QStringList>
 #include <QTimer>
+#include <QVariantMap>
 
 namespace {
 
@@ -62,6 +64,22 @@ void DBusStatusNotifierItem::setIcon(const QIcon& icon) {
 void DBusStatusNotifierItem::setToolTip(const QString& text) {
     if (m_adaptor->setToolTip(text) && m_registered)
         Q_EMIT m_adaptor->NewToolTip();
+}
+
+void DBusStatusNotifierItem::setLabel(const QString& text, const QString& guide) {
+    if (!m_adaptor->setLabel(text, guide) || !m_registered)
+        return;
+    // Hosts of the Ayatana indicators listen for their own signal; others (GNOME's extension)
+    // follow the properties instead.
+    Q_EMIT m_adaptor->XAyatanaNewLabel(text, guide);
+    QDBusMessage changed =
+        QDBusMessage::createSignal(itemPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
+    changed << QStringLiteral("org.kde.StatusNotifierItem")
+            << QVariantMap{{QStringLiteral("XAyatanaLabel"), text},
+                           {QStringLiteral("XAyatanaLabelGuide"), guide}}
+            << QStringList();
+    m_bus.send(changed);
 }
 
 void DBusStatusNotifierItem::watcherChanged(const QString& newOwner) {

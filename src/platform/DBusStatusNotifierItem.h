@@ -30,6 +30,7 @@ public:
     void setShown(bool shown) override;
     void setIcon(const QIcon& icon) override;
     void setToolTip(const QString& text) override;
+    void setLabel(const QString& text, const QString& guide) override;
 
     // The bus name the item takes while it is registered.
     QString serviceName() const { return m_service; }

@@ -20,6 +20,9 @@ public:
     virtual void setShown(bool shown) = 0;
     virtual void setIcon(const QIcon& icon) = 0;
     virtual void setToolTip(const QString& text) = 0;
+    // A short text that some hosts show beside the icon; empty for none. `guide` is the
+    // widest text it will hold, so such a host can keep the item's width steady.
+    virtual void setLabel(const QString& text, const QString& guide) = 0;
 
 Q_SIGNALS:
     // A host appeared or went away.

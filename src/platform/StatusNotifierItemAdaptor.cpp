@@ -48,6 +48,14 @@ bool StatusNotifierItemAdaptor::setToolTip(const QString& text) {
     return true;
 }
 
+bool StatusNotifierItemAdaptor::setLabel(const QString& text, const QString& guide) {
+    if (text == m_label && guide == m_labelGuide)
+        return false;
+    m_label = text;
+    m_labelGuide = guide;
+    return true;
+}
+
 void StatusNotifierItemAdaptor::Activate(int x, int y) {
     Q_EMIT m_item->activated(fromDevicePixels(QPoint(x, y)));
 }

@@ -28,6 +28,8 @@ class StatusNotifierItemAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString AttentionMovieName READ noName)
     Q_PROPERTY(SniToolTip ToolTip READ toolTip)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
+    Q_PROPERTY(QString XAyatanaLabel READ label)
+    Q_PROPERTY(QString XAyatanaLabelGuide READ labelGuide)
 public:
     explicit StatusNotifierItemAdaptor(StatusNotifierItem* item);
 
@@ -48,6 +50,11 @@ public:
     SniToolTip toolTip() const { return {{}, {}, m_toolTip, {}}; }
     // Takes a new tool tip; false when it is the one shown already.
     bool setToolTip(const QString& text);
+    // The text shown beside the icon by hosts that show one, and its widest form.
+    QString label() const { return m_label; }
+    QString labelGuide() const { return m_labelGuide; }
+    // Takes a new label; false when it is the one shown already.
+    bool setLabel(const QString& text, const QString& guide);
 
 public Q_SLOTS:
     void Activate(int x, int y);
@@ -63,9 +70,12 @@ Q_SIGNALS:
     void NewOverlayIcon();
     void NewToolTip();
     void NewStatus(const QString& status);
+    void XAyatanaNewLabel(const QString& label, const QString& guide);
 
 private:
     StatusNotifierItem* m_item;
     QList<SniPixmap> m_pixmaps;
     QString m_toolTip;
+    QString m_label;
+    QString m_labelGuide;
 };

@@ -3,6 +3,7 @@
 #include "DockHooks.h"
 #include "EdgeGrip.h"
 #include "MainWindowAccessible.h"
+#include "OpeningFrame.h"
 #include "WindowButton.h"
 
 #include <RGBAColor.h>
@@ -10,6 +11,7 @@
 #include <UserDefaults.h>
 
 #include <QAccessible>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -257,27 +259,26 @@ std::optional<QRect> MainWindow::parseFrame(const QString& text) {
 }
 
 void MainWindow::restoreFrame() {
-    const auto text = m_defaults.string(m_autosaveName);
-    if (!text)
+    std::optional<QRect> frame;
+    if (const auto text = m_defaults.string(m_autosaveName))
+        frame = parseFrame(*text);
+    // A window its owner has placed already stays there when nothing is remembered.
+    if (!frame && testAttribute(Qt::WA_Moved))
         return;
-    const auto frame = parseFrame(*text);
-    if (!frame)
-        return;
-    QSize size = frame->size().expandedTo(minimumSize()).boundedTo(maximumSize());
-    // A frame left on a screen that is gone keeps its size but not its place.
-    bool onScreen = false;
+    if (frame)
+        frame->setSize(frame->size().expandedTo(minimumSize()).boundedTo(maximumSize()));
+    QList<QRect> areas;
     for (QScreen* screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->availableGeometry().intersects(*frame);
-    if (onScreen) {
-        setGeometry(QRect(frame->topLeft(), size));
-    } else {
-        resize(size);
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect r(QPoint(), size);
-            r.moveCenter(screen->availableGeometry().center());
-            move(r.topLeft());
-        }
-    }
+        areas.append(screen->availableGeometry());
+    QScreen* pointerScreen = QGuiApplication::screenAt(QCursor::pos());
+    if (!pointerScreen)
+        pointerScreen = QGuiApplication::primaryScreen();
+    // Without any screen there is nowhere to go yet: the window manager places it.
+    if (pointerScreen)
+        setGeometry(OpeningFrame::place(frame, size(), minimumSize(), areas,
+                                        pointerScreen->availableGeometry()));
+    else if (frame)
+        setGeometry(*frame);
     m_framePending = false;
     m_frameTimer->stop();
 }

@@ -39,8 +39,10 @@ public:
     void setButtonsHidden(bool hidden);
     WindowButton* button(int index) const { return m_buttons[size_t(index)]; }
 
-    // Setting a name restores the frame saved under it (when it still fits a screen) and
-    // from then on saves the frame as the user moves and resizes the window.
+    // Setting a name restores the frame saved under it, kept inside the work area of its
+    // screen; with none saved, a window not placed yet is centred in the work area of the
+    // screen with the pointer. From then on the frame is saved as the user moves and resizes
+    // the window.
     QString frameAutosaveName() const { return m_autosaveName; }
     void setFrameAutosaveName(const QString& name);
     // Writes a pending frame change at once. A docked frame is never saved: the window is

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <xcb/xcb.h>
 
@@ -127,6 +128,57 @@ class LarkspanProcessTest : public QObject {
         return shown ? id : QString();
     }
 
+    // A panel along the bottom of the screen, as a desktop's taskbar is: a dock window that
+    // reserves its height. It stays while its connection lasts.
+    struct BottomPanel {
+        xcb_connection_t* c = nullptr;
+        explicit BottomPanel(const QString& display) {
+            c = xcb_connect(display.toLatin1().constData(), nullptr);
+        }
+        ~BottomPanel() { xcb_disconnect(c); }
+        xcb_atom_t atom(const char* name) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return a;
+        }
+        bool show(QSize screen, int height) {
+            if (xcb_connection_has_error(c))
+                return false;
+            xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+            const xcb_window_t w = xcb_generate_id(c);
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root->root, 0,
+                              int16_t(screen.height() - height), uint16_t(screen.width()),
+                              uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, root->root_visual,
+                              0, nullptr);
+            const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_WINDOW_TYPE"),
+                                XCB_ATOM_ATOM, 32, 1, &dock);
+            const uint32_t strut[] = {0, 0, 0, uint32_t(height)};
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_STRUT"),
+                                XCB_ATOM_CARDINAL, 32, 4, strut);
+            const uint32_t partial[] = {
+                0, 0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0, 0, uint32_t(screen.width() - 1)};
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_STRUT_PARTIAL"),
+                                XCB_ATOM_CARDINAL, 32, 12, partial);
+            xcb_map_window(c, w);
+            return xcb_flush(c) > 0;
+        }
+    };
+
+    // The work area the window manager announces, or an empty rectangle before it does.
+    static QRect workArea() {
+        const QString text = run(QStringLiteral("xprop"),
+                                 {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+        const QStringList values =
+            text.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (values.size() < 4)
+            return {};
+        return {values[0].trimmed().toInt(), values[1].trimmed().toInt(),
+                values[2].trimmed().toInt(), values[3].trimmed().toInt()};
+    }
+
 private Q_SLOTS:
     void secondStartHandsOverAndLeaves() {
         QProcess first;
@@ -144,9 +196,18 @@ private Q_SLOTS:
         QVERIFY(terminate(first));
     }
 
-    // Asked for its version, the program prints it and leaves, beside a running instance and
-    // with no display to reach: it touches neither.
-    void versionIsToldAlone() {
+    // Asked for its version or its usage, the program prints it and leaves, beside a running
+    // instance and with no display to reach: it touches neither.
+    void toldAlone_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("begins");
+        QTest::newRow("version") << "--version" << QByteArray("Larkspan " LARKSPAN_VERSION "\n");
+        QTest::newRow("help") << "--help" << QByteArray("Usage: larkspan [--help] [--version]\n");
+        QTest::newRow("short help") << "-h" << QByteArray("Usage: larkspan ");
+    }
+    void toldAlone() {
+        QFETCH(QString, option);
+        QFETCH(QByteArray, begins);
         QProcess app;
         start(app, environment(QStringLiteral("offscreen")));
         QVERIFY(waitUntilStarted());
@@ -154,14 +215,20 @@ private Q_SLOTS:
         QProcessEnvironment env = environment(QStringLiteral("xcb"));
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        QProcess version;
-        version.setProcessEnvironment(env);
-        version.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        version.start(QStringLiteral(LARKSPAN_BINARY), {QStringLiteral("--version")});
-        QVERIFY(version.waitForFinished(10'000));
-        QCOMPARE(version.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(version.exitCode(), 0);
-        QCOMPARE(version.readAllStandardOutput(), QByteArray("Larkspan " LARKSPAN_VERSION "\n"));
+        QProcess told;
+        told.setProcessEnvironment(env);
+        told.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        told.start(QStringLiteral(LARKSPAN_BINARY), {option});
+        QVERIFY(told.waitForFinished(10'000));
+        QCOMPARE(told.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(told.exitCode(), 0);
+        const QByteArray out = told.readAllStandardOutput();
+        if (option == QLatin1String("--version")) {
+            QCOMPARE(out, begins);
+        } else {
+            QVERIFY2(out.startsWith(begins), out.constData());
+            QVERIFY(out.contains("--version"));
+        }
         QCOMPARE(app.state(), QProcess::Running);
         QVERIFY(terminate(app));
     }
@@ -357,6 +424,49 @@ private Q_SLOTS:
         QVERIFY(third.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(holder(), third.processId(), 10'000);
         QVERIFY(terminate(third));
+    }
+
+    // With a panel along the bottom, the window opens inside what the panel leaves free:
+    // centred on a first start, pulled out from under the panel when it was left there.
+    void frameOpensInsideTheWorkArea_data() {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QRect>("frame");
+        // A 1280 x 720 screen with a 100-pixel panel: 1280 x 620 are free.
+        QTest::newRow("first start") << QString() << QRect(100, 0, 1080, 620);
+        QTest::newRow("left under the panel") << "50 200 800 600" << QRect(50, 20, 800, 600);
+    }
+    void frameOpensInsideTheWorkArea() {
+        QFETCH(QString, remembered);
+        QFETCH(QRect, frame);
+        const QString missing = XServer::missing(
+            {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("openbox"),
+             QStringLiteral("xwininfo"), QStringLiteral("xprop"), QStringLiteral("xlogo")});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("needs ") + missing));
+        const QString config = home.path() + QStringLiteral("/config/Larkspan");
+        QFile::remove(config + QStringLiteral("/defaults.json"));
+        if (!remembered.isEmpty()) {
+            QVERIFY(QDir().mkpath(config));
+            QFile defaults(config + QStringLiteral("/defaults.json"));
+            QVERIFY(defaults.open(QIODevice::WriteOnly));
+            defaults.write(
+                QJsonDocument(QJsonObject{{QStringLiteral("LarkspanMainWindow"), remembered}})
+                    .toJson());
+        }
+        const QSize screen(1280, 720);
+        XServer x(screen, true);
+        QVERIFY(x.ok());
+        BottomPanel panel(x.display());
+        QVERIFY(panel.show(screen, 100));
+        QTRY_COMPARE_WITH_TIMEOUT(workArea(), QRect(0, 0, 1280, 620), 10'000);
+
+        QProcess app;
+        start(app, environment(QStringLiteral("xcb"), x.display()));
+        QVERIFY(app.waitForStarted());
+        const QString window = shownWindow();
+        QVERIFY(!window.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(XServer::geometry(window), frame, 10'000);
+        QVERIFY(terminate(app));
     }
 
     // Under a window manager: dragging the background moves the window, dragging the right

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -48,7 +49,8 @@ private Q_SLOTS:
     void mainWindowAndLook() {
         MainWindow* w = app->mainWindow();
         QCOMPARE(w->windowTitle(), QStringLiteral("Larkspan"));
-        QCOMPARE(w->size(), QSize(1080, 720));
+        // The expanded size, unless the screen's work area is smaller.
+        QCOMPARE(w->size(), QSize(1080, 720).boundedTo(w->screen()->availableGeometry().size()));
         QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(18, 18, 20));
         QVERIFY(bool(AppModel::shared().store().onFocusEnd));

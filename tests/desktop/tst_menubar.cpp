@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDir>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,6 +86,8 @@ private Q_SLOTS:
         QCOMPARE(TrayInk::backgroundOf(QImage()), std::nullopt);
     }
 
+    // The icon holds the minutes while a minute or more is left, then the seconds; the whole
+    // time goes to the tooltip and the label beside the icon.
     void labelModel_data() {
         QTest::addColumn<int>("phase");  // 0 focus, 1 break
         QTest::addColumn<int>("status"); // 0 idle, 1 running, 2 paused
@@ -92,18 +95,35 @@ private Q_SLOTS:
         QTest::addColumn<bool>("pulse");
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("time");
         QTest::addColumn<bool>("filled");
-        QTest::newRow("idle") << 0 << 0 << 1'200'000.0 << false << Kind::Symbol << "" << true;
-        QTest::newRow("idle while pulsing")
-            << 0 << 0 << 1'200'000.0 << true << Kind::Symbol << "" << true;
-        QTest::newRow("focus") << 0 << 1 << 1'199'000.0 << false << Kind::Text << "19:59" << true;
-        QTest::newRow("paused focus")
-            << 0 << 2 << 65'000.0 << false << Kind::Text << "01:05" << true;
-        QTest::newRow("break") << 1 << 1 << 119'000.0 << false << Kind::Pill << "01:59" << true;
-        QTest::newRow("break, pulse lit")
-            << 1 << 1 << 119'000.0 << true << Kind::Pill << "01:59" << false;
-        QTest::newRow("100 minutes")
-            << 1 << 2 << 6'000'000.0 << false << Kind::Pill << "100:00" << true;
+        QTest::newRow("idle") << 0 << 0 << 1'200'000.0 << false << Kind::Symbol << ""
+                              << "" << true;
+        QTest::newRow("idle while pulsing") << 0 << 0 << 1'200'000.0 << true << Kind::Symbol << ""
+                                            << "" << true;
+        QTest::newRow("focus") << 0 << 1 << 1'199'000.0 << false << Kind::Text << "19"
+                               << "19:59" << true;
+        QTest::newRow("focus, seconds dropped")
+            << 0 << 1 << 1'186'000.0 << false << Kind::Text << "19"
+            << "19:46" << true;
+        QTest::newRow("paused focus") << 0 << 2 << 65'000.0 << false << Kind::Text << "1"
+                                      << "01:05" << true;
+        QTest::newRow("one minute") << 0 << 1 << 60'000.0 << false << Kind::Text << "1"
+                                    << "01:00" << true;
+        QTest::newRow("a part second rounds up") << 0 << 1 << 59'500.0 << false << Kind::Text << "1"
+                                                 << "01:00" << true;
+        QTest::newRow("last minute") << 0 << 1 << 59'000.0 << false << Kind::Text << ":59"
+                                     << "00:59" << true;
+        QTest::newRow("last seconds") << 0 << 2 << 5'000.0 << false << Kind::Text << ":05"
+                                      << "00:05" << true;
+        QTest::newRow("break") << 1 << 1 << 119'000.0 << false << Kind::Pill << "1"
+                               << "01:59" << true;
+        QTest::newRow("break, pulse lit") << 1 << 1 << 119'000.0 << true << Kind::Pill << "1"
+                                          << "01:59" << false;
+        QTest::newRow("break, last minute") << 1 << 1 << 30'000.0 << false << Kind::Pill << ":30"
+                                            << "00:30" << true;
+        QTest::newRow("100 minutes") << 1 << 2 << 6'000'000.0 << false << Kind::Pill << "100"
+                                     << "100:00" << true;
     }
     void labelModel() {
         QFETCH(int, phase);
@@ -112,6 +132,7 @@ private Q_SLOTS:
         QFETCH(bool, pulse);
         QFETCH(Kind, kind);
         QFETCH(QString, text);
+        QFETCH(QString, time);
         QFETCH(bool, filled);
         ManualClock clock(1'000'000);
         TestStore store;
@@ -131,6 +152,51 @@ private Q_SLOTS:
         QCOMPARE(m.filled, filled);
         if (kind == Kind::Pill)
             QCOMPARE(m.color, RGBA::fromRgb(0x3366CC));
+        QCOMPARE(MenuBarLabel::timeText(store), time);
+
+        SessionAlert alert(std::make_unique<FakePanelFactory>());
+        const MenuBarLabel label(store, *store.ticker(), alert);
+        QCOMPARE(label.text(), time);
+        QCOMPARE(label.toolTip(), time.isEmpty() ? QStringLiteral("Larkspan") : time);
+    }
+
+    // Drawn at the size of a tray at scale 1, the digits stand tall: half the icon for the
+    // minutes of most of a session, where the whole time stood 6 pixels.
+    void iconDigitsAreLegible_data() {
+        QTest::addColumn<bool>("onBreak");
+        QTest::addColumn<double>("remainingMs");
+        QTest::addColumn<int>("height"); // at least, in pixels
+        QTest::newRow("focus, 19:46") << false << 1'186'000.0 << 11;
+        QTest::newRow("focus, 5:00") << false << 300'000.0 << 12;
+        QTest::newRow("focus, 100:00") << false << 6'000'000.0 << 8;
+        QTest::newRow("focus, 0:45") << false << 45'000.0 << 9;
+        QTest::newRow("break, 4:59") << true << 299'000.0 << 10;
+        QTest::newRow("break, 0:45") << true << 45'000.0 << 8;
+    }
+    void iconDigitsAreLegible() {
+        QFETCH(bool, onBreak);
+        QFETCH(double, remainingMs);
+        QFETCH(int, height);
+        ManualClock clock(1'000'000);
+        TestStore store;
+        TimerState t;
+        t.phase = onBreak ? Phase::Rest : Phase::Focus;
+        t.status = TimerStatus::Paused;
+        t.remainingMs = t.durationMs = remainingMs;
+        store.setTimer(t);
+        MenuBarLabel::Model model = MenuBarLabel::model(store, true);
+        model.ink = RGBA::fromRgb(0xffffff);
+        // Hollow, a pill has its digits inside the outline with nothing around them.
+        const QImage icon = MenuBarLabel::render(model, 22);
+        int top = icon.height(), bottom = -1;
+        for (int y = onBreak ? 5 : 0; y < (onBreak ? 17 : icon.height()); ++y)
+            for (int x = 4; x < icon.width() - 4; ++x) {
+                if (icon.pixelColor(x, y).alpha() > 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        QVERIFY2(bottom - top + 1 >= height, qPrintable(QString::number(bottom - top + 1)));
     }
 
     void pillIsOpaqueFilledOrHollow() {
@@ -151,10 +217,10 @@ private Q_SLOTS:
         for (auto [name, model] :
              {std::pair{"tray-idle", MenuBarLabel::Model{}},
               std::pair{"tray-focus",
-                        MenuBarLabel::Model{Kind::Text, QStringLiteral("19:59"), {}, true}},
-              std::pair{"tray-break", MenuBarLabel::Model{Kind::Pill, QStringLiteral("01:59"),
+                        MenuBarLabel::Model{Kind::Text, QStringLiteral("19"), {}, true}},
+              std::pair{"tray-break", MenuBarLabel::Model{Kind::Pill, QStringLiteral(":45"),
                                                           RGBA::fromRgb(0x59CCA6), true}},
-              std::pair{"tray-pulse", MenuBarLabel::Model{Kind::Pill, QStringLiteral("100:00"),
+              std::pair{"tray-pulse", MenuBarLabel::Model{Kind::Pill, QStringLiteral("100"),
                                                           RGBA::fromRgb(0x59CCA6), false}}}) {
             QImage strip(22 + 8 + 64, 64, QImage::Format_ARGB32_Premultiplied);
             strip.fill(QColor(0x20, 0x20, 0x24));
@@ -220,6 +286,17 @@ private Q_SLOTS:
         store.ticker()->bump();
         QCOMPARE(label.renders(), 3);
         QCOMPARE(label.toolTip(), QStringLiteral("19:59"));
+        // Within the minute only the text changes: the picture is not drawn again.
+        QSignalSpy changed(&label, &MenuBarLabel::changed);
+        clock.advance(58'000);
+        store.ticker()->bump();
+        QCOMPARE(label.renders(), 3);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(label.toolTip(), QStringLiteral("19:01"));
+        clock.advance(2'000);
+        store.ticker()->bump();
+        QCOMPARE(label.renders(), 4);
+        QCOMPARE(label.current().text, QStringLiteral("18"));
 
         store.skip();
         QCOMPARE(label.current().kind, Kind::Pill);

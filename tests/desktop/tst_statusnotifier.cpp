@@ -261,9 +261,9 @@ private Q_SLOTS:
         f.item.menu()->hide();
     }
 
-    // Hosts are told to read the icon or the tool tip again only when it changed: once a
-    // second while the timer runs, never for a picture drawn the same again, and not at all
-    // while the item is hidden.
+    // Hosts are told to read the icon or the tool tip again only when it changed: the tool tip
+    // once a second while the timer runs, the icon once a minute, never for a picture drawn
+    // the same again, and not at all while the item is hidden.
     void newIconOnlyOnAChange() {
         ManualClock clock(1'000'000);
         Fixture f;
@@ -292,15 +292,19 @@ private Q_SLOTS:
         f.store.ticker()->bump();
         QCOMPARE(icons.size(), 2);
         QCOMPARE(tips.size(), 2);
+        clock.advance(1'000);
+        f.store.ticker()->bump();
+        QCOMPARE(icons.size(), 2);
+        QCOMPARE(tips.size(), 3);
 
         // A new ink changes the picture, not the text.
         f.item.label()->setInk(RGBA::fromRgb(0x202020));
         QCOMPARE(icons.size(), 3);
-        QCOMPARE(tips.size(), 2);
+        QCOMPARE(tips.size(), 3);
         // A break's pill keeps its own colours: a new ink draws the same picture again.
         f.store.skip();
         QCOMPARE(icons.size(), 4);
-        QCOMPARE(tips.size(), 3);
+        QCOMPARE(tips.size(), 4);
         const int renders = f.item.label()->renders();
         f.item.label()->setInk(RGBA::fromRgb(0xf0f0f0));
         QCOMPARE(f.item.label()->renders(), renders + 1);
@@ -311,7 +315,7 @@ private Q_SLOTS:
         clock.advance(1'000);
         f.store.ticker()->bump();
         QCOMPARE(icons.size(), 4);
-        QCOMPARE(tips.size(), 3);
+        QCOMPARE(tips.size(), 4);
         f.prefs.setMenuBarEnabled(true);
         QTRY_COMPARE(watcher.registered.size(), 2);
         const auto tip = qdbus_cast<SniToolTip>(
@@ -320,8 +324,47 @@ private Q_SLOTS:
         QCOMPARE(tip.title, f.item.label()->toolTip());
     }
 
+    // Hosts that show a text beside the icon read the whole time there, with its widest form,
+    // and hear when it changes; idle, there is none.
+    void labelBesideTheIcon() {
+        ManualClock clock(1'000'000);
+        Fixture f;
+        FakeStatusNotifierWatcher watcher;
+        QVERIFY(watcher.start(QStringLiteral("watcher")));
+        QTRY_VERIFY(f.sni().registered());
+        const QString service = f.sni().serviceName();
+        const auto label = [&] {
+            return QStringList{
+                itemProperty(watcher, service, QStringLiteral("XAyatanaLabel")).toString(),
+                itemProperty(watcher, service, QStringLiteral("XAyatanaLabelGuide")).toString()};
+        };
+        QCOMPARE(label(), (QStringList{QString(), QString()}));
+        QSignalSpy heard(this, &StatusNotifierTest::heardNewLabel);
+        QVERIFY(watcher.connection().connect(service, itemPath, itemInterface,
+                                             QStringLiteral("XAyatanaNewLabel"), this,
+                                             SLOT(newLabel(QString, QString))));
+
+        f.store.start();
+        QCOMPARE(label(), (QStringList{QStringLiteral("20:00"), QStringLiteral("00:00")}));
+        QTRY_COMPARE(heard.size(), 1);
+        QCOMPARE(heard.last(), (QVariantList{QStringLiteral("20:00"), QStringLiteral("00:00")}));
+        clock.advance(1'000);
+        f.store.ticker()->bump();
+        QCOMPARE(label().first(), QStringLiteral("19:59"));
+        QTRY_COMPARE(heard.size(), 2);
+        f.store.stop();
+        QCOMPARE(label(), (QStringList{QString(), QString()}));
+        QTRY_COMPARE(heard.size(), 3);
+    }
+
+public Q_SLOTS:
+    void newLabel(const QString& label, const QString& guide) {
+        Q_EMIT heardNewLabel(label, guide);
+    }
+
 Q_SIGNALS:
     void heardNewIcon();
+    void heardNewLabel(const QString& label, const QString& guide);
 };
 
 QTEST_MAIN(StatusNotifierTest)

@@ -1,13 +1,18 @@
 #include "fakes/FakeNotificationServer.h"
 
 #include <DBusNotifier.h>
+#include <InstalledIcon.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
 
@@ -82,6 +87,68 @@ private Q_SLOTS:
         // Also as the icon's name, for servers that never read the hint.
         QCOMPARE(fake.calls.last().icon, QStringLiteral("co.ruvek.larkspan"));
         QGuiApplication::setDesktopFileName(QString());
+    }
+
+    // The installed icon as a file, found in the first data folder that has it.
+    void installedIconFile_data() {
+        QTest::addColumn<QStringList>("files"); // made in the data folders "a" and "b"
+        QTest::addColumn<QString>("found");
+        const QString png = QStringLiteral("/icons/hicolor/128x128/apps/co.ruvek.larkspan.png");
+        const QString svg = QStringLiteral("/icons/hicolor/scalable/apps/co.ruvek.larkspan.svg");
+        QTest::newRow("none") << QStringList{} << QString();
+        QTest::newRow("png") << QStringList{"a" + png} << "a" + png;
+        QTest::newRow("svg alone") << QStringList{"a" + svg} << "a" + svg;
+        QTest::newRow("png before svg") << QStringList{"a" + svg, "a" + png} << "a" + png;
+        QTest::newRow("first folder first") << QStringList{"b" + png, "a" + svg} << "a" + svg;
+        QTest::newRow("another size only")
+            << QStringList{QStringLiteral("a/icons/hicolor/64x64/apps/co.ruvek.larkspan.png")}
+            << QString();
+    }
+    void installedIconFile() {
+        QFETCH(QStringList, files);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        for (const QString& file : files) {
+            QVERIFY(QDir(dir.path()).mkpath(QFileInfo(file).path()));
+            QFile f(dir.filePath(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QStringList dirs{dir.filePath(QStringLiteral("a")),
+                               dir.filePath(QStringLiteral("b"))};
+        QCOMPARE(InstalledIcon::find(QStringLiteral("co.ruvek.larkspan"), dirs),
+                 found.isEmpty() ? QString() : dir.filePath(found));
+        QCOMPARE(InstalledIcon::find(QStringLiteral("../co.ruvek.larkspan"), dirs), QString());
+    }
+
+    // A server that reads no desktop entry gets the installed icon's file.
+    void sendsTheInstalledIconFile() {
+        QDBusConnection server =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("server"));
+        FakeNotificationServer fake;
+        QVERIFY(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                      QDBusConnection::ExportAllSlots));
+        QVERIFY(server.registerService(serviceName));
+        QTemporaryDir home;
+        const QString icon =
+            home.filePath(QStringLiteral("icons/hicolor/128x128/apps/co.ruvek.larkspan.png"));
+        QVERIFY(QDir().mkpath(QFileInfo(icon).path()));
+        QFile file(icon);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        QGuiApplication::setDesktopFileName(QStringLiteral("co.ruvek.larkspan"));
+        DBusNotifier notifier;
+        notifier.post(QStringLiteral("Focus"));
+        QGuiApplication::setDesktopFileName(QString());
+        if (hadDataHome)
+            qputenv("XDG_DATA_HOME", dataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        QTRY_COMPARE_WITH_TIMEOUT(fake.calls.size(), 1, 2000);
+        QCOMPARE(fake.calls.first().icon, icon);
+        QCOMPARE(fake.calls.first().hints.value(QStringLiteral("desktop-entry")),
+                 QVariant(QStringLiteral("co.ruvek.larkspan")));
     }
 
     void withoutServerNothingHappens() {

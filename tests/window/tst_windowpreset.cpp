@@ -1,6 +1,7 @@
 #include <DockHooks.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
+#include <OpeningFrame.h>
 #include <UserDefaults.h>
 #include <WindowButton.h>
 #include <WindowConfigurator.h>
@@ -16,6 +17,8 @@
 
 using OptRect = std::optional<QRectF>;
 Q_DECLARE_METATYPE(OptRect)
+using OptFrame = std::optional<QRect>;
+Q_DECLARE_METATYPE(OptFrame)
 
 class WindowPresetTest : public QObject {
     Q_OBJECT
@@ -180,6 +183,61 @@ private Q_SLOTS:
         QCOMPARE(again.size(), MainWindow::defaultSize);
         again.setFrameAutosaveName(key);
         QCOMPARE(again.geometry(), QRect(20, 30, 400, 500));
+    }
+
+    // The frame the window opens at, inside the work area: the screens less their panels.
+    void openingFrame_data() {
+        QTest::addColumn<OptFrame>("remembered");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QList<QRect>>("areas");
+        QTest::addColumn<QRect>("pointerArea");
+        QTest::addColumn<QRect>("frame");
+        const QRect full(0, 0, 1920, 1080);
+        const QRect bottomPanel(0, 0, 1280, 620);
+        const QRect topPanel(0, 30, 1280, 690);
+        const QRect second(1920, 0, 1280, 1024);
+        const OptFrame none;
+        QTest::newRow("first start, centred")
+            << none << QSize() << QList{full} << full << QRect(420, 180, 1080, 720);
+        QTest::newRow("first start, short work area")
+            << none << QSize() << QList{bottomPanel} << bottomPanel << QRect(100, 0, 1080, 620);
+        QTest::newRow("first start, pointer on the second screen")
+            << none << QSize() << QList{full, second} << second << QRect(2020, 152, 1080, 720);
+        QTest::newRow("first start, content larger than the area")
+            << none << QSize(600, 700) << QList{bottomPanel} << bottomPanel
+            << QRect(100, 0, 1080, 700);
+        QTest::newRow("first start, no screen")
+            << none << QSize() << QList<QRect>{} << QRect() << QRect(0, 0, 1080, 720);
+        QTest::newRow("remembered, inside") << OptFrame(QRect(100, 100, 800, 600)) << QSize()
+                                            << QList{full} << full << QRect(100, 100, 800, 600);
+        QTest::newRow("remembered, under a bottom panel")
+            << OptFrame(QRect(50, 200, 800, 600)) << QSize() << QList{bottomPanel} << bottomPanel
+            << QRect(50, 20, 800, 600);
+        QTest::newRow("remembered, under a top panel")
+            << OptFrame(QRect(100, 0, 800, 600)) << QSize() << QList{topPanel} << topPanel
+            << QRect(100, 30, 800, 600);
+        QTest::newRow("remembered, taller than the area")
+            << OptFrame(QRect(50, 200, 800, 900)) << QSize() << QList{bottomPanel} << bottomPanel
+            << QRect(50, 0, 800, 620);
+        QTest::newRow("remembered, past the left edge")
+            << OptFrame(QRect(-300, 100, 800, 600)) << QSize() << QList{topPanel} << topPanel
+            << QRect(0, 100, 800, 600);
+        QTest::newRow("remembered, mostly on the second screen")
+            << OptFrame(QRect(1800, 100, 800, 600)) << QSize() << QList{full, second} << full
+            << QRect(1920, 100, 800, 600);
+        QTest::newRow("remembered, on a screen that is gone")
+            << OptFrame(QRect(3300, 100, 800, 600)) << QSize() << QList{full} << full
+            << QRect(560, 240, 800, 600);
+    }
+    void openingFrame() {
+        QFETCH(OptFrame, remembered);
+        QFETCH(QSize, minimum);
+        QFETCH(QList<QRect>, areas);
+        QFETCH(QRect, pointerArea);
+        QFETCH(QRect, frame);
+        QCOMPARE(OpeningFrame::place(remembered, QSize(1080, 720), minimum.expandedTo({0, 0}),
+                                     areas, pointerArea),
+                 frame);
     }
 
     void savedFrameText_data() {

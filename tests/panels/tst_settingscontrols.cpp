@@ -1,4 +1,5 @@
 #include <design/FakeTime.h>
+#include <support/AccessEvents.h>
 
 #include <Accent.h>
 #include <AlertRow.h>
@@ -18,6 +19,7 @@
 #include <ToggleRow.h>
 #include <ToggleSwitch.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -203,6 +205,43 @@ private Q_SLOTS:
         click(h.field.increase());
         QTEST(h.value, "afterPlus");
         QCOMPARE(h.field.draft(), QString::number(h.value));
+    }
+
+    // Up and Down step the number as the buttons do; a screen reader finds a spin button whose
+    // value is the number, hears each new value, and can set one within the range.
+    void numberSpinButton_data() { numberSteppers_data(); }
+    void numberSpinButton() {
+        QFETCH(qint64, start);
+        {
+            NumberHarness h(start, {2, 12});
+            QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(h.field.edit());
+            QCOMPARE(a11y->role(), QAccessible::SpinBox);
+            QCOMPARE(a11y->text(QAccessible::Name), QStringLiteral("Sessions per cycle, minutes"));
+            QCOMPARE(a11y->text(QAccessible::Value), QString::number(start));
+            QVERIFY(a11y->state().editable);
+            QAccessibleValueInterface* value = a11y->valueInterface();
+            QVERIFY(value);
+            QCOMPARE(value->minimumValue().toLongLong(), 2);
+            QCOMPARE(value->maximumValue().toLongLong(), 12);
+            AccessEvents heard;
+            QTest::keyClick(h.field.edit(), Qt::Key_Down);
+            QTEST(h.value, "afterMinus");
+            QCOMPARE(value->currentValue().toLongLong(), h.value);
+            QCOMPARE(heard.of(h.field.edit()).count(QStringLiteral("value")),
+                     h.value == start ? 0 : 1);
+        }
+        {
+            NumberHarness h(start, {2, 12});
+            QTest::keyClick(h.field.edit(), Qt::Key_Up);
+            QTEST(h.value, "afterPlus");
+            QCOMPARE(h.field.draft(), QString::number(h.value));
+        }
+        NumberHarness h(start, {2, 12});
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(h.field.edit());
+        a11y->valueInterface()->setCurrentValue(40);
+        QCOMPARE(h.value, 12);
+        a11y->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+        QCOMPARE(h.value, 11);
     }
 
     void numberFieldWidthFollowsText() {
@@ -414,8 +453,8 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         const int flash = QGuiApplication::styleHints()->cursorFlashTime();
         QGuiApplication::styleHints()->setCursorFlashTime(0); // a steady caret
-        const auto restore = qScopeGuard(
-            [flash] { QGuiApplication::styleHints()->setCursorFlashTime(flash); });
+        const auto restore =
+            qScopeGuard([flash] { QGuiApplication::styleHints()->setCursorFlashTime(flash); });
         QWidget root;
         const RGBA accent = RGBA::fromRgb(0x59CCA6);
         setAccent(&root, accent);

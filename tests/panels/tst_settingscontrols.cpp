@@ -12,9 +12,11 @@
 #include <PanelAct.h>
 #include <PanelText.h>
 #include <PresetSwatch.h>
+#include <Pressable.h>
 #include <RGBAColor.h>
 #include <SizeFields.h>
 #include <StepButton.h>
+#include <Theme.h>
 #include <Tip.h>
 #include <ToggleRow.h>
 #include <ToggleSwitch.h>
@@ -315,6 +317,62 @@ private Q_SLOTS:
         h.input.setValue(QStringLiteral("#FF7361"));
         QCOMPARE(h.input.draft(), QStringLiteral("ff7361"));
         QVERIFY(h.input.swatches()[0]->isSelected());
+    }
+
+    // The focus ring shows on every control in every state, on a fill of the accent too:
+    // midway along the left and the top side, the focused control stands out plainly from the
+    // same control without the focus.
+    void focusRingShowsOnEveryFill_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("switch off") << QStringLiteral("switch off");
+        QTest::newRow("switch on") << QStringLiteral("switch on");
+        QTest::newRow("choice") << QStringLiteral("choice");
+        QTest::newRow("chosen choice") << QStringLiteral("chosen choice");
+    }
+    void focusRingShowsOnEveryFill() {
+        QFETCH(QString, control);
+        QWidget host;
+        host.setPalette(QPalette(toQColor(Theme::panel)));
+        host.setAutoFillBackground(true);
+        host.resize(160, 80);
+        setAccent(&host, defaultAccent);
+        Pressable* w = nullptr;
+        if (control.startsWith(QStringLiteral("switch"))) {
+            w = new ToggleSwitch(QStringLiteral("Focus mode"),
+                                 control.endsWith(QStringLiteral("on")), &host);
+        } else {
+            auto* choice = new ChoiceButton(QStringLiteral("Full screen"),
+                                            {Theme::ui(11.5), Theme::ui(11.5, QFont::DemiBold),
+                                             Theme::fill, QSize(80, ChoiceButton::height)},
+                                            {}, &host);
+            choice->setSelected(control.startsWith(QStringLiteral("chosen")));
+            w = choice;
+        }
+        w->move(20, 20);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        w->clearFocus(); // the window gave it the focus as it opened
+        QVERIFY(!w->hasFocus());
+        const QImage rest = host.grab().toImage();
+        w->setFocus(Qt::TabFocusReason);
+        QVERIFY(w->hasFocus());
+        const QImage ring = host.grab().toImage();
+        // The largest difference of a colour channel over the ring's band, inwards from `edge`.
+        auto contrast = [&](QPoint edge, QPoint inwards) {
+            int most = 0;
+            for (int i = 0; i < 4; ++i) {
+                const QPoint at = w->mapTo(&host, edge + i * inwards);
+                const QColor a = rest.pixelColor(at), b = ring.pixelColor(at);
+                most = std::max({most, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                 std::abs(a.blue() - b.blue())});
+            }
+            return most;
+        };
+        const int left = contrast({0, w->height() / 2}, {1, 0});
+        const int top = contrast({w->width() / 2, 0}, {0, 1});
+        QVERIFY2(left >= 80 && top >= 80,
+                 qPrintable(QStringLiteral("left %1, top %2").arg(left).arg(top)));
     }
 
     void toggleRowAsksAndFollows() {

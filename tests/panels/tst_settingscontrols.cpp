@@ -511,8 +511,8 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         const int flash = QGuiApplication::styleHints()->cursorFlashTime();
         QGuiApplication::styleHints()->setCursorFlashTime(0); // a steady caret
-        const auto restore =
-            qScopeGuard([flash] { QGuiApplication::styleHints()->setCursorFlashTime(flash); });
+        const auto restore = qScopeGuard(
+            [flash] { QGuiApplication::styleHints()->setCursorFlashTime(flash); });
         QWidget root;
         const RGBA accent = RGBA::fromRgb(0x59CCA6);
         setAccent(&root, accent);

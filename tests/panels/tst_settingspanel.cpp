@@ -687,101 +687,51 @@ private Q_SLOTS:
         accessColumns();
         const QString toggle = QStringLiteral("Toggle");
         const QString press = QStringLiteral("Press");
-        QTest::newRow("chosen accent") << "radio button"
-                                       << "Coral" << toggle << "checkable checked"
-                                       << "";
-        QTest::newRow("other accent") << "radio button"
-                                      << "Amber" << toggle << "checkable"
-                                      << "";
-        QTest::newRow("chosen break accent") << "radio button"
-                                             << "Mint" << toggle << "checkable checked"
-                                             << "";
-        QTest::newRow("focus color group") << "group"
-                                           << "Focus color"
-                                           << ""
-                                           << ""
-                                           << "";
-        QTest::newRow("break color group") << "group"
-                                           << "Break color"
-                                           << ""
-                                           << ""
-                                           << "";
-        QTest::newRow("accent in its group") << "radio button"
-                                             << "Focus color/Coral" << toggle << "checkable checked"
-                                             << "";
-        QTest::newRow("hex field in its group") << "text"
-                                                << "Break color/Break color hex value"
-                                                << "SetFocus"
-                                                << "editable"
-                                                << "59cca6";
+        QTest::newRow("chosen accent") << "radio button" << "Coral" << toggle
+                                       << "checkable checked" << "";
+        QTest::newRow("other accent") << "radio button" << "Amber" << toggle << "checkable" << "";
+        QTest::newRow("chosen break accent") << "radio button" << "Mint" << toggle
+                                             << "checkable checked" << "";
+        QTest::newRow("focus color group") << "group" << "Focus color" << "" << "" << "";
+        QTest::newRow("break color group") << "group" << "Break color" << "" << "" << "";
+        QTest::newRow("accent in its group") << "radio button" << "Focus color/Coral" << toggle
+                                             << "checkable checked" << "";
+        QTest::newRow("hex field in its group") << "text" << "Break color/Break color hex value"
+                                                << "SetFocus" << "editable" << "59cca6";
         const QString steps = QStringLiteral("SetFocus,Increase,Decrease");
-        QTest::newRow("focus minutes") << "spin button"
-                                       << "Focus, minutes" << steps << "editable"
-                                       << "20";
-        QTest::newRow("sessions per cycle") << "spin button"
-                                            << "Sessions per cycle" << steps << "editable"
-                                            << "4";
-        QTest::newRow("alert group") << "group"
-                                     << "Session end alert"
-                                     << ""
-                                     << ""
-                                     << "";
-        QTest::newRow("chosen alert") << "radio button"
-                                      << "Session end alert/Banner" << toggle << "checkable checked"
-                                      << "";
-        QTest::newRow("alert off") << "radio button"
-                                   << "Session end alert/Off" << toggle << "checkable"
-                                   << "";
-        QTest::newRow("dock group") << "group"
-                                    << "Docking"
-                                    << ""
-                                    << ""
-                                    << "";
-        QTest::newRow("dock off, chosen") << "radio button"
-                                          << "Docking/Off" << toggle << "checkable checked"
-                                          << "";
-        QTest::newRow("dock cell") << "radio button"
-                                   << "Dock to the right edge" << toggle << "checkable"
-                                   << "";
-        QTest::newRow("background upload") << "button"
-                                           << "Upload background image" << press << ""
-                                           << "";
-        QTest::newRow("focus sound upload") << "button"
-                                            << "Upload focus end chime" << press << ""
-                                            << "";
-        QTest::newRow("break sound upload") << "button"
-                                            << "Upload break end chime" << press << ""
-                                            << "";
-        QTest::newRow("expanded width") << "spin button"
-                                        << "Expanded window width" << steps << "editable"
-                                        << "1080";
-        QTest::newRow("expanded height") << "spin button"
-                                         << "Expanded window height" << steps << "editable"
-                                         << "720";
-        QTest::newRow("compact width") << "spin button"
-                                       << "Compact window width" << steps << "editable"
-                                       << "220";
-        QTest::newRow("compact height") << "spin button"
-                                        << "Compact window height" << steps << "editable"
-                                        << "64";
-        QTest::newRow("switch") << "check box"
-                                << "Long breaks" << toggle << "checkable checked"
+        QTest::newRow("focus minutes") << "spin button" << "Focus, minutes" << steps
+                                       << "editable" << "20";
+        QTest::newRow("sessions per cycle") << "spin button" << "Sessions per cycle" << steps
+                                            << "editable" << "4";
+        QTest::newRow("alert group") << "group" << "Session end alert" << "" << "" << "";
+        QTest::newRow("chosen alert") << "radio button" << "Session end alert/Banner" << toggle
+                                      << "checkable checked" << "";
+        QTest::newRow("alert off") << "radio button" << "Session end alert/Off" << toggle
+                                   << "checkable" << "";
+        QTest::newRow("dock group") << "group" << "Docking" << "" << "" << "";
+        QTest::newRow("dock off, chosen") << "radio button" << "Docking/Off" << toggle
+                                          << "checkable checked" << "";
+        QTest::newRow("dock cell") << "radio button" << "Dock to the right edge" << toggle
+                                   << "checkable" << "";
+        QTest::newRow("background upload") << "button" << "Upload background image" << press
+                                           << "" << "";
+        QTest::newRow("focus sound upload") << "button" << "Upload focus end chime" << press
+                                            << "" << "";
+        QTest::newRow("break sound upload") << "button" << "Upload break end chime" << press
+                                            << "" << "";
+        QTest::newRow("expanded width") << "spin button" << "Expanded window width" << steps
+                                        << "editable" << "1080";
+        QTest::newRow("expanded height") << "spin button" << "Expanded window height" << steps
+                                         << "editable" << "720";
+        QTest::newRow("compact width") << "spin button" << "Compact window width" << steps
+                                       << "editable" << "220";
+        QTest::newRow("compact height") << "spin button" << "Compact window height" << steps
+                                        << "editable" << "64";
+        QTest::newRow("switch") << "check box" << "Long breaks" << toggle << "checkable checked"
                                 << "On";
-        QTest::newRow("heading") << "label"
-                                 << "Timer"
-                                 << ""
-                                 << ""
-                                 << "";
-        QTest::newRow("row label") << "label"
-                                   << "Sessions per cycle"
-                                   << ""
-                                   << ""
-                                   << "";
-        QTest::newRow("caption") << "label"
-                                 << "Sessions before a long break."
-                                 << ""
-                                 << ""
-                                 << "";
+        QTest::newRow("heading") << "label" << "Timer" << "" << "" << "";
+        QTest::newRow("row label") << "label" << "Sessions per cycle" << "" << "" << "";
+        QTest::newRow("caption") << "label" << "Sessions before a long break." << "" << "" << "";
     }
     void accessibility() {
         auto panel = makePanel();
@@ -823,61 +773,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("accent");
         QTest::addColumn<QString>("alert");
         QTest::addColumn<QString>("dock");
-        QTest::newRow("accent right") << "Coral" << int(Qt::Key_Right) << "Amber"
-                                      << "#f2a65a"
-                                      << "banner"
-                                      << "none";
-        QTest::newRow("accent down") << "Coral" << int(Qt::Key_Down) << "Amber"
-                                     << "#f2a65a"
-                                     << "banner"
-                                     << "none";
-        QTest::newRow("accent left wraps") << "Coral" << int(Qt::Key_Left) << "Blue"
-                                           << "#6aa9ff"
-                                           << "banner"
-                                           << "none";
+        QTest::newRow("accent right") << "Coral" << int(Qt::Key_Right) << "Amber" << "#f2a65a"
+                                      << "banner" << "none";
+        QTest::newRow("accent down") << "Coral" << int(Qt::Key_Down) << "Amber" << "#f2a65a"
+                                     << "banner" << "none";
+        QTest::newRow("accent left wraps") << "Coral" << int(Qt::Key_Left) << "Blue" << "#6aa9ff"
+                                           << "banner" << "none";
         QTest::newRow("accent from the end wraps") << "Blue" << int(Qt::Key_Right) << "Coral"
-                                                   << "#ff7361"
-                                                   << "banner"
-                                                   << "none";
-        QTest::newRow("alert right")
-            << "Session end alert/Banner" << int(Qt::Key_Right) << "Session end alert/Full screen"
-            << "#FF7361"
-            << "fullscreen"
-            << "none";
-        QTest::newRow("alert left")
-            << "Session end alert/Banner" << int(Qt::Key_Left) << "Session end alert/Off"
-            << "#FF7361"
-            << "off"
-            << "none";
-        QTest::newRow("dock up moves only")
-            << "Docking/Off" << int(Qt::Key_Up) << "Dock to the top edge"
-            << "#FF7361"
-            << "banner"
-            << "none";
-        QTest::newRow("dock right")
-            << "Docking/Off" << int(Qt::Key_Right) << "Dock to the right edge"
-            << "#FF7361"
-            << "banner"
-            << "none";
+                                                   << "#ff7361" << "banner" << "none";
+        QTest::newRow("alert right") << "Session end alert/Banner" << int(Qt::Key_Right)
+                                     << "Session end alert/Full screen" << "#FF7361"
+                                     << "fullscreen" << "none";
+        QTest::newRow("alert left") << "Session end alert/Banner" << int(Qt::Key_Left)
+                                    << "Session end alert/Off" << "#FF7361" << "off" << "none";
+        QTest::newRow("dock up moves only") << "Docking/Off" << int(Qt::Key_Up)
+                                            << "Dock to the top edge" << "#FF7361" << "banner"
+                                            << "none";
+        QTest::newRow("dock right") << "Docking/Off" << int(Qt::Key_Right)
+                                    << "Dock to the right edge" << "#FF7361" << "banner"
+                                    << "none";
         QTest::newRow("dock down") << "Dock to the top edge" << int(Qt::Key_Down) << "Docking/Off"
-                                   << "#FF7361"
-                                   << "banner"
-                                   << "none";
-        QTest::newRow("dock grid edge stops")
-            << "Dock in the top-left corner" << int(Qt::Key_Left) << "Dock in the top-left corner"
-            << "#FF7361"
-            << "banner"
-            << "none";
-        QTest::newRow("dock grid does not wrap")
-            << "Dock in the bottom-right corner" << int(Qt::Key_Down)
-            << "Dock in the bottom-right corner"
-            << "#FF7361"
-            << "banner"
-            << "none";
-        QTest::newRow("another key") << "Coral" << int(Qt::Key_A) << "Coral"
-                                     << "#FF7361"
-                                     << "banner"
-                                     << "none";
+                                   << "#FF7361" << "banner" << "none";
+        QTest::newRow("dock grid edge stops") << "Dock in the top-left corner" << int(Qt::Key_Left)
+                                              << "Dock in the top-left corner" << "#FF7361"
+                                              << "banner" << "none";
+        QTest::newRow("dock grid does not wrap") << "Dock in the bottom-right corner"
+                                                 << int(Qt::Key_Down)
+                                                 << "Dock in the bottom-right corner"
+                                                 << "#FF7361" << "banner" << "none";
+        QTest::newRow("another key") << "Coral" << int(Qt::Key_A) << "Coral" << "#FF7361"
+                                     << "banner" << "none";
     }
     void choiceArrows() {
         QFETCH(QString, from);

@@ -59,13 +59,13 @@ FieldBox* SizeFields::field(const Binding& binding, int min, const QString& name
     auto* inner = new QHBoxLayout(box);
     inner->setContentsMargins(2, 0, 2, 0);
     CaretEdit* edit = box->caretEdit();
-    // A spin button, stepped with Up and Down from the stored size (a size outside the range,
-    // or no number at all, steps from the nearest bound).
+    // A spin button, stepped with Up and Down from the stored size; a size outside the range
+    // steps to the nearest bound, and one that is no number counts as the least.
     edit->setSpin({min, maxSize,
                    [binding, min] {
                        const double size = binding.get();
-                       return std::isfinite(size) ? qint64(std::clamp<double>(size, min, maxSize))
-                                                  : qint64(min);
+                       return std::isfinite(size) && std::abs(size) < 9.2e18 ? qint64(size)
+                                                                             : qint64(min);
                    },
                    [edit, binding](qint64 size) {
                        binding.set(double(size));

@@ -498,6 +498,37 @@ private Q_SLOTS:
         QTEST(edit->text(), "shown");
     }
 
+    // Up and Down step a size by one from the stored size, within its range; the field reads as
+    // a spin button with that range.
+    void sizeSteps_data() {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("up") << 220.0 << int(Qt::Key_Up) << 221.0;
+        QTest::newRow("down") << 220.0 << int(Qt::Key_Down) << 219.0;
+        QTest::newRow("down at the least") << 90.0 << int(Qt::Key_Down) << 90.0;
+        QTest::newRow("up at the most") << 4000.0 << int(Qt::Key_Up) << 4000.0;
+        QTest::newRow("stored below the least") << 10.0 << int(Qt::Key_Up) << 90.0;
+        QTest::newRow("stored above the most") << 5000.0 << int(Qt::Key_Down) << 4000.0;
+    }
+    void sizeSteps() {
+        QFETCH(double, start);
+        QFETCH(int, key);
+        double width = start, height = 64;
+        SizeFields fields({[&] { return width; }, [&](double v) { width = v; }},
+                          {[&] { return height; }, [&](double v) { height = v; }}, 90, 40);
+        fields.show();
+        QLineEdit* edit = fields.widthEdit();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key(key));
+        QTEST(width, "stored");
+        QCOMPARE(edit->text(), QString::number(qint64(width)));
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(edit);
+        QCOMPARE(a11y->role(), QAccessible::SpinBox);
+        QCOMPARE(a11y->valueInterface()->minimumValue().toLongLong(), 90);
+        QCOMPARE(a11y->valueInterface()->maximumValue().toLongLong(), SizeFields::maxSize);
+    }
+
     // Each small field's box is the field: a click on its padding (or its unit) focuses the
     // text, and the insertion point is drawn in the accent.
     void fieldBoxTakesClicksAndTheAccent_data() {

@@ -2,6 +2,7 @@
 
 #include "Account.h"
 
+#include <AccessibleRole.h>
 #include <Icon.h>
 #include <PanelButton.h>
 #include <PanelCap.h>
@@ -13,6 +14,7 @@
 #include <TextRules.h>
 #include <Theme.h>
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -140,7 +142,10 @@ AuthForm::AuthForm(Account& account, const QString& intro, QWidget* parent)
     column->addWidget(m_captionReveal);
     m_errorText = new PanelText(QString(), Theme::ui(12.5), Theme::inkRow);
     m_errorText->setObjectName(QStringLiteral("error"));
-    m_errorReveal = new Reveal(errorRow(m_errorText), spacing + 4, Reveal::Gap::Above, 0, false);
+    m_errorRow = errorRow(m_errorText);
+    // Read as a notification, which a screen reader speaks as it shows.
+    AccessibleRole::set(m_errorRow, QAccessible::Notification);
+    m_errorReveal = new Reveal(m_errorRow, spacing + 4, Reveal::Gap::Above, 0, false);
     column->addWidget(m_errorReveal);
     column->addSpacing(spacing + 6);
 
@@ -195,7 +200,8 @@ void AuthForm::submit() {
         return;
     const QString email = trimBlanks(m_email->text());
     if (const auto problem = AuthForm::problem(email, m_password->text())) {
-        setError(problem, false);
+        // The address is checked first, so a problem with a good address is the password's.
+        setError(problem, false, email.contains(u'@') ? m_password : m_email);
         return;
     }
     setError(std::nullopt, false);
@@ -228,12 +234,22 @@ void AuthForm::finished(const std::optional<QString>& error) {
     m_password->setText(QString());
 }
 
-void AuthForm::setError(const std::optional<QString>& error, bool animated) {
+void AuthForm::setError(const std::optional<QString>& error, bool animated, PanelField* field) {
     m_error = error;
+    for (PanelField* each : {m_name, m_email, m_password})
+        each->setError(each == field && error ? *error : QString());
     if (error)
         m_errorText->setText(*error);
+    m_errorRow->setAccessibleName(error.value_or(QString()));
+    const bool showing = m_errorRow->isVisible();
     m_errorReveal->setOpen(error.has_value(),
                            animated ? Animation::easeOut(modeSeconds) : Animation{});
+    // Shown the first time, the row tells of itself; once shown it only folds away, so its
+    // showing is told again for each message that comes, the same one after another try too.
+    if (error && showing && QAccessible::isActive()) {
+        QAccessibleEvent shown(m_errorRow, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 void AuthForm::setLoading(bool loading) {

@@ -49,7 +49,9 @@ private:
     void submit();
     void switchMode();
     void finished(const std::optional<QString>& error);
-    void setError(const std::optional<QString>& error, bool animated);
+    // Shows the message (none hides it), tells a screen reader of it as an alert, and ties it
+    // to `field`, the one at fault, as its description.
+    void setError(const std::optional<QString>& error, bool animated, PanelField* field = nullptr);
     void setLoading(bool loading);
 
     Account& m_account;
@@ -63,6 +65,7 @@ private:
     PanelButton* m_button;
     Pressable* m_modeLink;
     PanelText* m_errorText;
+    QWidget* m_errorRow;
     // The pieces that come and go: the Name field, the password caption and the error row.
     Reveal* m_nameReveal;
     Reveal* m_captionReveal;

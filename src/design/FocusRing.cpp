@@ -22,8 +22,16 @@ QPainterPath focusRingPath(const QRectF& area) {
 void paintFocusRing(QPainter& p, const QPainterPath& ring, const QWidget* widget) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(toQColor(accentOf(widget)), Theme::focusRingWidth));
     p.setBrush(Qt::NoBrush);
+    // A wider dark line kept inside the ring's outline, then the ring over its outer part:
+    // the dark band that shows lies just inside the ring.
+    p.save();
+    p.setClipPath(ring);
+    p.setPen(QPen(toQColor(Theme::focusRingInner),
+                  Theme::focusRingWidth + 2 * Theme::focusRingInnerWidth));
+    p.drawPath(ring);
+    p.restore();
+    p.setPen(QPen(toQColor(accentOf(widget)), Theme::focusRingWidth));
     p.drawPath(ring);
     p.restore();
 }

@@ -48,8 +48,16 @@ PanelAct& PanelAct::setTipAlign(Qt::Alignment align) {
     return *this;
 }
 
+PanelAct& PanelAct::setFullName(const QString& fullName) {
+    m_fullName = fullName;
+    installTip();
+    return *this;
+}
+
 void PanelAct::installTip() {
     Tip::install(this, m_fields.name, false, m_fields.tipAlign, 6, !m_fields.on);
+    if (!m_fullName.isEmpty())
+        setAccessibleName(m_fullName); // the tip names it otherwise
 }
 
 void PanelAct::paintEvent(QPaintEvent*) {

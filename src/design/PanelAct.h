@@ -29,6 +29,9 @@ public:
     PanelAct& setOn(bool on);
     // The tooltip and accessible name.
     PanelAct& setName(const QString& name);
+    // What assistive technology reads instead of the tooltip, where the action needs more
+    // words out of sight ("Options for Write report"); the tooltip again when empty.
+    PanelAct& setFullName(const QString& fullName);
     PanelAct& setTipAlign(Qt::Alignment align);
 
     QSize sizeHint() const override { return {28, 28}; }
@@ -40,4 +43,5 @@ private:
     void installTip();
 
     Fields m_fields;
+    QString m_fullName;
 };

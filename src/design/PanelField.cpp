@@ -76,6 +76,14 @@ void PanelField::setPlaceholder(const QString& placeholder) {
     setAccessibleName(placeholder);
 }
 
+void PanelField::setError(const QString& message) {
+    m_edit->setAccessibleDescription(message);
+}
+
+QString PanelField::error() const {
+    return m_edit->accessibleDescription();
+}
+
 QSize PanelField::sizeHint() const {
     return {160, 34};
 }

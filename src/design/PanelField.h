@@ -34,6 +34,11 @@ public:
     void setPlaceholder(const QString& placeholder);
     QLineEdit* lineEdit() const { return m_edit; }
 
+    // What is wrong with the text, for assistive technology: the field's description, read
+    // with its name and role whenever the field is met; empty when nothing is.
+    void setError(const QString& message);
+    QString error() const;
+
     bool isFocused() const { return m_focused; }
     bool isHovering() const { return m_hovering; }
 

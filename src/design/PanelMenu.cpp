@@ -1,5 +1,7 @@
 #include "PanelMenu.h"
 
+#include "AccessibleRole.h"
+
 #include "MenuState.h"
 #include "PanelMenuRow.h"
 #include "PanelMenuShadow.h"
@@ -25,6 +27,7 @@ PanelMenu::PanelMenu(QList<PanelMenuItem> items, double width, QWidget* parent) 
     layout->setSpacing(0);
     setFixedWidth(int(width));
     setAttribute(Qt::WA_NoMousePropagation); // clicks between rows stay in the menu
+    AccessibleRole::set(this, QAccessible::PopupMenu);
     setItems(std::move(items));
 }
 

@@ -30,6 +30,7 @@ PanelMenuRow::PanelMenuRow(const PanelMenuItem& item, PanelMenu* menu)
             MenuState::shared().close();
     });
     setAccessibleName(item.title);
+    setAccessibleRole(QAccessible::MenuItem);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -34,6 +34,10 @@ public:
     // and the corner radius it takes round a rectangular control, in points.
     static constexpr double focusRingWidth = 2;
     static constexpr double focusRingRadius = 6;
+    // Just inside the ring a dark line, so the ring stays plain on a control filled with the
+    // accent itself (a switch that is on, the chosen style).
+    static constexpr RGBA focusRingInner = RGBA::fromRgb(0x0B0B0D);
+    static constexpr double focusRingInnerWidth = 1.5;
 
     // Width of the side panel in points.
     static constexpr double sidebarWidth = 408;

@@ -9,6 +9,9 @@
 #include <PomodoroStore.h>
 #include <WindowPreset.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 SessionAlert::SessionAlert(std::unique_ptr<AlertPanelFactory> factory, QObject* parent)
     : QObject(parent), m_factory(std::move(factory)) {
     if (!m_factory)
@@ -98,6 +101,10 @@ void SessionAlert::show(SessionEndAlertStyle style, PomodoroStore& store, bool l
         makePanel(screen->frame, AlertLevel::ScreenSaver, true,
                   new AlertTakeover(store, *store.ticker(), longBreak));
         holdMs = fullscreenHoldMs;
+        // The page covers the screen: the keys that dismiss act on it, not on what lies
+        // under it (Escape would close the side panel out of sight).
+        m_keysClose = true;
+        qApp->installEventFilter(this);
     }
 
     m_holdTimer.start(holdMs);
@@ -128,7 +135,23 @@ QWidget* SessionAlert::makePanel(const QRect& frame, AlertLevel level, bool clic
     return panel;
 }
 
+bool SessionAlert::eventFilter(QObject* watched, QEvent* event) {
+    if (m_keysClose && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool dismisses = key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return ||
+                               key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (dismisses && mods == Qt::NoModifier) {
+            close(true);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void SessionAlert::close(bool animated) {
+    if (std::exchange(m_keysClose, false))
+        qApp->removeEventFilter(this);
     m_holdTimer.stop();
     if (m_watching) {
         disconnect(m_watching);

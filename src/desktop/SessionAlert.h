@@ -18,7 +18,9 @@ class PomodoroStore;
 // The end of a focus session made noticeable: an attention request on the main window, the
 // tray pulse, and, unless switched off, an alert on the screen under the pointer: the edge
 // glow with the banner, or the full-screen takeover. The alert stays while the break that
-// just started keeps running, up to its hold time; a click on it closes it at once.
+// just started keeps running, up to its hold time; a click on it closes it at once. While the
+// full-screen page is up, Escape, Return and Space reaching the program close it as a click
+// would (it never takes the focus, so its keys land in the window beneath).
 class SessionAlert : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool pulse READ pulse NOTIFY pulseChanged)
@@ -61,6 +63,9 @@ public:
 Q_SIGNALS:
     void pulseChanged(bool pulse);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void show(SessionEndAlertStyle style, PomodoroStore& store, bool longBreak, bool preview);
     void close(bool animated);
@@ -76,4 +81,5 @@ private:
     QTimer m_holdTimer;
     QList<QPointer<QWidget>> m_panels;
     QMetaObject::Connection m_watching;
+    bool m_keysClose = false;
 };

@@ -49,7 +49,6 @@ PriorityRow::PriorityRow(const QString& key, const PriorityTask& task, Actions a
                 m_actions.onCheck(m_task.id);
         },
         this);
-    nameCheckbox();
     PanelAct::Fields options;
     options.icon = Lucide::moreHorizontal;
     options.name = QStringLiteral("Options");
@@ -66,6 +65,7 @@ PriorityRow::PriorityRow(const QString& key, const PriorityTask& task, Actions a
     // as the pointer does.
     setWidgetOpacity(m_options, 0, true);
     m_options->installEventFilter(this);
+    nameControls();
 
     m_menu =
         new RowMenu(this, PriorityRules::menuId(key), m_options, [this] { return menuItems(); });
@@ -78,9 +78,11 @@ PriorityRow::PriorityRow(const QString& key, const PriorityTask& task, Actions a
 
 PriorityRow::~PriorityRow() = default;
 
-void PriorityRow::nameCheckbox() {
-    // Every row has one: the tooltip says "Complete", the name says what it completes.
+void PriorityRow::nameControls() {
+    // Every row has them: the tooltips say "Complete" and "Options", the names say which
+    // priority they are for.
     m_checkbox->setAccessibleName(QStringLiteral("Complete: ") + m_task.title);
+    m_options->setFullName(QStringLiteral("Options for ") + m_task.title);
 }
 
 QList<PanelMenuItem> PriorityRow::menuItems() const {
@@ -117,7 +119,7 @@ void PriorityRow::setTask(const PriorityTask& task) {
         return;
     m_task = task;
     setAccessibleName(task.title);
-    nameCheckbox();
+    nameControls();
     m_title = WrappedText(task.title, titleFont(), lineSpacing);
     updateGeometry();
     update();

@@ -79,7 +79,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void nameCheckbox();
+    void nameControls();
     double naturalHeight(double width) const;
     QList<PanelMenuItem> menuItems() const;
     void activeChanged();

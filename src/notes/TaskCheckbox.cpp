@@ -23,6 +23,10 @@ TaskCheckbox::TaskCheckbox(bool done, std::function<void()> action, QWidget* par
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(side, side);
     setHoverAnimation(Animation::easeOut(0.15));
+    // A check box: completing is then told as its turning checked, which a screen reader
+    // speaks where the focus stands.
+    setAccessibleRole(QAccessible::CheckBox);
+    setAccessibleOn(done);
     Tip::install(this, QStringLiteral("Complete"), false, Qt::AlignLeft);
 }
 
@@ -30,6 +34,7 @@ void TaskCheckbox::setDone(bool done) {
     if (done == m_done)
         return;
     m_done = done;
+    setAccessibleOn(done);
     m_doneLevel.animate(done ? 1.0 : 0.0, Animation::easeInOut(0.3));
     m_trim.animate(done ? 1.0 : 0.0, Theme::ease(0.26).delayed(0.06));
 }

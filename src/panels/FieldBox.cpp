@@ -24,6 +24,10 @@ FieldBox::FieldBox(double radius, Style style, QWidget* parent)
     setFocusProxy(m_edit);
 }
 
+QLineEdit* FieldBox::edit() const {
+    return m_edit;
+}
+
 bool FieldBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_edit &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class CaretEdit;
 class QLineEdit;
 
 // The box around one of the settings' small text fields. It holds the line edit (and
@@ -24,7 +25,8 @@ public:
 
     FieldBox(double radius, Style style, QWidget* parent = nullptr);
 
-    QLineEdit* edit() const { return m_edit; }
+    QLineEdit* edit() const;
+    CaretEdit* caretEdit() const { return m_edit; }
     bool isFocused() const { return m_focused; }
     bool isHovering() const { return m_hovering; }
 
@@ -41,7 +43,7 @@ protected:
 private:
     double m_radius;
     Style m_style;
-    QLineEdit* m_edit;
+    CaretEdit* m_edit;
     bool m_focused = false;
     bool m_hovering = false;
 };

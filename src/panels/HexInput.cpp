@@ -3,6 +3,7 @@
 #include "FieldBox.h"
 #include "PresetSwatch.h"
 
+#include <AccessibleRole.h>
 #include <ChoiceGroup.h>
 #include <PanelText.h>
 #include <RGBAColor.h>
@@ -59,6 +60,10 @@ HexInput::HexInput(const QString& label, const QString& value, const QList<Prese
     : PanelRow(label, QString::fromLatin1(invalidCaption), false, new QWidget, parent),
       m_value(value), m_onChange(std::move(onChange)) {
     QWidget* trailingView = trailing();
+    // The swatches and the field are one group, named as the row, so a screen reader says
+    // which colour they set as the keyboard enters them.
+    AccessibleRole::set(trailingView, QAccessible::Grouping);
+    trailingView->setAccessibleName(label);
     auto* row = new QHBoxLayout(trailingView);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);

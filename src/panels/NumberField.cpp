@@ -4,6 +4,7 @@
 #include "InsetWell.h"
 #include "StepButton.h"
 
+#include <CaretEdit.h>
 #include <PanelText.h>
 #include <Theme.h>
 
@@ -76,6 +77,10 @@ NumberField::NumberField(const QString& label, const std::optional<QString>& cap
         well);
     m_box->setFixedHeight(24);
     m_box->setMinimumWidth(58);
+    // Read as a spin button, stepped with Up and Down: the buttons beside it are for the
+    // pointer, and what they change is never spoken where the focus stays on them.
+    m_box->caretEdit()->setSpin({m_range.lower, m_range.upper, [this] { return m_value; },
+                                 [this](qint64 v) { commit(m_range.clamp(v)); }});
     auto* inner = new QHBoxLayout(m_box);
     inner->setContentsMargins(3, 0, 3, 0);
     inner->setSpacing(4);
@@ -169,6 +174,7 @@ void NumberField::setValue(qint64 value) {
     updateSteppers();
     if (!changed)
         return;
+    m_box->caretEdit()->tellValue();
     // While typing, a text that already says the number stays as typed ("07" for 7).
     if (m_box->isFocused() && parseDecimal(draft()) == value)
         return;

@@ -3,6 +3,7 @@
 #include "FieldBox.h"
 
 #include <AccessibleRole.h>
+#include <CaretEdit.h>
 #include <PanelText.h>
 #include <Theme.h>
 
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <cmath>
 
 SizeFields::SizeFields(Binding width, Binding height, int minWidth, int minHeight, QWidget* parent)
@@ -56,7 +58,20 @@ FieldBox* SizeFields::field(const Binding& binding, int min, const QString& name
     box->setFixedSize(44, 28);
     auto* inner = new QHBoxLayout(box);
     inner->setContentsMargins(2, 0, 2, 0);
-    QLineEdit* edit = box->edit();
+    CaretEdit* edit = box->caretEdit();
+    // A spin button, stepped with Up and Down from the stored size; a size outside the range
+    // steps to the nearest bound, and one that is no number counts as the least.
+    edit->setSpin({min, maxSize,
+                   [binding, min] {
+                       const double size = binding.get();
+                       return std::isfinite(size) && std::abs(size) < 9.2e18 ? qint64(size)
+                                                                             : qint64(min);
+                   },
+                   [edit, binding](qint64 size) {
+                       binding.set(double(size));
+                       edit->setText(shown(binding.get()));
+                       edit->tellValue();
+                   }});
     edit->setFont(Theme::ui(12.5));
     edit->setAlignment(Qt::AlignCenter);
     edit->setAccessibleName(name);

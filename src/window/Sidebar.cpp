@@ -17,6 +17,7 @@
 #include <RGBAColor.h>
 #include <ScrollHover.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -169,6 +170,13 @@ Sidebar::Sidebar(PomodoroStore& store, Account& account, Shell& shell, const QSt
     m_edge = new SidebarEdge(beneath, beneath ? glow : 0, this);
     m_shadow = new SidebarShadow(this);
 
+    // Whatever brings the keyboard to a control of the panel (Tab from the tabs or the footer,
+    // a shortcut, a field that takes the focus itself) brings the control into sight at once,
+    // clear of the fade at the bottom; the scroll area does so only for Tab among its own.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_content->isAncestorOf(now))
+            m_scroll->ensureWidgetVisible(now, 0, fadeHeight + 8);
+    });
     connect(&m_shell, &Shell::viewChanged, this, &Sidebar::viewChanged);
     connect(&m_account, &Account::userChanged, this, &Sidebar::buildFooter);
     buildFooter();

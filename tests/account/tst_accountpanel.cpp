@@ -1,5 +1,8 @@
 #include "TestService.h"
 
+#include <support/AccessEvents.h>
+#include <support/AccessTree.h>
+
 #include <Accent.h>
 #include <Account.h>
 #include <AccountPanel.h>
@@ -430,6 +433,59 @@ private Q_SLOTS:
         }
         QVERIFY(device.service.requestsTo(QStringLiteral("/api/auth/sign-up/email")).isEmpty());
         QVERIFY(device.service.requestsTo(QStringLiteral("/api/auth/sign-in/email")).isEmpty());
+    }
+
+    // A mistake reaches a screen reader: the message shows as a notification at every try, and
+    // the field at fault carries it as its description until the next try.
+    void mistakesAreTold() {
+        Device device;
+        device.start();
+        QVERIFY(device.ready());
+        Host host(*device.account);
+        AuthForm* form = host.form();
+        // The message a field describes itself with; with none it falls back on its prompt.
+        const auto description = [](PanelField* field) {
+            return field->error().isEmpty()
+                       ? QString()
+                       : QAccessible::queryAccessibleInterface(field->lineEdit())
+                             ->text(QAccessible::Description);
+        };
+        const auto shown = [&](const AccessEvents& heard, const QString& message) {
+            int count = 0;
+            for (const AccessEvents::Event& e : heard.events)
+                if (e.type == QAccessible::ObjectShow && e.name == message &&
+                    QAccessible::queryAccessibleInterface(e.object)->role() ==
+                        QAccessible::Notification)
+                    ++count;
+            return count;
+        };
+        const QString address = QStringLiteral("Enter your email address.");
+        const QString tooShort = QStringLiteral("Use at least 8 characters.");
+        AccessEvents heard;
+        type(form->emailField(), QStringLiteral("ada.example.com"));
+        type(form->passwordField(), QStringLiteral("long enough"));
+        QTest::keyClick(form->emailField()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(shown(heard, address), 1);
+        QCOMPARE(description(form->emailField()), address);
+        QCOMPARE(description(form->passwordField()), QString());
+        QCOMPARE(accessFind(accessTree(form), QAccessible::Notification, address).size(), 1);
+        QTest::keyClick(form->emailField()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(shown(heard, address), 2);
+
+        type(form->emailField(), kEmail);
+        type(form->passwordField(), QStringLiteral("short"));
+        QTest::keyClick(form->passwordField()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(shown(heard, tooShort), 1);
+        QCOMPARE(description(form->emailField()), QString());
+        QCOMPARE(description(form->passwordField()), tooShort);
+
+        // The service's answer is told too; it belongs to no one field.
+        type(form->passwordField(), QStringLiteral("wrong password"));
+        click(form->modeLink());
+        QTest::keyClick(form->passwordField()->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY(form->error().has_value());
+        QCOMPARE(shown(heard, *form->error()), 1);
+        QCOMPARE(description(form->passwordField()), QString());
     }
 
     void doubleSubmitSendsOneRequest() {

@@ -1,5 +1,7 @@
 #include "FakeTime.h"
 #include "Hover.h"
+#include "support/AccessEvents.h"
+#include "support/AccessTree.h"
 
 #include <Accent.h>
 #include <Chevron.h>
@@ -370,6 +372,41 @@ private Q_SLOTS:
         QCOMPARE(field.lineEdit()->placeholderText(), QStringLiteral("Search completed"));
     }
 
+    // Moving into a field, a screen reader hears of the focus before any caret news: one that
+    // hears of a focused field's caret first takes the field as met and never speaks its name.
+    void fieldFocusIsToldBeforeItsCaret_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("secure");
+        QTest::addColumn<int>("key");
+        QTest::newRow("empty, Tab") << QString() << false << int(Qt::Key_Tab);
+        QTest::newRow("empty, Shift+Tab") << QString() << false << int(Qt::Key_Backtab);
+        QTest::newRow("empty password") << QString() << true << int(Qt::Key_Tab);
+        QTest::newRow("filled") << QStringLiteral("ada@example.org") << false << int(Qt::Key_Tab);
+    }
+    void fieldFocusIsToldBeforeItsCaret() {
+        QFETCH(QString, text);
+        QFETCH(bool, secure);
+        QFETCH(int, key);
+        Sheet sheet(300);
+        auto* above = sheet.add(new PanelField(QStringLiteral("Name")));
+        auto* field = sheet.add(new PanelField(QStringLiteral("Email"), secure));
+        auto* below = sheet.add(new PanelField(QStringLiteral("Search notes")));
+        field->setText(text);
+        sheet.fit();
+        sheet.show();
+        sheet.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        PanelField* from = key == Qt::Key_Tab ? above : below;
+        from->setFocus(Qt::OtherFocusReason);
+        AccessEvents heard;
+        QTest::keyClick(from->lineEdit(), Qt::Key(key));
+        QVERIFY(field->lineEdit()->hasFocus());
+        const QStringList news = heard.of(field->lineEdit());
+        const qsizetype focus = news.indexOf(QStringLiteral("focus"));
+        QVERIFY2(focus >= 0 && !news.first(focus).contains(QStringLiteral("caret")),
+                 qPrintable(news.join(QLatin1Char(' '))));
+    }
+
     // Painted texts are read as labels with their text.
     void paintedTextIsALabel() {
         PanelLabel label(QStringLiteral("Timer"));
@@ -423,6 +460,29 @@ private Q_SLOTS:
         other->setFocus();
         const QImage unfocused = sheet.grab().toImage();
         QVERIFY(!near(pixel(unfocused, &sheet, field, {caret, y}), toQColor(accent), 20));
+    }
+
+    // A pop-up menu is read as a menu of items, each pressed by its one action.
+    void menuIsReadAsAMenu() {
+        QWidget window;
+        window.resize(400, 300);
+        auto* anchor = new PanelAct(Lucide::moreHorizontal, QStringLiteral("More"), {}, &window);
+        anchor->move(300, 10);
+        auto* menu = new PanelMenu(
+            {PanelMenuItem(Lucide::arrowUp, QStringLiteral("Move to top"), [] {}),
+             PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), [] {}).withDanger()});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        menu->popUp(anchor);
+        const QList<AccessNode> tree = accessTree(menu);
+        QCOMPARE(tree.size(), 3);
+        QCOMPARE(tree[0].role, QAccessible::PopupMenu);
+        for (int i = 1; i < 3; ++i) {
+            QCOMPARE(tree[i].role, QAccessible::MenuItem);
+            QCOMPARE(tree[i].actions, QStringLiteral("Press"));
+        }
+        QCOMPARE(tree[1].name, QStringLiteral("Move to top"));
+        QCOMPARE(tree[2].name, QStringLiteral("Delete"));
     }
 
     void menus() {

@@ -298,7 +298,7 @@ private Q_SLOTS:
                                      << QAccessibleActionInterface::pressAction();
         QTest::newRow("icon action") << "act" << int(QAccessible::Button) << "Pin on top"
                                      << QAccessibleActionInterface::pressAction();
-        QTest::newRow("menu item") << "menu" << int(QAccessible::Button) << "Edit"
+        QTest::newRow("menu item") << "menu" << int(QAccessible::MenuItem) << "Edit"
                                    << QAccessibleActionInterface::pressAction();
         QTest::newRow("switch") << "switch" << int(QAccessible::CheckBox) << "Sound"
                                 << QAccessibleActionInterface::toggleAction();

@@ -7,10 +7,23 @@
 #include <SessionAlert.h>
 #include <Time.h>
 
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(SessionEndAlertStyle)
+
+namespace {
+// Where the keyboard is while an alert shows: it counts the key presses that reach it.
+class KeyTarget : public QWidget {
+public:
+    KeyTarget() { setFocusPolicy(Qt::StrongFocus); }
+    int presses = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++presses; }
+};
+} // namespace
 
 // The session-end alert against a fake panel factory: which panels each style shows, where,
 // and what takes them down.
@@ -165,6 +178,41 @@ private Q_SLOTS:
         QVERIFY(alert->panels().isEmpty());
         QCOMPARE(factory->dismissed.size(), 2);
         QVERIFY(!alert->holding() && !alert->watching());
+    }
+
+    // Escape, Return and Space close the full-screen page as a click does, wherever the
+    // keyboard is, and nothing beneath hears them; other keys, and these keys under the banner,
+    // go on as ever.
+    void keysDismissTheFullScreenPage_data() {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Escape") << "fullscreen" << int(Qt::Key_Escape) << true;
+        QTest::newRow("Return") << "fullscreen" << int(Qt::Key_Return) << true;
+        QTest::newRow("Space") << "fullscreen" << int(Qt::Key_Space) << true;
+        QTest::newRow("another key") << "fullscreen" << int(Qt::Key_A) << false;
+        QTest::newRow("banner, Escape") << "banner" << int(Qt::Key_Escape) << false;
+    }
+    void keysDismissTheFullScreenPage() {
+        QFETCH(QString, raw);
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        KeyTarget beneath;
+        beneath.show();
+        beneath.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&beneath));
+        beneath.setFocus();
+        setStyle(raw);
+        startBreak();
+        alert->focusEnded(*store, false);
+        QVERIFY(!alert->panels().isEmpty());
+        QTest::keyClick(&beneath, Qt::Key(key));
+        QCOMPARE(alert->panels().isEmpty(), closes);
+        QCOMPARE(beneath.presses, closes ? 0 : 1);
+        // Once it is gone the keys are the window's again.
+        alert->preview(SessionEndAlertStyle::Off, *store);
+        QTest::keyClick(&beneath, Qt::Key_Escape);
+        QCOMPARE(beneath.presses, closes ? 1 : 2);
     }
 
     void realFocusEndShowsTheAlert() {

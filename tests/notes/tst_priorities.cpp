@@ -2,9 +2,11 @@
 #include "PanelSurface.h"
 
 #include <design/FakeTime.h>
+#include <support/AccessEvents.h>
 
 #include <Accent.h>
 #include <AddPriorityRow.h>
+#include <CaretLineEdit.h>
 #include <DisclosureRow.h>
 #include <MenuState.h>
 #include <PanelAct.h>
@@ -22,12 +24,14 @@
 #include <Theme.h>
 #include <Time.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QGraphicsEffect>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -336,6 +340,60 @@ private Q_SLOTS:
         QTRY_VERIFY(row->rowMenu()->menu());
         QVERIFY(!QApplication::focusWidget() ||
                 !row->rowMenu()->menu()->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // Tab into the empty "Add a priority" field tells a screen reader of the focus before any
+    // caret news, which would make it take the field as met and say nothing.
+    void addFieldFocusIsToldBeforeItsCaret() {
+        PanelSurface surface;
+        auto* column = new QVBoxLayout(&surface);
+        auto* before = new QPushButton(QStringLiteral("Before"), &surface);
+        auto* row = new AddPriorityRow([] {}, &surface);
+        column->addWidget(before);
+        column->addWidget(row);
+        before->setFocus();
+        surface.show();
+        surface.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&surface));
+        QVERIFY(before->hasFocus());
+        AccessEvents heard;
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(row->field()->hasFocus());
+        const QStringList news = heard.of(row->field());
+        const qsizetype focus = news.indexOf(QStringLiteral("focus"));
+        QVERIFY2(focus >= 0 && !news.first(focus).contains(QStringLiteral("caret")),
+                 qPrintable(news.join(QLatin1Char(' '))));
+    }
+
+    // A row's controls say which priority they are for, also once its menu has been open; its
+    // menu reads as a menu. Completing a priority is told as its check box turning checked.
+    void rowControlsNameTheirPriority() {
+        build(2);
+        PriorityRow* row = list->rows()[0];
+        const QString title = row->task().title;
+        QAccessibleInterface* options = QAccessible::queryAccessibleInterface(row->optionsButton());
+        QCOMPARE(options->text(QAccessible::Name), QStringLiteral("Options for ") + title);
+        row->rowMenu()->toggle();
+        QTRY_VERIFY(row->rowMenu()->menu());
+        const QList<PanelMenuRow*> items = row->rowMenu()->menu()->rows();
+        QVERIFY(!items.isEmpty());
+        QCOMPARE(QAccessible::queryAccessibleInterface(row->rowMenu()->menu())->role(),
+                 QAccessible::PopupMenu);
+        QCOMPARE(QAccessible::queryAccessibleInterface(items.first())->role(),
+                 QAccessible::MenuItem);
+        row->rowMenu()->toggle();
+        QTRY_VERIFY(!row->isMenuOpen());
+        QCOMPARE(options->text(QAccessible::Name), QStringLiteral("Options for ") + title);
+
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(row->checkbox());
+        QCOMPARE(box->role(), QAccessible::CheckBox);
+        QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Complete: ") + title);
+        QVERIFY(!box->state().checked);
+        AccessEvents heard;
+        box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(box->state().checked);
+        QCOMPARE(heard.of(row->checkbox()), QStringList{QStringLiteral("state")});
+        QVERIFY(heard.events.first().changed.checked);
     }
 
     void hoverHidesNeighbouringRules() {

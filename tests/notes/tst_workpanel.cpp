@@ -407,8 +407,8 @@ private Q_SLOTS:
         const QString setFocus = QStringLiteral("SetFocus");
         const QString rowActions = QStringLiteral("Expand,Edit,Delete");
         QTest::newRow("add field") << "text" << "Add a priority" << setFocus << "editable" << "";
-        QTest::newRow("check circle") << "button" << "Complete: Write the report" << "Press" << ""
-                                      << "";
+        QTest::newRow("check circle") << "check box" << "Complete: Write the report" << "Toggle"
+                                      << "checkable" << "Off";
         QTest::newRow("note caption") << "label" << "What did you work on?" << "" << "" << "";
         QTest::newRow("note") << "text" << "What did you work on?" << setFocus << "editable"
                               << "plan the day";

@@ -1,4 +1,5 @@
 #include <design/FakeTime.h>
+#include <support/AccessEvents.h>
 
 #include <Accent.h>
 #include <AlertRow.h>
@@ -11,13 +12,16 @@
 #include <PanelAct.h>
 #include <PanelText.h>
 #include <PresetSwatch.h>
+#include <Pressable.h>
 #include <RGBAColor.h>
 #include <SizeFields.h>
 #include <StepButton.h>
+#include <Theme.h>
 #include <Tip.h>
 #include <ToggleRow.h>
 #include <ToggleSwitch.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -205,6 +209,43 @@ private Q_SLOTS:
         QCOMPARE(h.field.draft(), QString::number(h.value));
     }
 
+    // Up and Down step the number as the buttons do; a screen reader finds a spin button whose
+    // value is the number, hears each new value, and can set one within the range.
+    void numberSpinButton_data() { numberSteppers_data(); }
+    void numberSpinButton() {
+        QFETCH(qint64, start);
+        {
+            NumberHarness h(start, {2, 12});
+            QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(h.field.edit());
+            QCOMPARE(a11y->role(), QAccessible::SpinBox);
+            QCOMPARE(a11y->text(QAccessible::Name), QStringLiteral("Sessions per cycle, minutes"));
+            QCOMPARE(a11y->text(QAccessible::Value), QString::number(start));
+            QVERIFY(a11y->state().editable);
+            QAccessibleValueInterface* value = a11y->valueInterface();
+            QVERIFY(value);
+            QCOMPARE(value->minimumValue().toLongLong(), 2);
+            QCOMPARE(value->maximumValue().toLongLong(), 12);
+            AccessEvents heard;
+            QTest::keyClick(h.field.edit(), Qt::Key_Down);
+            QTEST(h.value, "afterMinus");
+            QCOMPARE(value->currentValue().toLongLong(), h.value);
+            QCOMPARE(heard.of(h.field.edit()).count(QStringLiteral("value")),
+                     h.value == start ? 0 : 1);
+        }
+        {
+            NumberHarness h(start, {2, 12});
+            QTest::keyClick(h.field.edit(), Qt::Key_Up);
+            QTEST(h.value, "afterPlus");
+            QCOMPARE(h.field.draft(), QString::number(h.value));
+        }
+        NumberHarness h(start, {2, 12});
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(h.field.edit());
+        a11y->valueInterface()->setCurrentValue(40);
+        QCOMPARE(h.value, 12);
+        a11y->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+        QCOMPARE(h.value, 11);
+    }
+
     void numberFieldWidthFollowsText() {
         NumberHarness h(5, {1, 99999});
         QCOMPARE(h.field.edit()->width(), 10);
@@ -276,6 +317,62 @@ private Q_SLOTS:
         h.input.setValue(QStringLiteral("#FF7361"));
         QCOMPARE(h.input.draft(), QStringLiteral("ff7361"));
         QVERIFY(h.input.swatches()[0]->isSelected());
+    }
+
+    // The focus ring shows on every control in every state, on a fill of the accent too:
+    // midway along the left and the top side, the focused control stands out plainly from the
+    // same control without the focus.
+    void focusRingShowsOnEveryFill_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("switch off") << QStringLiteral("switch off");
+        QTest::newRow("switch on") << QStringLiteral("switch on");
+        QTest::newRow("choice") << QStringLiteral("choice");
+        QTest::newRow("chosen choice") << QStringLiteral("chosen choice");
+    }
+    void focusRingShowsOnEveryFill() {
+        QFETCH(QString, control);
+        QWidget host;
+        host.setPalette(QPalette(toQColor(Theme::panel)));
+        host.setAutoFillBackground(true);
+        host.resize(160, 80);
+        setAccent(&host, defaultAccent);
+        Pressable* w = nullptr;
+        if (control.startsWith(QStringLiteral("switch"))) {
+            w = new ToggleSwitch(QStringLiteral("Focus mode"),
+                                 control.endsWith(QStringLiteral("on")), &host);
+        } else {
+            auto* choice = new ChoiceButton(QStringLiteral("Full screen"),
+                                            {Theme::ui(11.5), Theme::ui(11.5, QFont::DemiBold),
+                                             Theme::fill, QSize(80, ChoiceButton::height)},
+                                            {}, &host);
+            choice->setSelected(control.startsWith(QStringLiteral("chosen")));
+            w = choice;
+        }
+        w->move(20, 20);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        w->clearFocus(); // the window gave it the focus as it opened
+        QVERIFY(!w->hasFocus());
+        const QImage rest = host.grab().toImage();
+        w->setFocus(Qt::TabFocusReason);
+        QVERIFY(w->hasFocus());
+        const QImage ring = host.grab().toImage();
+        // The largest difference of a colour channel over the ring's band, inwards from `edge`.
+        auto contrast = [&](QPoint edge, QPoint inwards) {
+            int most = 0;
+            for (int i = 0; i < 4; ++i) {
+                const QPoint at = w->mapTo(&host, edge + i * inwards);
+                const QColor a = rest.pixelColor(at), b = ring.pixelColor(at);
+                most = std::max({most, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                 std::abs(a.blue() - b.blue())});
+            }
+            return most;
+        };
+        const int left = contrast({0, w->height() / 2}, {1, 0});
+        const int top = contrast({w->width() / 2, 0}, {0, 1});
+        QVERIFY2(left >= 80 && top >= 80,
+                 qPrintable(QStringLiteral("left %1, top %2").arg(left).arg(top)));
     }
 
     void toggleRowAsksAndFollows() {
@@ -402,6 +499,37 @@ private Q_SLOTS:
         QTest::keyClick(edit, Qt::Key_Return);
         QTEST(field == 0 ? width : height, "stored");
         QTEST(edit->text(), "shown");
+    }
+
+    // Up and Down step a size by one from the stored size, within its range; the field reads as
+    // a spin button with that range.
+    void sizeSteps_data() {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("up") << 220.0 << int(Qt::Key_Up) << 221.0;
+        QTest::newRow("down") << 220.0 << int(Qt::Key_Down) << 219.0;
+        QTest::newRow("down at the least") << 90.0 << int(Qt::Key_Down) << 90.0;
+        QTest::newRow("up at the most") << 4000.0 << int(Qt::Key_Up) << 4000.0;
+        QTest::newRow("stored below the least") << 10.0 << int(Qt::Key_Up) << 90.0;
+        QTest::newRow("stored above the most") << 5000.0 << int(Qt::Key_Down) << 4000.0;
+    }
+    void sizeSteps() {
+        QFETCH(double, start);
+        QFETCH(int, key);
+        double width = start, height = 64;
+        SizeFields fields({[&] { return width; }, [&](double v) { width = v; }},
+                          {[&] { return height; }, [&](double v) { height = v; }}, 90, 40);
+        fields.show();
+        QLineEdit* edit = fields.widthEdit();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key(key));
+        QTEST(width, "stored");
+        QCOMPARE(edit->text(), QString::number(qint64(width)));
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(edit);
+        QCOMPARE(a11y->role(), QAccessible::SpinBox);
+        QCOMPARE(a11y->valueInterface()->minimumValue().toLongLong(), 90);
+        QCOMPARE(a11y->valueInterface()->maximumValue().toLongLong(), SizeFields::maxSize);
     }
 
     // Each small field's box is the field: a click on its padding (or its unit) focuses the

@@ -692,6 +692,17 @@ private Q_SLOTS:
         QTest::newRow("other accent") << "radio button" << "Amber" << toggle << "checkable" << "";
         QTest::newRow("chosen break accent") << "radio button" << "Mint" << toggle
                                              << "checkable checked" << "";
+        QTest::newRow("focus color group") << "group" << "Focus color" << "" << "" << "";
+        QTest::newRow("break color group") << "group" << "Break color" << "" << "" << "";
+        QTest::newRow("accent in its group") << "radio button" << "Focus color/Coral" << toggle
+                                             << "checkable checked" << "";
+        QTest::newRow("hex field in its group") << "text" << "Break color/Break color hex value"
+                                                << "SetFocus" << "editable" << "59cca6";
+        const QString steps = QStringLiteral("SetFocus,Increase,Decrease");
+        QTest::newRow("focus minutes") << "spin button" << "Focus, minutes" << steps
+                                       << "editable" << "20";
+        QTest::newRow("sessions per cycle") << "spin button" << "Sessions per cycle" << steps
+                                            << "editable" << "4";
         QTest::newRow("alert group") << "group" << "Session end alert" << "" << "" << "";
         QTest::newRow("chosen alert") << "radio button" << "Session end alert/Banner" << toggle
                                       << "checkable checked" << "";
@@ -708,13 +719,13 @@ private Q_SLOTS:
                                             << "" << "";
         QTest::newRow("break sound upload") << "button" << "Upload break end chime" << press
                                             << "" << "";
-        QTest::newRow("expanded width") << "text" << "Expanded window width" << "SetFocus"
+        QTest::newRow("expanded width") << "spin button" << "Expanded window width" << steps
                                         << "editable" << "1080";
-        QTest::newRow("expanded height") << "text" << "Expanded window height" << "SetFocus"
+        QTest::newRow("expanded height") << "spin button" << "Expanded window height" << steps
                                          << "editable" << "720";
-        QTest::newRow("compact width") << "text" << "Compact window width" << "SetFocus"
+        QTest::newRow("compact width") << "spin button" << "Compact window width" << steps
                                        << "editable" << "220";
-        QTest::newRow("compact height") << "text" << "Compact window height" << "SetFocus"
+        QTest::newRow("compact height") << "spin button" << "Compact window height" << steps
                                         << "editable" << "64";
         QTest::newRow("switch") << "check box" << "Long breaks" << toggle << "checkable checked"
                                 << "On";

@@ -109,6 +109,14 @@ inline QString accessRoleName(QAccessible::Role role) {
         return QStringLiteral("list item");
     case QAccessible::Grouping:
         return QStringLiteral("group");
+    case QAccessible::SpinBox:
+        return QStringLiteral("spin button");
+    case QAccessible::PopupMenu:
+        return QStringLiteral("menu");
+    case QAccessible::MenuItem:
+        return QStringLiteral("menu item");
+    case QAccessible::Notification:
+        return QStringLiteral("notification");
     default:
         return QStringLiteral("role %1").arg(int(role));
     }
@@ -118,8 +126,9 @@ inline QAccessible::Role accessRole(const QString& name) {
     for (const QAccessible::Role role :
          {QAccessible::Button, QAccessible::CheckBox, QAccessible::RadioButton,
           QAccessible::PageTab, QAccessible::PageTabList, QAccessible::StaticText,
-          QAccessible::EditableText, QAccessible::Heading, QAccessible::List,
-          QAccessible::ListItem, QAccessible::Grouping})
+          QAccessible::EditableText, QAccessible::Heading, QAccessible::List, QAccessible::ListItem,
+          QAccessible::Grouping, QAccessible::SpinBox, QAccessible::PopupMenu,
+          QAccessible::MenuItem, QAccessible::Notification})
         if (accessRoleName(role) == name)
             return role;
     return QAccessible::NoRole;

@@ -21,9 +21,11 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -422,6 +424,51 @@ private Q_SLOTS:
             QVERIFY(sidebar.panel()->isVisible());
             QCOMPARE(counter.shows, 1);
         }
+    }
+
+    // A control below the fold comes into sight the moment it takes the keyboard, however it
+    // took it: Shift+Tab from the footer, a shortcut, a field that takes the focus itself.
+    void focusBringsTheControlIntoSight_data() {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("Shift+Tab from below") << int(Qt::BacktabFocusReason);
+        QTest::newRow("Tab from above") << int(Qt::TabFocusReason);
+        QTest::newRow("set by the program") << int(Qt::OtherFocusReason);
+    }
+    void focusBringsTheControlIntoSight() {
+        QFETCH(int, reason);
+        FakeTime time;
+        Session session(*store);
+        Sidebar sidebar(*store, *session.account, *shell, QString(), false, true, 0);
+        QLineEdit* low = nullptr;
+        sidebar.setFactory([&](PanelView, Sidebar&) -> QWidget* {
+            auto* panel = new QWidget;
+            auto* column = new QVBoxLayout(panel);
+            auto* spacer = new QWidget(panel);
+            spacer->setFixedHeight(1500);
+            column->addWidget(spacer);
+            low = new QLineEdit(panel);
+            column->addWidget(low);
+            return panel;
+        });
+        sidebar.resize(408, 600);
+        sidebar.show();
+        sidebar.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sidebar));
+        shell->open(PanelView::settings);
+        for (int frame = 0; frame < 40; ++frame) {
+            time.advance(1.0 / 60);
+            sidebar.repaint();
+        }
+        QVERIFY(low);
+        QScrollArea* scroll = sidebar.scrollArea();
+        const auto inSight = [&] {
+            const QRect at(low->mapTo(scroll->viewport(), QPoint(0, 0)), low->size());
+            return scroll->viewport()->rect().contains(at);
+        };
+        QVERIFY(!inSight());
+        low->setFocus(Qt::FocusReason(reason));
+        QVERIFY(low->hasFocus());
+        QVERIFY(inSight());
     }
 
     void panelMinHeight() {

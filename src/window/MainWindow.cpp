@@ -9,7 +9,10 @@
 #include <Theme.h>
 #include <UserDefaults.h>
 
+#include <FocusOrder.h>
+
 #include <QAccessible>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -72,6 +75,11 @@ MainWindow::MainWindow(UserDefaults& defaults, QWidget* parent)
     m_frameTimer->setSingleShot(true);
     connect(m_frameTimer, &QTimer::timeout, this, &MainWindow::saveFrameNow);
     layoutChrome();
+    // Looked at once the change is over: the focus is lost inside a widget's destructor.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now)
+            QMetaObject::invokeMethod(this, &MainWindow::keepKeyboard, Qt::QueuedConnection);
+    });
 }
 
 MainWindow::~MainWindow() {
@@ -280,4 +288,32 @@ void MainWindow::restoreFrame() {
     }
     m_framePending = false;
     m_frameTimer->stop();
+}
+
+void MainWindow::holdKeyboard(QWidget* inside) {
+    if (!inside)
+        return;
+    QWidget* window = inside->window();
+    auto* main = qobject_cast<MainWindow*>(window);
+    QWidget* place = main && main->m_content ? main->m_content : window;
+    if (window->focusWidget() != place)
+        place->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::keepKeyboard() {
+    if (isVisible() && !focusWidget())
+        holdKeyboard(this);
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+    QWidget* focus = focusWidget();
+    if (focus && focus != this && (!focus->isVisible() || !focus->isEnabled())) {
+        holdKeyboard(this);
+        return true;
+    }
+    QWidget* to = nextTabStop(this, focus ? focus : m_content, next);
+    if (!to)
+        return false;
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }

@@ -79,6 +79,8 @@ MainWindow::MainWindow(UserDefaults& defaults, QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now)
             QMetaObject::invokeMethod(this, &MainWindow::keepKeyboard, Qt::QueuedConnection);
+        else if (now != m_content)
+            m_resumeFrom = nullptr;
     });
 }
 
@@ -308,10 +310,15 @@ void MainWindow::keepKeyboard() {
 bool MainWindow::focusNextPrevChild(bool next) {
     QWidget* focus = focusWidget();
     if (focus && focus != this && (!focus->isVisible() || !focus->isEnabled())) {
+        // Tab goes on from where the control was (Stop, disabled by its own press).
+        m_resumeFrom = focus;
         holdKeyboard(this);
         return true;
     }
-    QWidget* to = nextTabStop(this, focus ? focus : m_content, next);
+    QWidget* from = focus ? focus : m_content;
+    if (from == m_content && m_resumeFrom)
+        from = m_resumeFrom;
+    QWidget* to = nextTabStop(this, from, next);
     if (!to)
         return false;
     to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -2,6 +2,7 @@
 
 #include "DragStart.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -86,6 +87,8 @@ private:
 
     UserDefaults& m_defaults;
     QWidget* m_content = nullptr;
+    // The control that handed the keyboard to the window as it was disabled or hidden.
+    QPointer<QWidget> m_resumeFrom;
     std::array<WindowButton*, 3> m_buttons{};
     std::array<EdgeGrip*, 8> m_grips{};
     bool m_movable = true;

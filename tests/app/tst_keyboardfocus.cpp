@@ -4,6 +4,7 @@
 #include <AddPriorityRow.h>
 #include <Api.h>
 #include <ContentView.h>
+#include <GhostButton.h>
 #include <HeaderIcon.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
@@ -11,6 +12,7 @@
 #include <MenuState.h>
 #include <NoteEditor.h>
 #include <NoteTextView.h>
+#include <PlayButton.h>
 #include <PomodoroStore.h>
 #include <PresetSwatch.h>
 #include <Priorities.h>
@@ -20,6 +22,7 @@
 #include <SidePanels.h>
 #include <Sidebar.h>
 #include <TabButton.h>
+#include <TimerControls.h>
 #include <UserDefaults.h>
 #include <ViewHooks.h>
 #include <WorkPanel.h>
@@ -310,6 +313,25 @@ private Q_SLOTS:
         QCOMPARE(shell->view(), viewAfter);
         QVERIFY(!store->currentNote()); // nothing typed into a note
         QCOMPARE(focus(), view());
+    }
+
+    // Stop disables itself as it stops the session: the keyboard stays with the window, where
+    // the next Space starts nothing, and Tab goes on from where Stop is.
+    void aControlDisabledByItsPressLeavesTheKeyboardWithTheWindow() {
+        QVERIFY(build());
+        store->start();
+        TimerControls* controls = regular()->controls();
+        QTRY_VERIFY(controls->stopButton()->isEnabled());
+        controls->stopButton()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(controls->stopButton()->hasFocus());
+
+        QTest::keyClick(handle(), Qt::Key_Space);
+        QCOMPARE(store->timer().status, TimerStatus::Idle);
+        QVERIFY2(focus() == view(), qPrintable(describe(focus())));
+        QTest::keyClick(handle(), Qt::Key_Space);
+        QCOMPARE(store->timer().status, TimerStatus::Idle);
+        QTest::keyClick(handle(), Qt::Key_Tab);
+        QCOMPARE(focus(), static_cast<QWidget*>(controls->playButton()));
     }
 };
 

@@ -76,7 +76,7 @@ MainWindow::MainWindow(UserDefaults& defaults, QWidget* parent)
     connect(m_frameTimer, &QTimer::timeout, this, &MainWindow::saveFrameNow);
     layoutChrome();
     // Looked at once the change is over: the focus is lost inside a widget's destructor.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now)
             QMetaObject::invokeMethod(this, &MainWindow::keepKeyboard, Qt::QueuedConnection);
         else if (now != m_content)
@@ -85,6 +85,8 @@ MainWindow::MainWindow(UserDefaults& defaults, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // The content goes after this body, and its focus with it: nothing here may hear of it.
+    disconnect(m_focusWatch);
     saveFrameNow();
 }
 

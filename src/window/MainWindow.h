@@ -89,6 +89,7 @@ private:
     QWidget* m_content = nullptr;
     // The control that handed the keyboard to the window as it was disabled or hidden.
     QPointer<QWidget> m_resumeFrom;
+    QMetaObject::Connection m_focusWatch;
     std::array<WindowButton*, 3> m_buttons{};
     std::array<EdgeGrip*, 8> m_grips{};
     bool m_movable = true;

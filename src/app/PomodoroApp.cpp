@@ -216,7 +216,22 @@ void PomodoroApp::showMainWindow() {
 }
 
 void PomodoroApp::reveal(PanelView panel) {
-    if (QWidget* w = WindowPreset::window()) {
+    auto open = [panel] {
+        Shell::shared().show(panel);
+        // The keyboard follows the command into the panel, whose tab names it.
+        if (auto* main = qobject_cast<MainWindow*>(WindowPreset::window()))
+            if (auto* view = qobject_cast<ContentView*>(main->content()))
+                view->focusSidePanel();
+    };
+    QWidget* w = WindowPreset::window();
+    // A window in front with room for the panel has nothing to wait for: the panel opens at
+    // once, so keys typed right after the command reach it, not the panel it replaces.
+    if (w && w->isActiveWindow() && !w->isMinimized() && !DockHooks::docked() &&
+        w->width() >= 360 && w->height() >= 560) {
+        open();
+        return;
+    }
+    if (w) {
         // Below 360 x 560 the main view has no room for a side panel.
         if (DockHooks::docked() || w->width() < 360 || w->height() < 560)
             WindowPreset::expand();
@@ -227,5 +242,5 @@ void PomodoroApp::reveal(PanelView panel) {
         w->raise();
         w->activateWindow();
     }
-    QTimer::singleShot(revealDelayMs, qApp, [panel] { Shell::shared().show(panel); });
+    QTimer::singleShot(revealDelayMs, qApp, open);
 }

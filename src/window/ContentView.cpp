@@ -248,6 +248,12 @@ bool ContentView::windowButtonsHidden() const {
                                                zoom.x() + zoom.width());
 }
 
+void ContentView::focusSidePanel() {
+    if (auto* regular = qobject_cast<RegularLayout*>(m_layout))
+        if (Sidebar* sidebar = regular->sidebar(); sidebar && m_shell.panel())
+            sidebar->takeFocus();
+}
+
 void ContentView::restorePanel() {
     if (const auto raw = m_defaults.string(QStringLiteral("panel")))
         if (const auto panel = PanelViews::fromRaw(*raw)) {

@@ -53,6 +53,8 @@ public:
     QWidget* layoutWidget() const { return m_layout; }
     // The pointer is over the micro or compact layout; kept across changes of layout.
     bool hoveringSmall() const { return m_hoveringSmall; }
+    // Moves the keyboard into the open side panel, onto the tab that names it.
+    void focusSidePanel();
     // Hands the window configurator the current values; docking calls it when its mode
     // changes, since the window's styling follows the docking state.
     void restyleWindow();

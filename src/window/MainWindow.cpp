@@ -10,7 +10,10 @@
 #include <Theme.h>
 #include <UserDefaults.h>
 
+#include <FocusOrder.h>
+
 #include <QAccessible>
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -74,9 +77,18 @@ MainWindow::MainWindow(UserDefaults& defaults, QWidget* parent)
     m_frameTimer->setSingleShot(true);
     connect(m_frameTimer, &QTimer::timeout, this, &MainWindow::saveFrameNow);
     layoutChrome();
+    // Looked at once the change is over: the focus is lost inside a widget's destructor.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now)
+            QMetaObject::invokeMethod(this, &MainWindow::keepKeyboard, Qt::QueuedConnection);
+        else if (now != m_content)
+            m_resumeFrom = nullptr;
+    });
 }
 
 MainWindow::~MainWindow() {
+    // The content goes after this body, and its focus with it: nothing here may hear of it.
+    disconnect(m_focusWatch);
     saveFrameNow();
 }
 
@@ -281,4 +293,37 @@ void MainWindow::restoreFrame() {
         setGeometry(*frame);
     m_framePending = false;
     m_frameTimer->stop();
+}
+
+void MainWindow::holdKeyboard(QWidget* inside) {
+    if (!inside)
+        return;
+    QWidget* window = inside->window();
+    auto* main = qobject_cast<MainWindow*>(window);
+    QWidget* place = main && main->m_content ? main->m_content : window;
+    if (window->focusWidget() != place)
+        place->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::keepKeyboard() {
+    if (isVisible() && !focusWidget())
+        holdKeyboard(this);
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+    QWidget* focus = focusWidget();
+    if (focus && focus != this && (!focus->isVisible() || !focus->isEnabled())) {
+        // Tab goes on from where the control was (Stop, disabled by its own press).
+        m_resumeFrom = focus;
+        holdKeyboard(this);
+        return true;
+    }
+    QWidget* from = focus ? focus : m_content;
+    if (from == m_content && m_resumeFrom)
+        from = m_resumeFrom;
+    QWidget* to = nextTabStop(this, from, next);
+    if (!to)
+        return false;
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "DragStart.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -51,6 +52,11 @@ public:
     // Saves `frame` as the frame to open at, as if the window had last stood there.
     void rememberFrame(const QRect& frame);
 
+    // Sends the keyboard of the window that holds `inside` to its neutral place, where a key
+    // presses nothing: the main window's content, else the window itself. The focus goes there
+    // whenever the focused control hides or goes, never on to the next control.
+    static void holdKeyboard(QWidget* inside);
+
     // "x y w h" as stored; nothing for text that is not four finite numbers with a usable size.
     static std::optional<QRect> parseFrame(const QString& text);
 
@@ -66,6 +72,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Tab and Shift+Tab go round the window in reading order (FocusOrder); a control that
+    // hides or is disabled with the focus sends it to the neutral place instead.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void toggleZoom();
@@ -73,9 +82,16 @@ private:
     void frameChanged();
     void restoreFrame();
     void followContentMinimum();
+    // The focused control went (deleted, or its focus cleared): the keyboard goes to the
+    // neutral place, so that the window never ends up with no focus, which Qt fills with
+    // the first control when the window is next activated.
+    void keepKeyboard();
 
     UserDefaults& m_defaults;
     QWidget* m_content = nullptr;
+    // The control that handed the keyboard to the window as it was disabled or hidden.
+    QPointer<QWidget> m_resumeFrom;
+    QMetaObject::Connection m_focusWatch;
     std::array<WindowButton*, 3> m_buttons{};
     std::array<EdgeGrip*, 8> m_grips{};
     bool m_movable = true;

@@ -50,7 +50,8 @@ MiniControls::MiniControls(PomodoroStore& store, MacPrefs& prefs, bool windowBut
         connect(&prefs, &MacPrefs::alwaysOnTopChanged, this, &MiniControls::syncPin);
     }
     // Tab walks them as they sit, left to right.
-    orderFocus({m_stop, m_play, m_skip, m_add, m_expand, m_pin});
+    setFocusParts(
+        this, [this] { return QList<QWidget*>{m_stop, m_play, m_skip, m_add, m_expand, m_pin}; });
     connect(&store, &PomodoroStore::timerChanged, this, &MiniControls::sync);
     sync();
     resize(sizeHint());

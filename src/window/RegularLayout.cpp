@@ -5,6 +5,7 @@
 #include "DialHost.h"
 #include "HeaderIcon.h"
 #include "LayoutMetrics.h"
+#include "MainWindow.h"
 #include "Nudge.h"
 #include "RegularHeader.h"
 #include "Shell.h"
@@ -96,7 +97,18 @@ RegularLayout::RegularLayout(ContentView& view, PomodoroStore& store, Account& a
         Lucide::panelRight, pinName(false), false, false, [this] { pin(m_shell, isWide(width())); },
         this);
 
-    orderFocus();
+    // Reading order: the header, whose row ends at the pin while no panel is open; the timer's
+    // controls and the prompt under them; then the sidebar: its tabs, the pin at the end of
+    // their row, its panel and its footer.
+    setFocusParts(this, [this] {
+        QList<QWidget*> parts{m_header};
+        if (!m_sidebar || !open())
+            parts << m_pin;
+        parts << m_controls << m_noteNudge << m_signupNudge;
+        if (m_sidebar)
+            parts << m_sidebar->tabRow() << m_pin << m_sidebar;
+        return parts;
+    });
 
     connect(&store, &PomodoroStore::timerChanged, this, &RegularLayout::sync);
     connect(&store, &PomodoroStore::settingsChanged, this, &RegularLayout::sync);
@@ -259,7 +271,6 @@ void RegularLayout::syncSidebar(bool isShown, bool wide) {
         m_sidebarBeneath = wide;
         m_slide.set(overlayHiddenShift());
         m_sidebar->show();
-        orderFocus();
     }
     if (m_sidebarBeneath != wide) {
         // Crossing the width moves the sidebar from one layer to the other at once.
@@ -267,6 +278,13 @@ void RegularLayout::syncSidebar(bool isShown, bool wide) {
         m_sidebar->setBeneath(wide);
         m_slide.set(isShown ? 0 : overlayHiddenShift());
     }
+    // A closed panel stays a moment to slide out, out of Tab's way; the keyboard inside it
+    // leaves with the close (Escape), so a key typed meanwhile reaches nothing in it.
+    const bool closed = !open();
+    setOutOfTabOrder(m_sidebar, closed);
+    if (closed)
+        if (QWidget* focus = window()->focusWidget(); focus && m_sidebar->isAncestorOf(focus))
+            MainWindow::holdKeyboard(this);
     m_sidebar->setNoteLabel(m_view.notePrompt());
     m_sidebar->setShown(isShown, Theme::ease(0.7));
     m_sidebar->setGlow(glowLevel);
@@ -280,12 +298,6 @@ void RegularLayout::syncSidebar(bool isShown, bool wide) {
         followFrames();
     }
     m_pin->raise();
-}
-
-void RegularLayout::orderFocus() {
-    // Reading order: the header, the timer's controls, the prompt under them, the sidebar pin
-    // (it sits in the sidebar's tab row), then the sidebar.
-    ::orderFocus({m_header, m_controls, m_noteNudge, m_signupNudge, m_pin, m_sidebar});
 }
 
 void RegularLayout::resizeEvent(QResizeEvent* event) {

@@ -88,8 +88,6 @@ private:
     // Puts every part where the eased values say.
     void place();
     void syncSidebar(bool shown, bool wide);
-    // Puts Tab in reading order across the parts.
-    void orderFocus();
     void followFrames();
     void frame(double now);
 

@@ -191,6 +191,7 @@ Sidebar::~Sidebar() {
 
 void Sidebar::buildTabRow(QVBoxLayout* column) {
     auto* row = new QWidget(m_body);
+    m_tabRow = row;
     row->setFixedHeight(72);
     auto* layout = new QHBoxLayout(row);
     // The tabs start 9 points early so that the first icon lines up with the panels' inset.
@@ -255,7 +256,6 @@ void Sidebar::buildFooter() {
     }
     m_footerLayout->addWidget(m_footer);
     m_footer->show();
-    orderFocus();
 }
 
 double Sidebar::glow() const {
@@ -349,7 +349,6 @@ void Sidebar::showPanel(bool animated) {
     if (m_panelHolder)
         m_contentLayout->addWidget(m_panelHolder);
     m_scroll->verticalScrollBar()->setValue(0);
-    orderFocus();
     if (animated) {
         m_entry.set(0);
         m_entry.animate(1, Theme::ease(0.5));
@@ -359,11 +358,15 @@ void Sidebar::showPanel(bool animated) {
     applyMotion();
 }
 
-void Sidebar::orderFocus() {
-    // Top to bottom: the tabs, the panel, the footer, whichever was built last.
-    QList<QWidget*> parts(m_tabs.begin(), m_tabs.end());
-    parts << m_content << m_footerBar;
-    ::orderFocus(parts);
+void Sidebar::takeFocus() {
+    for (TabButton* tab : std::as_const(m_tabs))
+        if (tab->isOn()) {
+            tab->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    const QList<QWidget*> stops = tabStops(m_content);
+    if (!stops.isEmpty())
+        stops.first()->setFocus(Qt::OtherFocusReason);
 }
 
 void Sidebar::applyMotion() {

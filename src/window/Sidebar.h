@@ -65,6 +65,11 @@ public:
     QWidget* panel() const { return m_panel; }
     PanelView panelView() const { return m_panelView; }
     QList<TabButton*> tabs() const { return m_tabs; }
+    // The row of tabs along the top, with the slot the host's pin button covers.
+    QWidget* tabRow() const { return m_tabRow; }
+    // Moves the keyboard into the sidebar: onto the selected tab, which names the panel, or
+    // onto the first control of a panel that no tab shows.
+    void takeFocus();
     // The footer's controls, for the signed-in or signed-out line on show.
     QWidget* footer() const { return m_footer; }
     SidebarShadow* dropShadow() const { return m_shadow; }
@@ -96,8 +101,6 @@ private:
     void viewChanged();
     void showPanel(bool animated);
     void applyMotion();
-    // Puts Tab in reading order after a part was built again.
-    void orderFocus();
     void updateShadow(const Animation& animation);
 
     PomodoroStore& m_store;
@@ -109,6 +112,7 @@ private:
     PanelFactory m_factory;
 
     QWidget* m_body;
+    QWidget* m_tabRow = nullptr;
     QList<TabButton*> m_tabs;
     QScrollArea* m_scroll;
     QWidget* m_content;

@@ -32,7 +32,7 @@ TimerControls::TimerControls(PomodoroStore& store, QWidget* parent)
                             [this] { m_store.addFiveMinutes(); },
                             ControlLabel::caption(QStringLiteral("+5")), this);
     // Tab walks them as they sit, left to right.
-    orderFocus({m_stop, m_play, m_skip, m_add});
+    setFocusParts(this, [this] { return QList<QWidget*>{m_stop, m_play, m_skip, m_add}; });
     connect(&store, &PomodoroStore::timerChanged, this, &TimerControls::sync);
     resize(sizeHint());
     place();

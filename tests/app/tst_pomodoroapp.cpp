@@ -3,15 +3,19 @@
 #include <DockHooks.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
+#include <NoteTextView.h>
 #include <PomodoroApp.h>
 #include <Shell.h>
+#include <TabButton.h>
 #include <WindowPreset.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +125,42 @@ private Q_SLOTS:
         w->resize(1080, 720);
         QTest::keyClick(w->windowHandle(), Qt::Key(key), Qt::ControlModifier);
         QTRY_COMPARE(shell.panel(), std::optional(PanelView(panel)));
+        shell.close();
+    }
+
+    // Ctrl with a digit takes the keyboard into the panel it opens, onto the tab that names
+    // it, at once: keys typed right after land there, never in the note being replaced.
+    void digitKeysTakeTheKeyboardIntoThePanel_data() { digitKeysOpenTheTabs_data(); }
+    void digitKeysTakeTheKeyboardIntoThePanel() {
+        QFETCH(int, key);
+        QFETCH(int, panel);
+        Shell& shell = Shell::shared();
+        PomodoroStore& store = AppModel::shared().store();
+        MainWindow* w = app->mainWindow();
+        w->resize(1080, 720);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        shell.show(PanelView::priorities);
+        QPointer<NoteTextView> note;
+        QTRY_VERIFY((note = w->findChild<NoteTextView*>()));
+        note->setFocus();
+        QTRY_VERIFY(note->hasFocus());
+        const QString text = store.currentNote() ? store.currentNote()->text : QString();
+
+        QTest::keyClick(w->windowHandle(), Qt::Key(key), Qt::ControlModifier);
+        QTest::keyClick(w->windowHandle(), Qt::Key_A);
+        QTest::keyClick(w->windowHandle(), Qt::Key_B);
+        QCOMPARE(store.currentNote() ? store.currentNote()->text : QString(), text);
+        auto* tab = qobject_cast<TabButton*>(QApplication::focusWidget());
+        QVERIFY(tab);
+        QCOMPARE(tab->tab(), PanelView(panel));
+        QVERIFY(tab->isOn());
+        QCOMPARE(shell.panel(), std::optional(PanelView(panel)));
+        // What a screen reader is told has the focus: the page tab with the panel's name.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(tab);
+        QCOMPARE(iface->role(), QAccessible::PageTab);
+        QCOMPARE(iface->text(QAccessible::Name), PanelViews::title(PanelView(panel)));
+        QVERIFY(iface->state().focused);
         shell.close();
     }
 

@@ -502,12 +502,15 @@ private Q_SLOTS:
         QTest::newRow("header, left to right")
             << "regular"
             << "idle" << false << "pin on top" << tab << none << "compact";
+        QTest::newRow("the header's row ends at the sidebar pin")
+            << "regular"
+            << "idle" << false << "compact" << tab << none << "sidebar pin";
         QTest::newRow("header to the play button, idle")
             << "regular"
-            << "idle" << false << "compact" << tab << none << "play";
+            << "idle" << false << "sidebar pin" << tab << none << "play";
         QTest::newRow("header to stop, running")
             << "regular"
-            << "running" << false << "compact" << tab << none << "stop";
+            << "running" << false << "sidebar pin" << tab << none << "stop";
         QTest::newRow("controls left to right: stop, play")
             << "regular"
             << "running" << false << "stop" << tab << none << "play";
@@ -519,9 +522,9 @@ private Q_SLOTS:
         QTest::newRow("back from skip")
             << "regular"
             << "running" << false << "skip" << backtab << shift << "play";
-        QTest::newRow("idle play to the sidebar pin")
+        QTest::newRow("idle play to the first tab")
             << "regular"
-            << "idle" << false << "play" << tab << none << "sidebar pin";
+            << "idle" << true << "play" << tab << none << "Work";
         QTest::newRow("paused: play to skip")
             << "regular"
             << "paused" << false << "play" << tab << none << "skip";
@@ -530,13 +533,13 @@ private Q_SLOTS:
             << "paused" << false << "add" << tab << none << "note";
         QTest::newRow("round to the start")
             << "regular"
-            << "idle" << false << "sidebar pin" << tab << none << "sign up";
-        QTest::newRow("sidebar pin to the first tab")
+            << "idle" << false << "play" << tab << none << "sign up";
+        QTest::newRow("the tabs' row ends at the sidebar pin")
             << "regular"
-            << "idle" << true << "sidebar pin" << tab << none << "Work";
-        QTest::newRow("back from the first tab")
+            << "idle" << true << "Work" << tab << none << "sidebar pin";
+        QTest::newRow("back from the sidebar pin to the first tab")
             << "regular"
-            << "idle" << true << "Work" << backtab << shift << "sidebar pin";
+            << "idle" << true << "sidebar pin" << backtab << shift << "Work";
         QTest::newRow("quiet: still reached")
             << "regular"
             << "quiet" << false << "stop" << tab << none << "play";

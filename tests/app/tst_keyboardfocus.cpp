@@ -1,0 +1,339 @@
+#include <design/FakeTime.h>
+
+#include <Account.h>
+#include <AddPriorityRow.h>
+#include <Api.h>
+#include <ContentView.h>
+#include <GhostButton.h>
+#include <HeaderIcon.h>
+#include <MacPrefs.h>
+#include <MainWindow.h>
+#include <MarkdownTextView.h>
+#include <MenuState.h>
+#include <NoteEditor.h>
+#include <NoteTextView.h>
+#include <PlayButton.h>
+#include <PomodoroStore.h>
+#include <PresetSwatch.h>
+#include <Priorities.h>
+#include <PriorityRow.h>
+#include <RegularLayout.h>
+#include <Shell.h>
+#include <SidePanels.h>
+#include <Sidebar.h>
+#include <TabButton.h>
+#include <TimerControls.h>
+#include <UserDefaults.h>
+#include <ViewHooks.h>
+#include <WorkPanel.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+#include <QTextEdit>
+#include <QWindow>
+
+#include <memory>
+
+// The keyboard in a real (offscreen) main window with its side panels: Tab goes round the
+// window in reading order, and the focus never lands on a control by itself when the one
+// that had it goes away.
+class KeyboardFocusTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<FakeTime> time;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<PomodoroStore> store;
+    std::unique_ptr<Api> api;
+    std::unique_ptr<Account> account;
+    std::unique_ptr<MainWindow> window;
+    int unmountDelay = 0;
+
+    bool build(const QSize& size = QSize(1200, 760)) {
+        window = std::make_unique<MainWindow>(*defaults);
+        window->resize(size);
+        window->setContent(new ContentView(*store, *account, *shell, *prefs, *defaults));
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return false;
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+    // Opens `panel` and lets the sidebar slide in.
+    void open(PanelView panel) {
+        shell->show(panel);
+        time->advance(2);
+        QTRY_VERIFY(sidebar() && sidebar()->panel() && sidebar()->panel()->isVisible());
+    }
+    QWindow* handle() const { return window->windowHandle(); }
+    ContentView* view() const { return static_cast<ContentView*>(window->content()); }
+    RegularLayout* regular() const { return qobject_cast<RegularLayout*>(view()->layoutWidget()); }
+    Sidebar* sidebar() const { return regular() ? regular()->sidebar() : nullptr; }
+    WorkPanel* work() const {
+        return sidebar() ? qobject_cast<WorkPanel*>(sidebar()->panel()) : nullptr;
+    }
+    NoteTextView* note() const { return work()->editor()->textView()->textView(); }
+    static QWidget* focus() { return QApplication::focusWidget(); }
+
+    static QString describe(QWidget* w) {
+        if (!w)
+            return QStringLiteral("nothing");
+        QString name = w->accessibleName();
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w))
+            name = iface->text(QAccessible::Name);
+        return QStringLiteral("%1 \"%2\"")
+            .arg(QString::fromLatin1(w->metaObject()->className()), name);
+    }
+
+    // Tab, or Ctrl+Tab out of a text view, where Tab types a tab; backwards with Shift.
+    void tab(bool forward) {
+        const bool text = qobject_cast<QTextEdit*>(focus());
+        Qt::KeyboardModifiers mods = text ? Qt::ControlModifier : Qt::NoModifier;
+        if (!forward)
+            mods |= Qt::ShiftModifier;
+        QTest::keyClick(handle(), forward ? Qt::Key_Tab : Qt::Key_Backtab, mods);
+    }
+
+    // The stops Tab visits from the window's own place until it comes round again.
+    QList<QWidget*> cycle(bool forward) {
+        view()->setFocus(); // the window's own place, where it starts
+        QList<QWidget*> seen;
+        for (int i = 0; i < 200; ++i) {
+            tab(forward);
+            QWidget* at = focus();
+            if (!seen.isEmpty() && at == seen.first())
+                return seen;
+            if (seen.contains(at)) {
+                qWarning() << "Tab went round without its start:" << describe(at);
+                return {};
+            }
+            seen << at;
+        }
+        return {};
+    }
+
+    // Which part of the window a control belongs to, in the order they are read: the main
+    // view, the sidebar's row of tabs (with the pin at its end), its panel, its footer.
+    int partOf(QWidget* w) const {
+        Sidebar* bar = shell->panel() ? sidebar() : nullptr;
+        if (!bar)
+            return 0;
+        if (bar->scrollArea()->isAncestorOf(w))
+            return 2;
+        if (w == regular()->pinButton())
+            return 1;
+        if (!bar->isAncestorOf(w))
+            return 0;
+        return w->mapTo(bar, QPoint()).y() < bar->height() / 2 ? 1 : 3; // tabs, else footer
+    }
+
+    QRect frameOf(QWidget* w) const { return QRect(w->mapTo(window.get(), QPoint()), w->size()); }
+
+    // Every control a person could Tab to: shown, enabled and taking focus by Tab.
+    QSet<QWidget*> reachable() const {
+        QSet<QWidget*> out;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+                !w->focusProxy())
+                out.insert(w);
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        SidePanels::install();
+        unmountDelay = ContentView::sidebarUnmountDelayMs;
+    }
+    void init() {
+        time = std::make_unique<FakeTime>();
+        ContentView::quietAfterMs = 60'000;
+        ContentView::sidebarUnmountDelayMs = 10;
+        Priorities::checkDelayMs = 10;
+        Priorities::collapseMs = 10;
+        defaults = std::make_unique<UserDefaults>(QString());
+        prefs = std::make_unique<MacPrefs>(*defaults);
+        shell = std::make_unique<Shell>(*prefs);
+        store = std::make_unique<PomodoroStore>(QString());
+        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
+        account = std::make_unique<Account>(*store, *api, *defaults);
+        ViewHooks::registerHotkey = [] {};
+        ViewHooks::unregisterHotkey = [] {};
+        ViewHooks::setHotkeyAction = [](std::function<void()>) {};
+    }
+    void cleanup() {
+        MenuState::shared().close();
+        window.reset();
+        account.reset();
+        api.reset();
+        store.reset();
+        shell.reset();
+        prefs.reset();
+        defaults.reset();
+        time.reset();
+        ContentView::sidebarUnmountDelayMs = unmountDelay;
+        ViewHooks::registerHotkey = nullptr;
+        ViewHooks::unregisterHotkey = nullptr;
+        ViewHooks::setHotkeyAction = nullptr;
+    }
+
+    // One Tab cycle goes through the main view and the open panel in reading order, reaches
+    // every control once, and Shift+Tab walks it backwards; also for controls added or
+    // chosen after the panel was built.
+    void tabGoesRoundInReadingOrder_data() {
+        QTest::addColumn<int>("panel"); // -1: none open
+        QTest::addColumn<QString>("change");
+        QTest::newRow("no panel") << -1 << QString();
+        QTest::newRow("work") << int(PanelView::priorities) << QString();
+        QTest::newRow("work, priorities added")
+            << int(PanelView::priorities) << QStringLiteral("add priorities");
+        QTest::newRow("stats") << int(PanelView::stats) << QString();
+        QTest::newRow("settings") << int(PanelView::settings) << QString();
+        QTest::newRow("settings, colour chosen")
+            << int(PanelView::settings) << QStringLiteral("choose colour");
+        QTest::newRow("account") << int(PanelView::account) << QString();
+        QTest::newRow("tab switched")
+            << int(PanelView::priorities) << QStringLiteral("switch to settings");
+    }
+    void tabGoesRoundInReadingOrder() {
+        QFETCH(int, panel);
+        QFETCH(QString, change);
+        QVERIFY(build());
+        if (panel >= 0)
+            open(PanelView(panel));
+        if (change == QLatin1String("add priorities")) {
+            QLineEdit* add = work()->priorities()->addRow()->field();
+            add->setFocus();
+            for (const char* title : {"Write", "Read"}) {
+                QTest::keyClicks(add, QString::fromLatin1(title));
+                QTest::keyClick(add, Qt::Key_Return);
+            }
+            QTRY_COMPARE(work()->priorities()->rows().size(), 2);
+        } else if (change == QLatin1String("choose colour")) {
+            PresetSwatch* other = nullptr;
+            for (PresetSwatch* swatch : sidebar()->findChildren<PresetSwatch*>())
+                if (!other && !swatch->accessibleOn())
+                    other = swatch;
+            QVERIFY(other);
+            QTest::mouseClick(other, Qt::LeftButton);
+            QTRY_VERIFY(other->accessibleOn());
+        } else if (change == QLatin1String("switch to settings")) {
+            QTest::mouseClick(sidebar()->tabs().at(2), Qt::LeftButton);
+            time->advance(2);
+            QTRY_VERIFY(sidebar()->panelView() == PanelView::settings);
+        }
+        QTest::qWait(20); // rows and panels that were asked for have come in
+
+        const QList<QWidget*> forward = cycle(true);
+        QVERIFY(!forward.isEmpty());
+        QStringList names;
+        for (QWidget* w : forward)
+            names << describe(w);
+        const QString chain = names.join(QStringLiteral(" → "));
+        // Every control, once.
+        QCOMPARE(QSet<QWidget*>(forward.begin(), forward.end()), reachable());
+        // In reading order: part after part, and inside a part line by line, left to right.
+        for (int i = 1; i < forward.size(); ++i) {
+            QWidget* a = forward[i - 1];
+            QWidget* b = forward[i];
+            QVERIFY2(partOf(a) <= partOf(b), qPrintable(chain));
+            if (partOf(a) != partOf(b))
+                continue;
+            const QRect ra = frameOf(a), rb = frameOf(b);
+            const bool nextLine = rb.top() >= ra.bottom() - 1;
+            const bool sameLine =
+                rb.top() <= ra.bottom() && ra.top() <= rb.bottom() && rb.left() >= ra.right() - 1;
+            QVERIFY2(nextLine || sameLine,
+                     qPrintable(describe(a) + QStringLiteral(" before ") + describe(b) +
+                                QStringLiteral(" in ") + chain));
+        }
+        if (panel >= 0)
+            QVERIFY2(partOf(forward.last()) == 3, qPrintable(chain)); // the footer ends it
+
+        // Backwards, the same way round.
+        QList<QWidget*> backward = cycle(false);
+        std::reverse(backward.begin(), backward.end());
+        QVERIFY(!backward.isEmpty());
+        QCOMPARE(backward, forward);
+
+        // From any control, Tab goes on to the next one.
+        for (int i = 0; i < forward.size(); ++i) {
+            forward[i]->setFocus(Qt::OtherFocusReason);
+            tab(true);
+            QVERIFY2(focus() == forward[(i + 1) % forward.size()],
+                     qPrintable(describe(forward[i]) + QStringLiteral(" → ") + describe(focus())));
+        }
+    }
+
+    // When the control with the focus goes away, the keyboard goes to the window's own place
+    // and the next Space presses nothing: not "Sign up", not Start.
+    void focusThatGoesAwayPressesNothing_data() {
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Escape from the note")
+            << int(PanelView::priorities) << QStringLiteral("escape");
+        QTest::newRow("Escape from a settings field")
+            << int(PanelView::settings) << QStringLiteral("escape");
+        QTest::newRow("another tab clicked")
+            << int(PanelView::priorities) << QStringLiteral("click stats");
+        QTest::newRow("window turned compact")
+            << int(PanelView::priorities) << QStringLiteral("compact");
+    }
+    void focusThatGoesAwayPressesNothing() {
+        QFETCH(int, panel);
+        QFETCH(QString, action);
+        QVERIFY(build());
+        open(PanelView(panel));
+        QWidget* typing = panel == int(PanelView::priorities)
+                              ? static_cast<QWidget*>(note())
+                              : sidebar()->panel()->findChild<QLineEdit*>();
+        QVERIFY(typing);
+        typing->setFocus();
+        QTRY_VERIFY(typing->hasFocus());
+
+        if (action == QLatin1String("escape"))
+            QTest::keyClick(handle(), Qt::Key_Escape);
+        else if (action == QLatin1String("click stats"))
+            QTest::mouseClick(sidebar()->tabs().at(1), Qt::LeftButton);
+        else
+            window->resize(359, 700);
+        const std::optional<PanelView> panelAfter = shell->panel();
+        const PanelView viewAfter = shell->view();
+        // Whatever slides out has gone.
+        time->advance(2);
+        QTest::qWait(40);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(focus() == view(), qPrintable(describe(focus())));
+
+        QTest::keyClick(handle(), Qt::Key_Space);
+        QCOMPARE(store->timer().status, TimerStatus::Idle);
+        QCOMPARE(shell->panel(), panelAfter);
+        QCOMPARE(shell->view(), viewAfter);
+        QVERIFY(!store->currentNote()); // nothing typed into a note
+        QCOMPARE(focus(), view());
+    }
+
+    // Stop disables itself as it stops the session: the keyboard stays with the window, where
+    // the next Space starts nothing, and Tab goes on from where Stop is.
+    void aControlDisabledByItsPressLeavesTheKeyboardWithTheWindow() {
+        QVERIFY(build());
+        store->start();
+        TimerControls* controls = regular()->controls();
+        QTRY_VERIFY(controls->stopButton()->isEnabled());
+        controls->stopButton()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(controls->stopButton()->hasFocus());
+
+        QTest::keyClick(handle(), Qt::Key_Space);
+        QCOMPARE(store->timer().status, TimerStatus::Idle);
+        QVERIFY2(focus() == view(), qPrintable(describe(focus())));
+        QTest::keyClick(handle(), Qt::Key_Space);
+        QCOMPARE(store->timer().status, TimerStatus::Idle);
+        QTest::keyClick(handle(), Qt::Key_Tab);
+        QCOMPARE(focus(), static_cast<QWidget*>(controls->playButton()));
+    }
+};
+
+QTEST_MAIN(KeyboardFocusTest)
+#include "tst_keyboardfocus.moc"

@@ -13,6 +13,7 @@ class Account;
 class MacPrefs;
 class PomodoroStore;
 class Shell;
+class TimerAnnouncer;
 class QTimer;
 class UserDefaults;
 class WindowConfigurator;
@@ -53,6 +54,8 @@ public:
     QWidget* layoutWidget() const { return m_layout; }
     // The pointer is over the micro or compact layout; kept across changes of layout.
     bool hoveringSmall() const { return m_hoveringSmall; }
+    // Says what the timer does to a screen reader, and where it stands when asked.
+    TimerAnnouncer* announcer() const { return m_announcer; }
     // Hands the window configurator the current values; docking calls it when its mode
     // changes, since the window's styling follows the docking state.
     void restyleWindow();
@@ -108,6 +111,7 @@ private:
     double m_windowWidth = 0;
     bool m_monitoring = false;
     bool m_watchingWindow = false;
+    TimerAnnouncer* m_announcer = nullptr;
     QTimer* m_quietTimer;
     QTimer* m_edgeOpen;
     QTimer* m_edgeClose;

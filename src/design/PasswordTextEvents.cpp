@@ -38,7 +38,10 @@ void forward(QAccessibleEvent* event) {
         return;
     }
     // With no handler installed, Qt hands updates to the platform's bridge: step aside for
-    // this one event.
+    // this one event. Qt applies a table's model change to the table before any handler sees
+    // it, and the bridge sends nothing for one: handed in again, it would be applied twice.
+    if (event->type() == QAccessible::TableModelChanged)
+        return;
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(&handle);

@@ -5,6 +5,10 @@
 #include "QuitSignals.h"
 #include "SingleInstance.h"
 
+#include <A11yBusStatus.h>
+#include <AtSpiBridgeWake.h>
+
+#include <QAccessible>
 #include <QApplication>
 
 #include <csignal>
@@ -75,6 +79,8 @@ int main(int argc, char* argv[]) {
 
     surviveBrokenPipes();
     QApplication app(argc, argv);
+    // Before anything asks about accessibility, so that the bridge is found as it is made.
+    AtSpiBridgeWake::findBridge();
     if (!noShmSetByUser)
         qunsetenv("QT_XCB_NO_MITSHM");
     if (!platform.isEmpty())
@@ -101,6 +107,13 @@ int main(int argc, char* argv[]) {
     case SingleInstance::Claim::NoBus:
         break;
     }
+
+    // A screen reader that starts after the program finds it on the accessibility bus.
+    A11yBusStatus screenReader(QDBusConnection::sessionBus());
+    screenReader.setOnChange([](bool on) {
+        if (on && !QAccessible::isActive())
+            AtSpiBridgeWake::wake();
+    });
 
     AppIcon::install();
     PomodoroApp pomodoro;

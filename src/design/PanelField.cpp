@@ -1,6 +1,7 @@
 #include "PanelField.h"
 
 #include "CaretEdit.h"
+#include "PasswordTextEvents.h"
 #include "RGBAColor.h"
 #include "Theme.h"
 
@@ -19,6 +20,8 @@ PanelField::PanelField(Fields fields, QWidget* parent)
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(m_fields.placeholder);
     m_edit->setEchoMode(m_fields.secure ? QLineEdit::Password : QLineEdit::Normal);
+    if (m_fields.secure)
+        PasswordTextEvents::install();
     m_edit->setFont(Theme::ui(12.5));
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     // Only these roles are set, so the selection keeps following the accent (Highlight)

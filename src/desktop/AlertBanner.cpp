@@ -8,6 +8,7 @@
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
 #include <Shadow.h>
+#include <SpokenDuration.h>
 #include <Theme.h>
 
 #include <QFontMetricsF>
@@ -68,6 +69,10 @@ QString AlertBanner::title() const {
 
 QString AlertBanner::line() const {
     return linePrefix + breakCountdown(m_store) + lineSuffix;
+}
+
+QString AlertBanner::spokenText() const {
+    return linePrefix + spokenDuration(breakCountdownSeconds(m_store)) + lineSuffix;
 }
 
 QSizeF AlertBanner::bannerSize() const {

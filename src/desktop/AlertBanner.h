@@ -21,6 +21,9 @@ public:
     QRectF bannerRect() const;
 
     QRegion opaqueShape() const override;
+    QString spokenTitle() const override { return title(); }
+    // "Session complete. Your break is running, 4 minutes 59 seconds left."
+    QString spokenText() const override;
 
     static constexpr double slideDistance = 110;
     static constexpr double topGap = 12;

@@ -5,6 +5,7 @@
 #include <DigitCells.h>
 #include <PomodoroStore.h>
 #include <RGBAColor.h>
+#include <SpokenDuration.h>
 #include <Theme.h>
 
 #include <QFontMetricsF>
@@ -40,6 +41,12 @@ QString AlertTakeover::title() const {
 
 QString AlertTakeover::countdown() const {
     return breakCountdown(m_store);
+}
+
+QString AlertTakeover::spokenText() const {
+    return QStringLiteral("Session complete. %1 left. ")
+               .arg(spokenDuration(breakCountdownSeconds(m_store))) +
+           footer;
 }
 
 void AlertTakeover::showEvent(QShowEvent* event) {

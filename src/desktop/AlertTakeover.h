@@ -16,6 +16,9 @@ public:
 
     QString title() const;
     QString countdown() const;
+    QString spokenTitle() const override { return title(); }
+    // "Session complete. 5 minutes left. The next session starts by itself. …"
+    QString spokenText() const override;
 
     static constexpr double rise = 14;
 

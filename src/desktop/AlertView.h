@@ -17,6 +17,11 @@ public:
     // The area the view draws opaque, in its own coordinates; empty when it draws nothing.
     virtual QRegion opaqueShape() const { return rect(); }
 
+    // What a screen reader says as the alert appears: a title, and the words that go with it
+    // read fresh (the countdown in words, not digits). A view without a title is decoration.
+    virtual QString spokenTitle() const { return {}; }
+    virtual QString spokenText() const { return {}; }
+
 protected:
     // Shapes the window after opaqueShape(), and hides it while that is empty (an empty mask
     // would show the whole window). Does nothing while translucent.

@@ -1,5 +1,8 @@
 #include "ClickHostingView.h"
 
+#include "AlertPanelAccessible.h"
+
+#include <QAccessible>
 #include <QMouseEvent>
 
 ClickHostingView::ClickHostingView(QWidget* content, std::function<void()> click, bool translucent)
@@ -7,6 +10,11 @@ ClickHostingView::ClickHostingView(QWidget* content, std::function<void()> click
                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
                            (click ? Qt::WindowFlags() : Qt::WindowTransparentForInput)),
       onClick(std::move(click)), m_content(content), m_translucent(translucent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&AlertPanelAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);

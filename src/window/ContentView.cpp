@@ -1,12 +1,14 @@
 #include "ContentView.h"
 
 #include "CompactLayout.h"
+#include "ContentViewAccessible.h"
 #include "DockHooks.h"
 #include "MainWindow.h"
 #include "MicroLayout.h"
 #include "RegularLayout.h"
 #include "Shell.h"
 #include "StripLayout.h"
+#include "TimerAnnouncer.h"
 #include "ViewHooks.h"
 #include "WindowButton.h"
 #include "WindowConfigurator.h"
@@ -24,6 +26,7 @@
 #include <Ticker.h>
 #include <UserDefaults.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -67,6 +70,12 @@ ContentView::ContentView(PomodoroStore& store, Account& account, Shell& shell, M
       m_edgeClose(singleShotTimer(this)), m_unmount(singleShotTimer(this)),
       m_lastStatus(int(store.timer().status)), m_lastFocusMode(store.settings().focusMode),
       m_lastHasBg(store.settings().hasBgImage) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&ContentViewAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    m_announcer = new TimerAnnouncer(store, this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, toQColor(Theme::background));

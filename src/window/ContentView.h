@@ -13,6 +13,7 @@ class Account;
 class MacPrefs;
 class PomodoroStore;
 class Shell;
+class TimerAnnouncer;
 class QTimer;
 class UserDefaults;
 class WindowConfigurator;
@@ -55,6 +56,8 @@ public:
     bool hoveringSmall() const { return m_hoveringSmall; }
     // Moves the keyboard into the open side panel, onto the tab that names it.
     void focusSidePanel();
+    // Says what the timer does to a screen reader, and where it stands when asked.
+    TimerAnnouncer* announcer() const { return m_announcer; }
     // Hands the window configurator the current values; docking calls it when its mode
     // changes, since the window's styling follows the docking state.
     void restyleWindow();
@@ -110,6 +113,7 @@ private:
     double m_windowWidth = 0;
     bool m_monitoring = false;
     bool m_watchingWindow = false;
+    TimerAnnouncer* m_announcer = nullptr;
     QTimer* m_quietTimer;
     QTimer* m_edgeOpen;
     QTimer* m_edgeClose;

@@ -1,0 +1,201 @@
+#include <support/XServer.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+// The real program heard through Debian's Orca itself, on an X server, session bus and
+// accessibility bus of the test's own: what Orca speaks as a blind user starts the timer
+// with Ctrl+Return, as the focus session ends and the break's alert appears, and as a
+// password is typed. Larkspan starts before Orca, as it does when it starts with the
+// session: it must join the accessibility bus once the screen reader comes.
+class OrcaTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir home;
+    QString log;
+    qsizetype heardUpTo = 0;
+
+    static bool waitForName(const QString& name) {
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        return QTest::qWaitFor([&] { return bus->isServiceRegistered(name).value(); }, 60'000);
+    }
+
+    static void stop(QProcess& p) {
+        if (p.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(p.processId()), SIGTERM);
+        if (!p.waitForFinished(20'000)) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+
+    // Everything Orca has said, one utterance an entry, oldest first.
+    QStringList spoken() const {
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        static const QRegularExpression line(QStringLiteral("SPEECH OUTPUT: '(.*)'"));
+        static const QRegularExpression voice(QStringLiteral("' ?\\{[^}]*\\}$"));
+        QStringList out;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            QString text = QString::fromUtf8(raw);
+            text.remove(voice);
+            const QRegularExpressionMatch m = line.match(text + QLatin1Char('\''));
+            if (m.hasMatch())
+                out << m.captured(1).trimmed();
+        }
+        return out;
+    }
+    // What Orca said since the last call.
+    QStringList news() {
+        const QStringList all = spoken();
+        const QStringList fresh = all.mid(heardUpTo);
+        heardUpTo = all.size();
+        return fresh;
+    }
+    // Waits until Orca says something containing `words`; what it said meanwhile, up to that.
+    QStringList hear(const QString& words, int timeoutMs = 60'000) {
+        QStringList said;
+        const bool heard = QTest::qWaitFor(
+            [&] {
+                said << news();
+                return std::any_of(said.cbegin(), said.cend(),
+                                   [&](const QString& s) { return s.contains(words); });
+            },
+            timeoutMs);
+        if (!heard)
+            qWarning("did not hear \"%s\"; heard: %s", qPrintable(words),
+                     qPrintable(said.join(QStringLiteral(" | "))));
+        return heard ? said : QStringList();
+    }
+    static void key(const QString& keys) {
+        XServer::run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    }
+
+    void seedState(const QString& dataHome) {
+        // A focus phase six seconds long, so the session ends while the test listens.
+        QDir().mkpath(dataHome + QStringLiteral("/Larkspan"));
+        QFile f(dataHome + QStringLiteral("/Larkspan/state.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"settings":{},"timer":{"phase":"focus","status":"idle","remainingMs":6000,)"
+                R"("durationMs":6000,"completedInCycle":0},"notes":[],"tasks":[],"log":[]})");
+    }
+
+private Q_SLOTS:
+    void blindUserJourney() {
+        const QString missing = XServer::missing(
+            {QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xlogo"),
+             QStringLiteral("xprop"), QStringLiteral("xdotool"), QStringLiteral("/usr/bin/python3"),
+             QStringLiteral("/usr/bin/orca"), QStringLiteral("/usr/libexec/at-spi-bus-launcher")});
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("needs ") + missing));
+        XServer x(QSize(1280, 800), true);
+        QVERIFY(x.ok());
+
+        QProcess bus;
+        bus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The launcher keeps the status in the desktop's settings; here, in memory.
+        QProcessEnvironment busEnv = QProcessEnvironment::systemEnvironment();
+        busEnv.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        bus.setProcessEnvironment(busEnv);
+        bus.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                  {QStringLiteral("--launch-immediately")});
+        QVERIFY(bus.waitForStarted());
+        QVERIFY(waitForName(QStringLiteral("org.a11y.Bus")));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("DISPLAY"), x.display());
+        env.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+        env.remove(QStringLiteral("SESSION_MANAGER"));
+        seedState(home.path() + QStringLiteral("/data"));
+
+        QProcessEnvironment appEnv = env;
+        appEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess app;
+        app.setProcessEnvironment(appEnv);
+        app.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        app.setStandardErrorFile(QProcess::nullDevice());
+        QProcess orca;
+        const auto stopAll = qScopeGuard([&] {
+            stop(orca);
+            stop(app);
+            stop(bus);
+        });
+        app.start(QStringLiteral(LARKSPAN_BINARY), {});
+        QVERIFY(app.waitForStarted());
+        QVERIFY(waitForName(QStringLiteral("co.ruvek.larkspan")));
+        QVERIFY(QTest::qWaitFor(
+            [] { return !XServer::visibleWindows(QStringLiteral("Larkspan")).isEmpty(); }, 60'000));
+
+        log = home.path() + QStringLiteral("/orca.log");
+        orca.setProcessEnvironment(env);
+        orca.setProcessChannelMode(QProcess::MergedChannels);
+        orca.setStandardOutputFile(QProcess::nullDevice());
+        orca.start(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral(ORCA_RUNNER), QStringLiteral("--debug-file=") + log});
+        QVERIFY(orca.waitForStarted());
+        QVERIFY(!hear(QStringLiteral("Screen reader on")).isEmpty());
+
+        // Started before Orca, the program joins the bus as Orca switches accessibility on:
+        // asked where it is, Orca reads the main view, which holds the keyboard, and the timer.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                key(QStringLiteral("KP_Enter"));
+                return !hear(QStringLiteral("Ready to focus, 6 seconds"), 3000).isEmpty();
+            },
+            90'000));
+
+        key(QStringLiteral("ctrl+Return"));
+        QVERIFY(!hear(QStringLiteral("Focus, 6 seconds")).isEmpty());
+
+        // The session ends by itself: the break is told, then the banner appears.
+        QVERIFY(!hear(QStringLiteral("Break, 2 minutes")).isEmpty());
+        const QStringList alert = hear(QStringLiteral("Time for a break"));
+        QVERIFY(!alert.isEmpty());
+        QVERIFY2(alert.join(QLatin1Char(' ')).contains(QStringLiteral("Session complete")),
+                 qPrintable(alert.join(QStringLiteral(" | "))));
+
+        // The account panel's password field, reached the way Orca's own commands reach it.
+        key(QStringLiteral("Tab"));
+        QVERIFY(!hear(QStringLiteral("Sign up")).isEmpty());
+        key(QStringLiteral("space"));
+        QProcess focus;
+        focus.setProcessEnvironment(env);
+        focus.start(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(ATSPI_FOCUS), QStringLiteral("larkspan"), QStringLiteral("Password")});
+        QVERIFY(focus.waitForFinished(120'000));
+        QCOMPARE(focus.exitCode(), 0);
+        QVERIFY(!hear(QStringLiteral("password")).isEmpty());
+
+        // Typed into the password field, no character is spoken.
+        const QString secret = QStringLiteral("hunxq");
+        XServer::run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                 QStringLiteral("80"), secret});
+        key(QStringLiteral("KP_Enter"));
+        const QStringList typed = hear(QStringLiteral("password"));
+        QVERIFY(!typed.isEmpty());
+        qInfo("while typing the password Orca said: %s",
+              qPrintable(typed.join(QStringLiteral(" | "))));
+        for (const QString& s : typed)
+            for (const QChar c : secret)
+                QVERIFY2(s.compare(QString(c), Qt::CaseInsensitive) != 0,
+                         qPrintable(QStringLiteral("spoke a typed character: ") + s));
+    }
+};
+
+QTEST_MAIN(OrcaTest)
+#include "tst_orcax11.moc"

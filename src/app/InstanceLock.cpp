@@ -120,9 +120,3 @@ InstanceLock::Outcome InstanceLock::acquire() {
         return Outcome::OtherHost;
     return Outcome::Busy;
 }
-
-void InstanceLock::release() {
-    if (m_lock)
-        m_lock->unlock();
-    m_lock.reset();
-}

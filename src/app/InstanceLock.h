@@ -30,9 +30,8 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
+    // Takes the lock, held until this object goes.
     Outcome acquire();
-    // Gives the lock up, when this start held it.
-    void release();
 
     QString path() const { return m_path; }
     // Who holds the lock when acquire() did not take it; 0 and empty when unknown.

@@ -71,17 +71,14 @@ SingleInstance::Claim SingleInstance::claim() {
 
 QString SingleInstance::lockedMessage() const {
     const QString folder = QFileInfo(m_lock.path()).absolutePath();
+    const QString holder = m_lock.holderPid() > 0
+                               ? QStringLiteral(" (process %1)").arg(m_lock.holderPid())
+                               : QString();
     if (m_lockOutcome == InstanceLock::Outcome::OtherHost)
         return QStringLiteral("Larkspan is already running on the computer \"%1\"%2 with the data "
                               "in %3, so this start ends. If it no longer runs there, delete %4 "
                               "and start again.")
-            .arg(m_lock.holderHost(),
-                 m_lock.holderPid() > 0 ? QStringLiteral(" (process %1)").arg(m_lock.holderPid())
-                                        : QString(),
-                 folder, QFileInfo(m_lock.path()).absoluteFilePath());
-    const QString holder = m_lock.holderPid() > 0
-                               ? QStringLiteral(" (process %1)").arg(m_lock.holderPid())
-                               : QString();
+            .arg(m_lock.holderHost(), holder, folder, QFileInfo(m_lock.path()).absoluteFilePath());
     const QString why = hasBus()
                             ? QStringLiteral("It is not on this session's bus, so it cannot be "
                                              "asked to show its window, and this start ends.")

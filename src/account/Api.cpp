@@ -258,9 +258,11 @@ std::optional<QString> Api::refusedBase(const QString& apiBase) {
     const QUrl url(apiBase, QUrl::StrictMode);
     if (usableBase(url) || (url.isValid() && url.scheme().isEmpty()))
         return std::nullopt;
+    // Shown without any name or password written into it.
+    const QString shown = url.isValid() ? url.toString(QUrl::RemoveUserInfo) : apiBase;
     return QStringLiteral("The service address \"%1\" (the apiBase setting) is refused: it must "
                           "be https, or plain http only on this computer. Nothing was sent.")
-        .arg(apiBase);
+        .arg(shown);
 }
 
 QString Api::origin() const {

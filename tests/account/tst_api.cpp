@@ -821,6 +821,8 @@ private Q_SLOTS:
         QTest::newRow("http on a look-alike") << "http://127.0.0.1.example.org" << builtIn << true;
         QTest::newRow("no scheme") << "sync.example.org" << builtIn << false;
         QTest::newRow("other scheme") << "ftp://sync.example.org" << builtIn << true;
+        QTest::newRow("http with a password")
+            << "http://ada:secret@sync.example.org" << builtIn << true;
         QTest::newRow("empty") << "" << builtIn << false;
     }
     void baseAddress() {
@@ -836,7 +838,7 @@ private Q_SLOTS:
                      QStringLiteral("The service address \"%1\" (the apiBase setting) is refused: "
                                     "it must be https, or plain http only on this computer. "
                                     "Nothing was sent.")
-                         .arg(apiBase));
+                         .arg(QString(apiBase).remove(QStringLiteral("ada:secret@"))));
     }
 
     // A client whose address was refused sends nothing at all and answers with the reason.

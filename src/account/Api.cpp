@@ -18,6 +18,9 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#if QT_CONFIG(ssl)
+#include <QSslError>
+#endif
 #include <QTimer>
 
 #include <algorithm>
@@ -219,26 +222,51 @@ Api& Api::shared() {
     // A later change of "apiBase" takes effect at the next start.
     static Api* const instance = [] {
         const QString dir = PomodoroStore::supportDir();
-        return new Api(
-            resolveBase(
-                UserDefaults::shared().string(QStringLiteral("apiBase")).value_or(QString())),
-            dir.isEmpty() ? QString() : dir + QStringLiteral("/session.json"));
+        const QString apiBase =
+            UserDefaults::shared().string(QStringLiteral("apiBase")).value_or(QString());
+        auto* api = new Api(resolveBase(apiBase),
+                            dir.isEmpty() ? QString() : dir + QStringLiteral("/session.json"));
+        // A refused address is never quietly replaced by the built-in one: the e-mail and
+        // password typed for the one would go to the other.
+        if (const auto why = refusedBase(apiBase))
+            api->refuse(*why);
+        return api;
     }();
     return *instance;
 }
 
+namespace {
+
+bool usableBase(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") ||
+           (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+}
+
+} // namespace
+
 QUrl Api::resolveBase(const QString& apiBase) {
     if (!apiBase.isEmpty()) {
         const QUrl url(apiBase, QUrl::StrictMode);
-        if (url.isValid() && !url.host().isEmpty()) {
-            const QString scheme = url.scheme().toLower();
-            if (scheme == QLatin1String("https"))
-                return url;
-            if (scheme == QLatin1String("http") && isLoopbackHost(url.host()))
-                return url;
-        }
+        if (usableBase(url))
+            return url;
     }
     return QUrl(builtInBase);
+}
+
+std::optional<QString> Api::refusedBase(const QString& apiBase) {
+    if (apiBase.isEmpty())
+        return std::nullopt;
+    const QUrl url(apiBase, QUrl::StrictMode);
+    if (usableBase(url) || (url.isValid() && url.scheme().isEmpty()))
+        return std::nullopt;
+    // Shown without any name or password written into it.
+    const QString shown = url.isValid() ? url.toString(QUrl::RemoveUserInfo) : apiBase;
+    return QStringLiteral("The service address \"%1\" (the apiBase setting) is refused: it must "
+                          "be https, or plain http only on this computer. Nothing was sent.")
+        .arg(shown);
 }
 
 QString Api::origin() const {
@@ -320,11 +348,11 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
     // Only the path (and query) is taken from the caller; scheme, host and port always come
     // from the base address, whatever path the base itself names.
     const QUrl url(origin() + path, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()) {
+    if (m_refusal || !url.isValid() || url.host().isEmpty()) {
         const quint64 generation = m_generation;
-        QTimer::singleShot(0, this, [this, done = std::move(done), generation] {
-            done(ApiResult<Answer>(ApiError{QStringLiteral("Bad address."), 0},
-                                   generation != m_generation));
+        const QString why = m_refusal.value_or(QStringLiteral("Bad address."));
+        QTimer::singleShot(0, this, [this, done = std::move(done), generation, why] {
+            done(ApiResult<Answer>(ApiError{why, 0}, generation != m_generation));
         });
         return;
     }
@@ -373,6 +401,16 @@ void Api::send(const QByteArray& method, const QString& path, const std::optiona
     QTimer::singleShot(m_totalTimeoutMs, reply, [reply] { reply->abort(); });
 
     limitReadAhead(reply);
+#if QT_CONFIG(ssl)
+    // Told, never ignored: the request then fails, and the user hears what was wrong.
+    connect(reply, &QNetworkReply::sslErrors, this, [transfer](const QList<QSslError>& errors) {
+        QStringList problems;
+        for (const QSslError& error : errors)
+            if (!problems.contains(error.errorString()))
+                problems.append(error.errorString());
+        transfer->certificateProblem = problems.join(QStringLiteral("; "));
+    });
+#endif
     // A redirect is followed by a new request of Qt's, one turn after this signal.
     connect(reply, &QNetworkReply::redirected, reply, [reply, transfer] {
         transfer->headersEnded = false; // the next request's are still to come
@@ -444,6 +482,19 @@ void Api::finished(QNetworkReply* reply, Transfer& transfer) {
     }
     const bool stale = transfer.generation != m_generation;
     const SendDone& done = transfer.done;
+    if (transferFailed(reply) && reply->error() == QNetworkReply::SslHandshakeFailedError) {
+        const QString host = reply->url().host();
+        const QString message =
+            transfer.certificateProblem.isEmpty()
+                ? QStringLiteral("Could not reach Larkspan securely: the secure connection to "
+                                 "%1 failed (%2).")
+                      .arg(host, reply->errorString())
+                : QStringLiteral("Could not reach Larkspan securely: the certificate of %1 was "
+                                 "refused (%2).")
+                      .arg(host, transfer.certificateProblem);
+        done(ApiResult<Answer>(ApiError{message, 0}, stale));
+        return;
+    }
     if (transferFailed(reply) || transfer.spoilt ||
         (transfer.inflater && !transfer.inflater->complete())) {
         done(ApiResult<Answer>(ApiError{kUnreachable, 0}, stale));

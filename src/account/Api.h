@@ -52,6 +52,15 @@ public:
     // The base address an "apiBase" value stands for: https for any host, plain http only
     // for a loopback host (the cookies are secrets), otherwise the built-in address.
     static QUrl resolveBase(const QString& apiBase);
+    // Why an "apiBase" value that names an address is refused (plain http to another host,
+    // another scheme); nothing for one that may be used, and for one without a scheme, which
+    // only leaves the built-in address in force.
+    static std::optional<QString> refusedBase(const QString& apiBase);
+
+    // Refuses every request with `why` (the address it would go to was refused), sending
+    // nothing; the user is told rather than sent elsewhere.
+    void refuse(const QString& why) { m_refusal = why; }
+    const std::optional<QString>& refusal() const { return m_refusal; }
 
     QUrl base() const { return m_base; }
     // Scheme, host and an explicit port of the base address; sent as "Origin".
@@ -114,6 +123,8 @@ private:
         bool handedOver = false;
         // Qt has read the answer's header lines to their end.
         bool headersEnded = false;
+        // Why the service's certificate was not trusted, when it was not.
+        QString certificateProblem;
     };
     // Takes one piece of what has arrived, and another on a later turn while more waits;
     // hands the answer over once the reply has ended and all of it is taken.
@@ -147,4 +158,5 @@ private:
     // A link or a folder stood where session.json belongs; it is moved aside before a save.
     bool m_jarInTheWay = false;
     SaveNotice m_saveNotice;
+    std::optional<QString> m_refusal;
 };

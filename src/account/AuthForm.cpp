@@ -1,6 +1,7 @@
 #include "AuthForm.h"
 
 #include "Account.h"
+#include "Api.h"
 
 #include <AccessibleRole.h>
 #include <Icon.h>
@@ -163,6 +164,8 @@ AuthForm::AuthForm(Account& account, const QString& intro, QWidget* parent)
 
     link->setSignUp(m_signUp);
     m_button->setTitle(buttonTitle(m_loading, m_signUp));
+    // Told before anything is typed: the address the form would send to is refused.
+    setError(m_account.api().refusal(), false);
 }
 
 QString AuthForm::buttonTitle(bool loading, bool signUp) {
@@ -190,7 +193,7 @@ void AuthForm::switchMode() {
     const Animation animation = Animation::easeOut(modeSeconds);
     m_nameReveal->setOpen(m_signUp, animation);
     m_captionReveal->setOpen(m_signUp, animation);
-    setError(std::nullopt, true);
+    setError(m_account.api().refusal(), true);
     static_cast<ModeLink*>(m_modeLink)->setSignUp(m_signUp);
     m_button->setTitle(buttonTitle(m_loading, m_signUp));
 }
@@ -198,6 +201,11 @@ void AuthForm::switchMode() {
 void AuthForm::submit() {
     if (m_loading)
         return;
+    // The e-mail and password go nowhere while the service's address is refused.
+    if (const auto& refusal = m_account.api().refusal()) {
+        setError(refusal, false);
+        return;
+    }
     const QString email = trimBlanks(m_email->text());
     if (const auto problem = AuthForm::problem(email, m_password->text())) {
         // The address is checked first, so a problem with a good address is the password's.

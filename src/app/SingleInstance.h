@@ -1,19 +1,19 @@
 #pragma once
 
+#include "InstanceLock.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <memory>
 
-class QLockFile;
-
-// One running program per user: the first start owns a name on the session bus, a later
-// start asks that one to show its window and then leaves. Without a session bus the first
-// start holds a lock file in the data folder instead, and a later start, which then has no
-// way to reach it, is told so and leaves: two programs saving over each other's notes would
-// lose what the first one typed.
+// One running program per data folder. Every start takes a lock file in the data folder,
+// whatever session bus it sees, so two starts on two buses (or one without any) never both
+// run on the same notes: they would save over each other and lose what the first one typed.
+// Where there is a session bus the first start also owns a name on it, and a later start on
+// that bus asks the first to show its window and leaves; one that cannot reach the holder of
+// the lock says so and leaves.
 class SingleInstance : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "co.ruvek.larkspan")
@@ -22,17 +22,17 @@ public:
     static inline const QString objectPath = QStringLiteral("/co/ruvek/larkspan");
 
     enum class Claim {
-        // This start owns the name, or (without a bus) the lock.
+        // This start owns the lock (or no lock can be made) and the name where there is a bus.
         First,
-        // A running program owns the name: ask it to show its window.
+        // A running program owns the name on this bus: ask it to show its window.
         AlreadyRunning,
-        // No bus, and a running program holds the lock: it cannot be reached.
+        // A running program holds the lock and cannot be reached: say so (lockedMessage()).
         Locked,
-        // No bus and no lock to be had (no usable data folder): this start runs on its own.
+        // No bus, and no lock to be had (no usable data folder): this start runs on its own.
         NoBus,
     };
 
-    // `lockPath` is the lock file taken when there is no bus; empty for none.
+    // `lockPath` is the lock file in the data folder; empty for none.
     explicit SingleInstance(const QDBusConnection& bus = QDBusConnection::sessionBus(),
                             const QString& lockPath = QString(), QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -40,11 +40,12 @@ public:
     // The lock file in the program's data folder; empty when there is no such folder.
     static QString defaultLockPath();
 
-    // Takes the name, or finds it held by a running program; without a bus the same with
-    // the lock file.
+    // Takes the name and the lock, or finds them held by a running program.
     Claim claim();
     // What a start that found the lock held tells the user.
     QString lockedMessage() const;
+    // What a start tells the user when the running program did not answer its call.
+    static QString unansweredMessage();
     // Asks the running program to show its main window and waits for its answer, at most
     // `timeoutMs`. True when it answered.
     bool askRunningToShow(int timeoutMs = 5000);
@@ -56,10 +57,12 @@ public Q_SLOTS:
     Q_SCRIPTABLE void Reopen();
 
 private:
-    Claim claimLock();
+    bool hasBus() const;
+    void giveUpName();
 
     QDBusConnection m_bus;
     bool m_registered = false;
-    QString m_lockPath;
-    std::unique_ptr<QLockFile> m_lock;
+    bool m_ownsName = false;
+    InstanceLock m_lock;
+    InstanceLock::Outcome m_lockOutcome = InstanceLock::Outcome::Unavailable;
 };

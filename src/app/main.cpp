@@ -99,7 +99,10 @@ int main(int argc, char* argv[]) {
     SingleInstance instance(QDBusConnection::sessionBus(), SingleInstance::defaultLockPath());
     switch (instance.claim()) {
     case SingleInstance::Claim::AlreadyRunning:
-        return instance.askRunningToShow() ? 0 : 1;
+        if (instance.askRunningToShow())
+            return 0;
+        std::fprintf(stderr, "%s\n", qPrintable(SingleInstance::unansweredMessage()));
+        return 1;
     case SingleInstance::Claim::Locked:
         std::fprintf(stderr, "%s\n", qPrintable(instance.lockedMessage()));
         return 1;

@@ -124,7 +124,7 @@ bool write(const QString& path, const QByteArray& bytes, QFileDevice::Permission
     return true;
 }
 
-std::optional<QByteArray> read(const QString& path, bool* missing) {
+std::optional<QByteArray> read(const QString& path, bool* missing, qint64 maxBytes) {
     if (missing)
         *missing = false;
     const QByteArray name = QFile::encodeName(path);
@@ -138,7 +138,8 @@ std::optional<QByteArray> read(const QString& path, bool* missing) {
         return std::nullopt;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool capped = maxBytes >= 0;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (capped && st.st_size > maxBytes)) {
         ::close(fd);
         return std::nullopt;
     }
@@ -152,6 +153,11 @@ std::optional<QByteArray> read(const QString& path, bool* missing) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        // A file that grows while it is read is refused once it passes the limit.
+        if (capped && bytes.size() + n > maxBytes) {
             ::close(fd);
             return std::nullopt;
         }

@@ -24,8 +24,9 @@ bool write(const QString& path, const QByteArray& bytes,
 
 // The whole regular file at `path`, read without following a link; nothing when there is no
 // such file or it cannot be read. `missing`, when given, tells whether nothing at all is
-// there (as opposed to a link, a folder or a file that failed to read).
-std::optional<QByteArray> read(const QString& path, bool* missing = nullptr);
+// there (as opposed to a link, a folder or a file that failed to read). A file of more than
+// `maxBytes` (when not negative) is refused without being read whole.
+std::optional<QByteArray> read(const QString& path, bool* missing = nullptr, qint64 maxBytes = -1);
 
 // Moves whatever is at `path` (a file or a link, never what a link points to) to
 // "<path>.unreadable-<ms since 1970>", so a file that could not be used is kept for a look

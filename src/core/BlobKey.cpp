@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 QString blobRawValue(BlobKey key) {
     switch (key) {
     case BlobKey::BgImage:
@@ -27,10 +31,23 @@ std::optional<QByteArray> blobData(BlobKey key) {
     const QString path = blobUrl(key);
     if (path.isEmpty())
         return std::nullopt;
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return f.readAll();
+    return AtomicFile::read(path, nullptr, blobMaxBytes);
+}
+
+bool blobPlayable(BlobKey key) {
+    const QString path = blobUrl(key);
+    if (path.isEmpty())
+        return false;
+    // Opened as the player would open it, but without following a link, and neither a FIFO
+    // (the open cannot block) nor anything over the limit.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= blobMaxBytes;
+    ::close(fd);
+    return regular;
 }
 
 bool blobPut(BlobKey key, const QString& sourcePath) {

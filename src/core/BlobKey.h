@@ -11,10 +11,13 @@ enum class BlobKey { BgImage, FocusSound, BreakSound };
 QString blobRawValue(BlobKey key);
 // The file's path in the support folder; empty when there is no support folder.
 QString blobUrl(BlobKey key);
-// The whole file, or nothing when it cannot be read.
-std::optional<QByteArray> blobData(BlobKey key);
 // The largest media file taken: every one is read whole into memory before it is written.
 inline constexpr qint64 blobMaxBytes = 64 * 1024 * 1024;
+// The whole file, or nothing when it cannot be read, is a link (never followed) or is larger
+// than blobMaxBytes.
+std::optional<QByteArray> blobData(BlobKey key);
+// Whether the file is there to be played: a regular file of at most blobMaxBytes, not a link.
+bool blobPlayable(BlobKey key);
 
 // Copies a file the user picked, byte for byte, replacing the old one as a whole. Only a
 // regular file of at most blobMaxBytes is taken; anything else leaves the old media file in

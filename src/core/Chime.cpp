@@ -4,8 +4,6 @@
 
 #include <SoundOutput.h>
 
-#include <QFileInfo>
-
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -84,8 +82,12 @@ const QByteArray& Chime::defaultData() {
     return data;
 }
 
-void Chime::setOutput(SoundOutput* output) { currentOutput() = output; }
-SoundOutput* Chime::output() { return currentOutput(); }
+void Chime::setOutput(SoundOutput* output) {
+    currentOutput() = output;
+}
+SoundOutput* Chime::output() {
+    return currentOutput();
+}
 
 void Chime::playDefault() {
     if (SoundOutput* out = currentOutput())
@@ -98,12 +100,11 @@ void Chime::play(Kind kind, bool custom) {
         return;
     }
     const BlobKey key = kind == Kind::FocusEnd ? BlobKey::FocusSound : BlobKey::BreakSound;
-    const QString path = blobUrl(key);
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || !info.isReadable()) {
+    if (!blobPlayable(key)) {
         playDefault();
         return;
     }
+    const QString path = blobUrl(key);
     SoundOutput* out = currentOutput();
     if (!out)
         return;

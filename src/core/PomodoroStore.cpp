@@ -210,8 +210,14 @@ void PomodoroStore::collectSaveOutcomes() {
 
 double PomodoroStore::remainingMs() const {
     if (m_timer.status == TimerStatus::Running && m_timer.endAt)
-        return std::max(0.0, *m_timer.endAt - nowMs());
+        return runningLeft(*m_timer.endAt, nowMs());
     return m_timer.remainingMs;
+}
+
+double PomodoroStore::runningLeft(double endAt, double now) const {
+    // A clock set back puts the end further away than the phase is long; what is left never
+    // exceeds the phase's length.
+    return std::clamp(endAt - now, 0.0, std::max(0.0, m_timer.durationMs));
 }
 
 PomodoroStore::Clock PomodoroStore::clock() const {
@@ -459,7 +465,7 @@ void PomodoroStore::pause() {
         return;
     TimerState t = m_timer;
     t.status = TimerStatus::Paused;
-    t.remainingMs = std::max(0.0, *t.endAt - nowMs());
+    t.remainingMs = runningLeft(*t.endAt, nowMs());
     t.endAt.reset();
     setTimer(t);
 }
@@ -507,9 +513,17 @@ void PomodoroStore::addFiveMinutes() {
 void PomodoroStore::tick() {
     if (m_timer.status != TimerStatus::Running || !m_timer.endAt)
         return;
-    if (nowMs() >= *m_timer.endAt) {
+    const double now = nowMs();
+    if (now >= *m_timer.endAt) {
         completePhase();
         return;
+    }
+    // The clock was set back: the phase runs on from its full length, rather than from an
+    // end that lies further away than it lasts.
+    if (*m_timer.endAt - now > m_timer.durationMs) {
+        TimerState t = m_timer;
+        t.endAt = now + std::max(0.0, t.durationMs);
+        setTimer(t);
     }
     m_ticker->bump();
 }

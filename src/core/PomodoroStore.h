@@ -155,6 +155,8 @@ protected:
 
 private:
     void tick();
+    // The time left of the running phase that ends at `endAt`, at `now`.
+    double runningLeft(double endAt, double now) const;
     void completePhase();
     void restartTicker();
     void scheduleTick();

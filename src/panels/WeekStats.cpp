@@ -70,12 +70,20 @@ WeekStats computeStats(const QList<SessionLogEntry>& log, double now) {
     stats.logEmpty = log.isEmpty();
     const double today = startOfDay(now);
     const double weekStart = today - 6 * dayMs;
+    auto startOf = [](const QDate& d) { return double(d.startOfDay().toMSecsSinceEpoch()); };
+    QDate date = dateFromMs(today).toLocalTime().date();
+    // Sessions dated after today (the clock has been set back since) count for no day yet.
+    const double tomorrow = startOf(date.addDays(1));
 
     // One pass for today and the week; the lengths are added in log order.
     double todayMs = 0, weekMs = 0;
     std::vector<double> ends;
     ends.reserve(size_t(log.size()));
     for (const SessionLogEntry& entry : log) {
+        if (entry.endedAt >= tomorrow) {
+            ends.push_back(entry.endedAt);
+            continue;
+        }
         if (entry.endedAt >= today) {
             ++stats.todaySessions;
             todayMs += entry.durationMs;
@@ -100,10 +108,8 @@ WeekStats computeStats(const QList<SessionLogEntry>& log, double now) {
             ++next;
         return next != ends.end() && *next >= dayStart;
     };
-    QDate date = dateFromMs(today).toLocalTime().date();
-    auto startOf = [](const QDate& d) { return double(d.startOfDay().toMSecsSinceEpoch()); };
     double dayStart = today;
-    double nextStart = startOf(date.addDays(1));
+    double nextStart = tomorrow;
     if (!hasSession(dayStart, nextStart)) {
         date = date.addDays(-1);
         nextStart = dayStart;

@@ -16,7 +16,7 @@ struct WeekStats {
     // Consecutive days with a session, back from today, or from yesterday while today has none.
     qint64 streak = 0;
     std::array<DayBar, 7> bars;
-    // The sessions that ended at or after local midnight six days ago (no upper bound).
+    // The sessions that ended from local midnight six days ago to the end of today.
     qint64 weekSessions = 0;
     qint64 weekMinutes = 0;
     bool logEmpty = true;

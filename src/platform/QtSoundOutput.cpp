@@ -4,10 +4,15 @@
 #include <QAudioOutput>
 #include <QAudioSink>
 #include <QBuffer>
+#include <QFile>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QtEndian>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,18 +41,25 @@ QtSoundOutput::~QtSoundOutput() {
 }
 
 bool QtSoundOutput::parseWav(const QByteArray& wav, QAudioFormat* format, QByteArray* pcm) {
-    if (wav.size() < headerSize || !wav.startsWith("RIFF") || wav.mid(8, 8) != "WAVEfmt "
-        || u32(wav, 16) != 16 || u16(wav, 20) != 1 || wav.mid(36, 4) != "data")
+    if (wav.size() < headerSize || !wav.startsWith("RIFF") || wav.mid(8, 8) != "WAVEfmt " ||
+        u32(wav, 16) != 16 || u16(wav, 20) != 1 || wav.mid(36, 4) != "data")
         return false;
     const int channels = u16(wav, 22);
     const quint32 rate = u32(wav, 24);
     const int bits = u16(wav, 34);
     QAudioFormat::SampleFormat sampleFormat = QAudioFormat::Unknown;
     switch (bits) {
-    case 8: sampleFormat = QAudioFormat::UInt8; break;
-    case 16: sampleFormat = QAudioFormat::Int16; break;
-    case 32: sampleFormat = QAudioFormat::Int32; break;
-    default: return false;
+    case 8:
+        sampleFormat = QAudioFormat::UInt8;
+        break;
+    case 16:
+        sampleFormat = QAudioFormat::Int16;
+        break;
+    case 32:
+        sampleFormat = QAudioFormat::Int32;
+        break;
+    default:
+        return false;
     }
     if (channels < 1 || channels > 8 || rate < 1000 || rate > 384'000)
         return false;
@@ -121,8 +133,21 @@ void QtSoundOutput::playFile(const QString& path, std::function<void()> onFailur
                     fail(generation);
             });
     m_player = player;
-    player->setSource(QUrl::fromLocalFile(path));
-    // setSource can fail on the spot, and the failure handler may already have started
+    // The player reads a file this side opened, without following a link (a link planted at
+    // the sound's place is refused) and without blocking on a FIFO.
+    auto* file = new QFile(player);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0 && !file->isOpen())
+            ::close(fd);
+        fail(generation);
+        return;
+    }
+    player->setSourceDevice(file, QUrl::fromLocalFile(path));
+    // setSourceDevice can fail on the spot, and the failure handler may already have started
     // another sound.
     if (generation == m_generation)
         player->play();

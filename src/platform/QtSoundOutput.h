@@ -9,7 +9,8 @@ class QAudioSink;
 class QMediaPlayer;
 
 // Plays sounds through Qt Multimedia: WAV bytes held in memory go straight to an audio sink,
-// a sound file goes through a media player, which decodes whatever GStreamer can. One sound at
+// a sound file goes through a media player, which decodes whatever GStreamer can; a link at
+// the file's place is never followed. One sound at
 // a time: every play call replaces the previous sound. With no audio device nothing plays.
 class QtSoundOutput final : public QObject, public SoundOutput {
     Q_OBJECT
@@ -31,7 +32,7 @@ private:
 
     // Counts play calls, so a late error of a replaced sound can be recognised and dropped.
     quint64 m_generation = 0;
-    QAudioSink* m_sink = nullptr; // owns the QBuffer it reads from
+    QAudioSink* m_sink = nullptr;     // owns the QBuffer it reads from
     QMediaPlayer* m_player = nullptr; // owns its QAudioOutput
     std::function<void()> m_onFailure;
 };

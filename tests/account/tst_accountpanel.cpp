@@ -55,6 +55,8 @@ struct Device {
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
+    // Why the address the client would use is refused, if it is.
+    std::optional<QString> refusal;
 
     Device() {
         service.addUser(QStringLiteral("Ada Lovelace"), kEmail, kPassword);
@@ -81,6 +83,8 @@ struct Device {
         }
         api = std::make_unique<Api>(QUrl(service.origin()), jarPath());
         api->setTimeouts(5'000, 10'000);
+        if (refusal)
+            api->refuse(*refusal);
         account = std::make_unique<Account>(store, *api, *defaults);
         account->setTiming({200, 60'000, 10'000});
     }
@@ -486,6 +490,32 @@ private Q_SLOTS:
         QTRY_VERIFY(form->error().has_value());
         QCOMPARE(shown(heard, *form->error()), 1);
         QCOMPARE(description(form->passwordField()), QString());
+    }
+
+    // "apiBase" names an address the program refuses: the form says so before anything is
+    // typed, and the e-mail and password go nowhere, in either mode.
+    void refusedAddressIsToldAndNothingSent() {
+        Device device;
+        device.refusal = Api::refusedBase(QStringLiteral("http://sync.example.org"));
+        QVERIFY(device.refusal);
+        device.start();
+        QVERIFY(device.ready());
+        Host host(*device.account);
+        AuthForm* form = host.form();
+        QCOMPARE(form->error(), device.refusal);
+        QCOMPARE(form->findChild<PanelText*>(QStringLiteral("error"))->text(), *device.refusal);
+        for (const bool signUp : {true, false}) {
+            if (form->signingUp() != signUp)
+                click(form->modeLink());
+            QCOMPARE(form->error(), device.refusal);
+            type(form->emailField(), kEmail);
+            type(form->passwordField(), kPassword);
+            click(form->button());
+            QCOMPARE(form->error(), device.refusal);
+            QVERIFY(!form->loading());
+        }
+        QVERIFY(!device.account->signedIn());
+        QVERIFY(device.service.requests.isEmpty());
     }
 
     void doubleSubmitSendsOneRequest() {

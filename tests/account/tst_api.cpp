@@ -16,8 +16,15 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -828,31 +835,101 @@ private Q_SLOTS:
         QVERIFY2(verdict.isEmpty(), qPrintable(verdict));
     }
 
+    // An address that may not be used is refused, and the user told; one without a scheme
+    // only leaves the built-in address in force.
     void baseAddress_data() {
         QTest::addColumn<QString>("apiBase");
         QTest::addColumn<QString>("origin");
+        QTest::addColumn<bool>("refused");
         const QString builtIn = QUrl(Api::builtInBase).adjusted(QUrl::RemovePath).toString();
         QTest::newRow("https with a path") << "https://sync.example.org/app/"
-                                           << "https://sync.example.org";
+                                           << "https://sync.example.org" << false;
         QTest::newRow("https with a port") << "https://sync.example.org:8443"
-                                           << "https://sync.example.org:8443";
+                                           << "https://sync.example.org:8443" << false;
         QTest::newRow("http on 127.0.0.1") << "http://127.0.0.1:3000"
-                                           << "http://127.0.0.1:3000";
+                                           << "http://127.0.0.1:3000" << false;
         QTest::newRow("http on localhost") << "http://localhost:3000"
-                                           << "http://localhost:3000";
+                                           << "http://localhost:3000" << false;
         QTest::newRow("http on ::1") << "http://[::1]:3000"
-                                     << "http://[::1]:3000";
-        QTest::newRow("http elsewhere") << "http://sync.example.org" << builtIn;
-        QTest::newRow("http on a look-alike") << "http://127.0.0.1.example.org" << builtIn;
-        QTest::newRow("no scheme") << "sync.example.org" << builtIn;
-        QTest::newRow("other scheme") << "ftp://sync.example.org" << builtIn;
-        QTest::newRow("empty") << "" << builtIn;
+                                     << "http://[::1]:3000" << false;
+        QTest::newRow("http elsewhere") << "http://sync.example.org" << builtIn << true;
+        QTest::newRow("http on a look-alike") << "http://127.0.0.1.example.org" << builtIn << true;
+        QTest::newRow("no scheme") << "sync.example.org" << builtIn << false;
+        QTest::newRow("other scheme") << "ftp://sync.example.org" << builtIn << true;
+        QTest::newRow("http with a password")
+            << "http://ada:secret@sync.example.org" << builtIn << true;
+        QTest::newRow("empty") << "" << builtIn << false;
     }
     void baseAddress() {
         QFETCH(QString, apiBase);
         QFETCH(QString, origin);
+        QFETCH(bool, refused);
         QVERIFY(Api::builtInBase.startsWith(QLatin1String("https://")));
         QCOMPARE(Api(Api::resolveBase(apiBase), QString()).origin(), origin);
+        const std::optional<QString> refusal = Api::refusedBase(apiBase);
+        QCOMPARE(refusal.has_value(), refused);
+        if (refused)
+            QCOMPARE(*refusal,
+                     QStringLiteral("The service address \"%1\" (the apiBase setting) is refused: "
+                                    "it must be https, or plain http only on this computer. "
+                                    "Nothing was sent.")
+                         .arg(QString(apiBase).remove(QStringLiteral("ada:secret@"))));
+    }
+
+    // A client whose address was refused sends nothing at all and answers with the reason.
+    void refusedAddressSendsNothing() {
+        const QString why = *Api::refusedBase(QStringLiteral("http://sync.example.org"));
+        api->refuse(why);
+        const auto result = awaitResult<AccountUser>([&](auto done) {
+            api->signIn(QStringLiteral("ada@example.com"), QStringLiteral("pw123456"), done);
+        });
+        QVERIFY(result);
+        QCOMPARE(result->error(), (ApiError{why, 0}));
+        const auto pulled = awaitResult<SyncPull>([&](auto done) { api->pullAll(done); });
+        QVERIFY(pulled);
+        QCOMPARE(pulled->error(), (ApiError{why, 0}));
+        QVERIFY(service->requests.isEmpty());
+    }
+
+    // A service whose certificate is not trusted: the user hears what was wrong with it, not
+    // that the connection failed.
+    void untrustedCertificateIsNamed() {
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+            QSKIP("needs openssl");
+        if (!QSslSocket::supportsSsl())
+            QSKIP("no TLS backend");
+        QTemporaryDir keys;
+        QProcess openssl;
+        openssl.setWorkingDirectory(keys.path());
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                       QStringLiteral("-keyout"), QStringLiteral("key.pem"), QStringLiteral("-out"),
+                       QStringLiteral("cert.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                       QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
+        QVERIFY(openssl.waitForFinished(30'000));
+        QCOMPARE(openssl.exitCode(), 0);
+        QFile certFile(keys.filePath(QStringLiteral("cert.pem")));
+        QFile keyFile(keys.filePath(QStringLiteral("key.pem")));
+        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
+        tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Ec));
+        QSslServer server;
+        server.setSslConfiguration(tls);
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+
+        api = makeApi(QUrl(QStringLiteral("https://127.0.0.1:%1").arg(server.serverPort())));
+        const auto result = awaitResult<SyncPull>([&](auto done) { api->pullAll(done); });
+        QVERIFY(result);
+        QVERIFY(!result->ok());
+        QCOMPARE(result->error().status, 0);
+        const QString told = result->error().message;
+        QVERIFY2(told.startsWith(QStringLiteral("Could not reach Larkspan securely: the "
+                                                "certificate of 127.0.0.1 was refused (")) &&
+                     told.contains(QLatin1String("self-signed")),
+                 qPrintable(told));
     }
 
     void pathOfTheBaseIsIgnored() {

@@ -24,6 +24,40 @@
 
 #include <xcb/xcb.h>
 
+// A session bus of its own beside the test's, as a second login of the same user has.
+struct OtherBus {
+    QTemporaryDir dir;
+    QProcess daemon;
+    QString address;
+    bool start() {
+        const QString config = dir.filePath(QStringLiteral("bus.conf"));
+        QFile f(config);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
+                "busconfig.dtd\"><busconfig><type>session</type><listen>unix:tmpdir=" +
+                QFile::encodeName(dir.path()) +
+                "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow "
+                "send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow "
+                "own=\"*\"/></policy></busconfig>");
+        f.close();
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                      QStringLiteral("--print-address=1")});
+        if (!daemon.waitForStarted())
+            return false;
+        if (!QTest::qWaitFor([&] { return daemon.canReadLine(); }, 10'000))
+            return false;
+        address = QString::fromUtf8(daemon.readLine().trimmed());
+        return !address.isEmpty();
+    }
+    ~OtherBus() {
+        daemon.terminate();
+        daemon.waitForFinished(5000);
+    }
+};
+
 // The real program, started as a user would start it, in a temporary home on the test's own
 // session bus.
 class LarkspanProcessTest : public QObject {
@@ -467,6 +501,60 @@ private Q_SLOTS:
         QVERIFY(!window.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(XServer::geometry(window), frame, 10'000);
         QVERIFY(terminate(app));
+    }
+
+    // One data folder, two starts that do not share a bus: one without any, or each on a
+    // session bus of its own. The first runs, the second says so and leaves: both running
+    // would save over each other's notes.
+    void startOnAnotherBusIsRefused_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("bus, then none") << "bus"
+                                        << "none";
+        QTest::newRow("none, then bus") << "none"
+                                        << "bus";
+        QTest::newRow("two buses") << "bus"
+                                   << "other";
+    }
+    void startOnAnotherBusIsRefused() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        OtherBus other;
+        QVERIFY(other.start());
+        auto on = [&](const QString& bus) {
+            QProcessEnvironment env = environment(QStringLiteral("offscreen"));
+            if (bus == QLatin1String("none"))
+                env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + home.path() + QStringLiteral("/no-bus"));
+            else if (bus == QLatin1String("other"))
+                env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), other.address);
+            return env;
+        };
+        const QString lock = home.path() + QStringLiteral("/data/Larkspan/instance.lock");
+        auto holder = [&] {
+            QFile f(lock);
+            return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed().toLongLong() : 0;
+        };
+        QProcess running;
+        start(running, on(first));
+        QVERIFY(running.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(holder(), running.processId(), 10'000);
+
+        QProcess refused;
+        refused.setProcessEnvironment(on(second));
+        refused.start(QStringLiteral(LARKSPAN_BINARY), {});
+        QVERIFY(refused.waitForFinished(10'000));
+        QCOMPARE(refused.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(refused.exitCode(), 1);
+        const QString told = QString::fromLocal8Bit(refused.readAllStandardError());
+        QVERIFY2(told.contains(QStringLiteral("Larkspan is already running (process %1) with "
+                                              "the data in %2/data/Larkspan.")
+                                   .arg(running.processId())
+                                   .arg(home.path())),
+                 qPrintable(told));
+        QCOMPARE(running.state(), QProcess::Running);
+        QCOMPARE(holder(), running.processId());
+        QVERIFY(terminate(running));
     }
 
     // Under a window manager: dragging the background moves the window, dragging the right

@@ -1,5 +1,6 @@
 #include "fakes/FakeSoundOutput.h"
 #include "fakes/FullDisk.h"
+#include "support/HeapInUse.h"
 
 #include <BlobKey.h>
 #include <Chime.h>
@@ -7,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -22,6 +24,12 @@ class MediaTest : public QObject {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+    // A file of `size` bytes that takes no room on the disk.
+    static void writeSparse(const QString& path, qint64 size) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(size));
     }
 
 private Q_SLOTS:
@@ -64,7 +72,8 @@ private Q_SLOTS:
 
     void playFallbacks_data() {
         QTest::addColumn<bool>("custom");
-        QTest::addColumn<int>("file"); // 0 none, 1 sound, 2 folder in its place
+        // 0 none, 1 sound, 2 folder in its place, 3 a link to a sound, 4 over the limit
+        QTest::addColumn<int>("file");
         QTest::addColumn<bool>("failNow");
         QTest::addColumn<bool>("failLater");
         QTest::addColumn<QStringList>("expected");
@@ -73,6 +82,8 @@ private Q_SLOTS:
         QTest::newRow("not custom") << false << 1 << false << false << QStringList{wav};
         QTest::newRow("custom, no file") << true << 0 << false << false << QStringList{wav};
         QTest::newRow("custom, not a file") << true << 2 << false << false << QStringList{wav};
+        QTest::newRow("custom, a link") << true << 3 << false << false << QStringList{wav};
+        QTest::newRow("custom, too large") << true << 4 << false << false << QStringList{wav};
         QTest::newRow("custom plays") << true << 1 << false << false << QStringList{file};
         QTest::newRow("unplayable") << true << 1 << true << false << QStringList{file, wav};
         QTest::newRow("fails later") << true << 1 << true << true << QStringList{file, wav};
@@ -89,6 +100,14 @@ private Q_SLOTS:
             writeFile(path, "not really audio");
         if (file == 2)
             QDir().mkdir(path);
+        QTemporaryDir elsewhere;
+        if (file == 3) {
+            const QString target = elsewhere.filePath(QStringLiteral("sound.wav"));
+            writeFile(target, Chime::defaultData());
+            QVERIFY(QFile::link(target, path));
+        }
+        if (file == 4)
+            writeSparse(path, blobMaxBytes + 1);
         sound.failFiles = failNow;
         sound.failLater = failLater;
         Chime::play(Chime::Kind::FocusEnd, custom);
@@ -99,6 +118,38 @@ private Q_SLOTS:
                 e += path;
         QCOMPARE(sound.played, expected);
         QDir().rmdir(path);
+        QFile::remove(path);
+    }
+
+    // The background picture is read without following a link, and never past the limit.
+    void backgroundReadIsBounded_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("a picture") << "picture" << true;
+        QTest::newRow("a link to a picture") << "link" << false;
+        QTest::newRow("over the limit") << "huge" << false;
+    }
+    void backgroundReadIsBounded() {
+        QFETCH(QString, kind);
+        QFETCH(bool, read);
+        const QString path = blobUrl(BlobKey::BgImage);
+        QFile::remove(path);
+        const auto cleanUp = qScopeGuard([&] { QFile::remove(path); });
+        QTemporaryDir elsewhere;
+        const QByteArray picture = "a picture, byte for byte";
+        if (kind == "picture")
+            writeFile(path, picture);
+        if (kind == "link") {
+            const QString target = elsewhere.filePath(QStringLiteral("picture.png"));
+            writeFile(target, picture);
+            QVERIFY(QFile::link(target, path));
+        }
+        if (kind == "huge")
+            writeSparse(path, blobMaxBytes + 1);
+        const qint64 before = heapInUse();
+        const std::optional<QByteArray> data = blobData(BlobKey::BgImage);
+        QVERIFY(heapInUse() - before < 1024 * 1024);
+        QCOMPARE(data, read ? std::optional(picture) : std::nullopt);
     }
 
     void breakKindUsesBreakFile() {

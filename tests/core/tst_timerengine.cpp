@@ -160,8 +160,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("expectedPhase");
         QTest::addColumn<qint64>("expectedCount");
         QTest::addColumn<double>("expectedMs");
-        const int focus = int(Phase::Focus), rest = int(Phase::Rest),
-                  longB = int(Phase::LongBreak);
+        const int focus = int(Phase::Focus), rest = int(Phase::Rest), longB = int(Phase::LongBreak);
         const int idle = int(TimerStatus::Idle), running = int(TimerStatus::Running),
                   paused = int(TimerStatus::Paused);
         QTest::newRow("idle focus") << focus << idle << qint64(0) << rest << qint64(0) << 120'000.0;
@@ -270,7 +269,8 @@ private Q_SLOTS:
         runToEnd(store, clock);
         QCOMPARE(notifier.titles, QStringList{QStringLiteral("Focus")});
         runToEnd(store, clock);
-        QCOMPARE(notifier.titles, (QStringList{QStringLiteral("Focus"), QStringLiteral("Break time")}));
+        QCOMPARE(notifier.titles,
+                 (QStringList{QStringLiteral("Focus"), QStringLiteral("Break time")}));
         QCOMPARE(sound.played.size(), 3);
     }
 
@@ -290,14 +290,22 @@ private Q_SLOTS:
         QTest::addColumn<double>("remaining");
         QTest::addColumn<QString>("mm");
         QTest::addColumn<QString>("ss");
-        QTest::newRow("20 min") << 1'200'000.0 << "20" << "00";
-        QTest::newRow("59 s") << 59'000.0 << "00" << "59";
-        QTest::newRow("59.001 s") << 59'001.0 << "01" << "00";
-        QTest::newRow("1 ms") << 1.0 << "00" << "01";
-        QTest::newRow("zero") << 0.0 << "00" << "00";
-        QTest::newRow("100 min") << 6'000'000.0 << "100" << "00";
-        QTest::newRow("damaged huge") << 1e300 << "76861433640456465" << "04";
-        QTest::newRow("damaged NaN") << std::nan("") << "00" << "00";
+        QTest::newRow("20 min") << 1'200'000.0 << "20"
+                                << "00";
+        QTest::newRow("59 s") << 59'000.0 << "00"
+                              << "59";
+        QTest::newRow("59.001 s") << 59'001.0 << "01"
+                                  << "00";
+        QTest::newRow("1 ms") << 1.0 << "00"
+                              << "01";
+        QTest::newRow("zero") << 0.0 << "00"
+                              << "00";
+        QTest::newRow("100 min") << 6'000'000.0 << "100"
+                                 << "00";
+        QTest::newRow("damaged huge") << 1e300 << "76861433640456465"
+                                      << "04";
+        QTest::newRow("damaged NaN") << std::nan("") << "00"
+                                     << "00";
     }
     void clockTexts() {
         QFETCH(double, remaining);
@@ -319,6 +327,45 @@ private Q_SLOTS:
         clock.advance(2'000'000);
         QCOMPARE(store.remainingMs(), 0.0);
         PomodoroStore::tickIntervalMs = 1;
+    }
+
+    // The system clock set back while a phase runs: what is left never exceeds the phase's
+    // length (added minutes included), and the countdown runs on from there.
+    void clockSetBack_data() {
+        QTest::addColumn<double>("durationMs");
+        QTest::addColumn<double>("leftMs");
+        QTest::addColumn<double>("backMs");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("10 minutes back in a 5-minute break")
+            << 300'000.0 << 18'000.0 << 600'000.0 << 300'000.0;
+        QTest::newRow("back from 400 days ahead")
+            << 1'200'000.0 << 1'200'000.0 << 400 * dayMs << 1'200'000.0;
+        QTest::newRow("five minutes added")
+            << 1'500'000.0 << 60'000.0 << 3'600'000.0 << 1'500'000.0;
+        QTest::newRow("a small step") << 1'200'000.0 << 60'000.0 << 30'000.0 << 90'000.0;
+    }
+    void clockSetBack() {
+        QFETCH(double, durationMs);
+        QFETCH(double, leftMs);
+        QFETCH(double, backMs);
+        QFETCH(double, expected);
+        ManualClock clock(1'765'432'100'000.0);
+        TestStore store;
+        TimerState t = store.timer();
+        t.phase = Phase::Rest;
+        t.status = TimerStatus::Running;
+        t.remainingMs = t.durationMs = durationMs;
+        t.endAt = clock.ms() + leftMs;
+        store.setTimer(t);
+
+        clock.set(clock.ms() - backMs);
+        QCOMPARE(store.remainingMs(), expected);
+        QTRY_COMPARE(*store.timer().endAt, clock.ms() + expected);
+        QCOMPARE(store.timer().durationMs, durationMs);
+        clock.advance(1000);
+        QCOMPARE(store.remainingMs(), expected - 1000);
+        store.pause();
+        QCOMPARE(store.timer().remainingMs, expected - 1000);
     }
 
     void cycleCountSaturates() {

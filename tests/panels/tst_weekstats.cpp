@@ -90,6 +90,12 @@ private Q_SLOTS:
                                  .constData());
         QTest::newRow("a month of days, the clock changing on one")
             << month << at("2025-03-31 12:00") << 1ll << 25ll << 31ll << C(7, 1) << 7ll << 175ll;
+        // A session dated after today (the clock was set back since) is no part of today or
+        // the week; one later today is.
+        QTest::newRow("dated after today")
+            << L{session("2025-06-18 09:00"), session("2025-06-18 20:00"),
+                 session("2025-06-19 09:00"), session("2026-07-01 09:00")}
+            << noon << 2ll << 50ll << 1ll << C{0, 0, 0, 0, 0, 0, 2} << 2ll << 50ll;
         QTest::newRow("spring streak")
             << L{session("2025-03-29 10:00"), session("2025-03-30 10:00")} << at("2025-03-31 12:00")
             << 0ll << 0ll << 2ll << C{0, 0, 0, 0, 1, 1, 0} << 2ll << 50ll;

@@ -15,7 +15,7 @@
 class QtSoundOutputTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
-    QString textFile, missingFile, wavFile;
+    QString textFile, missingFile, wavFile, linkedWav;
 
     static void writeFile(const QString& path, const QByteArray& bytes) {
         QFile f(path);
@@ -35,6 +35,8 @@ private Q_SLOTS:
         missingFile = dir.filePath(QStringLiteral("gone"));
         wavFile = dir.filePath(QStringLiteral("break-sound"));
         writeFile(wavFile, Chime::defaultData());
+        linkedWav = dir.filePath(QStringLiteral("linked-sound"));
+        QVERIFY(QFile::link(wavFile, linkedWav));
     }
 
     void parseWav_data() {
@@ -100,6 +102,7 @@ private Q_SLOTS:
         QTest::newRow("text file") << textFile;
         QTest::newRow("missing file") << missingFile;
         QTest::newRow("folder") << dir.path();
+        QTest::newRow("link to a sound") << linkedWav;
     }
     void unplayableFileFailsOnce() {
         QFETCH(QString, path);

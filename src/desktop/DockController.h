@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DockGeometry.h"
+
 #include <DockMode.h>
 
 #include <QElapsedTimer>
@@ -52,6 +54,12 @@ public:
     // The frames of all screens: a strip is reserved only where no other screen lies beyond
     // it. Without it every strip may be reserved.
     std::function<QList<QRectF>()> screenFrames;
+    // Takes the two hooks above from the application's screens and follows them: while
+    // docked, a screen added, removed or resized docks the window again, on the screen it
+    // is on now, and the windows pushed aside come back onto the screens there are.
+    void followApplicationScreens();
+    // The screens changed; docking follows them on the next turn.
+    void screensChanged();
     // Announces the docking state to the sibling program.
     std::function<void(const StateInfo&)> postState;
 
@@ -97,6 +105,10 @@ private:
     // opens there rather than in the docked shape.
     void setPreDockFrame(QWidget* window, const QRectF& frame);
     void undoPush();
+    // Docks again when the window's visible frame or the screens differ from the docking's.
+    void followScreens();
+    // `frame` kept within the screens there are now.
+    QRectF onScreens(const QRectF& frame) const;
     void post(const StateInfo& info);
     // The edge is free: what shutdown() announces.
     void postEdgeFreed();
@@ -115,12 +127,21 @@ private:
     QString m_peerEdge = QStringLiteral("none");
     double m_peerThickness = 0;
     bool m_initialApplyDone = false;
+    // The visible frame and the screens the current docking was laid out on.
+    std::optional<QRectF> m_dockedOn;
+    QList<QRectF> m_dockedScreens;
+    bool m_screensChangeQueued = false;
     // Counts applies, so a delayed frame change or push of an earlier docking can tell it
     // has been overtaken.
     quint64 m_generation = 0;
     QPointer<QVariantAnimation> m_frameAnimation;
-    // Every strip reserved in this run; the desktop's visible frame lags behind a change.
-    QList<QRectF> m_reservedBands;
+    // Every strip reserved in this run, with the desktop (all screens) it was reserved on;
+    // the desktop's visible frame lags behind a change.
+    struct Reserved {
+        DockGeometry::Strip strip;
+        QRectF desktop;
+    };
+    QList<Reserved> m_reserved;
     bool m_stripReserved = false;
     QElapsedTimer m_sincePeerApply;
     bool m_peerApplyQueued = false;

@@ -9,6 +9,7 @@
 #include <MainWindow.h>
 #include <WindowConfigurator.h>
 #include <WindowPreset.h>
+#include <X11WindowSystem.h>
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -30,6 +31,9 @@ DockController& DockController::shared() {
         auto* c = new DockController(MacPrefs::shared(), DockManager::shared());
         c->mainWindow = [] { return WindowPreset::window(); };
         c->followApplicationScreens();
+        // On a Wayland desktop the window cannot place itself: "Dock right" would only make
+        // it a column in the middle of the screen.
+        c->setAvailable(X11WindowSystem::applicationConnection() != nullptr);
         auto* channel = new DockStateChannel(QDBusConnection::sessionBus(), c);
         c->postState = [channel](const StateInfo& info) { channel->post(info); };
         channel->onPeerState = [c](const StateInfo& info) { c->peerNotified(info); };
@@ -97,7 +101,16 @@ DockMode DockController::configuredMode() const {
     return dockModeFromRaw(m_prefs.dockModeRaw()).value_or(DockMode::None);
 }
 
+void DockController::setAvailable(bool available) {
+    if (available == m_available)
+        return;
+    m_available = available;
+    apply(false);
+}
+
 DockMode DockController::effectiveMode() const {
+    if (!m_available)
+        return DockMode::None;
     if (m_prefs.dockOnlyDuringSessions() && !m_sessionActive)
         return DockMode::None;
     return configuredMode();

@@ -71,8 +71,13 @@ public:
     QString peerEdge() const { return m_peerEdge; }
     double peerThickness() const { return m_peerThickness; }
 
+    // Whether this desktop lets the program place its own window (X11). Without it docking
+    // does nothing at all: the configured mode stays for a desktop that allows it.
+    bool available() const { return m_available; }
+    void setAvailable(bool available);
+
     // The configured mode, held back to none under dock-only-during-sessions while no
-    // session runs.
+    // session runs, and on a desktop where docking is not available.
     DockMode effectiveMode() const;
     DockMode configuredMode() const;
 
@@ -123,6 +128,7 @@ private:
     DockManager& m_manager;
     DockMode m_activeMode = DockMode::None;
     bool m_sessionActive = false;
+    bool m_available = true;
     std::optional<QRectF> m_preDockFrame;
     QString m_peerEdge = QStringLiteral("none");
     double m_peerThickness = 0;

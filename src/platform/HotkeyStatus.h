@@ -13,6 +13,11 @@ public:
         off,
         // The keys are grabbed: a press reaches the program.
         registered,
+        // The keys are grabbed, but only X11 programs pass them on (Xwayland in a Wayland
+        // session): a press reaches the program while an X11 window is in front.
+        x11Only,
+        // The desktop's portal (or its user) declined the shortcut.
+        declined,
         // Asked for, but another program holds the keys.
         taken,
         // This desktop has no global keys for programs.

@@ -54,6 +54,8 @@ HotkeyManager& HotkeyManager::shared() {
 void HotkeyManager::usePortal(GlobalShortcutsPortal* portal) {
     m_portal = portal;
     connect(portal, &GlobalShortcutsPortal::stateChanged, this, &HotkeyManager::portalChanged);
+    // Where no portal offers global shortcuts, the row says so before the key is asked for.
+    portal->probe();
     portal->onActivated = [this] {
         QTimer::singleShot(0, this, [this] {
             if (onHotkey)
@@ -180,9 +182,12 @@ HotkeyStatus::State HotkeyManager::state() const {
     }
     if (!m_connection || m_keycode == 0)
         return State::unavailable;
-    if (m_registered)
-        return m_x11Only ? State::x11Only : State::registered;
-    return m_refused ? State::taken : State::off;
+    if (m_refused)
+        return State::taken;
+    // Grabbed or not, the keys would reach the program only from X11 windows.
+    if (m_x11Only)
+        return State::x11Only;
+    return m_registered ? State::registered : State::off;
 }
 
 void HotkeyManager::announceIfChanged(State before) {

@@ -70,6 +70,22 @@ void GlobalShortcutsPortal::setState(State state) {
     Q_EMIT stateChanged();
 }
 
+void GlobalShortcutsPortal::probe() {
+    if (!m_bus.isConnected()) {
+        setState(State::missing);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << interface << QStringLiteral("version");
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (w->reply().type() != QDBusMessage::ReplyMessage && m_state == State::idle)
+            setState(State::missing);
+    });
+}
+
 void GlobalShortcutsPortal::bind() {
     if (m_state == State::bound || m_state == State::asking)
         return;

@@ -40,6 +40,9 @@ public:
     GlobalShortcutsPortal(QDBusConnection bus, const QString& id, const QString& description,
                           const QString& trigger, QObject* parent = nullptr);
 
+    // Asks, without waiting, whether a portal offers global shortcuts at all: without one the
+    // state becomes missing before anything is bound.
+    void probe();
     // Binds the shortcut, creating the session first when there is none.
     void bind();
     // Ends the session, which lets the shortcut go.

@@ -13,8 +13,9 @@ public:
         off,
         // The keys are grabbed: a press reaches the program.
         registered,
-        // The keys are grabbed, but only X11 programs pass them on (Xwayland in a Wayland
-        // session): a press reaches the program while an X11 window is in front.
+        // Only X11 programs pass the keys on (Xwayland in a Wayland session, no portal): a
+        // press reaches the program only while an X11 window is in front, whether or not
+        // the keys are grabbed now.
         x11Only,
         // The desktop's portal (or its user) declined the shortcut.
         declined,

@@ -271,7 +271,8 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(calls, 1);
         manager->unregisterHotkey();
-        QCOMPARE(manager->state(), HotkeyStatus::State::off);
+        QCOMPARE(manager->state(),
+                 portal ? HotkeyStatus::State::off : HotkeyStatus::State::x11Only);
         QCOMPARE(manager->registered(), false);
         if (portal)
             QTRY_COMPARE(fake.closed, fake.sessions);

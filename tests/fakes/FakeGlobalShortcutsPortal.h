@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QList>
 #include <QVariantMap>
@@ -89,6 +90,12 @@ public:
             message.member() == QLatin1String("Close")) {
             closed << message.path();
             connection.send(message.createReply());
+            return true;
+        }
+        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
+            message.member() == QLatin1String("Get") && args.size() == 2 &&
+            args[0].toString() == interface && args[1].toString() == QLatin1String("version")) {
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(uint(1)))));
             return true;
         }
         if (message.interface() != interface)

@@ -47,6 +47,9 @@ private Q_SLOTS:
                                         QStringLiteral("CTRL+ALT+LOGO+p"));
         int presses = 0;
         shortcuts.onActivated = [&presses] { ++presses; };
+        // Whether there is a portal at all is known before anything is asked of it.
+        shortcuts.probe();
+        QTRY_COMPARE(shortcuts.state(), portal ? State::idle : State::missing);
         // The answer is held back: the program goes on meanwhile.
         fake.hold = true;
         shortcuts.bind();

@@ -35,6 +35,9 @@ public:
     static constexpr double focusRingWidth = 2;
     static constexpr double focusRingRadius = 6;
 
+    // The opacity of a control that this desktop cannot serve (switched off, takes no press).
+    static constexpr double unavailableOpacity = 0.35;
+
     // Width of the side panel in points.
     static constexpr double sidebarWidth = 408;
 

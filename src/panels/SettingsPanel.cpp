@@ -275,8 +275,8 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
                                                           : dockingCaption;
     m_dockRow = new PanelRow(QStringLiteral("Docking"), QString::fromLatin1(dockCaption), false,
                              m_dock, this);
-    m_dock->setEnabled(m_services.canDock);
-    m_dockOnly->toggle()->setEnabled(m_services.canDock);
+    offer(m_dock, m_services.canDock);
+    offer(m_dockOnly->toggle(), m_services.canDock);
     column->addWidget(m_dockRow);
     column->addWidget(m_dockOnly);
 }
@@ -396,7 +396,12 @@ void SettingsPanel::hotkeyStateChanged() {
     const HotkeyStatus::State state = m_services.hotkey->state();
     m_hotkey->captionText()->setText(QString::fromLatin1(hotkeyCaptionFor(state)));
     // The preference stays as it is; the switch only stops promising a key.
-    m_hotkey->toggle()->setEnabled(state != HotkeyStatus::State::unavailable);
+    offer(m_hotkey->toggle(), state != HotkeyStatus::State::unavailable);
+}
+
+void SettingsPanel::offer(QWidget* control, bool available) {
+    control->setEnabled(available);
+    setWidgetOpacity(control, available ? 1.0 : Theme::unavailableOpacity);
 }
 
 void SettingsPanel::trayChanged() {
@@ -404,7 +409,7 @@ void SettingsPanel::trayChanged() {
         m_services.xembedTray || (m_services.statusItem && m_services.statusItem->available());
     m_menuBar->captionText()->setText(
         QString::fromLatin1(available ? trayCaption : unavailableCaption));
-    m_menuBar->toggle()->setEnabled(available);
+    offer(m_menuBar->toggle(), available);
 }
 
 void SettingsPanel::launchAtLogin(bool on) {

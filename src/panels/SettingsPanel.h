@@ -136,6 +136,9 @@ private:
     void enableNotifications(bool on);
     void setNotifyBlocked(bool blocked);
     void hotkeyStateChanged();
+    // Enables `control` and shows it plainly, or disables and dims it where this desktop
+    // cannot serve what it switches.
+    static void offer(QWidget* control, bool available);
     // A tray host came or went: the tray row says whether the timer can show.
     void trayChanged();
     void launchAtLogin(bool on);

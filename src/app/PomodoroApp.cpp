@@ -72,6 +72,7 @@ PomodoroApp::PomodoroApp()
         std::make_unique<DBusStatusNotifierItem>());
     tray->followHost(*new X11TrayHost(X11WindowSystem::applicationConnection(), this),
                      QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText));
+    SidePanels::setStatusItem(tray->statusItem());
 
     // Every way of quitting (Quit, a signal, the session ending) leaves the event loop,
     // and this runs once before it returns.

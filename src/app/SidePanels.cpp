@@ -3,6 +3,7 @@
 #include <AccountPanel.h>
 #include <AppUpdater.h>
 #include <DBusNotificationAccess.h>
+#include <DesktopKind.h>
 #include <HotkeyManager.h>
 #include <MacPrefs.h>
 #include <PomodoroStore.h>
@@ -20,6 +21,8 @@
 namespace SidePanels {
 
 namespace {
+
+StatusNotifierItem* trayItem = nullptr;
 
 QWidget* workPanel(Sidebar& sidebar) {
     auto* panel = new WorkPanel(sidebar.store(), sidebar.noteLabel(), sidebar.shell().noteFocus(),
@@ -54,8 +57,14 @@ QWidget* settingsPanel(Sidebar& sidebar) {
     services.loginItem = loginItem;
     services.version = AppUpdater::shared().version();
     services.hotkey = &HotkeyManager::shared();
-    // Docking and the hot key need X11; on a native Wayland display the rows say so.
-    services.canDock = X11WindowSystem::applicationConnection() != nullptr;
+    // Docking and the hot key need X11; on a native Wayland display the rows say so, and
+    // under Xwayland they say that only X11 windows move.
+    const bool x11 = X11WindowSystem::applicationConnection() != nullptr;
+    const DesktopKind kind = desktopKind(x11, [](const char* name) { return qgetenv(name); });
+    services.canDock = kind != DesktopKind::wayland;
+    services.x11WindowsOnly = kind == DesktopKind::xwayland;
+    services.statusItem = trayItem;
+    services.xembedTray = x11;
     services.previewAlert = [&store](SessionEndAlertStyle style) {
         SessionAlert::shared().preview(style, store);
     };
@@ -71,6 +80,10 @@ QWidget* accountPanel(Sidebar& sidebar) {
 }
 
 } // namespace
+
+void setStatusItem(StatusNotifierItem* item) {
+    trayItem = item;
+}
 
 void install() {
     Sidebar::setPanelFactory([](PanelView view, Sidebar& sidebar) -> QWidget* {

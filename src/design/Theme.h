@@ -39,6 +39,9 @@ public:
     static constexpr RGBA focusRingInner = RGBA::fromRgb(0x0B0B0D);
     static constexpr double focusRingInnerWidth = 1.5;
 
+    // The opacity of a control that this desktop cannot serve (switched off, takes no press).
+    static constexpr double unavailableOpacity = 0.35;
+
     // Width of the side panel in points.
     static constexpr double sidebarWidth = 408;
 

@@ -2,12 +2,14 @@
 
 #include "DockGeometry.h"
 #include "DockManager.h"
+#include "ScreenFrames.h"
 
 #include <DockStateChannel.h>
 #include <MacPrefs.h>
 #include <MainWindow.h>
 #include <WindowConfigurator.h>
 #include <WindowPreset.h>
+#include <X11WindowSystem.h>
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -16,6 +18,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 int DockController::pushDelayMs = 250;
@@ -27,20 +30,10 @@ DockController& DockController::shared() {
     static DockController* instance = [] {
         auto* c = new DockController(MacPrefs::shared(), DockManager::shared());
         c->mainWindow = [] { return WindowPreset::window(); };
-        c->visibleFrame = [](QWidget* w) -> std::optional<QRectF> {
-            QScreen* screen = w ? w->screen() : nullptr;
-            if (!screen)
-                screen = QGuiApplication::primaryScreen();
-            if (!screen)
-                return std::nullopt;
-            return QRectF(screen->availableGeometry());
-        };
-        c->screenFrames = [] {
-            QList<QRectF> frames;
-            for (QScreen* screen : QGuiApplication::screens())
-                frames.append(QRectF(screen->geometry()));
-            return frames;
-        };
+        c->followApplicationScreens();
+        // On a Wayland desktop the window cannot place itself: "Dock right" would only make
+        // it a column in the middle of the screen.
+        c->setAvailable(X11WindowSystem::applicationConnection() != nullptr);
         auto* channel = new DockStateChannel(QDBusConnection::sessionBus(), c);
         c->postState = [channel](const StateInfo& info) { channel->post(info); };
         channel->onPeerState = [c](const StateInfo& info) { c->peerNotified(info); };
@@ -56,11 +49,68 @@ DockController& DockController::shared() {
 DockController::DockController(MacPrefs& prefs, DockManager& manager, QObject* parent)
     : QObject(parent), m_prefs(prefs), m_manager(manager) {}
 
+void DockController::followApplicationScreens() {
+    visibleFrame = &ScreenFrames::visibleFrameOf;
+    screenFrames = &ScreenFrames::all;
+    const auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &DockController::screensChanged);
+        connect(screen, &QScreen::availableGeometryChanged, this, &DockController::screensChanged);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        screensChanged();
+    });
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, &DockController::screensChanged);
+}
+
+void DockController::screensChanged() {
+    // Changes come in bursts, and a removed screen still holds its windows while it is being
+    // announced: Qt moves them to another screen right after.
+    if (m_screensChangeQueued)
+        return;
+    m_screensChangeQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_screensChangeQueued = false;
+        followScreens();
+    });
+}
+
+void DockController::followScreens() {
+    if (m_activeMode == DockMode::None)
+        return;
+    QWidget* w = mainWindow ? mainWindow() : nullptr;
+    if (!w)
+        return;
+    // The desktop's visible frame also changes when the strip reserved here is taken off it;
+    // that leaves the docking as it is.
+    if (currentVisibleFrame(w) == m_dockedOn &&
+        (screenFrames ? screenFrames() : QList<QRectF>()) == m_dockedScreens)
+        return;
+    apply(false);
+}
+
+QRectF DockController::onScreens(const QRectF& frame) const {
+    if (!screenFrames)
+        return frame;
+    return DockGeometry::withinScreens(frame, screenFrames()).value_or(frame);
+}
+
 DockMode DockController::configuredMode() const {
     return dockModeFromRaw(m_prefs.dockModeRaw()).value_or(DockMode::None);
 }
 
+void DockController::setAvailable(bool available) {
+    if (available == m_available)
+        return;
+    m_available = available;
+    apply(false);
+}
+
 DockMode DockController::effectiveMode() const {
+    if (!m_available)
+        return DockMode::None;
     if (m_prefs.dockOnlyDuringSessions() && !m_sessionActive)
         return DockMode::None;
     return configuredMode();
@@ -82,8 +132,24 @@ void DockController::setActiveMode(DockMode mode) {
 
 std::optional<QRectF> DockController::currentVisibleFrame(QWidget* w) const {
     std::optional<QRectF> vf = visibleFrame ? visibleFrame(w) : std::nullopt;
-    if (vf)
-        vf = DockGeometry::unreserved(*vf, m_reservedBands);
+    if (!vf)
+        return vf;
+    const QList<QRectF> screens = screenFrames ? screenFrames() : QList<QRectF>();
+    const QRectF desktop = DockGeometry::desktop(screens);
+    QList<QRectF> bands;
+    QList<DockGeometry::Strip> moved;
+    for (const Reserved& r : m_reserved) {
+        bands.append(r.strip.band);
+        if (r.desktop != desktop)
+            moved.append(r.strip);
+    }
+    vf = DockGeometry::unreserved(*vf, bands);
+    // A strip reserved before a screen came or went: the window manager now takes its
+    // thickness off the desktop's new outer edge.
+    const QPointF centre = vf->center();
+    for (const QRectF& screen : screens)
+        if (screen.contains(centre))
+            vf = DockGeometry::unreservedAtEdges(*vf, screen, moved);
     return vf;
 }
 
@@ -95,8 +161,14 @@ void DockController::reserveStrip(QWidget* w, DockMode mode, const QRectF& vf,
         releaseStrip(w);
         return;
     }
-    if (!m_reservedBands.contains(strip->band))
-        m_reservedBands.append(strip->band);
+    const Reserved reserved{*strip,
+                            DockGeometry::desktop(screenFrames ? screenFrames() : QList<QRectF>())};
+    const bool known = std::any_of(m_reserved.cbegin(), m_reserved.cend(), [&](const Reserved& r) {
+        return r.strip.edge == reserved.strip.edge && r.strip.band == reserved.strip.band &&
+               r.desktop == reserved.desktop;
+    });
+    if (!known)
+        m_reserved.append(reserved);
     m_manager.windowSystem().reserveStrip(w->winId(), strip->edge, strip->band);
     m_stripReserved = true;
 }
@@ -192,11 +264,13 @@ void DockController::apply(bool animate) {
         if (m_activeMode != DockMode::None) {
             setWindowDockedStyle(w, false);
             system.setOnAllDesktops(w->winId(), false);
+            // The screen it was docked from may have gone meanwhile.
             if (m_preDockFrame)
-                setWindowFrame(w, *m_preDockFrame, false, animate);
+                setWindowFrame(w, onScreens(*m_preDockFrame), false, animate);
             else
                 setWindowFrame(w, QRectF(w->geometry()), false, false);
             m_preDockFrame.reset();
+            m_dockedOn.reset();
             setActiveMode(DockMode::None);
         }
         postCurrentState();
@@ -204,6 +278,8 @@ void DockController::apply(bool animate) {
     }
 
     const std::optional<QRectF> vf = currentVisibleFrame(w);
+    m_dockedOn = vf;
+    m_dockedScreens = screenFrames ? screenFrames() : QList<QRectF>();
     if (!vf) {
         postCurrentState();
         return;

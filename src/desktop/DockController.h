@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DockGeometry.h"
+
 #include <DockMode.h>
 
 #include <QElapsedTimer>
@@ -52,6 +54,12 @@ public:
     // The frames of all screens: a strip is reserved only where no other screen lies beyond
     // it. Without it every strip may be reserved.
     std::function<QList<QRectF>()> screenFrames;
+    // Takes the two hooks above from the application's screens and follows them: while
+    // docked, a screen added, removed or resized docks the window again, on the screen it
+    // is on now, and the windows pushed aside come back onto the screens there are.
+    void followApplicationScreens();
+    // The screens changed; docking follows them on the next turn.
+    void screensChanged();
     // Announces the docking state to the sibling program.
     std::function<void(const StateInfo&)> postState;
 
@@ -63,8 +71,13 @@ public:
     QString peerEdge() const { return m_peerEdge; }
     double peerThickness() const { return m_peerThickness; }
 
+    // Whether this desktop lets the program place its own window (X11). Without it docking
+    // does nothing at all: the configured mode stays for a desktop that allows it.
+    bool available() const { return m_available; }
+    void setAvailable(bool available);
+
     // The configured mode, held back to none under dock-only-during-sessions while no
-    // session runs.
+    // session runs, and on a desktop where docking is not available.
     DockMode effectiveMode() const;
     DockMode configuredMode() const;
 
@@ -97,6 +110,10 @@ private:
     // opens there rather than in the docked shape.
     void setPreDockFrame(QWidget* window, const QRectF& frame);
     void undoPush();
+    // Docks again when the window's visible frame or the screens differ from the docking's.
+    void followScreens();
+    // `frame` kept within the screens there are now.
+    QRectF onScreens(const QRectF& frame) const;
     void post(const StateInfo& info);
     // The edge is free: what shutdown() announces.
     void postEdgeFreed();
@@ -111,16 +128,26 @@ private:
     DockManager& m_manager;
     DockMode m_activeMode = DockMode::None;
     bool m_sessionActive = false;
+    bool m_available = true;
     std::optional<QRectF> m_preDockFrame;
     QString m_peerEdge = QStringLiteral("none");
     double m_peerThickness = 0;
     bool m_initialApplyDone = false;
+    // The visible frame and the screens the current docking was laid out on.
+    std::optional<QRectF> m_dockedOn;
+    QList<QRectF> m_dockedScreens;
+    bool m_screensChangeQueued = false;
     // Counts applies, so a delayed frame change or push of an earlier docking can tell it
     // has been overtaken.
     quint64 m_generation = 0;
     QPointer<QVariantAnimation> m_frameAnimation;
-    // Every strip reserved in this run; the desktop's visible frame lags behind a change.
-    QList<QRectF> m_reservedBands;
+    // Every strip reserved in this run, with the desktop (all screens) it was reserved on;
+    // the desktop's visible frame lags behind a change.
+    struct Reserved {
+        DockGeometry::Strip strip;
+        QRectF desktop;
+    };
+    QList<Reserved> m_reserved;
     bool m_stripReserved = false;
     QElapsedTimer m_sincePeerApply;
     bool m_peerApplyQueued = false;

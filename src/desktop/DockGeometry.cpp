@@ -114,13 +114,18 @@ QRectF DockGeometry::fit(const QRectF& f, const QRectF& r) {
     return {x, y, w, h};
 }
 
-std::optional<QRectF> DockGeometry::withinScreens(const QRectF& f, const QList<QRectF>& screens) {
-    QRectF desktop;
+QRectF DockGeometry::desktop(const QList<QRectF>& screens) {
+    QRectF box;
     for (const QRectF& screen : screens)
-        desktop = desktop.united(screen);
-    if (desktop.isEmpty())
+        box = box.united(screen);
+    return box;
+}
+
+std::optional<QRectF> DockGeometry::withinScreens(const QRectF& f, const QList<QRectF>& screens) {
+    const QRectF box = desktop(screens);
+    if (box.isEmpty())
         return std::nullopt;
-    return fit(f, desktop);
+    return fit(f, box);
 }
 
 QRectF DockGeometry::reclaimed(const QRectF& f, const QRectF& previous, const QRectF& vf) {
@@ -211,6 +216,35 @@ QRectF DockGeometry::unreserved(const QRectF& available, const QList<QRectF>& ba
             r.setBottom(b.bottom());
         else if (spansX && near(b.bottom(), r.top()))
             r.setTop(b.top());
+    }
+    return r;
+}
+
+QRectF DockGeometry::unreservedAtEdges(const QRectF& available, const QRectF& screen,
+                                       const QList<Strip>& strips) {
+    QRectF r = available;
+    const auto near = [](double a, double b) { return std::abs(a - b) < 1; };
+    for (const Strip& s : strips) {
+        const double width = s.band.width();
+        const double height = s.band.height();
+        switch (s.edge) {
+        case Qt::RightEdge:
+            if (near(r.right(), screen.right() - width))
+                r.setRight(screen.right());
+            break;
+        case Qt::LeftEdge:
+            if (near(r.left(), screen.left() + width))
+                r.setLeft(screen.left());
+            break;
+        case Qt::BottomEdge:
+            if (near(r.bottom(), screen.bottom() - height))
+                r.setBottom(screen.bottom());
+            break;
+        case Qt::TopEdge:
+            if (near(r.top(), screen.top() + height))
+                r.setTop(screen.top());
+            break;
+        }
     }
     return r;
 }

@@ -70,6 +70,16 @@ struct DockGeometry {
     // any of `bands` (strips it reserved) that the window manager has already taken off it.
     static QRectF unreserved(const QRectF& available, const QList<QRectF>& bands);
 
+    // `available` grown back over the thickness of any of `strips` that the window manager
+    // takes off the matching side of `screen`: it measures a reservation from the desktop's
+    // outer edge, so after a screen came or went a strip reserved before lies against
+    // another edge.
+    static QRectF unreservedAtEdges(const QRectF& available, const QRectF& screen,
+                                    const QList<Strip>& strips);
+
+    // The bounding box of `screens`.
+    static QRectF desktop(const QList<QRectF>& screens);
+
     // A window frame read back from disk, kept within the bounding box of `screens`: no
     // larger than it, and moved the shortest way into it. Nothing when there is no screen.
     static std::optional<QRectF> withinScreens(const QRectF& f, const QList<QRectF>& screens);

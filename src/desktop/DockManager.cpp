@@ -1,6 +1,7 @@
 #include "DockManager.h"
 
 #include "DockGeometry.h"
+#include "ScreenFrames.h"
 
 #include <AtomicFile.h>
 #include <ModelJson.h>
@@ -9,10 +10,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -24,12 +23,7 @@ DockManager& DockManager::shared() {
         const QString dir = PomodoroStore::supportDir();
         auto* manager = new DockManager(
             *system, dir.isEmpty() ? QString() : dir + QStringLiteral("/pushed-windows.json"));
-        manager->screenFrames = [] {
-            QList<QRectF> frames;
-            for (QScreen* screen : QGuiApplication::screens())
-                frames.append(QRectF(screen->geometry()));
-            return frames;
-        };
+        manager->screenFrames = &ScreenFrames::all;
         return manager;
     }();
     return *instance;
@@ -116,21 +110,30 @@ void DockManager::restoreAll() {
     m_lastVisibleFrame.reset();
     m_restored.clear();
     for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it)
-        if (putBack(*it))
-            m_restored.insert(it->window, it->frame);
+        if (const std::optional<QRectF> frame = putBack(*it))
+            m_restored.insert(it->window, *frame);
     m_saved.clear();
     removeRecord();
 }
 
-bool DockManager::putBack(const Saved& saved) {
+std::optional<QRectF> DockManager::putBack(const Saved& saved) {
     // Window ids are reused: one that now belongs to another program is not ours to move.
     const std::optional<qint64> owner = m_system.ownerOf(saved.window);
     if (!owner || *owner != saved.pid)
-        return false;
-    m_system.setFrame(saved.window, saved.frame);
+        return std::nullopt;
+    // The screen it stood on may have gone meanwhile: it comes back onto the screens there
+    // are now rather than out of sight.
+    const QRectF frame = onScreens(saved.frame).value_or(saved.frame);
+    m_system.setFrame(saved.window, frame);
     if (saved.maximized)
         m_system.setMaximized(saved.window, true);
-    return true;
+    return frame;
+}
+
+std::optional<QRectF> DockManager::onScreens(const QRectF& frame) const {
+    if (!screenFrames)
+        return frame;
+    return DockGeometry::withinScreens(frame, screenFrames());
 }
 
 void DockManager::reclaim(const QRectF& previousRemaining, const QRectF& visibleFrame) {
@@ -211,12 +214,10 @@ bool DockManager::recover() {
             continue;
         // The file is outside input: a frame far beyond the screens would make the window
         // unreachable (or overflow the window system's coordinates), so it comes back onto them.
-        std::optional<QRectF> onScreens = frame;
-        if (screenFrames)
-            onScreens = DockGeometry::withinScreens(*frame, screenFrames());
-        if (!onScreens)
+        const std::optional<QRectF> within = onScreens(*frame);
+        if (!within)
             continue;
-        saved.append({WindowSystem::WindowId(*window), *pid, *onScreens, maximized.toBool()});
+        saved.append({WindowSystem::WindowId(*window), *pid, *within, maximized.toBool()});
     }
     // Last moved first, as restoreAll() does.
     for (auto it = saved.crbegin(); it != saved.crend(); ++it)

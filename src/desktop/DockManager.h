@@ -39,8 +39,8 @@ public:
     std::function<std::optional<qint64>()> siblingPid;
     // This program's process; its windows are never moved.
     qint64 ownPid;
-    // The frames of all screens. A window is put back from the record only within them;
-    // without this hook, recorded frames are taken as they stand.
+    // The frames of all screens. A window is put back only within them, whether from the
+    // record or after a push; without this hook, saved frames are taken as they stand.
     std::function<QList<QRectF>()> screenFrames;
 
     // Records the remaining rectangle and visible frame, then fits every eligible window
@@ -67,8 +67,11 @@ public:
 
 private:
     QList<WindowSystem::Window> eligible(const QRectF& visibleFrame);
-    // Puts one saved window back; false when it is gone or no longer its owner's.
-    bool putBack(const Saved& saved);
+    // Puts one saved window back, onto the screens there are now; where it went, or nothing
+    // when it is gone or no longer its owner's.
+    std::optional<QRectF> putBack(const Saved& saved);
+    // `frame` kept within the screens; nothing when there is no screen.
+    std::optional<QRectF> onScreens(const QRectF& frame) const;
     void writeRecord();
     void removeRecord();
 

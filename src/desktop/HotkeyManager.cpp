@@ -1,6 +1,10 @@
 #include "HotkeyManager.h"
 
+#include <DesktopKind.h>
+#include <GlobalShortcutsPortal.h>
+
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -30,8 +34,48 @@ xcb_connection_t* applicationConnection() {
 } // namespace
 
 HotkeyManager& HotkeyManager::shared() {
-    static HotkeyManager* instance = new HotkeyManager(applicationConnection());
+    static HotkeyManager* instance = [] {
+        xcb_connection_t* connection = applicationConnection();
+        auto* manager = new HotkeyManager(connection);
+        const DesktopKind kind =
+            desktopKind(connection != nullptr, [](const char* name) { return qgetenv(name); });
+        if (kind != DesktopKind::x11) {
+            manager->usePortal(new GlobalShortcutsPortal(
+                QDBusConnection::sessionBus(), QStringLiteral("start-or-pause"),
+                QStringLiteral("Start or pause the timer"), QStringLiteral("CTRL+ALT+LOGO+p"),
+                manager));
+            manager->setX11WindowsOnly(kind == DesktopKind::xwayland);
+        }
+        return manager;
+    }();
     return *instance;
+}
+
+void HotkeyManager::usePortal(GlobalShortcutsPortal* portal) {
+    m_portal = portal;
+    connect(portal, &GlobalShortcutsPortal::stateChanged, this, &HotkeyManager::portalChanged);
+    // Where no portal offers global shortcuts, the row says so before the key is asked for.
+    portal->probe();
+    portal->onActivated = [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (onHotkey)
+                onHotkey();
+        });
+    };
+}
+
+void HotkeyManager::setX11WindowsOnly(bool only) {
+    if (only == m_x11Only)
+        return;
+    m_x11Only = only;
+    Q_EMIT stateChanged();
+}
+
+void HotkeyManager::portalChanged() {
+    // No portal offers global shortcuts: the grab is what there is.
+    if (m_portal->state() == GlobalShortcutsPortal::State::missing && m_wanted)
+        grabKey();
+    Q_EMIT stateChanged();
 }
 
 HotkeyManager::HotkeyManager(xcb_connection_t* connection, QObject* parent)
@@ -123,11 +167,27 @@ void HotkeyManager::grab(bool on) {
 }
 
 HotkeyStatus::State HotkeyManager::state() const {
+    if (m_portal) {
+        switch (m_portal->state()) {
+        case GlobalShortcutsPortal::State::bound:
+            return State::registered;
+        case GlobalShortcutsPortal::State::refused:
+            return State::declined;
+        case GlobalShortcutsPortal::State::idle:
+        case GlobalShortcutsPortal::State::asking:
+            return State::off;
+        case GlobalShortcutsPortal::State::missing:
+            break;
+        }
+    }
     if (!m_connection || m_keycode == 0)
         return State::unavailable;
-    if (m_registered)
-        return State::registered;
-    return m_refused ? State::taken : State::off;
+    if (m_refused)
+        return State::taken;
+    // Grabbed or not, the keys would reach the program only from X11 windows.
+    if (m_x11Only)
+        return State::x11Only;
+    return m_registered ? State::registered : State::off;
 }
 
 void HotkeyManager::announceIfChanged(State before) {
@@ -136,6 +196,16 @@ void HotkeyManager::announceIfChanged(State before) {
 }
 
 void HotkeyManager::registerHotkey() {
+    m_wanted = true;
+    if (m_portal && m_portal->state() != GlobalShortcutsPortal::State::missing) {
+        // Its answer comes through portalChanged().
+        m_portal->bind();
+        return;
+    }
+    grabKey();
+}
+
+void HotkeyManager::grabKey() {
     if (m_registered || !m_connection || m_keycode == 0)
         return;
     if (!m_filterInstalled && QCoreApplication::instance()) {
@@ -148,6 +218,9 @@ void HotkeyManager::registerHotkey() {
 }
 
 void HotkeyManager::unregisterHotkey() {
+    m_wanted = false;
+    if (m_portal && m_portal->state() != GlobalShortcutsPortal::State::missing)
+        m_portal->unbind();
     const State before = state();
     // A refused key is no longer asked for either.
     m_refused = false;

@@ -19,8 +19,10 @@
 #include <PanelRow.h>
 #include <PanelText.h>
 #include <PomodoroStore.h>
+#include <StatusNotifierItem.h>
 #include <Theme.h>
 #include <Tip.h>
+#include <ToggleSwitch.h>
 #include <WidgetOpacity.h>
 
 #include <QHBoxLayout>
@@ -173,8 +175,7 @@ QWidget* SettingsPanel::backgroundActions() {
 
 void SettingsPanel::nameBackgroundButton() {
     // The sound rows show the same button: its name says which file it picks.
-    m_bgButton->setAccessibleName(m_bgButton->fields().title +
-                                  QStringLiteral(" background image"));
+    m_bgButton->setAccessibleName(m_bgButton->fields().title + QStringLiteral(" background image"));
 }
 
 void SettingsPanel::buildSound(QVBoxLayout* column) {
@@ -216,9 +217,12 @@ void SettingsPanel::buildSound(QVBoxLayout* column) {
 void SettingsPanel::buildComputer(QVBoxLayout* column) {
     column->addWidget(new PanelLabel(QStringLiteral("This computer"), false, this));
     m_menuBar = new ToggleRow(
-        QStringLiteral("Tray timer"),
-        QStringLiteral("The countdown, with start, pause, skip and stop."), true,
+        QStringLiteral("Tray timer"), QString::fromLatin1(trayCaption), true,
         m_prefs.menuBarEnabled(), [this](bool on) { m_prefs.setMenuBarEnabled(on); }, this);
+    if (m_services.statusItem)
+        connect(m_services.statusItem, &StatusNotifierItem::availableChanged, this,
+                &SettingsPanel::trayChanged);
+    trayChanged();
     m_hotkey = new ToggleRow(
         QStringLiteral("Global hotkey"), QString::fromLatin1(hotkeyCaption), false,
         m_prefs.hotkeyEnabled(), [this](bool on) { m_prefs.setHotkeyEnabled(on); }, this);
@@ -264,11 +268,15 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
                                    false, m_expanded, this));
     column->addWidget(
         new PanelRow(QStringLiteral("Compact window"), std::nullopt, false, m_compact, this));
-    // Without X11 the window cannot place itself at an edge, nor move other windows.
-    m_dockRow =
-        new PanelRow(QStringLiteral("Docking"),
-                     QString::fromLatin1(m_services.canDock ? dockingCaption : unavailableCaption),
-                     false, m_dock, this);
+    // Without X11 the window cannot place itself at an edge, nor move other windows; under
+    // Xwayland only the other X11 windows move.
+    const char* dockCaption = !m_services.canDock         ? unavailableCaption
+                              : m_services.x11WindowsOnly ? dockingX11Caption
+                                                          : dockingCaption;
+    m_dockRow = new PanelRow(QStringLiteral("Docking"), QString::fromLatin1(dockCaption), false,
+                             m_dock, this);
+    offer(m_dock, m_services.canDock);
+    offer(m_dockOnly->toggle(), m_services.canDock);
     column->addWidget(m_dockRow);
     column->addWidget(m_dockOnly);
 }
@@ -371,6 +379,10 @@ const char* SettingsPanel::hotkeyCaptionFor(HotkeyStatus::State state) {
     switch (state) {
     case HotkeyStatus::State::taken:
         return hotkeyTakenCaption;
+    case HotkeyStatus::State::x11Only:
+        return hotkeyX11OnlyCaption;
+    case HotkeyStatus::State::declined:
+        return hotkeyDeclinedCaption;
     case HotkeyStatus::State::unavailable:
         return unavailableCaption;
     case HotkeyStatus::State::off:
@@ -381,8 +393,23 @@ const char* SettingsPanel::hotkeyCaptionFor(HotkeyStatus::State state) {
 }
 
 void SettingsPanel::hotkeyStateChanged() {
-    m_hotkey->captionText()->setText(
-        QString::fromLatin1(hotkeyCaptionFor(m_services.hotkey->state())));
+    const HotkeyStatus::State state = m_services.hotkey->state();
+    m_hotkey->captionText()->setText(QString::fromLatin1(hotkeyCaptionFor(state)));
+    // The preference stays as it is; the switch only stops promising a key.
+    offer(m_hotkey->toggle(), state != HotkeyStatus::State::unavailable);
+}
+
+void SettingsPanel::offer(QWidget* control, bool available) {
+    control->setEnabled(available);
+    setWidgetOpacity(control, available ? 1.0 : Theme::unavailableOpacity);
+}
+
+void SettingsPanel::trayChanged() {
+    const bool available =
+        m_services.xembedTray || (m_services.statusItem && m_services.statusItem->available());
+    m_menuBar->captionText()->setText(
+        QString::fromLatin1(available ? trayCaption : unavailableCaption));
+    offer(m_menuBar->toggle(), available);
 }
 
 void SettingsPanel::launchAtLogin(bool on) {

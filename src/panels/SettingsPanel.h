@@ -24,6 +24,7 @@ class PomodoroStore;
 class QVBoxLayout;
 class SizeFields;
 class SoundRow;
+class StatusNotifierItem;
 class ToggleRow;
 
 // The settings side panel: one column of headed sections (Timer, Appearance, Sound and alerts,
@@ -49,6 +50,12 @@ public:
         HotkeyStatus* hotkey = nullptr;
         // Whether this desktop lets the program place its own window (X11): docking needs it.
         bool canDock = true;
+        // Only X11 windows can be pushed aside (Xwayland in a Wayland session).
+        bool x11WindowsOnly = false;
+        // Where a StatusNotifierItem host shows the tray timer, when one runs; and whether an
+        // XEmbed tray may take it instead (X11), also one that starts later.
+        StatusNotifierItem* statusItem = nullptr;
+        bool xembedTray = true;
     };
 
     // `minHeight` is the least height of the column: a short panel keeps Reset at the bottom.
@@ -67,6 +74,14 @@ public:
         "Another program holds Ctrl+Alt+Super+P. Switch this off and on to try again.";
     static constexpr auto dockingCaption = "Edges reserve screen space and push other windows "
                                            "aside. Corners float above. Ctrl+Shift+M undocks.";
+    static constexpr auto dockingX11Caption =
+        "Edges reserve screen space and push other X11 windows aside; Wayland windows stay "
+        "where they are. Corners float above. Ctrl+Shift+M undocks.";
+    static constexpr auto hotkeyX11OnlyCaption =
+        "Ctrl+Alt+Super+P starts or pauses while an X11 app is in front.";
+    static constexpr auto hotkeyDeclinedCaption =
+        "The desktop did not grant Ctrl+Alt+Super+P. Switch this off and on to ask again.";
+    static constexpr auto trayCaption = "The countdown, with start, pause, skip and stop.";
     static constexpr auto unavailableCaption = "Not available on this desktop.";
     // What the hot key row says when the desktop answered `state`.
     static const char* hotkeyCaptionFor(HotkeyStatus::State state);
@@ -121,6 +136,11 @@ private:
     void enableNotifications(bool on);
     void setNotifyBlocked(bool blocked);
     void hotkeyStateChanged();
+    // Enables `control` and shows it plainly, or disables and dims it where this desktop
+    // cannot serve what it switches.
+    static void offer(QWidget* control, bool available);
+    // A tray host came or went: the tray row says whether the timer can show.
+    void trayChanged();
     void launchAtLogin(bool on);
     void uploadBackground();
     void removeBackground();

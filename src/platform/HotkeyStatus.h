@@ -13,6 +13,12 @@ public:
         off,
         // The keys are grabbed: a press reaches the program.
         registered,
+        // Only X11 programs pass the keys on (Xwayland in a Wayland session, no portal): a
+        // press reaches the program only while an X11 window is in front, whether or not
+        // the keys are grabbed now.
+        x11Only,
+        // The desktop's portal (or its user) declined the shortcut.
+        declined,
         // Asked for, but another program holds the keys.
         taken,
         // This desktop has no global keys for programs.

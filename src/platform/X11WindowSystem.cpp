@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 
 #include <xcb/res.h>
 #include <xcb/xcb.h>
@@ -39,8 +40,11 @@ xcb_connection_t* X11WindowSystem::applicationConnection() {
     return nullptr;
 }
 
+int X11WindowSystem::stripDeleteDelayMs = 1000;
+
 X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, double pixelsPerPoint)
-    : m_connection(connection), m_pixelsPerPoint(pixelsPerPoint) {
+    : m_connection(connection), m_pixelsPerPoint(pixelsPerPoint),
+      m_context(std::make_unique<QObject>()) {
     if (!m_connection || xcb_connection_has_error(m_connection)) {
         m_connection = nullptr;
         return;
@@ -306,33 +310,51 @@ bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* messa
 void X11WindowSystem::reserveStrip(WindowId window, Qt::Edge edge, const QRectF& band) {
     if (!m_atoms || window == 0)
         return;
-    const xcb_screen_t* screen = m_atoms->ewmh.screens[0];
+    // A strip reserved again is no longer to be deleted.
+    m_pendingStripDeletes.remove(window);
     const double s = scale();
     const auto px = [s](double v) { return std::lround(v * s); };
-    const long rootWidth = screen->width_in_pixels;
-    const long rootHeight = screen->height_in_pixels;
+    // Window managers measure a reservation from the outer edges of all screens together:
+    // the root window's, until a screen goes without the root shrinking with it. The
+    // connection's setup data would keep the root's size from when the program started.
+    QRectF desktop;
+    for (QScreen* screen : QGuiApplication::screens())
+        desktop = desktop.united(QRectF(screen->geometry()));
+    long desktopLeft = px(desktop.left()), desktopTop = px(desktop.top());
+    long desktopRight = px(desktop.x() + desktop.width());
+    long desktopBottom = px(desktop.y() + desktop.height());
+    if (desktop.isEmpty()) {
+        xcb_get_geometry_reply_t* root = xcb_get_geometry_reply(
+            m_connection, xcb_get_geometry(m_connection, m_atoms->root), nullptr);
+        if (!root)
+            return;
+        desktopLeft = desktopTop = 0;
+        desktopRight = root->width;
+        desktopBottom = root->height;
+        std::free(root);
+    }
     const long left = px(band.left()), right = px(band.x() + band.width());
     const long top = px(band.top()), bottom = px(band.y() + band.height());
-    // Thickness from the root window's edge, and the span along it (last pixel included).
+    // Thickness from the desktop's edge, and the span along it (last pixel included).
     xcb_ewmh_wm_strut_partial_t strut{};
     switch (edge) {
     case Qt::LeftEdge:
-        strut.left = uint32_t(std::max(0L, right));
+        strut.left = uint32_t(std::max(0L, right - desktopLeft));
         strut.left_start_y = uint32_t(std::max(0L, top));
         strut.left_end_y = uint32_t(std::max(0L, bottom - 1));
         break;
     case Qt::RightEdge:
-        strut.right = uint32_t(std::max(0L, rootWidth - left));
+        strut.right = uint32_t(std::max(0L, desktopRight - left));
         strut.right_start_y = uint32_t(std::max(0L, top));
         strut.right_end_y = uint32_t(std::max(0L, bottom - 1));
         break;
     case Qt::TopEdge:
-        strut.top = uint32_t(std::max(0L, bottom));
+        strut.top = uint32_t(std::max(0L, bottom - desktopTop));
         strut.top_start_x = uint32_t(std::max(0L, left));
         strut.top_end_x = uint32_t(std::max(0L, right - 1));
         break;
     case Qt::BottomEdge:
-        strut.bottom = uint32_t(std::max(0L, rootHeight - top));
+        strut.bottom = uint32_t(std::max(0L, desktopBottom - top));
         strut.bottom_start_x = uint32_t(std::max(0L, left));
         strut.bottom_end_x = uint32_t(std::max(0L, right - 1));
         break;
@@ -347,7 +369,19 @@ void X11WindowSystem::reserveStrip(WindowId window, Qt::Edge edge, const QRectF&
 void X11WindowSystem::releaseStrip(WindowId window) {
     if (!m_atoms || window == 0)
         return;
-    xcb_delete_property(m_connection, xcb_window_t(window), m_atoms->ewmh._NET_WM_STRUT_PARTIAL);
-    xcb_delete_property(m_connection, xcb_window_t(window), m_atoms->ewmh._NET_WM_STRUT);
+    // Some window managers (fluxbox) never look at a strut that is deleted and keep the
+    // strip reserved; every one reads a strut set to nothing. The properties go once the
+    // window manager has had time to read the zeros.
+    xcb_ewmh_set_wm_strut_partial(&m_atoms->ewmh, xcb_window_t(window), {});
+    xcb_ewmh_set_wm_strut(&m_atoms->ewmh, xcb_window_t(window), 0, 0, 0, 0);
     xcb_flush(m_connection);
+    m_pendingStripDeletes.insert(window);
+    QTimer::singleShot(stripDeleteDelayMs, m_context.get(), [this, window] {
+        if (!m_pendingStripDeletes.remove(window) || !m_atoms)
+            return;
+        xcb_delete_property(m_connection, xcb_window_t(window),
+                            m_atoms->ewmh._NET_WM_STRUT_PARTIAL);
+        xcb_delete_property(m_connection, xcb_window_t(window), m_atoms->ewmh._NET_WM_STRUT);
+        xcb_flush(m_connection);
+    });
 }

@@ -3,6 +3,8 @@
 #include "WindowSystem.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <QSet>
 
 #include <memory>
 
@@ -14,6 +16,10 @@ struct xcb_connection_t;
 // X11, Wayland) nothing is listed and nothing moves.
 class X11WindowSystem : public WindowSystem, public QAbstractNativeEventFilter {
 public:
+    // How long a released strip's struts stay, set to nothing, before they are deleted.
+    // Tests change it.
+    static int stripDeleteDelayMs;
+
     // The application's own X connection, or null off X11.
     static xcb_connection_t* applicationConnection();
 
@@ -45,4 +51,8 @@ private:
     std::unique_ptr<Atoms> m_atoms;
     double m_pixelsPerPoint = 0;
     bool m_filterInstalled = false;
+    // Windows whose released struts are still to be deleted.
+    QSet<WindowId> m_pendingStripDeletes;
+    // Ends the delayed deletions with this object.
+    std::unique_ptr<QObject> m_context;
 };

@@ -319,6 +319,28 @@ private Q_SLOTS:
         QCOMPARE(posts.size(), 2);
     }
 
+    // Where the window cannot place itself (a Wayland desktop), a dock mode changes nothing:
+    // the window keeps its frame and nobody moves. Docked already, it undocks.
+    void unavailableDockingDoesNothing() {
+        dock->setAvailable(false);
+        setMode("right");
+        settle();
+        QCOMPARE(dock->activeMode(), DockMode::None);
+        QCOMPARE(window->geometry(), start);
+        QVERIFY(system->moved().isEmpty());
+        QVERIFY(system->strips.isEmpty());
+        QCOMPARE(prefs->dockModeRaw(), QStringLiteral("right"));
+
+        dock->setAvailable(true);
+        settle();
+        QCOMPARE(dock->activeMode(), DockMode::Right);
+        QTRY_COMPARE(window->geometry(), QRect(3024, 24, 408, 944));
+        dock->setAvailable(false);
+        QCOMPARE(dock->activeMode(), DockMode::None);
+        QCOMPARE(window->geometry(), start);
+        QCOMPARE(system->find(1)->frame, QRectF(3000, 100, 400, 400));
+    }
+
     void noWindowNoApply() {
         dock->mainWindow = [] { return nullptr; };
         setMode("left");

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -230,6 +231,21 @@ private Q_SLOTS:
         QTRY_VERIFY(maximized(ids[3]));
         QTRY_VERIFY(::strut(window->winId()).isEmpty());
         QTRY_VERIFY(::strut(window->winId(), "_NET_WM_STRUT").isEmpty());
+    }
+
+    // Undocking sets both struts to nothing before they go: a window manager that ignores a
+    // deleted strut (fluxbox) would otherwise keep the strip reserved.
+    void undockZeroesTheStrutsFirst() {
+        const int delay = X11WindowSystem::stripDeleteDelayMs;
+        X11WindowSystem::stripDeleteDelayMs = 3'600'000;
+        const auto restore = qScopeGuard([delay] { X11WindowSystem::stripDeleteDelayMs = delay; });
+        prefs->setDockModeRaw(QStringLiteral("left"));
+        QTRY_COMPARE(::strut(window->winId(), "_NET_WM_STRUT"), (QList<int>{408, 0, 0, 0}));
+        prefs->setDockModeRaw(QStringLiteral("none"));
+        QTRY_COMPARE(::strut(window->winId()), QList<int>(12, 0));
+        QTRY_COMPARE(::strut(window->winId(), "_NET_WM_STRUT"), QList<int>(4, 0));
+        for (int i = 0; i < ids.size(); ++i)
+            QTRY_COMPARE(frameOf(ids[i]), before[i]);
     }
 
     // While docked, a window maximised afterwards stays out of the strip, and gets the whole

@@ -1,3 +1,4 @@
+#include <GlobalShortcutsPortal.h>
 #include <HotkeyManager.h>
 #include <MacPrefs.h>
 #include <PanelText.h>
@@ -7,11 +8,13 @@
 #include <ToggleSwitch.h>
 #include <UserDefaults.h>
 
+#include <fakes/FakeGlobalShortcutsPortal.h>
 #include <support/XServer.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -230,6 +233,49 @@ private Q_SLOTS:
         press();
         QTRY_COMPARE(calls, 2);
         QVERIFY(manager->registered());
+    }
+
+    // In a Wayland session the key is asked of the desktop's portal, which then delivers
+    // the presses; with no portal there, the grab stands in and says it reaches the program
+    // only while an X11 window is in front.
+    void waylandSessionAsksThePortalFirst_data() {
+        QTest::addColumn<bool>("portal");
+        QTest::newRow("portal") << true;
+        QTest::newRow("no portal") << false;
+    }
+    void waylandSessionAsksThePortalFirst() {
+        QFETCH(bool, portal);
+        const QString portalName = QStringLiteral("fake-portal");
+        FakeGlobalShortcutsPortal fake(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, portalName));
+        const auto closeBus =
+            qScopeGuard([portalName] { QDBusConnection::disconnectFromBus(portalName); });
+        if (portal)
+            QVERIFY(fake.start());
+        manager->usePortal(new GlobalShortcutsPortal(QDBusConnection::sessionBus(),
+                                                     QStringLiteral("start-or-pause"),
+                                                     QStringLiteral("Start or pause the timer"),
+                                                     QStringLiteral("CTRL+ALT+LOGO+p"), manager));
+        manager->setX11WindowsOnly(true);
+        manager->registerHotkey();
+        const auto expected =
+            portal ? HotkeyStatus::State::registered : HotkeyStatus::State::x11Only;
+        QTRY_COMPARE(manager->state(), expected);
+        QCOMPARE(manager->registered(), !portal);
+        if (portal) {
+            QCOMPARE(fake.preferred.value(QStringLiteral("start-or-pause")),
+                     QVariant(QStringLiteral("CTRL+ALT+LOGO+p")));
+            fake.activate(QStringLiteral("start-or-pause"));
+        } else {
+            press();
+        }
+        QTRY_COMPARE(calls, 1);
+        manager->unregisterHotkey();
+        QCOMPARE(manager->state(),
+                 portal ? HotkeyStatus::State::off : HotkeyStatus::State::x11Only);
+        QCOMPARE(manager->registered(), false);
+        if (portal)
+            QTRY_COMPARE(fake.closed, fake.sessions);
     }
 
     void noPressWithoutCallback() {

@@ -27,6 +27,7 @@
 #include <SettingsPanel.h>
 #include <SizeFields.h>
 #include <SoundRow.h>
+#include <StatusNotifierItem.h>
 #include <Theme.h>
 #include <Tip.h>
 #include <ToggleRow.h>
@@ -101,6 +102,20 @@ public:
     void set(State s) {
         now = s;
         Q_EMIT stateChanged();
+    }
+};
+
+// A StatusNotifierItem whose host the test starts.
+class FakeStatusItem : public StatusNotifierItem {
+public:
+    bool host = false;
+    bool available() const override { return host; }
+    void setShown(bool) override {}
+    void setIcon(const QIcon&) override {}
+    void setToolTip(const QString&) override {}
+    void setHost(bool on) {
+        host = on;
+        Q_EMIT availableChanged();
     }
 };
 
@@ -278,10 +293,12 @@ private Q_SLOTS:
     }
 
     // The hot key row never promises a key the desktop refused, and the rows that need X11
-    // say when this desktop has none; each follows a later answer.
+    // say when this desktop has none, with their controls off, or what holds under Xwayland;
+    // each follows a later answer.
     void rowsSayWhatTheDesktopAllows_data() {
         QTest::addColumn<HotkeyStatus::State>("state");
         QTest::addColumn<bool>("canDock");
+        QTest::addColumn<bool>("x11Only");
         QTest::addColumn<QString>("hotkeyCaption");
         QTest::addColumn<QString>("dockCaption");
         using State = HotkeyStatus::State;
@@ -291,14 +308,29 @@ private Q_SLOTS:
         const QString none = QStringLiteral("Not available on this desktop.");
         const QString dock = QStringLiteral("Edges reserve screen space and push other windows "
                                             "aside. Corners float above. Ctrl+Shift+M undocks.");
-        QTest::newRow("grabbed") << State::registered << true << key << dock;
-        QTest::newRow("switched off") << State::off << true << key << dock;
-        QTest::newRow("held by another program") << State::taken << true << taken << dock;
-        QTest::newRow("no X11") << State::unavailable << false << none << none;
+        const QString x11Dock = QStringLiteral(
+            "Edges reserve screen space and push other X11 windows aside; Wayland windows stay "
+            "where they are. Corners float above. Ctrl+Shift+M undocks.");
+        QTest::newRow("grabbed") << State::registered << true << false << key << dock;
+        QTest::newRow("switched off") << State::off << true << false << key << dock;
+        QTest::newRow("held by another program") << State::taken << true << false << taken << dock;
+        QTest::newRow("no X11") << State::unavailable << false << false << none << none;
+        QTest::newRow("Xwayland, no portal")
+            << State::x11Only << true << true
+            << QStringLiteral("Ctrl+Alt+Super+P starts or pauses while an X11 app is in front.")
+            << x11Dock;
+        QTest::newRow("Xwayland, bound by the portal")
+            << State::registered << true << true << key << x11Dock;
+        QTest::newRow("portal declined")
+            << State::declined << false << false
+            << QStringLiteral("The desktop did not grant Ctrl+Alt+Super+P. Switch this off and "
+                              "on to ask again.")
+            << none;
     }
     void rowsSayWhatTheDesktopAllows() {
         QFETCH(HotkeyStatus::State, state);
         QFETCH(bool, canDock);
+        QFETCH(bool, x11Only);
         QFETCH(QString, hotkeyCaption);
         QFETCH(QString, dockCaption);
         FakeHotkey hotkey;
@@ -306,18 +338,58 @@ private Q_SLOTS:
         SettingsPanel::Services services;
         services.hotkey = &hotkey;
         services.canDock = canDock;
+        services.x11WindowsOnly = x11Only;
         SettingsPanel panel(*store, *prefs, 0, services);
         QCOMPARE(captionOf(panel.hotkeyRow()), hotkeyCaption);
         QCOMPARE(captionOf(panel.dockRow()), dockCaption);
         QVERIFY(panel.hotkeyRow()->isOn()); // the preference stays as the user set it
+        // What the row says is not there cannot be switched or picked.
+        QCOMPARE(panel.hotkeyRow()->toggle()->isEnabled(),
+                 state != HotkeyStatus::State::unavailable);
+        QCOMPARE(panel.dockPicker()->isEnabled(), canDock);
+        QCOMPARE(panel.dockOnlyRow()->toggle()->isEnabled(), canDock);
+        const QString before = prefs->dockModeRaw();
+        click(panel.dockPicker()->cells()[5]);
+        QCOMPARE(prefs->dockModeRaw() != before, canDock);
+        prefs->setDockModeRaw(before);
 
         hotkey.set(HotkeyStatus::State::taken);
         QCOMPARE(captionOf(panel.hotkeyRow()),
                  QStringLiteral("Another program holds Ctrl+Alt+Super+P. Switch this off and "
                                 "on to try again."));
+        QVERIFY(panel.hotkeyRow()->toggle()->isEnabled());
         hotkey.set(HotkeyStatus::State::registered);
         QCOMPARE(captionOf(panel.hotkeyRow()),
                  QStringLiteral("Ctrl+Alt+Super+P starts or pauses from any app."));
+    }
+
+    // The tray timer row is off the table where no tray can show it (a Wayland desktop with
+    // no StatusNotifierItem host), and comes back when a host starts.
+    void trayRowFollowsTheTrayHost_data() {
+        QTest::addColumn<bool>("xembed");
+        QTest::addColumn<bool>("host");
+        QTest::addColumn<bool>("available");
+        QTest::newRow("X11") << true << false << true;
+        QTest::newRow("Wayland with a host") << false << true << true;
+        QTest::newRow("Wayland, no host") << false << false << false;
+    }
+    void trayRowFollowsTheTrayHost() {
+        QFETCH(bool, xembed);
+        QFETCH(bool, host);
+        QFETCH(bool, available);
+        FakeStatusItem item;
+        item.host = host;
+        SettingsPanel::Services services;
+        services.statusItem = &item;
+        services.xembedTray = xembed;
+        SettingsPanel panel(*store, *prefs, 0, services);
+        const QString caption = QStringLiteral("The countdown, with start, pause, skip and stop.");
+        QCOMPARE(captionOf(panel.menuBarRow()),
+                 available ? caption : QStringLiteral("Not available on this desktop."));
+        QCOMPARE(panel.menuBarRow()->toggle()->isEnabled(), available);
+        item.setHost(true);
+        QCOMPARE(captionOf(panel.menuBarRow()), caption);
+        QVERIFY(panel.menuBarRow()->toggle()->isEnabled());
     }
 
     void writesThroughAndFollows() {
@@ -729,9 +801,21 @@ private Q_SLOTS:
                                         << "editable" << "64";
         QTest::newRow("switch") << "check box" << "Long breaks" << toggle << "checkable checked"
                                 << "On";
-        QTest::newRow("heading") << "label" << "Timer" << "" << "" << "";
-        QTest::newRow("row label") << "label" << "Sessions per cycle" << "" << "" << "";
-        QTest::newRow("caption") << "label" << "Sessions before a long break." << "" << "" << "";
+        QTest::newRow("heading") << "label"
+                                 << "Timer"
+                                 << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("row label") << "label"
+                                   << "Sessions per cycle"
+                                   << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("caption") << "label"
+                                 << "Sessions before a long break."
+                                 << ""
+                                 << ""
+                                 << "";
     }
     void accessibility() {
         auto panel = makePanel();
@@ -773,36 +857,61 @@ private Q_SLOTS:
         QTest::addColumn<QString>("accent");
         QTest::addColumn<QString>("alert");
         QTest::addColumn<QString>("dock");
-        QTest::newRow("accent right") << "Coral" << int(Qt::Key_Right) << "Amber" << "#f2a65a"
-                                      << "banner" << "none";
-        QTest::newRow("accent down") << "Coral" << int(Qt::Key_Down) << "Amber" << "#f2a65a"
-                                     << "banner" << "none";
-        QTest::newRow("accent left wraps") << "Coral" << int(Qt::Key_Left) << "Blue" << "#6aa9ff"
-                                           << "banner" << "none";
+        QTest::newRow("accent right") << "Coral" << int(Qt::Key_Right) << "Amber"
+                                      << "#f2a65a"
+                                      << "banner"
+                                      << "none";
+        QTest::newRow("accent down") << "Coral" << int(Qt::Key_Down) << "Amber"
+                                     << "#f2a65a"
+                                     << "banner"
+                                     << "none";
+        QTest::newRow("accent left wraps") << "Coral" << int(Qt::Key_Left) << "Blue"
+                                           << "#6aa9ff"
+                                           << "banner"
+                                           << "none";
         QTest::newRow("accent from the end wraps") << "Blue" << int(Qt::Key_Right) << "Coral"
-                                                   << "#ff7361" << "banner" << "none";
-        QTest::newRow("alert right") << "Session end alert/Banner" << int(Qt::Key_Right)
-                                     << "Session end alert/Full screen" << "#FF7361"
-                                     << "fullscreen" << "none";
-        QTest::newRow("alert left") << "Session end alert/Banner" << int(Qt::Key_Left)
-                                    << "Session end alert/Off" << "#FF7361" << "off" << "none";
-        QTest::newRow("dock up moves only") << "Docking/Off" << int(Qt::Key_Up)
-                                            << "Dock to the top edge" << "#FF7361" << "banner"
-                                            << "none";
-        QTest::newRow("dock right") << "Docking/Off" << int(Qt::Key_Right)
-                                    << "Dock to the right edge" << "#FF7361" << "banner"
-                                    << "none";
+                                                   << "#ff7361"
+                                                   << "banner"
+                                                   << "none";
+        QTest::newRow("alert right")
+            << "Session end alert/Banner" << int(Qt::Key_Right) << "Session end alert/Full screen"
+            << "#FF7361"
+            << "fullscreen"
+            << "none";
+        QTest::newRow("alert left")
+            << "Session end alert/Banner" << int(Qt::Key_Left) << "Session end alert/Off"
+            << "#FF7361"
+            << "off"
+            << "none";
+        QTest::newRow("dock up moves only")
+            << "Docking/Off" << int(Qt::Key_Up) << "Dock to the top edge"
+            << "#FF7361"
+            << "banner"
+            << "none";
+        QTest::newRow("dock right")
+            << "Docking/Off" << int(Qt::Key_Right) << "Dock to the right edge"
+            << "#FF7361"
+            << "banner"
+            << "none";
         QTest::newRow("dock down") << "Dock to the top edge" << int(Qt::Key_Down) << "Docking/Off"
-                                   << "#FF7361" << "banner" << "none";
-        QTest::newRow("dock grid edge stops") << "Dock in the top-left corner" << int(Qt::Key_Left)
-                                              << "Dock in the top-left corner" << "#FF7361"
-                                              << "banner" << "none";
-        QTest::newRow("dock grid does not wrap") << "Dock in the bottom-right corner"
-                                                 << int(Qt::Key_Down)
-                                                 << "Dock in the bottom-right corner"
-                                                 << "#FF7361" << "banner" << "none";
-        QTest::newRow("another key") << "Coral" << int(Qt::Key_A) << "Coral" << "#FF7361"
-                                     << "banner" << "none";
+                                   << "#FF7361"
+                                   << "banner"
+                                   << "none";
+        QTest::newRow("dock grid edge stops")
+            << "Dock in the top-left corner" << int(Qt::Key_Left) << "Dock in the top-left corner"
+            << "#FF7361"
+            << "banner"
+            << "none";
+        QTest::newRow("dock grid does not wrap")
+            << "Dock in the bottom-right corner" << int(Qt::Key_Down)
+            << "Dock in the bottom-right corner"
+            << "#FF7361"
+            << "banner"
+            << "none";
+        QTest::newRow("another key") << "Coral" << int(Qt::Key_A) << "Coral"
+                                     << "#FF7361"
+                                     << "banner"
+                                     << "none";
     }
     void choiceArrows() {
         QFETCH(QString, from);

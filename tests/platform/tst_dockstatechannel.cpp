@@ -4,7 +4,11 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusReply>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -40,7 +44,8 @@ private Q_SLOTS:
         QDBusConnection sibling = connectionNamed(QStringLiteral("sibling"));
         QDBusConnection stranger = connectionNamed(QStringLiteral("stranger"));
         QVERIFY(sibling.registerService(DockStateChannel::siblingService));
-        QCOMPARE(channel.siblingPid(), std::optional<qint64>(QCoreApplication::applicationPid()));
+        QTRY_COMPARE(channel.siblingPid(),
+                     std::optional<qint64>(QCoreApplication::applicationPid()));
 
         const Info state{{QStringLiteral("app"), QStringLiteral("tacklet")},
                          {QStringLiteral("edge"), QStringLiteral("top")},
@@ -61,6 +66,36 @@ private Q_SLOTS:
         QVERIFY(!channel.siblingPid());
         QDBusConnection::disconnectFromBus(QStringLiteral("sibling"));
         QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
+    }
+
+    // The bus stops answering (a congested bus): the sibling's process is still told at
+    // once, from what the bus said before; asking it then would hold up the window until
+    // the call timed out.
+    void siblingPidNeverWaitsForTheBus() {
+        QDBusConnection sibling = connectionNamed(QStringLiteral("early"));
+        QVERIFY(sibling.registerService(DockStateChannel::siblingService));
+        DockStateChannel channel(connectionNamed(QStringLiteral("docking")));
+        const std::optional<qint64> self(QCoreApplication::applicationPid());
+        QTRY_COMPARE(channel.siblingPid(), self);
+
+        const QDBusReply<uint> daemon = QDBusConnection::sessionBus().interface()->servicePid(
+            QStringLiteral("org.freedesktop.DBus"));
+        QVERIFY(daemon.isValid());
+        const auto pid = pid_t(daemon.value());
+        {
+            QCOMPARE(::kill(pid, SIGSTOP), 0);
+            const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+            QCOMPARE(channel.siblingPid(), self);
+        }
+
+        // A new owner's process is learnt as soon as the bus tells it; none is known between.
+        QVERIFY(sibling.unregisterService(DockStateChannel::siblingService));
+        QTRY_VERIFY(!channel.siblingPid());
+        QDBusConnection::disconnectFromBus(QStringLiteral("early"));
+        QDBusConnection other = connectionNamed(QStringLiteral("late"));
+        QVERIFY(other.registerService(DockStateChannel::siblingService));
+        QTRY_COMPARE(channel.siblingPid(), self);
+        QDBusConnection::disconnectFromBus(QStringLiteral("late"));
     }
 
     void postsTheStateAsABroadcast() {

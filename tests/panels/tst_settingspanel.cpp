@@ -113,6 +113,7 @@ public:
     void setShown(bool) override {}
     void setIcon(const QIcon&) override {}
     void setToolTip(const QString&) override {}
+    void setLabel(const QString&, const QString&) override {}
     void setHost(bool on) {
         host = on;
         Q_EMIT availableChanged();

@@ -462,7 +462,7 @@ private Q_SLOTS:
     void answerInOneByteSegmentsStaysSmall() {
         answerWithCookies({"a=1"});
         api->setTimeouts(600'000, 600'000);
-        TestService::Reply reply{200, {}, "null" + QByteArray(256 * 1024, ' ')};
+        TestService::Reply reply{200, {}, "null" + QByteArray(512 * 1024, ' ')};
         reply.trickle = 1;
         reply.trickleGapMs = 0;
         service->script("/api/auth/get-session", reply);
@@ -484,8 +484,9 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(done, 240'000);
         }
         QVERIFY(ok);
-        // The answer itself is a quarter of a megabyte.
-        QVERIFY2(*held < 12 * 1024 * 1024, qPrintable(QString::number(*held)));
+        // The answer itself is half a megabyte; read ahead a byte at a time without a bound in
+        // pieces, it holds over a hundred times that.
+        QVERIFY2(*held < 32 * 1024 * 1024, qPrintable(QString::number(*held)));
     }
 
     // A service that sends header lines without end: a time-out ends the transfer and its

@@ -245,8 +245,9 @@ private Q_SLOTS:
         QCOMPARE(Tip::of(compact)->text(), QStringLiteral("Compact window"));
         QVERIFY(!compact->isOn());
         const QImage active = sheet.shoot(*time, QStringLiteral("headericons-pinned"));
-        // Active look: the hover fill behind the icon.
-        QVERIFY(near(active.pixelColor(pin->mapTo(&sheet, QPoint(3, 16))),
+        // Active look: the hover fill behind the icon (inside the focus ring the sheet's first
+        // Tab stop wears).
+        QVERIFY(near(active.pixelColor(pin->mapTo(&sheet, QPoint(5, 16))),
                      over(Theme::fillHover, Theme::background), 2));
         QVERIFY(near(active.pixelColor(compact->mapTo(&sheet, QPoint(3, 16))),
                      toQColor(Theme::background), 1));
@@ -260,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(!pin->isFilled());
         QCOMPARE(Tip::of(pin)->text(), QStringLiteral("Pin on top"));
         const QImage hovered = sheet.shoot(*time, QStringLiteral("headericons-hovered"));
-        QVERIFY(near(hovered.pixelColor(pin->mapTo(&sheet, QPoint(3, 16))),
+        QVERIFY(near(hovered.pixelColor(pin->mapTo(&sheet, QPoint(5, 16))),
                      over(Theme::fillHover, Theme::background), 2));
     }
 

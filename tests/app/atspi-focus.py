@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Moves the keyboard to a control of a running program the way a screen reader's own commands
 do, through AT-SPI: the first text field of the application APP named NAME takes the focus.
-usage: atspi-focus.py APP NAME   exits 0 once the field reports the focus, 1 otherwise."""
+usage: atspi-focus.py APP NAME   exits 0 once the field, shown, keeps the focus, 1 otherwise."""
 
 import sys
 import time
@@ -33,7 +33,8 @@ def field():
             try:
                 if node.name == name and node.getRole() in (pyatspi.ROLE_TEXT,
                                                            pyatspi.ROLE_PASSWORD_TEXT,
-                                                           pyatspi.ROLE_ENTRY):
+                                                           pyatspi.ROLE_ENTRY) and \
+                        node.getState().contains(pyatspi.STATE_SHOWING):
                     return node
             except Exception:
                 continue
@@ -45,8 +46,12 @@ while time.monotonic() < deadline:
         target = field()
         if target is not None:
             target.queryComponent().grabFocus()
+            # A panel that is still opening may move the keyboard on its own: the field must
+            # keep the focus once it has it.
             if target.getState().contains(pyatspi.STATE_FOCUSED):
-                sys.exit(0)
+                time.sleep(0.5)
+                if target.getState().contains(pyatspi.STATE_FOCUSED):
+                    sys.exit(0)
     except Exception:
         pass
     time.sleep(0.1)

@@ -172,6 +172,13 @@ private Q_SLOTS:
         key(QStringLiteral("Tab"));
         QVERIFY(!hear(QStringLiteral("Sign up")).isEmpty());
         key(QStringLiteral("space"));
+        // Into the panel that opened: its first field is read.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                key(QStringLiteral("Tab"));
+                return !hear(QStringLiteral(" text"), 3000).isEmpty();
+            },
+            60'000));
         QProcess focus;
         focus.setProcessEnvironment(env);
         focus.start(

@@ -8,6 +8,7 @@
 #include <Accent.h>
 #include <AccessibleLabel.h>
 #include <Blur.h>
+#include <DeviceImage.h>
 #include <DigitCells.h>
 #include <FrameClock.h>
 #include <PaintBands.h>
@@ -520,9 +521,9 @@ void Dial::paintLayers(QPainter& p, const QRegion& region) {
             paintBezel(p);
             paintRipples(p);
         }
-        p.drawImage(QPointF(0, 0), m_face);
+        drawDeviceImage(p, QPointF(0, 0), m_face);
         if (m_showRing)
-            p.drawImage(QPointF(0, 0), m_arc);
+            drawDeviceImage(p, QPointF(0, 0), m_arc);
     }
     // The head and then the label lie over everything else, so each is drawn once over all the
     // bands it crosses: the head's glows are gradients filled whole, and laying the label's
@@ -681,7 +682,7 @@ void Dial::paintBezel(QPainter& p) {
         b.setBrush(Qt::NoBrush);
         b.drawEllipse(QPointF(c, c), sweepRadius * s(), sweepRadius * s());
     }
-    p.drawImage(QPointF(0, 0), m_bezel);
+    drawDeviceImage(p, QPointF(0, 0), m_bezel);
 }
 
 // The glow is the arc's stroke blurred at half resolution. Only the end of the arc moves, so

@@ -395,12 +395,13 @@ private Q_SLOTS:
                 sweeps += p.widget == dial;
             }
         }
-        // The colon pulses on every paced frame, and there are no others.
+        // The colon pulses on the paced frames, but where its pulse turns slowly it skips
+        // those it would barely change, as a roll does near its end; there are no others.
         const int paced = 10 * 1000 / FrameClock::pacedIntervalMs;
-        QVERIFY2(colonFrames >= paced * 4 / 5 && log.count(row) <= paced + 2,
+        QVERIFY2(colonFrames >= paced * 3 / 5 && log.count(row) <= paced * 93 / 100,
                  qPrintable(QStringLiteral("%1 %2").arg(colonFrames).arg(log.count(row))));
-        // A digit repaints only while it rolls: the units for half a second each second, the
-        // tens once in these ten seconds.
+        // A digit repaints only while it rolls: the units for half a second each
+        // second, the tens once in these ten seconds.
         const int rollFrames = 600 / FrameClock::pacedIntervalMs + 2;
         QVERIFY2(unitsFrames >= 10 && unitsFrames <= 10 * rollFrames,
                  qPrintable(QString::number(unitsFrames)));

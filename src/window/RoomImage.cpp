@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int fixedOne = 65536;
+// The grain's rows as kept for composing: each runs on past its end by a tile's width.
+constexpr int grainStride = RoomFinish::grainSide + RoomImage::tileSide;
 constexpr int fixedHalf = 32768;
 // Pixels this far outside the gradient's reach can still pick up a trace of it through the
 // filtering of its pixels (four points each at the natural size).
@@ -110,9 +112,14 @@ void RoomImage::layBase() {
     };
     m_column = points(pixels.width(), m_size.width());
     m_row = points(pixels.height(), m_size.height());
-    m_grainColumn.resize(size_t(m_size.width()));
-    for (size_t i = 0; i < m_grainColumn.size(); ++i)
-        m_grainColumn[i] = int(i) % RoomFinish::grainSide;
+    m_grainRows.clear();
+    if (m_finish) {
+        m_grainRows.resize(size_t(RoomFinish::grainSide) * grainStride);
+        for (int y = 0; y < RoomFinish::grainSide; ++y)
+            for (int x = 0; x < grainStride; ++x)
+                m_grainRows[size_t(y) * grainStride + size_t(x)] =
+                    m_layers.grainRow(y)[x % RoomFinish::grainSide];
+    }
     // Above one pixel a point, the room is composed a point at a time and each point's pixel
     // stretched over its device pixels: its only layer finer than a point is the glow, which is
     // too soft to show the difference (under a tenth of a level from one point to the next).
@@ -312,13 +319,13 @@ inline uint finishChannel(uint d, uint s, uint sa, uint keep) {
 template <bool Finish>
 inline int blendPixels(QRgb* __restrict out, const QRgb* __restrict glow,
                        const QRgb* __restrict under, const QRgb* __restrict grain,
-                       const uint* __restrict keep, uint alpha, int n) {
+                       const uchar* __restrict shade, uint alpha, int n) {
     int changed = 0;
     for (int i = 0; i < n; ++i) {
         const QRgb g = byteMul(glow[i], alpha);
         QRgb pixel = g + byteMul(under[i], 255 - (g >> 24));
         if constexpr (Finish) {
-            const uint s = grain[i] & 0xff, sa = grain[i] >> 24, k = keep[i];
+            const uint s = grain[i] & 0xff, sa = grain[i] >> 24, k = 255u - shade[i];
             pixel = (finishChannel((pixel >> 16) & 0xff, s, sa, k) << 16) |
                     (finishChannel((pixel >> 8) & 0xff, s, sa, k) << 8) |
                     finishChannel(pixel & 0xff, s, sa, k);
@@ -344,8 +351,8 @@ __attribute__((target_clones("avx2", "default")))
 #endif
 int blendFinishedRow(QRgb* __restrict out, const QRgb* __restrict glow,
                      const QRgb* __restrict under, const QRgb* __restrict grain,
-                     const uint* __restrict keep, uint alpha, int n) {
-    return blendPixels<true>(out, glow, under, grain, keep, alpha, n);
+                     const uchar* __restrict shade, uint alpha, int n) {
+    return blendPixels<true>(out, glow, under, grain, shade, alpha, n);
 }
 
 // The glow's samples along a row: its interpolated gradient row read between two columns.
@@ -380,11 +387,12 @@ int RoomImage::compose(QImage& target, const QRect& rect, const Sampling* s) {
     // Gradient columns this tile reads, interpolated between two of its rows; then the row's
     // samples and what lies under them, gathered for the blend.
     uint rb[tileSide + 2], ag[tileSide + 2];
-    QRgb glow[tileSide], under[tileSide], grain[tileSide];
-    uint keep[tileSide];
+    QRgb glow[tileSide], plainRow[tileSide];
     int changed = 0;
     if (plain)
-        std::fill(under, under + n, background);
+        std::fill(plainRow, plainRow + n, background);
+    // The grain's rows run on past their end by a tile, so a tile's span of them is one run.
+    const int grainStart = rect.left() % RoomFinish::grainSide;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + rect.left();
         int first = 0, x0 = rect.left(), x1 = rect.left();
@@ -407,26 +415,21 @@ int RoomImage::compose(QImage& target, const QRect& rect, const Sampling* s) {
                 }
             }
         }
-        if (!plain) {
-            const auto* base = reinterpret_cast<const QRgb*>(m_base.constScanLine(y));
-            std::copy(base + rect.left(), base + rect.left() + n, under);
-        }
-        if (m_finish) {
-            const QRgb* grainRow = m_layers.grainRow(y);
-            const uchar* shade = m_layers.vignetteRow(y) + rect.left();
-            const int* grainColumn = m_grainColumn.data() + rect.left();
-            for (int i = 0; i < n; ++i) {
-                grain[i] = grainRow[grainColumn[i]];
-                keep[i] = 255u - shade[i];
-            }
-        }
+        const QRgb* under =
+            plain ? plainRow : reinterpret_cast<const QRgb*>(m_base.constScanLine(y)) + rect.left();
         std::fill(glow, glow + n, 0);
         if (x0 < x1)
             sampleRow(glow + (x0 - rect.left()), rb, ag, s->column.data() + x0,
                       s->columnWeight.data() + x0, first, x1 - x0);
         const uint alpha = s ? s->alpha : 0;
-        changed += m_finish ? blendFinishedRow(out, glow, under, grain, keep, alpha, n)
-                            : blendRow(out, glow, under, alpha, n);
+        if (m_finish) {
+            const QRgb* grain =
+                m_grainRows.data() + size_t(y % RoomFinish::grainSide) * grainStride + grainStart;
+            const uchar* shade = m_layers.vignetteRow(y) + rect.left();
+            changed += blendFinishedRow(out, glow, under, grain, shade, alpha, n);
+        } else {
+            changed += blendRow(out, glow, under, alpha, n);
+        }
     }
     return changed;
 }

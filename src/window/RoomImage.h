@@ -94,7 +94,7 @@ private:
     std::vector<int> m_row;
     std::vector<int> m_columnStart; // the first device column of each point
     std::vector<int> m_rowStart;
-    std::vector<int> m_grainColumn; // the grain's column under each point
+    std::vector<QRgb> m_grainRows; // the finish's grain rows, each run on by a tile
     int m_tilesAcross = 0;
     std::vector<Tile> m_tiles;
     qint64 m_changed = 0;

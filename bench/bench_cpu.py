@@ -15,8 +15,9 @@ end, beside the load average; --seconds and --runs may be lowered for quick chec
 picks rows by name ("covered", "DPR 2"). The rows: the layouts shown in turn (regular in quiet
 mode, side panel, compact, micro, strip docked), out of sight (another workspace, unmapped,
 fully covered by another window, minimised, hidden), the regular window with focus mode off
-(the header and controls stay shown), and the regular and compact windows on a 2560x1600 screen
-at QT_SCALE_FACTOR=2.
+(the header and controls stay shown), and the regular and compact windows on scaled screens:
+1600x1000 at QT_SCALE_FACTOR=1.25, 1920x1200 at 1.5 and 2560x1600 at 2 (each the 1280x800 screen
+in points). Beside the program's share stands the X server's, which draws what it is sent.
 
 Needs Xvfb, openbox, trayer, xdotool, xlogo and dbus-daemon (scripts/packages.txt, test: lines), and
 the build's larkspan, bench/libpaintcount.so, bench/fakeportal and bench/bench_paint.
@@ -171,13 +172,14 @@ class Session:
 
 def run_program(build, seconds, mode, rows, extra_env=(), wanted=None):
     """One session of the program. `mode` is "main" (the layouts one after the other, then
-    out of sight), "docked", "awake" (focus mode off) or "dpr2" (a 2560x1600 screen at scale
-    factor 2), each also ", reduce motion". Only rows whose names contain one of `wanted` are
-    measured, when it is given."""
+    out of sight), "docked", "awake" (focus mode off) or one of SCALED (a screen of 1280x800
+    points at that scale factor), each also ", reduce motion". Only rows whose names contain one
+    of `wanted` are measured, when it is given."""
     reduce_motion = mode.endswith(", reduce motion")
     base = mode.split(",")[0]
     work = tempfile.mkdtemp(prefix="larkspan-bench-")
-    session = Session(work, "2560x1600" if base == "dpr2" else "1280x800")
+    scale = SCALED.get(base)
+    session = Session(work, f"{round(1280 * scale)}x{round(800 * scale)}" if scale else "1280x800")
     try:
         home = session.env["HOME"]
         if base == "docked":
@@ -202,8 +204,8 @@ def run_program(build, seconds, mode, rows, extra_env=(), wanted=None):
         env = dict(session.env)
         env["LD_PRELOAD"] = os.path.join(build, "bench", "libpaintcount.so")
         env["LARKSPAN_PAINT_COUNTS"] = counts_path
-        if base == "dpr2":
-            env["QT_SCALE_FACTOR"] = "2"
+        if scale:
+            env["QT_SCALE_FACTOR"] = f"{scale:g}"
         for assignment in extra_env:
             name, _, value = assignment.partition("=")
             env[name] = value
@@ -271,13 +273,15 @@ def run_program(build, seconds, mode, rows, extra_env=(), wanted=None):
             key("ctrl+Return")
             measure("regular, focus mode off", 11)
             return
-        if base == "dpr2":
+        if scale:
             key("ctrl+Return")
-            if want("regular DPR 2"):
-                measure("regular DPR 2", 11)
-            if want("compact DPR 2"):
-                size(680, 680)
-                measure("compact DPR 2", 11)
+            if want(f"regular DPR {scale:g}"):
+                measure(f"regular DPR {scale:g}", 11)
+            if want(f"compact DPR {scale:g}"):
+                # The compact layout's 340 points, in the screen's pixels.
+                side = str(round(340 * scale))
+                size(side, side)
+                measure(f"compact DPR {scale:g}", 11)
             return
         if want("idle, shown"):
             measure("idle, shown", 3)
@@ -337,6 +341,9 @@ def run_program(build, seconds, mode, rows, extra_env=(), wanted=None):
         shutil.rmtree(work, ignore_errors=True)
 
 
+# The scaled screens: the name of each kind of session and its scale factor.
+SCALED = {"dpr1.25": 1.25, "dpr1.5": 1.5, "dpr2": 2}
+
 # The rows each kind of session measures.
 MODE_ROWS = {
     "main": ["idle, shown", "regular 1080x720, quiet", "another workspace", "unmapped",
@@ -344,7 +351,8 @@ MODE_ROWS = {
              "minimised", "hidden (closed)"],
     "docked": ["strip (docked at the top)"],
     "awake": ["regular, focus mode off"],
-    "dpr2": ["regular DPR 2", "compact DPR 2"],
+    **{mode: [f"regular DPR {scale:g}", f"compact DPR {scale:g}"]
+       for mode, scale in SCALED.items()},
 }
 
 HEADER = (f"{'layout':44} {'CPU %':>7} {'X %':>6} {'wake/s':>7} {'X wk/s':>7} "
@@ -394,7 +402,7 @@ def main():
           "CPU: share of one core, summed over threads.")
     print(HEADER)
     rows = []
-    modes = ["main", "docked", "awake", "dpr2"]
+    modes = ["main", "docked", "awake", *SCALED]
     modes += [] if args.skip_reduce_motion else [m + ", reduce motion" for m in modes]
     for run in range(args.runs):
         if args.runs > 1:
@@ -412,25 +420,29 @@ def main():
         print()
         print(f"Medians of {args.runs} runs (CPU % of one core, with each run's figure; the load "
               "average beside each is the median of the 1-minute loads when it was measured):")
-        print(f"{'layout':44} {'median':>7} {'X %':>6} {'wake/s':>7} {'frames/s':>8} "
-              f"{'load':>5}  runs")
+        print(f"{'layout':44} {'median':>7} {'range':>11} {'X %':>6} {'X range':>11} "
+              f"{'wake/s':>7} {'frames/s':>8} {'load':>5}  runs (program / X server)")
         for name in dict.fromkeys(r["layout"] for r in rows):
             same = [r for r in rows if r["layout"] == name]
             med = lambda k: statistics.median(r[k] for r in same)
-            print(f"{name:44} {med('cpu'):7.2f} {med('xcpu'):6.2f} {med('wakeups'):7.1f} "
-                  f"{med('frames'):8.1f} {med('load'):5.1f}  "
-                  + ", ".join(f"{r['cpu']:.2f}" for r in same), flush=True)
+            span = lambda k: f"{min(r[k] for r in same):.2f}-{max(r[k] for r in same):.2f}"
+            print(f"{name:44} {med('cpu'):7.2f} {span('cpu'):>11} {med('xcpu'):6.2f} "
+                  f"{span('xcpu'):>11} {med('wakeups'):7.1f} {med('frames'):8.1f} "
+                  f"{med('load'):5.1f}  "
+                  + ", ".join(f"{r['cpu']:.2f}/{r['xcpu']:.2f}" for r in same), flush=True)
     print(f"{load_line()} at the end of the runs under X.")
     print()
     print("Targets: regular shown <= 2 % (stretch 1 %), also with focus mode off; compact and "
-          "micro <= 1 %; regular and compact at DPR 2 <= 3 % (stretch 2 %); hidden, minimised, "
+          "micro <= 1 %; regular at DPR 1.25, 1.5 and 2 <= 2 % and <= 1.6 times the regular "
+          "figure at DPR 1, compact at any ratio <= 1.2 %, the X server's share under the "
+          "program's; hidden, minimised, "
           "unmapped, on another workspace and fully covered <= 0.2 % and <= 2 wake-ups a "
           "second; idle 0.")
     print(flush=True)
 
     # Figures that do not depend on the load: frames a second and what each kind costs.
     paint = os.path.join(build, "bench", "bench_paint")
-    for dpr in ("1", "2"):
+    for dpr in ("1", "1.25", "1.5", "2"):
         print(f"Paint cost per frame, pixel ratio {dpr} (offscreen, no flush to a screen):",
               flush=True)
         subprocess.run([paint, "--frames-only", "--seconds", f"{args.paint_seconds:g}",

@@ -42,8 +42,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 
-#include <numeric>
 #include <QPainter>
+#include <numeric>
 
 #include <algorithm>
 #include <cstdio>
@@ -255,7 +255,7 @@ void runFrames(const Scenario& scenario, double simulated) {
              totalCpu, frameCount);
     qApp->removeEventFilter(&watch);
 
-    std::printf("%-22s %3.0f %5.1f %7.2f  ", scenario.name, window.devicePixelRatioF(),
+    std::printf("%-22s %4g %5.1f %7.2f  ", scenario.name, window.devicePixelRatioF(),
                 frameCount / simulated, totalCpu / simulated);
     for (const char* kind : {"colon frame", "roll frame", "sweep step", "breath step",
                              "ripple frame", "pill frame", "other"}) {
@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
     std::printf("Frames of a running window, %.0f simulated seconds; median CPU ms per kind of "
                 "frame\n",
                 simulated);
-    std::printf("%-22s %3s %5s %7s  %9s%9s%9s%9s%9s%9s%9s\n", "layout", "dpr", "fr/s", "ms/s",
+    std::printf("%-22s %4s %5s %7s  %9s%9s%9s%9s%9s%9s%9s\n", "layout", "dpr", "fr/s", "ms/s",
                 "colon", "roll", "sweep", "breath", "ripple", "pill", "other");
     const Scenario scenarios[] = {
         {"regular, quiet", {1080, 720}, DockMode::None, true},

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Renders every layout at device pixel ratios 1 and 2 with the build of an earlier commit and
-# with this checkout, then compares them picture by picture (largest channel difference and
-# pixels more than one level apart). The earlier commit must already have bench/looks.cpp.
+# Renders every layout at device pixel ratios 1, 1.25, 1.5 and 2 with the build of an earlier
+# commit and with this checkout, then compares them picture by picture (largest channel
+# difference and pixels more than one level apart). The earlier commit must already have
+# bench/looks.cpp.
 #
 #   bench/looks-compare.sh BASE-COMMIT [OUTDIR]
 #
-# OUTDIR (default build-looks) ends up with before/, after/ and diff/ for each ratio.
+# OUTDIR (default build-looks) ends up with before/, after/ and diff/ for each ratio. RATIOS
+# picks other ratios ("1 2"); BASE_LOOKS names a looks program already built from the base
+# commit, which then is not built again.
 set -euo pipefail
 base=${1:?usage: bench/looks-compare.sh BASE-COMMIT [OUTDIR]}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,14 +27,17 @@ mkdir -p "$out"
 rm -rf "$out/base-src"
 mkdir -p "$out/base-src"
 # Extracted with the time of now, so that the build notices a different base commit.
-git -C "$root" archive "$base" | tar -x -m -C "$out/base-src"
-build "$out/base-src" "$out/base-build"
+base_looks=${BASE_LOOKS:-$out/base-build/bench/looks}
+if [ -z "${BASE_LOOKS:-}" ]; then
+  git -C "$root" archive "$base" | tar -x -m -C "$out/base-src"
+  build "$out/base-src" "$out/base-build"
+fi
 build "$root" "$out/head-build"
 
 status=0
-for dpr in 1 2; do
+for dpr in ${RATIOS:-1 1.25 1.5 2}; do
   rm -rf "$out/dpr$dpr"
-  "$out/base-build/bench/looks" --dpr "$dpr" "$out/dpr$dpr/before"
+  "$base_looks" --dpr "$dpr" "$out/dpr$dpr/before"
   "$out/head-build/bench/looks" --dpr "$dpr" "$out/dpr$dpr/after"
   echo "device pixel ratio $dpr ($base against this checkout)"
   "$out/head-build/bench/looks" --compare "$out/dpr$dpr/before" "$out/dpr$dpr/after" \

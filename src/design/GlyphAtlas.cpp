@@ -1,6 +1,7 @@
 #include "GlyphAtlas.h"
 
 #include "Blur.h"
+#include "DeviceImage.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -53,7 +54,7 @@ void GlyphAtlas::draw(QPainter& painter, QPointF origin, QChar ch, const QColor&
         it = m_glyphs.insert(key, made);
     }
     // Back to the painter's coordinates: the image's corner falls on a whole device pixel.
-    painter.drawImage(toDevice.inverted().map(whole + QPointF(it->corner)), it->image);
+    drawDeviceImage(painter, toDevice.inverted().map(whole + QPointF(it->corner)), it->image);
 }
 
 GlyphAtlas::Key GlyphAtlas::softKey(QChar ch, const QColor& colour, double pixelsPerPoint,
@@ -131,7 +132,7 @@ void GlyphAtlas::drawSoft(QPainter& painter, QPointF origin, QChar ch, const QCo
         made.image.setDevicePixelRatio(dpr);
         it = m_stretched.insert(key, made);
     }
-    painter.drawImage(toDevice.inverted().map(whole + QPointF(it->corner)), it->image);
+    drawDeviceImage(painter, toDevice.inverted().map(whole + QPointF(it->corner)), it->image);
 }
 
 void GlyphAtlas::clear() {

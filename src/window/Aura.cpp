@@ -1,6 +1,7 @@
 #include "Aura.h"
 
 #include <Accent.h>
+#include <DeviceImage.h>
 #include <FrameClock.h>
 #include <PaintBands.h>
 #include <PomodoroStore.h>
@@ -264,10 +265,10 @@ void Aura::paintBackdrop(QPainter& painter, const QRect& rect) {
         glowImage();
         m_room.update(look(), 0);
     }
-    const qreal dpr = m_room.devicePixelRatio();
-    painter.drawImage(
-        QRectF(QPointF(0, 0), QSizeF(rect.size())), m_room.image(),
-        QRectF(rect.x() * dpr, rect.y() * dpr, rect.width() * dpr, rect.height() * dpr));
+    painter.save();
+    painter.setClipRect(QRect(QPoint(), rect.size()), Qt::IntersectClip);
+    drawDeviceImage(painter, -QPointF(rect.topLeft()), m_room.image());
+    painter.restore();
 }
 
 void Aura::paintEvent(QPaintEvent* event) {
@@ -281,7 +282,7 @@ void Aura::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     for (const QRect& r : paintBands(event->region(), devicePixelRatioF())) {
         p.setClipRect(r);
-        p.drawImage(QPointF(0, 0), m_room.image());
+        drawDeviceImage(p, QPointF(0, 0), m_room.image());
     }
 }
 

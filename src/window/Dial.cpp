@@ -8,6 +8,7 @@
 #include <Accent.h>
 #include <AccessibleLabel.h>
 #include <Blur.h>
+#include <DeviceImage.h>
 #include <DigitCells.h>
 #include <FrameClock.h>
 #include <PaintBands.h>
@@ -46,6 +47,13 @@ constexpr double blurredFrom = 3.46;
 // So many glyph images at most; a long status fade makes one colon per colour, and each cell
 // keeps a stretched soft copy of each character it rolls through, at two blurs.
 constexpr qsizetype glyphLimit = 320;
+// The colon's pulse moves its opacity by up to this much between two paced frames at its
+// fastest; each of its frames steps by no more than that, so where the pulse turns slowly it
+// takes fewer frames rather than smaller steps.
+constexpr double colonStep = 0.1;
+// A rolling digit takes a frame once its roll has moved on by this share: the last tenths of a
+// second of the ease move it by less than a device pixel and a few levels a frame.
+constexpr double rollStep = 0.03;
 
 double barWidth(double b) {
     return std::min(0.048 * b, 22.0);
@@ -520,9 +528,9 @@ void Dial::paintLayers(QPainter& p, const QRegion& region) {
             paintBezel(p);
             paintRipples(p);
         }
-        p.drawImage(QPointF(0, 0), m_face);
+        drawDeviceImage(p, QPointF(0, 0), m_face);
         if (m_showRing)
-            p.drawImage(QPointF(0, 0), m_arc);
+            drawDeviceImage(p, QPointF(0, 0), m_arc);
     }
     // The head and then the label lie over everything else, so each is drawn once over all the
     // bands it crosses: the head's glows are gradients filled whole, and laying the label's
@@ -569,7 +577,8 @@ void Dial::paintEvent(QPaintEvent* event) {
 }
 
 // Frames are paced by what changes: the sweep only when its head has moved about half a pixel,
-// and then only around the head; the colon, the rolls and the ripples on the paced frames.
+// and then only around the head; the colon and the rolls on the paced frames when they have
+// moved by a step; the ripples on every paced frame.
 // Idle and paused dials with no ripples schedule nothing.
 void Dial::schedule() {
     FrameClock* clock = FrameClock::of(this);
@@ -581,9 +590,7 @@ void Dial::schedule() {
         const double msPerHalfPixel = m_timer.durationMs / circumference / 2;
         m_sweepMs = int(std::clamp(msPerHalfPixel, 1000.0 / 60, 60'000.0));
     }
-    double next = std::numeric_limits<double>::infinity();
-    if (readoutMoves(now))
-        next = FrameClock::pacedFrameAt(now + 0.001);
+    double next = readoutFrameAt(now);
     if (m_sweepMs > 0)
         next = std::min(next, FrameClock::pacedFrameAt(
                                   std::max(now, m_lastSweep + m_sweepMs / 1000.0) - 0.002));
@@ -593,18 +600,55 @@ void Dial::schedule() {
         clock->at(this, this, next, [this] { onFrame(); });
 }
 
-bool Dial::readoutMoves(double now) const {
-    if (!m_digitsDue.isEmpty())
-        return true;
-    if (m_timer.status == TimerStatus::Running && !m_calm)
-        return true; // the colon pulses
-    if (m_rippling || (m_showRing && !ripples().empty()))
-        return true;
+double Dial::readoutFrameAt(double now) {
+    m_colonAt = colonFrameAt(now);
+    if (!m_digitsDue.isEmpty() || m_rippling || (m_showRing && !ripples().empty()))
+        return FrameClock::pacedFrameAt(now + 0.001);
+    double next = m_colonAt;
     for (const auto* cells : {&m_mmCells, &m_ssCells})
         for (const RollingDigit& d : *cells)
-            if (!d.old.isNull() && now - d.changedAt < rollDuration + 0.1)
-                return true;
-    return false;
+            next = std::min(next, rollFrameAt(d, now));
+    return next;
+}
+
+double Dial::colonFrameAt(double now) const {
+    if (m_timer.status != TimerStatus::Running || m_calm)
+        return std::numeric_limits<double>::infinity();
+    const double nextFrame = FrameClock::pacedFrameAt(now + 0.001);
+    // While the status eases in, the colon's colour moves as well.
+    if (m_running.isAnimating())
+        return nextFrame;
+    const double run = std::clamp(m_running.value(), 0.0, 1.0);
+    // The moment the pulse has moved a step from what the colon shows, within one pulse.
+    const double look = 0.005;
+    double due = std::numeric_limits<double>::infinity();
+    for (double t = now + look; t < now + 1 + look; t += look)
+        if (std::abs(colonDimming(t, true, false) * run - m_colonShown) >= colonStep) {
+            due = t;
+            break;
+        }
+    if (!std::isfinite(due))
+        return due;
+    // The last paced frame before it, so that no step is larger.
+    double at = FrameClock::pacedFrameAt(due);
+    if (at > due + 1e-9)
+        at -= FrameClock::pacedIntervalMs / 1000.0;
+    return std::max(at, nextFrame);
+}
+
+double Dial::rollFrameAt(const RollingDigit& digit, double now) {
+    if (digit.old.isNull())
+        return std::numeric_limits<double>::infinity();
+    const double end = digit.changedAt + rollDuration;
+    if (now >= end)
+        return std::numeric_limits<double>::infinity();
+    const double grid = FrameClock::pacedIntervalMs / 1000.0;
+    const double shown = rollEase().progress(now - digit.changedAt);
+    for (double at = FrameClock::pacedFrameAt(now + 0.001); at < end; at += grid)
+        if (rollEase().progress(at - digit.changedAt) - shown >= rollStep)
+            return at;
+    // The roll's end, drawn settled.
+    return FrameClock::pacedFrameAt(end);
 }
 
 QRegion Dial::rippleRegion() const {
@@ -642,7 +686,7 @@ void Dial::onFrame() {
     FrameClock* clock = FrameClock::of(this);
     if (!m_digitsDue.isEmpty())
         clock->repaint(m_digitsRow, std::exchange(m_digitsDue, {}));
-    if (m_timer.status == TimerStatus::Running && !m_calm)
+    if (now >= m_colonAt - 1e-6)
         clock->repaint(m_digitsRow, r.colonInk.translated(-m_digitsRow->pos()).toAlignedRect());
     const auto rollCells = [&](const std::vector<RollingDigit>& cells,
                                const std::vector<QRectF>& rects) {
@@ -681,7 +725,7 @@ void Dial::paintBezel(QPainter& p) {
         b.setBrush(Qt::NoBrush);
         b.drawEllipse(QPointF(c, c), sweepRadius * s(), sweepRadius * s());
     }
-    p.drawImage(QPointF(0, 0), m_bezel);
+    drawDeviceImage(p, QPointF(0, 0), m_bezel);
 }
 
 // The glow is the arc's stroke blurred at half resolution. Only the end of the arc moves, so
@@ -909,6 +953,7 @@ void Dial::paintDigits(QPainter& p, const QRect& area) {
         const bool running = m_timer.status == TimerStatus::Running;
         const double run = std::clamp(m_running.value(), 0.0, 1.0);
         const double dimming = colonDimming(now, running, m_calm) * run;
+        m_colonShown = dimming;
         p.save();
         p.setOpacity(1 - dimming);
         m_glyphs.draw(p, r.colonOrigin, QLatin1Char(':'), toQColor(liveColour()));

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -173,7 +174,11 @@ private:
     // Marks part of the face to draw again before it is next shown, and repaints it.
     void refreshFace(const QRegion& region);
     QRegion rippleRegion() const;
-    bool readoutMoves(double now) const;
+    // When the readout next changes visibly: the colon's pulse by a step, a roll by a step, a
+    // ripple or a new digit on the next paced frame; infinite when it stands still.
+    double readoutFrameAt(double now);
+    double colonFrameAt(double now) const;
+    static double rollFrameAt(const RollingDigit& digit, double now);
     void schedule();
     void onFrame();
     QString rippleKey() const;
@@ -221,7 +226,9 @@ private:
     int m_sweepMs = -1;        // how often the sweep moves visibly, or -1 when it stands
     double m_lastSweep = -1e9; // FrameClock seconds
     bool m_rippling = false;
-    QRegion m_digitsDue; // cells of new digits, repainted on the next paced frame
+    QRegion m_digitsDue;     // cells of new digits, repainted on the next paced frame
+    double m_colonShown = 0; // the dimming the colon was last painted with
+    double m_colonAt = std::numeric_limits<double>::infinity(); // its next frame
     GlyphAtlas m_glyphs;
     QPointer<Aura> m_backdrop;
     // Where the status and the bars are painted, named for assistive technology.

@@ -3,6 +3,7 @@
 #include "Dial.h"
 #include "ReadoutAccessible.h"
 
+#include <DeviceImage.h>
 #include <PaintBands.h>
 
 #include <QAccessible>
@@ -55,16 +56,26 @@ void DigitsRow::paintEvent(QPaintEvent* event) {
         }
         // The dial moved over the room, which stayed where it was: all of the copy shows the
         // room where the row no longer lies.
+        // So does a move within the window, which may change where the copy's pixels fall.
         const QPoint offset = m_dial->backdropOffset();
-        if (offset != m_beneathOffset) {
+        const QPoint place = mapTo(window(), QPoint());
+        if (offset != m_beneathOffset || place != m_beneathPlace) {
             m_beneathOffset = offset;
+            m_beneathPlace = place;
             m_stale = rect();
         }
         // Bringing the dial's face up to date may find more of the copy stale.
         m_dial->bringFaceUpToDate();
         if (!m_stale.isEmpty()) {
-            QPainter b(&m_beneath);
-            b.translate(-pos());
+            // The copy's pixels are the window's, moved by the whole pixels where the copy
+            // lands: what is drawn into it then lands on the very pixels it takes drawn
+            // straight into the window, also where a place in points falls between pixels.
+            QImage pixels(m_beneath.bits(), m_beneath.width(), m_beneath.height(),
+                          m_beneath.bytesPerLine(), m_beneath.format());
+            const QPointF device = QPointF(mapTo(window(), QPoint())) * dpr;
+            const QPointF shift = device - QPointF(landingPixel(device)) - QPointF(pos()) * dpr;
+            QPainter b(&pixels);
+            b.setWorldTransform(QTransform(dpr, 0, 0, dpr, shift.x(), shift.y()));
             m_dial->paintBeneath(b, std::exchange(m_stale, {}).translated(pos()));
         }
     }
@@ -76,7 +87,7 @@ void DigitsRow::paintEvent(QPaintEvent* event) {
         const QRect area = r.translated(pos());
         p.setClipRect(area);
         if (m_opaque)
-            p.drawImage(pos(), m_beneath);
+            drawDeviceImage(p, pos(), m_beneath);
         m_dial->paintDigits(p, area);
     }
 }

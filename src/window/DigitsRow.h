@@ -35,5 +35,6 @@ private:
     QImage m_beneath;
     // Where the dial lay over its backdrop when the copy was taken.
     QPoint m_beneathOffset;
+    QPoint m_beneathPlace; // where the row lay in the window when the copy was made
     QRegion m_stale;
 };

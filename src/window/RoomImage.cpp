@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
 
 constexpr int fixedOne = 65536;
+// The grain's rows as kept for composing: each runs on past its end by a tile's width.
+constexpr int grainStride = RoomFinish::grainSide + RoomImage::tileSide;
 constexpr int fixedHalf = 32768;
 // Pixels this far outside the gradient's reach can still pick up a trace of it through the
 // filtering of its pixels (four points each at the natural size).
@@ -109,11 +112,31 @@ void RoomImage::layBase() {
     };
     m_column = points(pixels.width(), m_size.width());
     m_row = points(pixels.height(), m_size.height());
-    m_grainColumn.resize(m_column.size());
-    for (size_t i = 0; i < m_column.size(); ++i)
-        m_grainColumn[i] = m_column[i] % RoomFinish::grainSide;
-    m_tilesAcross = (pixels.width() + tileSide - 1) / tileSide;
-    const int down = (pixels.height() + tileSide - 1) / tileSide;
+    m_grainRows.clear();
+    if (m_finish) {
+        m_grainRows.resize(size_t(RoomFinish::grainSide) * grainStride);
+        for (int y = 0; y < RoomFinish::grainSide; ++y)
+            for (int x = 0; x < grainStride; ++x)
+                m_grainRows[size_t(y) * grainStride + size_t(x)] =
+                    m_layers.grainRow(y)[x % RoomFinish::grainSide];
+    }
+    // Above one pixel a point, the room is composed a point at a time and each point's pixel
+    // stretched over its device pixels: its only layer finer than a point is the glow, which is
+    // too soft to show the difference (under a tenth of a level from one point to the next).
+    m_points = m_dpr == 1 ? QImage() : QImage(m_size, QImage::Format_RGB32);
+    // The first device pixel of each point, and one past the last device pixel at the end.
+    auto starts = [](const std::vector<int>& map, int points) {
+        auto start = std::vector<int>(size_t(points) + 1, int(map.size()));
+        for (size_t i = map.size(); i-- > 0;)
+            start[size_t(map[i])] = int(i);
+        for (int p = points - 1; p >= 0; --p)
+            start[size_t(p)] = std::min(start[size_t(p)], start[size_t(p) + 1]);
+        return start;
+    };
+    m_columnStart = starts(m_column, m_size.width());
+    m_rowStart = starts(m_row, m_size.height());
+    m_tilesAcross = (m_size.width() + tileSide - 1) / tileSide;
+    const int down = (m_size.height() + tileSide - 1) / tileSide;
     m_tiles.assign(size_t(m_tilesAcross * down), Tile{});
 }
 
@@ -163,14 +186,14 @@ QRegion RoomImage::update(const Glow& glow, double threshold) {
     m_changed = 0;
     if (m_image.isNull())
         return {};
-    const QRect all = m_image.rect();
+    const QRect all(QPoint(), m_size);
     std::unique_ptr<Sampling> sampling;
     const bool shows = glow.opacity > 0 && !m_glow.isNull();
     if (shows) {
         // The painter draws the gradient image into a square of the glow's size around the
         // centre, through this mapping, and reads it back through its inverse.
         const double d = glowDiameter * glow.scale;
-        QTransform forward = QTransform::fromScale(m_dpr, m_dpr);
+        QTransform forward;
         forward.translate(glow.centre.x() - d / 2, glow.centre.y() - d / 2);
         forward.scale(d / m_glow.width(), d / m_glow.height());
         // The painter nudges its mapping by 1/65536 of a pixel before inverting it, so that
@@ -224,17 +247,17 @@ QRegion RoomImage::update(const Glow& glow, double threshold) {
         s.alpha = uint(255 * int(glow.opacity * 256)) >> 8;
     }
 
+    // The glow's square is sampled at every point of the room.
     QRegion composed;
     for (size_t i = 0; i < m_tiles.size(); ++i) {
         Tile& tile = m_tiles[i];
-        const QRect rect = QRect(int(i % size_t(m_tilesAcross)) * tileSide,
-                                 int(i / size_t(m_tilesAcross)) * tileSide, tileSide, tileSide) &
-                           all;
         if (tile.laid && tile.glow == glow)
             continue;
-        // The tile's nearest and farthest points from each glow's centre, in points.
-        const QRectF points(rect.x() / m_dpr, rect.y() / m_dpr, rect.width() / m_dpr,
-                            rect.height() / m_dpr);
+        // The tile's points, and its nearest and farthest points from each glow's centre.
+        const QRect grid = QRect(int(i % size_t(m_tilesAcross)) * tileSide,
+                                 int(i / size_t(m_tilesAcross)) * tileSide, tileSide, tileSide) &
+                           all;
+        const QRectF points(grid);
         auto distances = [&](QPointF c) {
             const double nx = std::clamp(c.x(), points.left(), points.right());
             const double ny = std::clamp(c.y(), points.top(), points.bottom());
@@ -257,10 +280,18 @@ QRegion RoomImage::update(const Glow& glow, double threshold) {
                 stepWithin(tile.glow, glow, nearNew, farNew) < threshold)
                 continue;
         }
-        compose(rect, reachedNow ? sampling.get() : nullptr);
+        m_changed += compose(m_points.isNull() ? m_image : m_points, grid,
+                             reachedNow ? sampling.get() : nullptr);
+        // The device pixels of the tile's points.
+        const QRect rect(QPoint(m_columnStart[size_t(grid.left())], m_rowStart[size_t(grid.top())]),
+                         QPoint(m_columnStart[size_t(grid.right()) + 1] - 1,
+                                m_rowStart[size_t(grid.bottom()) + 1] - 1));
+        if (!m_points.isNull())
+            stretch(rect);
         tile.glow = glow;
         tile.laid = true;
-        composed += rect;
+        if (!rect.isEmpty())
+            composed += rect;
     }
     return composed;
 }
@@ -288,13 +319,13 @@ inline uint finishChannel(uint d, uint s, uint sa, uint keep) {
 template <bool Finish>
 inline int blendPixels(QRgb* __restrict out, const QRgb* __restrict glow,
                        const QRgb* __restrict under, const QRgb* __restrict grain,
-                       const uint* __restrict keep, uint alpha, int n) {
+                       const uchar* __restrict shade, uint alpha, int n) {
     int changed = 0;
     for (int i = 0; i < n; ++i) {
         const QRgb g = byteMul(glow[i], alpha);
         QRgb pixel = g + byteMul(under[i], 255 - (g >> 24));
         if constexpr (Finish) {
-            const uint s = grain[i] & 0xff, sa = grain[i] >> 24, k = keep[i];
+            const uint s = grain[i] & 0xff, sa = grain[i] >> 24, k = 255u - shade[i];
             pixel = (finishChannel((pixel >> 16) & 0xff, s, sa, k) << 16) |
                     (finishChannel((pixel >> 8) & 0xff, s, sa, k) << 8) |
                     finishChannel(pixel & 0xff, s, sa, k);
@@ -320,8 +351,8 @@ __attribute__((target_clones("avx2", "default")))
 #endif
 int blendFinishedRow(QRgb* __restrict out, const QRgb* __restrict glow,
                      const QRgb* __restrict under, const QRgb* __restrict grain,
-                     const uint* __restrict keep, uint alpha, int n) {
-    return blendPixels<true>(out, glow, under, grain, keep, alpha, n);
+                     const uchar* __restrict shade, uint alpha, int n) {
+    return blendPixels<true>(out, glow, under, grain, shade, alpha, n);
 }
 
 // The glow's samples along a row: its interpolated gradient row read between two columns.
@@ -340,22 +371,30 @@ void sampleRow(QRgb* __restrict glow, const uint* __restrict rb, const uint* __r
 
 } // namespace
 
-void RoomImage::compose(const QRect& rect, const Sampling* s) {
+int RoomImage::compose(QImage& target, const QRect& rect, const Sampling* s) {
+    // In spans no wider than a tile, the most the row buffers below hold.
+    if (rect.width() > tileSide) {
+        int changed = 0;
+        for (int x = rect.left(); x <= rect.right(); x += tileSide)
+            changed += compose(
+                target,
+                QRect(x, rect.top(), std::min(tileSide, rect.right() + 1 - x), rect.height()), s);
+        return changed;
+    }
     const QRgb background = toQColor(Theme::background).rgba();
     const bool plain = m_picture.isNull();
     const int n = rect.width();
     // Gradient columns this tile reads, interpolated between two of its rows; then the row's
     // samples and what lies under them, gathered for the blend.
     uint rb[tileSide + 2], ag[tileSide + 2];
-    QRgb glow[tileSide], under[tileSide], grain[tileSide];
-    uint keep[tileSide];
-    // Device rows that fall in one row of points lie over the same pixels of the picture and
-    // the finish (two at a time at pixel ratio 2): those are gathered once for all of them.
-    int gatheredRow = -1;
+    QRgb glow[tileSide], plainRow[tileSide];
+    int changed = 0;
+    if (plain)
+        std::fill(plainRow, plainRow + n, background);
+    // The grain's rows run on past their end by a tile, so a tile's span of them is one run.
+    const int grainStart = rect.left() % RoomFinish::grainSide;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        auto* out = reinterpret_cast<QRgb*>(m_image.scanLine(y)) + rect.left();
-        const int py = m_row[size_t(y)];
-        const auto* base = reinterpret_cast<const QRgb*>(m_base.constScanLine(py));
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y)) + rect.left();
         int first = 0, x0 = rect.left(), x1 = rect.left();
         if (s && y >= s->top && y < s->bottom) {
             x0 = std::max(rect.left(), s->left);
@@ -376,30 +415,41 @@ void RoomImage::compose(const QRect& rect, const Sampling* s) {
                 }
             }
         }
-        if (py != gatheredRow) {
-            gatheredRow = py;
-            const int* column = m_column.data() + rect.left();
-            if (plain)
-                std::fill(under, under + n, background);
-            else
-                for (int i = 0; i < n; ++i)
-                    under[i] = base[column[i]];
-            if (m_finish) {
-                const QRgb* grainRow = m_layers.grainRow(py);
-                const uchar* shade = m_layers.vignetteRow(py);
-                const int* grainColumn = m_grainColumn.data() + rect.left();
-                for (int i = 0; i < n; ++i) {
-                    grain[i] = grainRow[grainColumn[i]];
-                    keep[i] = 255u - shade[column[i]];
-                }
-            }
-        }
+        const QRgb* under =
+            plain ? plainRow : reinterpret_cast<const QRgb*>(m_base.constScanLine(y)) + rect.left();
         std::fill(glow, glow + n, 0);
         if (x0 < x1)
             sampleRow(glow + (x0 - rect.left()), rb, ag, s->column.data() + x0,
                       s->columnWeight.data() + x0, first, x1 - x0);
         const uint alpha = s ? s->alpha : 0;
-        m_changed += m_finish ? blendFinishedRow(out, glow, under, grain, keep, alpha, n)
-                              : blendRow(out, glow, under, alpha, n);
+        if (m_finish) {
+            const QRgb* grain =
+                m_grainRows.data() + size_t(y % RoomFinish::grainSide) * grainStride + grainStart;
+            const uchar* shade = m_layers.vignetteRow(y) + rect.left();
+            changed += blendFinishedRow(out, glow, under, grain, shade, alpha, n);
+        } else {
+            changed += blendRow(out, glow, under, alpha, n);
+        }
+    }
+    return changed;
+}
+
+void RoomImage::stretch(const QRect& rect) {
+    const int* column = m_column.data() + rect.left();
+    const int n = rect.width();
+    const auto bytes = size_t(n) * sizeof(QRgb);
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(m_image.scanLine(y)) + rect.left();
+        // Device rows over the same row of points are alike: the first is gathered, the rest
+        // copied from it.
+        if (y > rect.top() && m_row[size_t(y)] == m_row[size_t(y - 1)]) {
+            std::memcpy(out,
+                        reinterpret_cast<const QRgb*>(m_image.constScanLine(y - 1)) + rect.left(),
+                        bytes);
+            continue;
+        }
+        const auto* from = reinterpret_cast<const QRgb*>(m_points.constScanLine(m_row[size_t(y)]));
+        for (int i = 0; i < n; ++i)
+            out[i] = from[column[i]];
     }
 }

@@ -230,7 +230,9 @@ private Q_SLOTS:
     }
 
     // The room composed in tiles gives exactly what painting its layers one over the other
-    // gives, at either pixel ratio, with or without the picture and the finish.
+    // gives, with or without the picture and the finish; at a higher pixel ratio, each point of
+    // that as a block of device pixels (the glow, too soft to differ within a point, is not
+    // composed anew for every device pixel).
     void roomIsThePaintedLayers_data() {
         QTest::addColumn<qreal>("dpr");
         QTest::addColumn<bool>("finish");
@@ -239,6 +241,8 @@ private Q_SLOTS:
         const RoomImage::Glow middle{0.8, 1.05, {270, 180}};
         QTest::newRow("finish") << 1.0 << true << false << middle;
         QTest::newRow("finish, ratio 2") << 2.0 << true << false << middle;
+        QTest::newRow("finish, ratio 1.5") << 1.5 << true << false << middle;
+        QTest::newRow("picture, finish, ratio 1.25") << 1.25 << true << true << middle;
         QTest::newRow("picture, finish") << 1.0 << true << true << middle;
         QTest::newRow("picture, finish, ratio 2") << 2.0 << true << true << middle;
         QTest::newRow("no finish") << 1.0 << false << false << middle;
@@ -274,7 +278,15 @@ private Q_SLOTS:
         // Through another glow first, so that the tiles must follow the change.
         room.update({0.5, 1.08, {200, 200}}, 0);
         room.update(glow, 0);
-        const QImage painted = paintedRoom(size, dpr, finish, photo, glowImage, glow);
+        const QImage points = paintedRoom(size, 1, finish, photo, glowImage, glow);
+        // Each device pixel shows the point whose square holds its centre.
+        QImage painted(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)),
+                       QImage::Format_RGB32);
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                painted.setPixel(x, y,
+                                 points.pixel(std::min(int((x + 0.5) / dpr), size.width() - 1),
+                                              std::min(int((y + 0.5) / dpr), size.height() - 1)));
         QCOMPARE(room.image().size(), painted.size());
         QCOMPARE(largestDifference(room.image(), painted), 0);
     }
@@ -383,12 +395,13 @@ private Q_SLOTS:
                 sweeps += p.widget == dial;
             }
         }
-        // The colon pulses on every paced frame, and there are no others.
+        // The colon pulses on the paced frames, but where its pulse turns slowly it skips
+        // those it would barely change, as a roll does near its end; there are no others.
         const int paced = 10 * 1000 / FrameClock::pacedIntervalMs;
-        QVERIFY2(colonFrames >= paced * 4 / 5 && log.count(row) <= paced + 2,
+        QVERIFY2(colonFrames >= paced * 3 / 5 && log.count(row) <= paced * 93 / 100,
                  qPrintable(QStringLiteral("%1 %2").arg(colonFrames).arg(log.count(row))));
-        // A digit repaints only while it rolls: the units for half a second each second, the
-        // tens once in these ten seconds.
+        // A digit repaints only while it rolls: the units for half a second each
+        // second, the tens once in these ten seconds.
         const int rollFrames = 600 / FrameClock::pacedIntervalMs + 2;
         QVERIFY2(unitsFrames >= 10 && unitsFrames <= 10 * rollFrames,
                  qPrintable(QString::number(unitsFrames)));

@@ -722,7 +722,13 @@ private Q_SLOTS:
     void quietControlUnderRestingPointer() {
         QFETCH(QString, key);
         const int tipDelay = std::exchange(Tip::delayMs, 10);
-        const auto restore = qScopeGuard([tipDelay] { Tip::delayMs = tipDelay; });
+        // The sidebar pin sits where the pointer resting at the window's edge opens the
+        // panel: only the click may do anything here.
+        const int edgeDelay = std::exchange(ContentView::edgeOpenDelayMs, 600'000);
+        const auto restore = qScopeGuard([tipDelay, edgeDelay] {
+            Tip::delayMs = tipDelay;
+            ContentView::edgeOpenDelayMs = edgeDelay;
+        });
         ContentView::quietAfterMs = 600'000; // awake until the bubble shows
         QVERIFY(build());
         store->start();

@@ -5,6 +5,7 @@
 #include "StepButton.h"
 
 #include <CaretEdit.h>
+#include <FocusOrder.h>
 #include <PanelText.h>
 #include <Theme.h>
 
@@ -78,7 +79,7 @@ NumberField::NumberField(const QString& label, const std::optional<QString>& cap
     m_box->setFixedHeight(24);
     m_box->setMinimumWidth(58);
     // Read as a spin button, stepped with Up and Down: the buttons beside it are for the
-    // pointer, and what they change is never spoken where the focus stays on them.
+    // pointer.
     m_box->caretEdit()->setSpin({m_range.lower, m_range.upper, [this] { return m_value; },
                                  [this](qint64 v) { commit(m_range.clamp(v)); }});
     auto* inner = new QHBoxLayout(m_box);
@@ -105,6 +106,10 @@ NumberField::NumberField(const QString& label, const std::optional<QString>& cap
     row->addWidget(m_decrease);
     row->addWidget(m_box);
     row->addWidget(m_increase);
+    // The keyboard steps the number on the field itself, with Up and Down, where a screen
+    // reader speaks each new value; a Tab stop on a stepper would change it unheard.
+    setOutOfTabOrder(m_decrease, true);
+    setOutOfTabOrder(m_increase, true);
 
     connect(field, &QLineEdit::textEdited, this, &NumberField::edited);
     connect(field, &QLineEdit::returnPressed, this, &NumberField::restoreDraft);

@@ -10,10 +10,11 @@ class QLabel;
 class QLineEdit;
 class StepButton;
 
-// A labelled whole number in a closed range, with minus and plus steppers. Every edit that
-// leaves a number commits it at once, clamped into the range; the caller writes it and hands
-// it back through setValue. Only digits can be typed. Return and leaving the field show the
-// committed value again, so text that is no number never stays behind.
+// A labelled whole number in a closed range, with minus and plus steppers for the pointer
+// (the keyboard steps it with Up and Down). Every edit that leaves a number commits it at
+// once, clamped into the range; the caller writes it and hands it back through setValue. Only
+// digits can be typed. Return and leaving the field show the committed value again, so text
+// that is no number never stays behind.
 class NumberField : public PanelRow {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include <ChoiceButton.h>
 #include <DockModePicker.h>
 #include <FieldBox.h>
+#include <FocusOrder.h>
 #include <HexInput.h>
 #include <NumberField.h>
 #include <PanelAct.h>
@@ -200,6 +201,9 @@ private Q_SLOTS:
                      QStringLiteral("Decrease sessions per cycle"));
             QCOMPARE(h.field.increase()->accessibleName(),
                      QStringLiteral("Increase sessions per cycle"));
+            // The keyboard steps the number on the field, where it is spoken: Tab passes the
+            // steppers by, and the pointer still presses them.
+            QCOMPARE(tabStops(&h.field), QList<QWidget*>{h.field.edit()});
             click(h.field.decrease());
             QTEST(h.value, "afterMinus");
         }

@@ -1,6 +1,7 @@
 #include "StatTile.h"
 
 #include <AccessibleRole.h>
+#include <FocusRing.h>
 #include <RGBAColor.h>
 #include <Theme.h>
 
@@ -25,16 +26,18 @@ StatTile::StatTile(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     AccessibleRole::set(this, QAccessible::StaticText); // read as its figure and label
+    // Tab only: a click on a figure has nothing to do.
+    setFocusPolicy(Qt::TabFocus);
 }
 
-void StatTile::set(qint64 value, const QString& label) {
+void StatTile::set(qint64 value, const QString& label, const QString& spoken) {
+    setAccessibleName(spoken);
     const QString text = QLocale().toString(value);
     if (text == m_value && label == m_label)
         return;
     const bool resized = (text.size() >= 4) != (m_value.size() >= 4);
     m_value = text;
     m_label = label;
-    setAccessibleName(text + QLatin1Char(' ') + label);
     if (resized)
         updateGeometry();
     update();
@@ -76,4 +79,16 @@ void StatTile::paintEvent(QPaintEvent*) {
     const QRectF line(padX, padTop + size + gap, inner, labelHeight());
     p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                metrics.elidedText(m_label, Qt::ElideRight, inner));
+    if (hasFocus())
+        paintFocusRing(p, focusRingPath(QRectF(rect())), this);
+}
+
+void StatTile::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void StatTile::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }

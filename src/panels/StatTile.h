@@ -3,13 +3,14 @@
 #include <QWidget>
 
 // One of the statistics panel's figures for today: a large number over a short label, on an
-// inset tile.
+// inset tile. It is a Tab stop, so a person without sight can step onto the figure and hear it.
 class StatTile : public QWidget {
     Q_OBJECT
 public:
     explicit StatTile(QWidget* parent = nullptr);
 
-    void set(qint64 value, const QString& label);
+    // `spoken` is what a screen reader says on reaching the tile: the figure in a sentence.
+    void set(qint64 value, const QString& label, const QString& spoken);
     QString valueText() const { return m_value; }
     QString label() const { return m_label; }
     // 38 points, or 30 once the number takes four characters or more.
@@ -20,6 +21,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString m_value;

@@ -9,6 +9,7 @@
 #include <Time.h>
 
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -51,11 +52,17 @@ void StatsPanel::refresh() {
     // Today and the week are taken afresh each time: after midnight they move on.
     m_stats = computeStats(m_log, nowMs());
     const WeekStats& s = m_stats;
+    const QLocale locale;
+    // Spoken with the heading first: the tiles sit under "Today", which Tab passes over.
     m_tiles[0]->set(s.todaySessions,
-                    s.todaySessions == 1 ? QStringLiteral("session") : QStringLiteral("sessions"));
-    m_tiles[1]->set(s.todayMinutes, s.todayMinutes == 1 ? QStringLiteral("focus minute")
-                                                        : QStringLiteral("focus minutes"));
-    m_tiles[2]->set(s.streak, QStringLiteral("day streak"));
+                    s.todaySessions == 1 ? QStringLiteral("session") : QStringLiteral("sessions"),
+                    QStringLiteral("Today, ") + sessionsText(s.todaySessions));
+    m_tiles[1]->set(s.todayMinutes,
+                    s.todayMinutes == 1 ? QStringLiteral("focus minute")
+                                        : QStringLiteral("focus minutes"),
+                    QStringLiteral("Focus minutes today, ") + locale.toString(s.todayMinutes));
+    m_tiles[2]->set(s.streak, QStringLiteral("day streak"),
+                    QStringLiteral("Day streak, ") + locale.toString(s.streak));
     m_chart->setStats(s);
     m_summary->setVisible(!s.weekEmpty());
     m_summary->setRuns({{sessionsText(s.weekSessions), Theme::inkRow},

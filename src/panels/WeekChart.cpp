@@ -2,6 +2,7 @@
 
 #include <AccessibleRole.h>
 #include <Brightness.h>
+#include <FocusRing.h>
 #include <PanelEmpty.h>
 #include <PanelText.h>
 #include <RGBAColor.h>
@@ -40,6 +41,16 @@ QString accessibleText(const DayBar& bar) {
                                            : sessionsText(bar.count) + QStringLiteral(", ") +
                                                  spellDuration(bar.minutes);
     return day + QStringLiteral(": ") + figures;
+}
+
+// The week in one sentence, for the chart as a whole: "Last 7 days: Thu no sessions, …,
+// Today 1 session".
+QString weekText(const WeekStats& stats) {
+    QStringList days;
+    for (const DayBar& bar : stats.bars)
+        days << (bar.isToday ? QStringLiteral("Today") : bar.label) + QLatin1Char(' ') +
+                    (bar.count == 0 ? QStringLiteral("no sessions") : sessionsText(bar.count));
+    return QStringLiteral("Last 7 days: ") + days.join(QStringLiteral(", "));
 }
 } // namespace
 
@@ -141,6 +152,9 @@ WeekChart::WeekChart(const RGBA& accent, QWidget* tipLayer, QWidget* parent)
     : QWidget(parent), m_accent(accent), m_tipLayer(tipLayer) {
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    AccessibleRole::set(this, QAccessible::StaticText); // read as the week's figures
+    // Tab only: the pointer has the days' bubbles.
+    setFocusPolicy(Qt::TabFocus);
     for (int i = 0; i < 7; ++i) {
         Bar& bar = m_bars[size_t(i)];
         bar.height = std::make_unique<Animated<double>>(2.0, this);
@@ -173,6 +187,7 @@ void WeekChart::setStats(const WeekStats& stats) {
         if (bar.tip)
             bar.tip->setText(tipText(i));
     }
+    setAccessibleName(weekText(stats));
     m_empty->titleText()->setText(stats.logEmpty
                                       ? QStringLiteral("No sessions yet.")
                                       : QStringLiteral("No sessions in the last 7 days."));
@@ -329,4 +344,16 @@ void WeekChart::paintEvent(QPaintEvent*) {
     // A bubble follows its bar while the bar still grows.
     if (m_hovered)
         placeTip(*m_hovered);
+    if (hasFocus())
+        paintFocusRing(p, focusRingPath(QRectF(rect())), this);
+}
+
+void WeekChart::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void WeekChart::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }

@@ -16,7 +16,8 @@ class PanelEmpty;
 // The statistics panel's chart of the last seven days: a bar per day, as tall as its share of
 // the busiest day, today's in the accent with a glow, over a hairline and the weekday names.
 // The pointer over a day shows its figures in a bubble above the bar. When the chart grows,
-// the bars rise from their least height one after another.
+// the bars rise from their least height one after another. The chart is a Tab stop whose
+// accessible name reads the whole week, day by day.
 class WeekChart : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +54,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     class Slot;

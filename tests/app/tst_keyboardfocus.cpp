@@ -187,17 +187,20 @@ private Q_SLOTS:
     void tabGoesRoundInReadingOrder_data() {
         QTest::addColumn<int>("panel"); // -1: none open
         QTest::addColumn<QString>("change");
-        QTest::newRow("no panel") << -1 << QString();
-        QTest::newRow("work") << int(PanelView::priorities) << QString();
+        // The panel's read-only figures Tab must stop on, by class, in order.
+        QTest::addColumn<QStringList>("figures");
+        QTest::newRow("no panel") << -1 << QString() << QStringList();
+        QTest::newRow("work") << int(PanelView::priorities) << QString() << QStringList();
         QTest::newRow("work, priorities added")
-            << int(PanelView::priorities) << QStringLiteral("add priorities");
-        QTest::newRow("stats") << int(PanelView::stats) << QString();
-        QTest::newRow("settings") << int(PanelView::settings) << QString();
+            << int(PanelView::priorities) << QStringLiteral("add priorities") << QStringList();
+        QTest::newRow("stats") << int(PanelView::stats) << QString()
+                               << QStringList{"StatTile", "StatTile", "StatTile", "WeekChart"};
+        QTest::newRow("settings") << int(PanelView::settings) << QString() << QStringList();
         QTest::newRow("settings, colour chosen")
-            << int(PanelView::settings) << QStringLiteral("choose colour");
-        QTest::newRow("account") << int(PanelView::account) << QString();
+            << int(PanelView::settings) << QStringLiteral("choose colour") << QStringList();
+        QTest::newRow("account") << int(PanelView::account) << QString() << QStringList();
         QTest::newRow("tab switched")
-            << int(PanelView::priorities) << QStringLiteral("switch to settings");
+            << int(PanelView::priorities) << QStringLiteral("switch to settings") << QStringList();
     }
     void tabGoesRoundInReadingOrder() {
         QFETCH(int, panel);
@@ -234,6 +237,14 @@ private Q_SLOTS:
         for (QWidget* w : forward)
             names << describe(w);
         const QString chain = names.join(QStringLiteral(" → "));
+        QFETCH(QStringList, figures);
+        QStringList figuresMet;
+        for (QWidget* w : forward) {
+            const QString cls = QString::fromLatin1(w->metaObject()->className());
+            if (cls == QLatin1String("StatTile") || cls == QLatin1String("WeekChart"))
+                figuresMet << cls;
+        }
+        QVERIFY2(figuresMet == figures, qPrintable(chain));
         // Every control, once.
         QCOMPARE(QSet<QWidget*>(forward.begin(), forward.end()), reachable());
         // In reading order: part after part, and inside a part line by line, left to right.

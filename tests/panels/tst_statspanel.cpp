@@ -4,6 +4,7 @@
 #include <design/FakeTime.h>
 #include <design/Hover.h>
 
+#include <FocusOrder.h>
 #include <PanelEmpty.h>
 #include <PanelText.h>
 #include <RGBAColor.h>
@@ -14,6 +15,7 @@
 #include <Time.h>
 #include <WeekChart.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEnterEvent>
@@ -130,10 +132,17 @@ private Q_SLOTS:
     void accessibility_data() {
         accessColumns();
         QTest::newRow("heading") << "label" << "Today" << "" << "" << "";
-        QTest::newRow("sessions tile") << "label" << "1 session" << "" << "" << "";
-        QTest::newRow("minutes tile") << "label" << "25 focus minutes" << "" << "" << "";
-        QTest::newRow("streak tile") << "label" << "2 day streak" << "" << "" << "";
+        // The figures are Tab stops, so a screen reader can also move the focus onto them.
+        QTest::newRow("sessions tile") << "label" << "Today, 1 session" << "SetFocus" << "" << "";
+        QTest::newRow("minutes tile")
+            << "label" << "Focus minutes today, 25" << "SetFocus" << "" << "";
+        QTest::newRow("streak tile") << "label" << "Day streak, 2" << "SetFocus" << "" << "";
         QTest::newRow("week heading") << "label" << "Last 7 days" << "" << "" << "";
+        QTest::newRow("week")
+            << "label"
+            << "Last 7 days: Thu no sessions, Fri no sessions, Sat no sessions, Sun no sessions, "
+               "Mon no sessions, Tue 1 session, Today 1 session"
+            << "SetFocus" << "" << "";
         QTest::newRow("today's bar") << "label" << "Today: 1 session, 25 minutes" << "" << ""
                                      << "";
         QTest::newRow("yesterday's bar") << "label" << "Tue: 1 session, 1 hour 15 minutes" << ""
@@ -148,6 +157,48 @@ private Q_SLOTS:
         Sheet sheet({session("2025-06-17 10:00", 75), session("2025-06-18 09:00")});
         sheet.show();
         accessCheck(accessTree(sheet.panel));
+    }
+
+    // Tab steps onto each figure and then the week, in reading order, and each says its
+    // figure in words, taken from the log at hand.
+    void tabStopsSayTheFigures_data() {
+        QTest::addColumn<QList<SessionLogEntry>>("log");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("empty log")
+            << QList<SessionLogEntry>{}
+            << QStringList{"Today, 0 sessions", "Focus minutes today, 0", "Day streak, 0",
+                           "Last 7 days: Thu no sessions, Fri no sessions, Sat no sessions, "
+                           "Sun no sessions, Mon no sessions, Tue no sessions, "
+                           "Today no sessions"};
+        QTest::newRow("seeded log")
+            << QList<SessionLogEntry>{session("2025-06-13 10:00"), session("2025-06-16 10:00"),
+                                      session("2025-06-16 11:00"), session("2025-06-17 10:00"),
+                                      session("2025-06-18 08:00"), session("2025-06-18 09:00"),
+                                      session("2025-06-18 10:00")}
+            << QStringList{"Today, 3 sessions", "Focus minutes today, 75", "Day streak, 3",
+                           "Last 7 days: Thu no sessions, Fri 1 session, Sat no sessions, "
+                           "Sun no sessions, Mon 2 sessions, Tue 1 session, Today 3 sessions"};
+    }
+    void tabStopsSayTheFigures() {
+        QFETCH(QList<SessionLogEntry>, log);
+        QFETCH(QStringList, names);
+        FakeTime time;
+        Sheet sheet({});
+        sheet.panel->setLog(log);
+        sheet.show();
+        QStringList spoken;
+        for (QWidget* stop : tabStops(sheet.panel))
+            spoken << stop->accessibleName();
+        QCOMPARE(spoken, names);
+        // A figure with the focus shows the ring; without it, the tile looks as before.
+        StatTile* tile = sheet.panel->tiles()[0];
+        const QImage plain = tile->grab().toImage();
+        QApplication::setActiveWindow(&sheet);
+        tile->setFocus(Qt::TabFocusReason);
+        QVERIFY(tile->hasFocus());
+        QVERIFY(tile->grab().toImage() != plain);
+        tile->clearFocus();
+        QCOMPARE(tile->grab().toImage(), plain);
     }
 
     void barsGrowOneAfterAnother() {

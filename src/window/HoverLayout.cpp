@@ -1,5 +1,7 @@
 #include "HoverLayout.h"
 
+#include "MainWindow.h"
+
 #include <FrameClock.h>
 #include <WidgetOpacity.h>
 
@@ -77,10 +79,7 @@ void HoverLayout::releaseFocus(QWidget* part) {
     QWidget* focus = part ? part->window()->focusWidget() : nullptr;
     if (!focus || !(focus == part || part->isAncestorOf(focus)))
         return;
-    if (QWidget* holder = parentWidget())
-        holder->setFocus(Qt::OtherFocusReason);
-    else
-        focus->clearFocus();
+    MainWindow::holdKeyboard(part);
 }
 
 void HoverLayout::frame(double now) {

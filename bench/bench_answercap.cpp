@@ -7,8 +7,8 @@
 #include "../tests/account/TestService.h"
 #include "TimedApplication.h"
 
-#include <Api.h>
-#include <WireJson.h>
+#include <account/Api.h>
+#include <account/WireJson.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // Times the Markdown styling of notes: a full pass over a long note, one line full of spans,
 // and (with a text view) the restyle and the work of one keystroke. Prints the figures with
 // their budgets.
-#include <Markdown.h>
-#include <MarkdownHighlighter.h>
-#include <MarkdownTextView.h>
-#include <NoteTextView.h>
+#include <notes/Markdown.h>
+#include <notes/MarkdownHighlighter.h>
+#include <notes/MarkdownTextView.h>
+#include <notes/NoteTextView.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -17,26 +17,26 @@
 //
 // bench/bench_instructions.sh runs the frames under callgrind for instruction counts, which do
 // not depend on how busy the machine is.
-#include <Accent.h>
-#include <Account.h>
-#include <Api.h>
-#include <Aura.h>
-#include <CompactLayout.h>
-#include <ContentView.h>
-#include <Dial.h>
-#include <DialHost.h>
-#include <DigitsRow.h>
-#include <DockHooks.h>
-#include <FrameClock.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <MicroLayout.h>
-#include <PomodoroStore.h>
-#include <RegularLayout.h>
-#include <Shell.h>
-#include <Ticker.h>
-#include <Time.h>
-#include <UserDefaults.h>
+#include <design/Accent.h>
+#include <account/Account.h>
+#include <account/Api.h>
+#include <window/backdrop/Aura.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/ContentView.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/DigitsRow.h>
+#include <window/DockHooks.h>
+#include <design/motion/FrameClock.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <window/layouts/MicroLayout.h>
+#include <core/PomodoroStore.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
+#include <core/Ticker.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -107,7 +107,7 @@ void report(const char* name, QWidget& root, PomodoroStore& store, ManualClock& 
 }
 
 template <typename Layout, typename... Args>
-void bench(const char* name, QSize size, PomodoroStore& store, MacPrefs& prefs, ManualClock& clock,
+void bench(const char* name, QSize size, PomodoroStore& store, LocalPrefs& prefs, ManualClock& clock,
            Args... args) {
     QWidget root;
     setAccent(&root, store.settings().focusColor());
@@ -120,7 +120,7 @@ void bench(const char* name, QSize size, PomodoroStore& store, MacPrefs& prefs, 
 }
 
 // The regular layout lives inside the main view, which it reads for the sidebar and prompts.
-void benchRegular(QSize size, PomodoroStore& store, MacPrefs& prefs, UserDefaults& defaults,
+void benchRegular(QSize size, PomodoroStore& store, LocalPrefs& prefs, UserDefaults& defaults,
                   ManualClock& clock) {
     Shell shell(prefs);
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
@@ -217,7 +217,7 @@ __attribute__((noinline)) void simulate(QWidget& window, PomodoroStore& store, M
 void runFrames(const Scenario& scenario, double simulated) {
     ManualClock clock;
     UserDefaults defaults{QString()};
-    MacPrefs prefs(defaults);
+    LocalPrefs prefs(defaults);
     Shell shell(prefs);
     shell.setRestored(true);
     // The tick comes from the simulation, four times a second of its time.
@@ -300,7 +300,7 @@ int main(int argc, char** argv) {
         ManualClock clock;
         PomodoroStore store{QString()};
         UserDefaults defaults{QString()};
-        MacPrefs prefs(defaults);
+        LocalPrefs prefs(defaults);
         store.start();
         benchRegular(QSize(1080, 720), store, prefs, defaults, clock);
         bench<CompactLayout>("compact", QSize(1080, 720), store, prefs, clock, false);

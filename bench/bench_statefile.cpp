@@ -4,11 +4,11 @@
 // next keystroke, the note list becoming the store's own again. Printed last, with the worst
 // pause of the window's thread while typing goes on and a save is handed over every 100 ms.
 // Target: no pause over 4 ms from a save.
-#include <AtomicFile.h>
-#include <ModelJson.h>
-#include <PomodoroStore.h>
-#include <StateWriter.h>
-#include <Time.h>
+#include <core/AtomicFile.h>
+#include <core/ModelJson.h>
+#include <core/PomodoroStore.h>
+#include <core/StateWriter.h>
+#include <core/Time.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Times what the statistics panel does when the log changes: computing the week from a long
 // log, and the panel's whole refresh with it. Prints the median in ms. Target: well under one
 // frame (16 ms) with 10,000 sessions, so a session's end never stutters the window.
-#include <StatsPanel.h>
-#include <Time.h>
-#include <WeekStats.h>
+#include <panels/StatsPanel.h>
+#include <core/Time.h>
+#include <panels/WeekStats.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,12 +6,12 @@
 #include "../tests/account/TestService.h"
 #include "TimedApplication.h"
 
-#include <Account.h>
-#include <Api.h>
-#include <ModelJson.h>
-#include <PomodoroStore.h>
-#include <UserDefaults.h>
-#include <WireJson.h>
+#include <account/Account.h>
+#include <account/Api.h>
+#include <core/ModelJson.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
+#include <account/WireJson.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -15,16 +15,16 @@
 //    or less each.
 //  - walking the notes by keyboard: each key in the list (Down, Page Down, End, Home, Return to
 //    open and fold a note) with its repaint. Target: 16 ms or less each.
-#include <DisclosureRow.h>
-#include <HistoryList.h>
-#include <HistoryRows.h>
-#include <MarkdownTextView.h>
-#include <NoteEditor.h>
-#include <NoteTextView.h>
-#include <PanelField.h>
-#include <PomodoroStore.h>
-#include <Time.h>
-#include <WorkPanel.h>
+#include <notes/DisclosureRow.h>
+#include <notes/HistoryList.h>
+#include <notes/HistoryRows.h>
+#include <notes/MarkdownTextView.h>
+#include <notes/NoteEditor.h>
+#include <notes/NoteTextView.h>
+#include <design/kit/PanelField.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <notes/WorkPanel.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,21 +8,21 @@
 //                                   the differences, amplified, to DIFFDIR
 //
 // bench/looks-compare.sh runs both for two commits.
-#include <Account.h>
-#include <Api.h>
-#include <ContentView.h>
-#include <DarkPalette.h>
-#include <DockHooks.h>
-#include <FrameClock.h>
-#include <Grain.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <PomodoroStore.h>
-#include <RegularLayout.h>
-#include <Shell.h>
-#include <SidePanels.h>
-#include <Time.h>
-#include <UserDefaults.h>
+#include <account/Account.h>
+#include <account/Api.h>
+#include <window/ContentView.h>
+#include <app/DarkPalette.h>
+#include <window/DockHooks.h>
+#include <design/motion/FrameClock.h>
+#include <window/backdrop/Grain.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <core/PomodoroStore.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
+#include <app/SidePanels.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
 
 #include <QApplication>
 #include <QDir>
@@ -81,7 +81,7 @@ struct Scene {
 void render(const Scene& scene, const QString& dir) {
     ManualClock clock(renderInstant() - 7 * 60'000.0 - 40'300);
     UserDefaults defaults{QString()};
-    MacPrefs prefs(defaults);
+    LocalPrefs prefs(defaults);
     Shell shell(prefs);
     shell.setRestored(true);
     PomodoroStore store{QString()};

@@ -1,11 +1,11 @@
-#include "Account.h"
+#include <account/Account.h>
 
-#include "Api.h"
-#include "Offload.h"
+#include <account/Api.h>
+#include <account/Offload.h>
 
-#include <PomodoroStore.h>
-#include <Time.h>
-#include <UserDefaults.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
 
 #include <QElapsedTimer>
 #include <QHash>

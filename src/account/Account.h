@@ -1,12 +1,12 @@
 #pragma once
 
-#include "AccountUser.h"
-#include "AiTaskChange.h"
-#include "ApiError.h"
-#include "NoteChange.h"
+#include <account/AccountUser.h>
+#include <account/AiTaskChange.h>
+#include <account/ApiError.h>
+#include <account/NoteChange.h>
 
-#include <Note.h>
-#include <PriorityTask.h>
+#include <core/Note.h>
+#include <core/PriorityTask.h>
 
 #include <QDateTime>
 #include <QList>

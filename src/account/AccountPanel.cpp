@@ -1,16 +1,16 @@
-#include "AccountPanel.h"
+#include <account/AccountPanel.h>
 
-#include "Assistants.h"
-#include "AuthForm.h"
-#include "StatusDot.h"
+#include <account/Assistants.h>
+#include <account/AuthForm.h>
+#include <account/StatusDot.h>
 
-#include <PanelCap.h>
-#include <PanelLabel.h>
-#include <PanelText.h>
-#include <RGBAColor.h>
-#include <Spinner.h>
-#include <TextRules.h>
-#include <Theme.h>
+#include <design/kit/PanelCap.h>
+#include <design/kit/PanelLabel.h>
+#include <design/kit/PanelText.h>
+#include <design/RGBAColor.h>
+#include <design/kit/Spinner.h>
+#include <core/TextRules.h>
+#include <design/Theme.h>
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

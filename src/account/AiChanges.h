@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AiTaskChange.h"
-#include "NoteChange.h"
+#include <account/AiTaskChange.h>
+#include <account/NoteChange.h>
 
-#include <Settings.h>
+#include <core/Settings.h>
 
 #include <QList>
 

@@ -1,13 +1,13 @@
-#include "Api.h"
+#include <account/Api.h>
 
-#include "Offload.h"
-#include "SocketShutdown.h"
-#include "WireJson.h"
+#include <account/Offload.h>
+#include <account/SocketShutdown.h>
+#include <account/WireJson.h>
 
-#include <AtomicFile.h>
-#include <ModelJson.h>
-#include <PomodoroStore.h>
-#include <UserDefaults.h>
+#include <core/AtomicFile.h>
+#include <core/ModelJson.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
 
 #include <QDateTime>
 #include <QFileInfo>

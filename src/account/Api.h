@@ -1,15 +1,15 @@
 #pragma once
 
-#include "AccountUser.h"
-#include "AiChanges.h"
-#include "ApiResult.h"
-#include "ConnectedAssistant.h"
-#include "Inflater.h"
-#include "Ok.h"
-#include "SyncPull.h"
-#include "SyncPush.h"
+#include <account/AccountUser.h>
+#include <account/AiChanges.h>
+#include <account/ApiResult.h>
+#include <account/ConnectedAssistant.h>
+#include <account/Inflater.h>
+#include <account/Ok.h>
+#include <account/SyncPull.h>
+#include <account/SyncPush.h>
 
-#include <SaveNotice.h>
+#include <core/SaveNotice.h>
 
 #include <QByteArray>
 #include <QList>

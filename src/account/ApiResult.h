@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ApiError.h"
+#include <account/ApiError.h>
 
 #include <utility>
 #include <variant>

@@ -1,13 +1,13 @@
-#include "Assistants.h"
+#include <account/Assistants.h>
 
-#include "Api.h"
-#include "ConnectorAddress.h"
+#include <account/Api.h>
+#include <account/ConnectorAddress.h>
 
-#include <PanelButton.h>
-#include <PanelCap.h>
-#include <PanelLabel.h>
-#include <PanelRow.h>
-#include <Time.h>
+#include <design/kit/PanelButton.h>
+#include <design/kit/PanelCap.h>
+#include <design/kit/PanelLabel.h>
+#include <design/kit/PanelRow.h>
+#include <core/Time.h>
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConnectedAssistant.h"
+#include <account/ConnectedAssistant.h>
 
 #include <QList>
 #include <QLocale>

@@ -1,19 +1,19 @@
-#include "AuthForm.h"
+#include <account/AuthForm.h>
 
-#include "Account.h"
-#include "Api.h"
+#include <account/Account.h>
+#include <account/Api.h>
 
-#include <AccessibleRole.h>
-#include <Icon.h>
-#include <PanelButton.h>
-#include <PanelCap.h>
-#include <PanelField.h>
-#include <PanelText.h>
-#include <Pressable.h>
-#include <RGBAColor.h>
-#include <Reveal.h>
-#include <TextRules.h>
-#include <Theme.h>
+#include <design/access/AccessibleRole.h>
+#include <design/icons/Icon.h>
+#include <design/kit/PanelButton.h>
+#include <design/kit/PanelCap.h>
+#include <design/kit/PanelField.h>
+#include <design/kit/PanelText.h>
+#include <design/kit/Pressable.h>
+#include <design/RGBAColor.h>
+#include <design/motion/Reveal.h>
+#include <core/TextRules.h>
+#include <design/Theme.h>
 
 #include <QAccessible>
 #include <QFontMetricsF>

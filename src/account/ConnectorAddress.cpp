@@ -1,8 +1,8 @@
-#include "ConnectorAddress.h"
+#include <account/ConnectorAddress.h>
 
-#include <Accent.h>
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QClipboard>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "Inflater.h"
+#include <account/Inflater.h>
 
 #include <zlib.h>
 

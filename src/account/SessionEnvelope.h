@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccountUser.h"
+#include <account/AccountUser.h>
 
 #include <optional>
 

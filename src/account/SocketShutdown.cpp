@@ -1,4 +1,4 @@
-#include "SocketShutdown.h"
+#include <account/SocketShutdown.h>
 
 #include <QDir>
 #include <QHostAddress>

@@ -1,8 +1,8 @@
-#include "StatusDot.h"
+#include <account/StatusDot.h>
 
-#include <Accent.h>
-#include <RGBAColor.h>
-#include <Shadow.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/paint/Shadow.h>
 
 #include <QEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <Animated.h>
+#include <design/motion/Animated.h>
 
-#include <RGBA.h>
+#include <core/RGBA.h>
 
 #include <QWidget>
 

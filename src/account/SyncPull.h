@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AiTaskChange.h"
+#include <account/AiTaskChange.h>
 
-#include <Note.h>
-#include <PriorityTask.h>
-#include <SessionLogEntry.h>
-#include <Settings.h>
+#include <core/Note.h>
+#include <core/PriorityTask.h>
+#include <core/SessionLogEntry.h>
+#include <core/Settings.h>
 
 #include <QList>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <Note.h>
-#include <PriorityTask.h>
-#include <SessionLogEntry.h>
-#include <Settings.h>
+#include <core/Note.h>
+#include <core/PriorityTask.h>
+#include <core/SessionLogEntry.h>
+#include <core/Settings.h>
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "WireJson.h"
+#include <account/WireJson.h>
 
-#include <ModelJson.h>
+#include <core/ModelJson.h>
 
 #include <QJsonArray>
 

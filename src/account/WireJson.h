@@ -1,14 +1,14 @@
 #pragma once
 
-#include "AccountUser.h"
-#include "AiChanges.h"
-#include "AiTaskChange.h"
-#include "ConnectedAssistant.h"
-#include "NoteChange.h"
-#include "Ok.h"
-#include "SessionEnvelope.h"
-#include "SyncPull.h"
-#include "SyncPush.h"
+#include <account/AccountUser.h>
+#include <account/AiChanges.h>
+#include <account/AiTaskChange.h>
+#include <account/ConnectedAssistant.h>
+#include <account/NoteChange.h>
+#include <account/Ok.h>
+#include <account/SessionEnvelope.h>
+#include <account/SyncPull.h>
+#include <account/SyncPush.h>
 
 #include <QJsonObject>
 #include <QJsonValue>

@@ -1,9 +1,9 @@
-#include "AppDelegate.h"
+#include <app/AppDelegate.h>
 
-#include "AppModel.h"
-#include "DarkPalette.h"
+#include <app/AppModel.h>
+#include <app/DarkPalette.h>
 
-#include <DockHooks.h>
+#include <window/DockHooks.h>
 
 #include <QApplication>
 #include <QThread>

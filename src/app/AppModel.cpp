@@ -1,4 +1,4 @@
-#include "AppModel.h"
+#include <app/AppModel.h>
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Account.h>
-#include <PomodoroStore.h>
+#include <account/Account.h>
+#include <core/PomodoroStore.h>
 
 #include <QString>
 

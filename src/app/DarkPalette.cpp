@@ -1,8 +1,8 @@
-#include "DarkPalette.h"
+#include <app/DarkPalette.h>
 
-#include <Accent.h>
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 namespace {
 

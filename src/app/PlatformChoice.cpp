@@ -1,4 +1,4 @@
-#include "PlatformChoice.h"
+#include <app/PlatformChoice.h>
 
 QByteArray PlatformChoice::choose(const Environment& environment) {
     if (!environment("QT_QPA_PLATFORM").isEmpty())

@@ -1,31 +1,31 @@
-#include "PomodoroApp.h"
+#include <app/PomodoroApp.h>
 
-#include "AppDelegate.h"
-#include "AppModel.h"
-#include "SidePanels.h"
+#include <app/AppDelegate.h>
+#include <app/AppModel.h>
+#include <app/SidePanels.h>
 
-#include <Api.h>
-#include <AppUpdater.h>
-#include <BlobKey.h>
-#include <Chime.h>
-#include <ContentView.h>
-#include <DBusNotifier.h>
-#include <DBusStatusNotifierItem.h>
-#include <DockController.h>
-#include <DockHooks.h>
-#include <HotkeyManager.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <MenuBarItem.h>
-#include <QtSoundOutput.h>
-#include <SessionAlert.h>
-#include <Shell.h>
-#include <UserDefaults.h>
-#include <ViewHooks.h>
-#include <WindowConfigurator.h>
-#include <WindowPreset.h>
-#include <X11TrayHost.h>
-#include <X11WindowSystem.h>
+#include <account/Api.h>
+#include <desktop/AppUpdater.h>
+#include <core/BlobKey.h>
+#include <core/Chime.h>
+#include <window/ContentView.h>
+#include <platform/DBusNotifier.h>
+#include <platform/DBusStatusNotifierItem.h>
+#include <desktop/DockController.h>
+#include <window/DockHooks.h>
+#include <desktop/HotkeyManager.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <desktop/TrayItem.h>
+#include <platform/QtSoundOutput.h>
+#include <desktop/SessionAlert.h>
+#include <window/sidebar/Shell.h>
+#include <core/UserDefaults.h>
+#include <window/ViewHooks.h>
+#include <window/chrome/WindowConfigurator.h>
+#include <window/chrome/WindowPreset.h>
+#include <platform/X11TrayHost.h>
+#include <platform/X11WindowSystem.h>
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +42,7 @@
 int PomodoroApp::revealDelayMs = 50;
 
 PomodoroApp::PomodoroApp()
-    : m_delegate(new AppDelegate(this)), m_prefs(MacPrefs::shared()),
+    : m_delegate(new AppDelegate(this)), m_prefs(LocalPrefs::shared()),
       m_updater(AppUpdater::shared()), m_model(AppModel::shared()) {
     m_prefs.onDockSettingsChanged = [] { DockHooks::call(DockHooks::apply, true); };
     ViewHooks::setHotkeyAction = [](std::function<void()> action) {
@@ -64,10 +64,10 @@ PomodoroApp::PomodoroApp()
     buildMainWindow();
     installDocking();
     buildCommands();
-    // The tray item shows itself while MacPrefs::menuBarEnabled() is on, in whichever tray
+    // The tray item shows itself while LocalPrefs::trayEnabled() is on, in whichever tray
     // host runs, a StatusNotifierItem one first. It draws in the host's colour, else in the
     // desktop's own text colour, read here before the program's dark palette replaces it.
-    auto* tray = new MenuBarItem(
+    auto* tray = new TrayItem(
         m_model.store(), m_prefs, SessionAlert::shared(), [this] { showMainWindow(); }, this,
         std::make_unique<DBusStatusNotifierItem>());
     tray->followHost(*new X11TrayHost(X11WindowSystem::applicationConnection(), this),
@@ -105,7 +105,7 @@ PomodoroApp::~PomodoroApp() {
 
 void PomodoroApp::buildMainWindow() {
     m_window = new MainWindow(UserDefaults::shared());
-    m_window->resize(MacPrefs::defaultExpanded.toSize());
+    m_window->resize(LocalPrefs::defaultExpanded.toSize());
     // Restores the remembered frame before the window is first shown, so it opens in place.
     m_window->setFrameAutosaveName(WindowConfigurator::autosaveName);
     m_window->setContent(new ContentView(m_model.store(), m_model.account(), Shell::shared(),
@@ -187,22 +187,22 @@ void PomodoroApp::buildCommands() {
 
     // A menu bar only where the desktop shows it natively (a global menu); the frameless
     // window has no room for one of its own, and the shortcuts work without it.
-    m_menuBar = new QMenuBar(m_window);
-    m_menuBar->setNativeMenuBar(true);
-    QMenu* app = m_menuBar->addMenu(QStringLiteral("Larkspan"));
+    m_tray = new QMenuBar(m_window);
+    m_tray->setNativeMenuBar(true);
+    QMenu* app = m_tray->addMenu(QStringLiteral("Larkspan"));
     app->addAction(updates);
     app->addSeparator();
     app->addAction(settings);
     app->addSeparator();
     app->addAction(quit);
-    QMenu* timer = m_menuBar->addMenu(QStringLiteral("Timer"));
+    QMenu* timer = m_tray->addMenu(QStringLiteral("Timer"));
     timer->addActions({toggle, skip, five, stop});
-    QMenu* window = m_menuBar->addMenu(QStringLiteral("Window"));
+    QMenu* window = m_tray->addMenu(QStringLiteral("Window"));
     window->addActions({pin, preset});
     window->addSeparator();
     window->addActions(tabs);
-    if (!m_menuBar->isNativeMenuBar())
-        m_menuBar->hide();
+    if (!m_tray->isNativeMenuBar())
+        m_tray->hide();
 }
 
 void PomodoroApp::showMainWindow() {

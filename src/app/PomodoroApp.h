@@ -1,6 +1,6 @@
 #pragma once
 
-#include <PanelView.h>
+#include <window/sidebar/PanelView.h>
 
 #include <QObject>
 
@@ -10,7 +10,7 @@ class AppDelegate;
 class AppModel;
 class AppUpdater;
 class DBusNotifier;
-class MacPrefs;
+class LocalPrefs;
 class MainWindow;
 class QAction;
 class QMenuBar;
@@ -46,11 +46,11 @@ private:
     void buildCommands();
 
     AppDelegate* m_delegate;
-    MacPrefs& m_prefs;
+    LocalPrefs& m_prefs;
     AppUpdater& m_updater;
     AppModel& m_model;
     QtSoundOutput* m_sound = nullptr;
     std::unique_ptr<DBusNotifier> m_notifier;
     MainWindow* m_window = nullptr;
-    QMenuBar* m_menuBar = nullptr;
+    QMenuBar* m_tray = nullptr;
 };

@@ -1,20 +1,20 @@
-#include "SidePanels.h"
+#include <app/SidePanels.h>
 
-#include <AccountPanel.h>
-#include <AppUpdater.h>
-#include <DBusNotificationAccess.h>
-#include <DesktopKind.h>
-#include <HotkeyManager.h>
-#include <MacPrefs.h>
-#include <PomodoroStore.h>
-#include <SessionAlert.h>
-#include <SettingsPanel.h>
-#include <Shell.h>
-#include <Sidebar.h>
-#include <StatsPanel.h>
-#include <WorkPanel.h>
-#include <X11WindowSystem.h>
-#include <XdgAutostart.h>
+#include <account/AccountPanel.h>
+#include <desktop/AppUpdater.h>
+#include <platform/DBusNotificationAccess.h>
+#include <platform/DesktopKind.h>
+#include <desktop/HotkeyManager.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <desktop/SessionAlert.h>
+#include <panels/SettingsPanel.h>
+#include <window/sidebar/Shell.h>
+#include <window/sidebar/Sidebar.h>
+#include <panels/StatsPanel.h>
+#include <notes/WorkPanel.h>
+#include <platform/X11WindowSystem.h>
+#include <platform/XdgAutostart.h>
 
 #include <QWidget>
 
@@ -69,7 +69,7 @@ QWidget* settingsPanel(Sidebar& sidebar) {
         SessionAlert::shared().preview(style, store);
     };
     auto* panel =
-        new SettingsPanel(store, MacPrefs::shared(), sidebar.panelMinHeight(), std::move(services));
+        new SettingsPanel(store, LocalPrefs::shared(), sidebar.panelMinHeight(), std::move(services));
     QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel,
                      &SettingsPanel::setMinHeight);
     return panel;

@@ -1,6 +1,6 @@
-#include "SingleInstance.h"
+#include <app/SingleInstance.h>
 
-#include <PomodoroStore.h>
+#include <core/PomodoroStore.h>
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

@@ -1,12 +1,12 @@
-#include "AppDelegate.h"
-#include "AppIcon.h"
-#include "PlatformChoice.h"
-#include "PomodoroApp.h"
-#include "QuitSignals.h"
-#include "SingleInstance.h"
+#include <app/AppDelegate.h>
+#include <app/AppIcon.h>
+#include <app/PlatformChoice.h>
+#include <app/PomodoroApp.h>
+#include <app/QuitSignals.h>
+#include <app/SingleInstance.h>
 
-#include <A11yBusStatus.h>
-#include <AtSpiBridgeWake.h>
+#include <platform/A11yBusStatus.h>
+#include <platform/AtSpiBridgeWake.h>
 
 #include <QAccessible>
 #include <QApplication>

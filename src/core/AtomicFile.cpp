@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include <core/AtomicFile.h>
 
-#include "Time.h"
+#include <core/Time.h>
 
 #include <QDir>
 #include <QFile>

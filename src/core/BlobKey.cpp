@@ -1,7 +1,7 @@
-#include "BlobKey.h"
+#include <core/BlobKey.h>
 
-#include "AtomicFile.h"
-#include "PomodoroStore.h"
+#include <core/AtomicFile.h>
+#include <core/PomodoroStore.h>
 
 #include <QFile>
 #include <QFileInfo>

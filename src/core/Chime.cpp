@@ -1,8 +1,8 @@
-#include "Chime.h"
+#include <core/Chime.h>
 
-#include "BlobKey.h"
+#include <core/BlobKey.h>
 
-#include <SoundOutput.h>
+#include <core/SoundOutput.h>
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "ModelJson.h"
+#include <core/ModelJson.h>
 
-#include "RGBA.h"
+#include <core/RGBA.h>
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "JSONValue.h"
-#include "Note.h"
-#include "PriorityTask.h"
-#include "SessionLogEntry.h"
-#include "Settings.h"
-#include "TimerState.h"
+#include <core/JSONValue.h>
+#include <core/Note.h>
+#include <core/PriorityTask.h>
+#include <core/SessionLogEntry.h>
+#include <core/Settings.h>
+#include <core/TimerState.h>
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,15 +1,15 @@
-#include "PomodoroStore.h"
+#include <core/PomodoroStore.h>
 
-#include "AtomicFile.h"
-#include "Chime.h"
-#include "ModelJson.h"
-#include "SharedTimer.h"
-#include "StateWriter.h"
-#include "Time.h"
-#include "Uid.h"
-#include "UserLocation.h"
+#include <core/AtomicFile.h>
+#include <core/Chime.h>
+#include <core/ModelJson.h>
+#include <core/SharedTimer.h>
+#include <core/StateWriter.h>
+#include <core/Time.h>
+#include <core/Uid.h>
+#include <core/UserLocation.h>
 
-#include <Notifier.h>
+#include <core/Notifier.h>
 
 #include <QDir>
 #include <QFile>

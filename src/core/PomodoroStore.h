@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Note.h"
-#include "PriorityTask.h"
-#include "SaveNotice.h"
-#include "SessionLogEntry.h"
-#include "Settings.h"
-#include "Ticker.h"
-#include "TimerState.h"
+#include <core/Note.h>
+#include <core/PriorityTask.h>
+#include <core/SaveNotice.h>
+#include <core/SessionLogEntry.h>
+#include <core/Settings.h>
+#include <core/Ticker.h>
+#include <core/TimerState.h>
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "RGBA.h"
+#include <core/RGBA.h>
 
 namespace {
 

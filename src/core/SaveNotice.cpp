@@ -1,7 +1,7 @@
-#include "SaveNotice.h"
+#include <core/SaveNotice.h>
 
-#include "AtomicFile.h"
-#include "Notifier.h"
+#include <core/AtomicFile.h>
+#include <core/Notifier.h>
 
 void SaveNotice::setNotifier(Notifier* notifier) {
     m_notifier = notifier;

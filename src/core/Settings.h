@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JSONValue.h"
-#include "RGBA.h"
+#include <core/JSONValue.h>
+#include <core/RGBA.h>
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "SharedTimer.h"
+#include <core/SharedTimer.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

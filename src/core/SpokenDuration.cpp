@@ -1,4 +1,4 @@
-#include "SpokenDuration.h"
+#include <core/SpokenDuration.h>
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "StateWriter.h"
+#include <core/StateWriter.h>
 
-#include "AtomicFile.h"
-#include "ModelJson.h"
+#include <core/AtomicFile.h>
+#include <core/ModelJson.h>
 
 #include <utility>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Note.h"
-#include "PriorityTask.h"
-#include "SessionLogEntry.h"
-#include "Settings.h"
-#include "TimerState.h"
+#include <core/Note.h>
+#include <core/PriorityTask.h>
+#include <core/SessionLogEntry.h>
+#include <core/Settings.h>
+#include <core/TimerState.h>
 
 #include <QList>
 #include <QString>

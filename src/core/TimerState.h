@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Phase.h"
-#include "Settings.h"
-#include "TimerStatus.h"
+#include <core/Phase.h>
+#include <core/Settings.h>
+#include <core/TimerStatus.h>
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "Uid.h"
+#include <core/Uid.h>
 
-#include "Time.h"
+#include <core/Time.h>
 
 #include <QRandomGenerator>
 

@@ -1,7 +1,7 @@
-#include "UserDefaults.h"
+#include <core/UserDefaults.h>
 
-#include "AtomicFile.h"
-#include "UserLocation.h"
+#include <core/AtomicFile.h>
+#include <core/UserLocation.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SaveNotice.h"
+#include <core/SaveNotice.h>
 
 #include <QJsonObject>
 #include <QObject>

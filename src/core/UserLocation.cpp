@@ -1,4 +1,4 @@
-#include "UserLocation.h"
+#include <core/UserLocation.h>
 
 #include <QDir>
 

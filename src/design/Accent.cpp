@@ -1,6 +1,6 @@
-#include "Accent.h"
+#include <design/Accent.h>
 
-#include "RGBAColor.h"
+#include <design/RGBAColor.h>
 
 #include <QPalette>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "RGBAColor.h"
+#include <design/RGBAColor.h>
 
 #include <QRgba64>
 

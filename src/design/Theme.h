@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Animation.h"
+#include <design/motion/Animation.h>
 
-#include <RGBA.h>
+#include <core/RGBA.h>
 
 #include <QFont>
 

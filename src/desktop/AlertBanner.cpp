@@ -1,15 +1,15 @@
-#include "AlertBanner.h"
+#include <desktop/AlertBanner.h>
 
-#include "BreakCountdown.h"
+#include <desktop/BreakCountdown.h>
 
-#include <DigitCells.h>
-#include <FrameClock.h>
-#include <Icon.h>
-#include <PomodoroStore.h>
-#include <RGBAColor.h>
-#include <Shadow.h>
-#include <SpokenDuration.h>
-#include <Theme.h>
+#include <design/paint/DigitCells.h>
+#include <design/motion/FrameClock.h>
+#include <design/icons/Icon.h>
+#include <core/PomodoroStore.h>
+#include <design/RGBAColor.h>
+#include <design/paint/Shadow.h>
+#include <core/SpokenDuration.h>
+#include <design/Theme.h>
 
 #include <QFontMetricsF>
 #include <QPainter>

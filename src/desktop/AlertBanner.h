@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AlertView.h"
+#include <desktop/AlertView.h>
 
-#include <Animated.h>
+#include <design/motion/Animated.h>
 
 class PomodoroStore;
 class Ticker;

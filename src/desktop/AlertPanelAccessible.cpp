@@ -1,7 +1,7 @@
-#include "AlertPanelAccessible.h"
+#include <desktop/AlertPanelAccessible.h>
 
-#include "AlertView.h"
-#include "ClickHostingView.h"
+#include <desktop/AlertView.h>
+#include <desktop/ClickHostingView.h>
 
 namespace {
 

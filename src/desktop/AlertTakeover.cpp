@@ -1,12 +1,12 @@
-#include "AlertTakeover.h"
+#include <desktop/AlertTakeover.h>
 
-#include "BreakCountdown.h"
+#include <desktop/BreakCountdown.h>
 
-#include <DigitCells.h>
-#include <PomodoroStore.h>
-#include <RGBAColor.h>
-#include <SpokenDuration.h>
-#include <Theme.h>
+#include <design/paint/DigitCells.h>
+#include <core/PomodoroStore.h>
+#include <design/RGBAColor.h>
+#include <core/SpokenDuration.h>
+#include <design/Theme.h>
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "AlertView.h"
+#include <desktop/AlertView.h>
 
 void AlertView::setTranslucent(bool value) {
     m_translucent = value;

@@ -1,4 +1,4 @@
-#include "AppUpdater.h"
+#include <desktop/AppUpdater.h>
 
 AppUpdater& AppUpdater::shared() {
     static AppUpdater* instance = new AppUpdater();

@@ -1,4 +1,4 @@
-#include "Attention.h"
+#include <desktop/Attention.h>
 
 #include <QApplication>
 #include <QEvent>

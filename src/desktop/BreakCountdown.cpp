@@ -1,6 +1,6 @@
-#include "BreakCountdown.h"
+#include <desktop/BreakCountdown.h>
 
-#include <PomodoroStore.h>
+#include <core/PomodoroStore.h>
 
 qint64 breakCountdownSeconds(const PomodoroStore& store) {
     if (store.onBreak() && store.timer().status == TimerStatus::Running) {

@@ -1,6 +1,6 @@
-#include "ClickHostingView.h"
+#include <desktop/ClickHostingView.h>
 
-#include "AlertPanelAccessible.h"
+#include <desktop/AlertPanelAccessible.h>
 
 #include <QAccessible>
 #include <QMouseEvent>

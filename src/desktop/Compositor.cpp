@@ -1,4 +1,4 @@
-#include "Compositor.h"
+#include <desktop/Compositor.h>
 
 #include <QGuiApplication>
 

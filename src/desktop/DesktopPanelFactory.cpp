@@ -1,8 +1,8 @@
-#include "DesktopPanelFactory.h"
+#include <desktop/DesktopPanelFactory.h>
 
-#include "AlertView.h"
-#include "ClickHostingView.h"
-#include "Compositor.h"
+#include <desktop/AlertView.h>
+#include <desktop/ClickHostingView.h>
+#include <desktop/Compositor.h>
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AlertPanelFactory.h"
+#include <desktop/AlertPanelFactory.h>
 
 // The alert's real windows: ClickHostingView panels on the screen under the pointer,
 // translucent where a compositor runs and shaped opaque elsewhere.

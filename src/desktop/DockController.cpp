@@ -1,15 +1,15 @@
-#include "DockController.h"
+#include <desktop/DockController.h>
 
-#include "DockGeometry.h"
-#include "DockManager.h"
-#include "ScreenFrames.h"
+#include <desktop/DockGeometry.h>
+#include <desktop/DockManager.h>
+#include <desktop/ScreenFrames.h>
 
-#include <DockStateChannel.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <WindowConfigurator.h>
-#include <WindowPreset.h>
-#include <X11WindowSystem.h>
+#include <platform/DockStateChannel.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <window/chrome/WindowConfigurator.h>
+#include <window/chrome/WindowPreset.h>
+#include <platform/X11WindowSystem.h>
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -28,7 +28,7 @@ int DockController::peerApplyIntervalMs = 250;
 
 DockController& DockController::shared() {
     static DockController* instance = [] {
-        auto* c = new DockController(MacPrefs::shared(), DockManager::shared());
+        auto* c = new DockController(LocalPrefs::shared(), DockManager::shared());
         c->mainWindow = [] { return WindowPreset::window(); };
         c->followApplicationScreens();
         // On a Wayland desktop the window cannot place itself: "Dock right" would only make
@@ -46,7 +46,7 @@ DockController& DockController::shared() {
     return *instance;
 }
 
-DockController::DockController(MacPrefs& prefs, DockManager& manager, QObject* parent)
+DockController::DockController(LocalPrefs& prefs, DockManager& manager, QObject* parent)
     : QObject(parent), m_prefs(prefs), m_manager(manager) {}
 
 void DockController::followApplicationScreens() {

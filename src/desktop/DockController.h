@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DockGeometry.h"
+#include <desktop/DockGeometry.h>
 
-#include <DockMode.h>
+#include <core/DockMode.h>
 
 #include <QElapsedTimer>
 #include <QList>
@@ -16,7 +16,7 @@
 #include <optional>
 
 class DockManager;
-class MacPrefs;
+class LocalPrefs;
 class QVariantAnimation;
 class QWidget;
 
@@ -40,12 +40,12 @@ public:
 
     using StateInfo = QMap<QString, QString>;
 
-    // The process-wide controller over MacPrefs::shared() and DockManager::shared(), with
+    // The process-wide controller over LocalPrefs::shared() and DockManager::shared(), with
     // the desktop's window system and the session bus; created on first use.
     static DockController& shared();
     // `prefs` and `manager` must outlive the controller. Nothing is observed or posted until
     // the hooks below are set.
-    DockController(MacPrefs& prefs, DockManager& manager, QObject* parent = nullptr);
+    DockController(LocalPrefs& prefs, DockManager& manager, QObject* parent = nullptr);
 
     // The main window; nothing while there is none.
     std::function<QWidget*()> mainWindow;
@@ -124,7 +124,7 @@ private:
     // last such apply, once at its end.
     void applyForPeer();
 
-    MacPrefs& m_prefs;
+    LocalPrefs& m_prefs;
     DockManager& m_manager;
     DockMode m_activeMode = DockMode::None;
     bool m_sessionActive = false;

@@ -1,6 +1,6 @@
-#include "DockGeometry.h"
+#include <desktop/DockGeometry.h>
 
-#include <MacPrefs.h>
+#include <core/LocalPrefs.h>
 
 #include <QLocale>
 
@@ -93,16 +93,16 @@ QRectF DockGeometry::preDockFrame(const QRectF& current, const QRectF& vf, QSize
     return current;
 }
 
-QSizeF DockGeometry::dockedSize(const MacPrefs& prefs) {
+QSizeF DockGeometry::dockedSize(const LocalPrefs& prefs) {
     return {
-        std::max(finiteOr(prefs.compactPresetWidth(), MacPrefs::defaultCompact.width()), 90.0),
-        std::max(finiteOr(prefs.compactPresetHeight(), MacPrefs::defaultCompact.height()), 40.0)};
+        std::max(finiteOr(prefs.compactPresetWidth(), LocalPrefs::defaultCompact.width()), 90.0),
+        std::max(finiteOr(prefs.compactPresetHeight(), LocalPrefs::defaultCompact.height()), 40.0)};
 }
 
-QSizeF DockGeometry::expandedRestoreSize(const MacPrefs& prefs) {
+QSizeF DockGeometry::expandedRestoreSize(const LocalPrefs& prefs) {
     return {
-        std::max(finiteOr(prefs.expandedPresetWidth(), MacPrefs::defaultExpanded.width()), 160.0),
-        std::max(finiteOr(prefs.expandedPresetHeight(), MacPrefs::defaultExpanded.height()),
+        std::max(finiteOr(prefs.expandedPresetWidth(), LocalPrefs::defaultExpanded.width()), 160.0),
+        std::max(finiteOr(prefs.expandedPresetHeight(), LocalPrefs::defaultExpanded.height()),
                  160.0)};
 }
 

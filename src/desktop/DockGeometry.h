@@ -1,6 +1,6 @@
 #pragma once
 
-#include <DockMode.h>
+#include <core/DockMode.h>
 
 #include <QList>
 #include <QRectF>
@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class MacPrefs;
+class LocalPrefs;
 
 // The pure arithmetic of docking, in Qt screen coordinates (points, y growing downwards):
 // where the docked window goes, what it leaves to other programs, how a pushed window fits
@@ -42,8 +42,8 @@ struct DockGeometry {
 
     // The docked size and the size to come back to, from the presets; a stored size that is
     // not a finite number counts as its default.
-    static QSizeF dockedSize(const MacPrefs& prefs);
-    static QSizeF expandedRestoreSize(const MacPrefs& prefs);
+    static QSizeF dockedSize(const LocalPrefs& prefs);
+    static QSizeF expandedRestoreSize(const LocalPrefs& prefs);
 
     // Where a window with frame `f` goes to fit into `r`: only ever smaller, moved the
     // shortest way.

@@ -1,12 +1,12 @@
-#include "DockManager.h"
+#include <desktop/DockManager.h>
 
-#include "DockGeometry.h"
-#include "ScreenFrames.h"
+#include <desktop/DockGeometry.h>
+#include <desktop/ScreenFrames.h>
 
-#include <AtomicFile.h>
-#include <ModelJson.h>
-#include <PomodoroStore.h>
-#include <X11WindowSystem.h>
+#include <core/AtomicFile.h>
+#include <core/ModelJson.h>
+#include <core/PomodoroStore.h>
+#include <platform/X11WindowSystem.h>
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "EdgeGlow.h"
+#include <desktop/EdgeGlow.h>
 
-#include <Blur.h>
-#include <RGBAColor.h>
+#include <design/paint/Blur.h>
+#include <design/RGBAColor.h>
 
 #include <QPainter>
 #include <QPainterPath>

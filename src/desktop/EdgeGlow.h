@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AlertView.h"
+#include <desktop/AlertView.h>
 
-#include <Animated.h>
-#include <RGBA.h>
+#include <design/motion/Animated.h>
+#include <core/RGBA.h>
 
 #include <QImage>
 

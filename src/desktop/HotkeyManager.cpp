@@ -1,7 +1,7 @@
-#include "HotkeyManager.h"
+#include <desktop/HotkeyManager.h>
 
-#include <DesktopKind.h>
-#include <GlobalShortcutsPortal.h>
+#include <platform/DesktopKind.h>
+#include <platform/GlobalShortcutsPortal.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>

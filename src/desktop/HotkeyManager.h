@@ -1,6 +1,6 @@
 #pragma once
 
-#include <HotkeyStatus.h>
+#include <platform/HotkeyStatus.h>
 
 #include <QAbstractNativeEventFilter>
 

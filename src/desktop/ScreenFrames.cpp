@@ -1,4 +1,4 @@
-#include "ScreenFrames.h"
+#include <desktop/ScreenFrames.h>
 
 #include <QGuiApplication>
 #include <QScreen>

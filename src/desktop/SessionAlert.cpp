@@ -1,13 +1,13 @@
-#include "SessionAlert.h"
+#include <desktop/SessionAlert.h>
 
-#include "AlertBanner.h"
-#include "AlertTakeover.h"
-#include "Attention.h"
-#include "DesktopPanelFactory.h"
-#include "EdgeGlow.h"
+#include <desktop/AlertBanner.h>
+#include <desktop/AlertTakeover.h>
+#include <desktop/Attention.h>
+#include <desktop/DesktopPanelFactory.h>
+#include <desktop/EdgeGlow.h>
 
-#include <PomodoroStore.h>
-#include <WindowPreset.h>
+#include <core/PomodoroStore.h>
+#include <window/chrome/WindowPreset.h>
 
 #include <QApplication>
 #include <QKeyEvent>

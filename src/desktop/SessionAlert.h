@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AlertPanelFactory.h"
+#include <desktop/AlertPanelFactory.h>
 
-#include <SessionEndAlertStyle.h>
+#include <core/SessionEndAlertStyle.h>
 
 #include <QList>
 #include <QMetaObject>

@@ -1,4 +1,4 @@
-#include "TrayInk.h"
+#include <desktop/TrayInk.h>
 
 #include <QImage>
 

@@ -1,10 +1,10 @@
-#include "AddPriorityRow.h"
+#include <notes/AddPriorityRow.h>
 
-#include "CaretLineEdit.h"
+#include <notes/CaretLineEdit.h>
 
-#include <Accent.h>
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QEvent>
 #include <QLineEdit>

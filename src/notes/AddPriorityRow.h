@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CaretLineEdit.h"
+#include <notes/CaretLineEdit.h>
 
-#include <Animated.h>
+#include <design/motion/Animated.h>
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "CaretLineEdit.h"
+#include <notes/CaretLineEdit.h>
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "DisclosureRow.h"
+#include <notes/DisclosureRow.h>
 
-#include <Chevron.h>
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/kit/Chevron.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Pressable.h>
+#include <design/kit/Pressable.h>
 
 class Chevron;
 

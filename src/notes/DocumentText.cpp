@@ -1,4 +1,4 @@
-#include "DocumentText.h"
+#include <notes/DocumentText.h>
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,19 +1,19 @@
-#include "HistoryList.h"
+#include <notes/HistoryList.h>
 
-#include "DisclosureRow.h"
-#include "HistoryRows.h"
-#include "NotesExport.h"
-#include "Stamp.h"
+#include <notes/DisclosureRow.h>
+#include <notes/HistoryRows.h>
+#include <notes/NotesExport.h>
+#include <notes/Stamp.h>
 
-#include <FrameClock.h>
-#include <PanelAct.h>
-#include <PanelEmpty.h>
-#include <PanelField.h>
-#include <PanelText.h>
-#include <PomodoroStore.h>
-#include <RGBAColor.h>
-#include <Theme.h>
-#include <Time.h>
+#include <design/motion/FrameClock.h>
+#include <design/kit/PanelAct.h>
+#include <design/kit/PanelEmpty.h>
+#include <design/kit/PanelField.h>
+#include <design/kit/PanelText.h>
+#include <core/PomodoroStore.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <core/Time.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>

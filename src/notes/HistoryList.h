@@ -1,9 +1,9 @@
 #pragma once
 
-#include "HistoryModel.h"
-#include "HistoryRows.h"
+#include <notes/HistoryModel.h>
+#include <notes/HistoryRows.h>
 
-#include <Animated.h>
+#include <design/motion/Animated.h>
 
 #include <QHash>
 #include <QMap>

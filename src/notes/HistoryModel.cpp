@@ -1,10 +1,10 @@
-#include "HistoryModel.h"
+#include <notes/HistoryModel.h>
 
-#include "Markdown.h"
-#include "Stamp.h"
+#include <notes/Markdown.h>
+#include <notes/Stamp.h>
 
-#include <TextRules.h>
-#include <Time.h>
+#include <core/TextRules.h>
+#include <core/Time.h>
 
 #include <algorithm>
 #include <numeric>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Note.h>
+#include <core/Note.h>
 
 #include <QList>
 #include <QString>

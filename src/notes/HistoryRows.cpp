@@ -1,18 +1,18 @@
-#include "HistoryRows.h"
+#include <notes/HistoryRows.h>
 
-#include "HistoryRowsAccessible.h"
-#include "Markdown.h"
-#include "RowMenu.h"
-#include "Stamp.h"
+#include <notes/HistoryRowsAccessible.h>
+#include <notes/Markdown.h>
+#include <notes/RowMenu.h>
+#include <notes/Stamp.h>
 
-#include <Accent.h>
-#include <FocusRing.h>
-#include <Icon.h>
-#include <MenuState.h>
-#include <PanelAct.h>
-#include <RGBAColor.h>
-#include <Settings.h>
-#include <Theme.h>
+#include <design/Accent.h>
+#include <design/access/FocusRing.h>
+#include <design/icons/Icon.h>
+#include <design/kit/MenuState.h>
+#include <design/kit/PanelAct.h>
+#include <design/RGBAColor.h>
+#include <core/Settings.h>
+#include <design/Theme.h>
 
 #include <QAccessible>
 #include <QEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "HistoryModel.h"
-#include "NoteRow.h"
+#include <notes/HistoryModel.h>
+#include <notes/NoteRow.h>
 
-#include <PanelMenuItem.h>
+#include <design/kit/PanelMenuItem.h>
 
 #include <QHash>
 #include <QPointer>

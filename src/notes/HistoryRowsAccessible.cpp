@@ -1,6 +1,6 @@
-#include "HistoryRowsAccessible.h"
+#include <notes/HistoryRowsAccessible.h>
 
-#include "HistoryRows.h"
+#include <notes/HistoryRows.h>
 
 #include <QPointer>
 #include <QWindow>

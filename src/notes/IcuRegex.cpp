@@ -1,4 +1,4 @@
-#include "IcuRegex.h"
+#include <notes/IcuRegex.h>
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextRange.h"
+#include <notes/TextRange.h>
 
 #include <QStringView>
 

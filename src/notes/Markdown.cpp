@@ -1,7 +1,7 @@
-#include "Markdown.h"
+#include <notes/Markdown.h>
 
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QFontMetricsF>
 #include <QPen>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "IcuRegex.h"
-#include "MDStyle.h"
-#include "StyledText.h"
-#include "TextRange.h"
+#include <notes/IcuRegex.h>
+#include <notes/MDStyle.h>
+#include <notes/StyledText.h>
+#include <notes/TextRange.h>
 
-#include <RGBA.h>
+#include <core/RGBA.h>
 
 #include <QFont>
 #include <QList>

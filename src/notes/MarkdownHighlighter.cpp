@@ -1,7 +1,7 @@
-#include "MarkdownHighlighter.h"
+#include <notes/MarkdownHighlighter.h>
 
-#include "DocumentText.h"
-#include "Markdown.h"
+#include <notes/DocumentText.h>
+#include <notes/Markdown.h>
 
 #include <QTextBlock>
 #include <QTextDocument>

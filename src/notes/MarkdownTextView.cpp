@@ -1,7 +1,7 @@
-#include "MarkdownTextView.h"
+#include <notes/MarkdownTextView.h>
 
-#include "MarkdownHighlighter.h"
-#include "NoteTextView.h"
+#include <notes/MarkdownHighlighter.h>
+#include <notes/NoteTextView.h>
 
 #include <QScopedValueRollback>
 #include <QScrollBar>

@@ -1,10 +1,10 @@
-#include "NoteBox.h"
+#include <notes/NoteBox.h>
 
-#include "Markdown.h"
-#include "NoteTextView.h"
+#include <notes/Markdown.h>
+#include <notes/NoteTextView.h>
 
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QFontMetricsF>
 #include <QPainter>

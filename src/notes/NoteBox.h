@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Animated.h>
+#include <design/motion/Animated.h>
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "NoteCaption.h"
+#include <notes/NoteCaption.h>
 
-#include <AccessibleRole.h>
-#include <Accent.h>
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/access/AccessibleRole.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QEvent>
 #include <QFontMetricsF>

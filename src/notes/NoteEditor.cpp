@@ -1,11 +1,11 @@
-#include "NoteEditor.h"
+#include <notes/NoteEditor.h>
 
-#include "MarkdownTextView.h"
-#include "NoteBox.h"
-#include "NoteCaption.h"
-#include "NoteTextView.h"
+#include <notes/MarkdownTextView.h>
+#include <notes/NoteBox.h>
+#include <notes/NoteCaption.h>
+#include <notes/NoteTextView.h>
 
-#include <Accent.h>
+#include <design/Accent.h>
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
-#include "NoteRow.h"
+#include <notes/NoteRow.h>
 
-#include "Markdown.h"
-#include "Stamp.h"
+#include <notes/Markdown.h>
+#include <notes/Stamp.h>
 
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QFontMetricsF>
 #include <QHash>

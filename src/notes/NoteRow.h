@@ -1,10 +1,10 @@
 #pragma once
 
-#include "WrappedText.h"
+#include <notes/WrappedText.h>
 
-#include <Animated.h>
-#include <Note.h>
-#include <RGBA.h>
+#include <design/motion/Animated.h>
+#include <core/Note.h>
+#include <core/RGBA.h>
 
 class QPainter;
 

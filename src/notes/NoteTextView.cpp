@@ -1,9 +1,9 @@
-#include "NoteTextView.h"
+#include <notes/NoteTextView.h>
 
-#include "DocumentText.h"
-#include "Markdown.h"
+#include <notes/DocumentText.h>
+#include <notes/Markdown.h>
 
-#include <RGBAColor.h>
+#include <design/RGBAColor.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <RGBA.h>
+#include <core/RGBA.h>
 
 #include <QRectF>
 #include <QTextBlock>

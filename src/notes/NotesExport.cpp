@@ -1,6 +1,6 @@
-#include "NotesExport.h"
+#include <notes/NotesExport.h>
 
-#include <AtomicFile.h>
+#include <core/AtomicFile.h>
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,15 +1,15 @@
-#include "Priorities.h"
+#include <notes/Priorities.h>
 
-#include "AddPriorityRow.h"
-#include "DisclosureRow.h"
-#include "PriorityRow.h"
-#include "PriorityRules.h"
-#include "RowKeys.h"
+#include <notes/AddPriorityRow.h>
+#include <notes/DisclosureRow.h>
+#include <notes/PriorityRow.h>
+#include <notes/PriorityRules.h>
+#include <notes/RowKeys.h>
 
-#include <MenuState.h>
-#include <PanelCap.h>
-#include <PanelEmpty.h>
-#include <PomodoroStore.h>
+#include <design/kit/MenuState.h>
+#include <design/kit/PanelCap.h>
+#include <design/kit/PanelEmpty.h>
+#include <core/PomodoroStore.h>
 
 #include <QLineEdit>
 #include <QTimer>

@@ -1,14 +1,14 @@
-#include "PriorityRow.h"
+#include <notes/PriorityRow.h>
 
-#include "PriorityRules.h"
-#include "RowMenu.h"
-#include "TaskCheckbox.h"
+#include <notes/PriorityRules.h>
+#include <notes/RowMenu.h>
+#include <notes/TaskCheckbox.h>
 
-#include <FrameClock.h>
-#include <PanelAct.h>
-#include <RGBAColor.h>
-#include <Theme.h>
-#include <WidgetOpacity.h>
+#include <design/motion/FrameClock.h>
+#include <design/kit/PanelAct.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <design/motion/WidgetOpacity.h>
 
 #include <QEvent>
 #include <QImage>

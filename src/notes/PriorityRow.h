@@ -1,10 +1,10 @@
 #pragma once
 
-#include <Animated.h>
-#include <PanelMenuItem.h>
-#include <PriorityTask.h>
+#include <design/motion/Animated.h>
+#include <design/kit/PanelMenuItem.h>
+#include <core/PriorityTask.h>
 
-#include "WrappedText.h"
+#include <notes/WrappedText.h>
 
 #include <QWidget>
 

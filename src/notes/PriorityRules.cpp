@@ -1,4 +1,4 @@
-#include "PriorityRules.h"
+#include <notes/PriorityRules.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "RowKeys.h"
+#include <notes/RowKeys.h>
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
-#include "RowMenu.h"
+#include <notes/RowMenu.h>
 
-#include <MenuState.h>
-#include <PanelMenu.h>
+#include <design/kit/MenuState.h>
+#include <design/kit/PanelMenu.h>
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <PanelMenu.h>
+#include <design/kit/PanelMenu.h>
 
 #include <QObject>
 #include <QPointer>

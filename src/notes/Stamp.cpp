@@ -1,6 +1,6 @@
-#include "Stamp.h"
+#include <notes/Stamp.h>
 
-#include <Time.h>
+#include <core/Time.h>
 
 #include <QDateTime>
 #include <QLocale>

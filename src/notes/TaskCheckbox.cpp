@@ -1,9 +1,9 @@
-#include "TaskCheckbox.h"
+#include <notes/TaskCheckbox.h>
 
-#include <Accent.h>
-#include <RGBAColor.h>
-#include <Theme.h>
-#include <Tip.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <design/kit/Tip.h>
 
 #include <QEvent>
 #include <QLineF>

@@ -1,18 +1,18 @@
-#include "WorkPanel.h"
+#include <notes/WorkPanel.h>
 
-#include "AddPriorityRow.h"
-#include "HistoryList.h"
-#include "HistoryModel.h"
-#include "HistoryRows.h"
-#include "MarkdownTextView.h"
-#include "NoteEditor.h"
-#include "NoteTextView.h"
-#include "Priorities.h"
+#include <notes/AddPriorityRow.h>
+#include <notes/HistoryList.h>
+#include <notes/HistoryModel.h>
+#include <notes/HistoryRows.h>
+#include <notes/MarkdownTextView.h>
+#include <notes/NoteEditor.h>
+#include <notes/NoteTextView.h>
+#include <notes/Priorities.h>
 
-#include <FrameClock.h>
-#include <PanelButton.h>
-#include <PomodoroStore.h>
-#include <ReduceMotion.h>
+#include <design/motion/FrameClock.h>
+#include <design/kit/PanelButton.h>
+#include <core/PomodoroStore.h>
+#include <design/motion/ReduceMotion.h>
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "WrappedText.h"
+#include <notes/WrappedText.h>
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,12 +1,12 @@
-#include "AlertRow.h"
+#include <panels/AlertRow.h>
 
-#include "ChoiceButton.h"
-#include "InsetWell.h"
+#include <panels/ChoiceButton.h>
+#include <panels/InsetWell.h>
 
-#include <AccessibleRole.h>
-#include <ChoiceGroup.h>
-#include <PanelAct.h>
-#include <Theme.h>
+#include <design/access/AccessibleRole.h>
+#include <design/kit/ChoiceGroup.h>
+#include <design/kit/PanelAct.h>
+#include <design/Theme.h>
 
 #include <QHBoxLayout>
 

@@ -1,8 +1,8 @@
-#include "ChoiceButton.h"
+#include <panels/ChoiceButton.h>
 
-#include <Accent.h>
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QEvent>
 #include <QFontMetricsF>

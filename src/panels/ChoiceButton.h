@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Pressable.h>
-#include <RGBA.h>
+#include <design/kit/Pressable.h>
+#include <core/RGBA.h>
 
 #include <QFont>
 

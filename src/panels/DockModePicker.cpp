@@ -1,11 +1,11 @@
-#include "DockModePicker.h"
+#include <panels/DockModePicker.h>
 
-#include "ChoiceButton.h"
+#include <panels/ChoiceButton.h>
 
-#include <AccessibleRole.h>
-#include <ChoiceGroup.h>
-#include <Theme.h>
-#include <Tip.h>
+#include <design/access/AccessibleRole.h>
+#include <design/kit/ChoiceGroup.h>
+#include <design/Theme.h>
+#include <design/kit/Tip.h>
 
 #include <QGridLayout>
 

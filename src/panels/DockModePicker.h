@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InsetWell.h"
+#include <panels/InsetWell.h>
 
 #include <functional>
 

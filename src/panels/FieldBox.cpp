@@ -1,8 +1,8 @@
-#include "FieldBox.h"
+#include <panels/FieldBox.h>
 
-#include <CaretEdit.h>
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/kit/CaretEdit.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QEvent>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
-#include "HexInput.h"
+#include <panels/HexInput.h>
 
-#include "FieldBox.h"
-#include "PresetSwatch.h"
+#include <panels/FieldBox.h>
+#include <panels/PresetSwatch.h>
 
-#include <AccessibleRole.h>
-#include <ChoiceGroup.h>
-#include <PanelText.h>
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/access/AccessibleRole.h>
+#include <design/kit/ChoiceGroup.h>
+#include <design/kit/PanelText.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Preset.h"
+#include <panels/Preset.h>
 
-#include <PanelRow.h>
+#include <design/kit/PanelRow.h>
 
 #include <functional>
 

@@ -1,7 +1,7 @@
-#include "InsetWell.h"
+#include <panels/InsetWell.h>
 
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QPainter>
 #include <QPainterPath>

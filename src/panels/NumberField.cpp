@@ -1,13 +1,13 @@
-#include "NumberField.h"
+#include <panels/NumberField.h>
 
-#include "FieldBox.h"
-#include "InsetWell.h"
-#include "StepButton.h"
+#include <panels/FieldBox.h>
+#include <panels/InsetWell.h>
+#include <panels/StepButton.h>
 
-#include <CaretEdit.h>
-#include <FocusOrder.h>
-#include <PanelText.h>
-#include <Theme.h>
+#include <design/kit/CaretEdit.h>
+#include <design/access/FocusOrder.h>
+#include <design/kit/PanelText.h>
+#include <design/Theme.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>

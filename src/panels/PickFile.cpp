@@ -1,4 +1,4 @@
-#include "PickFile.h"
+#include <panels/PickFile.h>
 
 #include <QFileDialog>
 #include <QImageReader>

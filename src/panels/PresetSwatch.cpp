@@ -1,8 +1,8 @@
-#include "PresetSwatch.h"
+#include <panels/PresetSwatch.h>
 
-#include <RGBAColor.h>
-#include <Theme.h>
-#include <Tip.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <design/kit/Tip.h>
 
 #include <QPainter>
 

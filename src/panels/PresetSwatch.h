@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Preset.h"
+#include <panels/Preset.h>
 
-#include <Animated.h>
-#include <Pressable.h>
+#include <design/motion/Animated.h>
+#include <design/kit/Pressable.h>
 
 // One preset colour as a round swatch; a ring around it marks the one in use.
 class PresetSwatch : public Pressable {

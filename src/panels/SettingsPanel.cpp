@@ -1,29 +1,29 @@
-#include "SettingsPanel.h"
+#include <panels/SettingsPanel.h>
 
-#include "AlertRow.h"
-#include "DockModePicker.h"
-#include "HexInput.h"
-#include "NumberField.h"
-#include "Preset.h"
-#include "SizeFields.h"
-#include "SoundRow.h"
-#include "ToggleRow.h"
+#include <panels/AlertRow.h>
+#include <panels/DockModePicker.h>
+#include <panels/HexInput.h>
+#include <panels/NumberField.h>
+#include <panels/Preset.h>
+#include <panels/SizeFields.h>
+#include <panels/SoundRow.h>
+#include <panels/ToggleRow.h>
 
-#include <BlobKey.h>
-#include <LoginItem.h>
-#include <MacPrefs.h>
-#include <NotificationAccess.h>
-#include <PanelAct.h>
-#include <PanelButton.h>
-#include <PanelLabel.h>
-#include <PanelRow.h>
-#include <PanelText.h>
-#include <PomodoroStore.h>
-#include <StatusNotifierItem.h>
-#include <Theme.h>
-#include <Tip.h>
-#include <ToggleSwitch.h>
-#include <WidgetOpacity.h>
+#include <core/BlobKey.h>
+#include <platform/LoginItem.h>
+#include <core/LocalPrefs.h>
+#include <platform/NotificationAccess.h>
+#include <design/kit/PanelAct.h>
+#include <design/kit/PanelButton.h>
+#include <design/kit/PanelLabel.h>
+#include <design/kit/PanelRow.h>
+#include <design/kit/PanelText.h>
+#include <core/PomodoroStore.h>
+#include <platform/StatusNotifierItem.h>
+#include <design/Theme.h>
+#include <design/kit/Tip.h>
+#include <design/kit/ToggleSwitch.h>
+#include <design/motion/WidgetOpacity.h>
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -38,7 +38,7 @@ constexpr NumberField::Range sessions{2, 12};
 const QString minuteUnit = QStringLiteral("min");
 } // namespace
 
-SettingsPanel::SettingsPanel(PomodoroStore& store, MacPrefs& prefs, double minHeight,
+SettingsPanel::SettingsPanel(PomodoroStore& store, LocalPrefs& prefs, double minHeight,
                              Services services, QWidget* parent)
     : QWidget(parent), m_store(store), m_prefs(prefs), m_services(std::move(services)),
       m_longBreakLevel(store.settings().longBreaksEnabled ? 1.0 : 0.0, this) {
@@ -59,15 +59,15 @@ SettingsPanel::SettingsPanel(PomodoroStore& store, MacPrefs& prefs, double minHe
     applyLongBreakLevel();
 
     connect(&m_store, &PomodoroStore::settingsChanged, this, &SettingsPanel::settingsChanged);
-    for (auto signal : {&MacPrefs::menuBarEnabledChanged, &MacPrefs::hotkeyEnabledChanged,
-                        &MacPrefs::launchAtLoginChanged, &MacPrefs::alwaysOnTopChanged,
-                        &MacPrefs::dockOnlyDuringSessionsChanged})
+    for (auto signal : {&LocalPrefs::trayEnabledChanged, &LocalPrefs::hotkeyEnabledChanged,
+                        &LocalPrefs::launchAtLoginChanged, &LocalPrefs::alwaysOnTopChanged,
+                        &LocalPrefs::dockOnlyDuringSessionsChanged})
         connect(&m_prefs, signal, this, &SettingsPanel::prefsChanged);
     for (auto signal :
-         {&MacPrefs::expandedPresetWidthChanged, &MacPrefs::expandedPresetHeightChanged,
-          &MacPrefs::compactPresetWidthChanged, &MacPrefs::compactPresetHeightChanged})
+         {&LocalPrefs::expandedPresetWidthChanged, &LocalPrefs::expandedPresetHeightChanged,
+          &LocalPrefs::compactPresetWidthChanged, &LocalPrefs::compactPresetHeightChanged})
         connect(&m_prefs, signal, this, &SettingsPanel::prefsChanged);
-    connect(&m_prefs, &MacPrefs::dockModeRawChanged, this, &SettingsPanel::prefsChanged);
+    connect(&m_prefs, &LocalPrefs::dockModeRawChanged, this, &SettingsPanel::prefsChanged);
 }
 
 void SettingsPanel::buildTimer(QVBoxLayout* column) {
@@ -216,9 +216,9 @@ void SettingsPanel::buildSound(QVBoxLayout* column) {
 
 void SettingsPanel::buildComputer(QVBoxLayout* column) {
     column->addWidget(new PanelLabel(QStringLiteral("This computer"), false, this));
-    m_menuBar = new ToggleRow(
+    m_tray = new ToggleRow(
         QStringLiteral("Tray timer"), QString::fromLatin1(trayCaption), true,
-        m_prefs.menuBarEnabled(), [this](bool on) { m_prefs.setMenuBarEnabled(on); }, this);
+        m_prefs.trayEnabled(), [this](bool on) { m_prefs.setTrayEnabled(on); }, this);
     if (m_services.statusItem)
         connect(m_services.statusItem, &StatusNotifierItem::availableChanged, this,
                 &SettingsPanel::trayChanged);
@@ -239,7 +239,7 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
         QStringLiteral("Pin on top"),
         QStringLiteral("Keeps the window above the others. Ctrl+Shift+P."), false,
         m_prefs.alwaysOnTop(), [this](bool on) { m_prefs.setAlwaysOnTop(on); }, this);
-    MacPrefs& prefs = m_prefs;
+    LocalPrefs& prefs = m_prefs;
     m_expanded = new SizeFields({[&prefs] { return prefs.expandedPresetWidth(); },
                                  [&prefs](double v) { prefs.setExpandedPresetWidth(v); }},
                                 {[&prefs] { return prefs.expandedPresetHeight(); },
@@ -259,7 +259,7 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
         QStringLiteral("Docks when the timer starts, floats again on stop."), false,
         m_prefs.dockOnlyDuringSessions(),
         [this](bool on) { m_prefs.setDockOnlyDuringSessions(on); }, this);
-    column->addWidget(m_menuBar);
+    column->addWidget(m_tray);
     column->addWidget(m_hotkey);
     column->addWidget(m_launch);
     column->addWidget(m_pin);
@@ -326,7 +326,7 @@ void SettingsPanel::settingsChanged() {
 }
 
 void SettingsPanel::prefsChanged() {
-    m_menuBar->setOn(m_prefs.menuBarEnabled());
+    m_tray->setOn(m_prefs.trayEnabled());
     m_hotkey->setOn(m_prefs.hotkeyEnabled());
     m_launch->setOn(m_prefs.launchAtLogin());
     m_pin->setOn(m_prefs.alwaysOnTop());
@@ -407,9 +407,9 @@ void SettingsPanel::offer(QWidget* control, bool available) {
 void SettingsPanel::trayChanged() {
     const bool available =
         m_services.xembedTray || (m_services.statusItem && m_services.statusItem->available());
-    m_menuBar->captionText()->setText(
+    m_tray->captionText()->setText(
         QString::fromLatin1(available ? trayCaption : unavailableCaption));
-    offer(m_menuBar->toggle(), available);
+    offer(m_tray->toggle(), available);
 }
 
 void SettingsPanel::launchAtLogin(bool on) {

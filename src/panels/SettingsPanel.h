@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PickFile.h"
+#include <panels/PickFile.h>
 
-#include <Animated.h>
-#include <HotkeyStatus.h>
-#include <SessionEndAlertStyle.h>
+#include <design/motion/Animated.h>
+#include <platform/HotkeyStatus.h>
+#include <core/SessionEndAlertStyle.h>
 
 #include <QWidget>
 
@@ -14,7 +14,7 @@ class AlertRow;
 class DockModePicker;
 class HexInput;
 class LoginItem;
-class MacPrefs;
+class LocalPrefs;
 class NotificationAccess;
 class NumberField;
 class PanelAct;
@@ -29,7 +29,7 @@ class ToggleRow;
 
 // The settings side panel: one column of headed sections (Timer, Appearance, Sound and alerts,
 // This computer, Updates) and a Reset button at the bottom. Every control writes through at once:
-// synced values into the store's settings, this computer's preferences into MacPrefs, media
+// synced values into the store's settings, this computer's preferences into LocalPrefs, media
 // files into the support folder. Nothing is kept here: each row shows what the store and the
 // preferences hold now, and follows their changes.
 class SettingsPanel : public QWidget {
@@ -59,7 +59,7 @@ public:
     };
 
     // `minHeight` is the least height of the column: a short panel keeps Reset at the bottom.
-    SettingsPanel(PomodoroStore& store, MacPrefs& prefs, double minHeight, Services services,
+    SettingsPanel(PomodoroStore& store, LocalPrefs& prefs, double minHeight, Services services,
                   QWidget* parent = nullptr);
 
     void setMinHeight(double minHeight);
@@ -105,7 +105,7 @@ public:
     SoundRow* breakSound() const { return m_breakSound; }
     AlertRow* alertRow() const { return m_alert; }
     ToggleRow* notificationsRow() const { return m_notifications; }
-    ToggleRow* menuBarRow() const { return m_menuBar; }
+    ToggleRow* trayRow() const { return m_tray; }
     ToggleRow* hotkeyRow() const { return m_hotkey; }
     ToggleRow* launchRow() const { return m_launch; }
     ToggleRow* pinRow() const { return m_pin; }
@@ -147,7 +147,7 @@ private:
     void applyLongBreakLevel();
 
     PomodoroStore& m_store;
-    MacPrefs& m_prefs;
+    LocalPrefs& m_prefs;
     Services m_services;
     bool m_notifyBlocked = false;
     // Only the latest question of each kind is answered: answers may overtake each other.
@@ -174,7 +174,7 @@ private:
     SoundRow* m_breakSound;
     AlertRow* m_alert;
     ToggleRow* m_notifications;
-    ToggleRow* m_menuBar;
+    ToggleRow* m_tray;
     ToggleRow* m_hotkey;
     ToggleRow* m_launch;
     ToggleRow* m_pin;

@@ -1,11 +1,11 @@
-#include "SizeFields.h"
+#include <panels/SizeFields.h>
 
-#include "FieldBox.h"
+#include <panels/FieldBox.h>
 
-#include <AccessibleRole.h>
-#include <CaretEdit.h>
-#include <PanelText.h>
-#include <Theme.h>
+#include <design/access/AccessibleRole.h>
+#include <design/kit/CaretEdit.h>
+#include <design/kit/PanelText.h>
+#include <design/Theme.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "SoundRow.h"
+#include <panels/SoundRow.h>
 
-#include <PanelAct.h>
-#include <PanelButton.h>
-#include <PanelText.h>
+#include <design/kit/PanelAct.h>
+#include <design/kit/PanelButton.h>
+#include <design/kit/PanelText.h>
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PickFile.h"
+#include <panels/PickFile.h>
 
-#include <BlobKey.h>
-#include <Chime.h>
-#include <PanelRow.h>
+#include <core/BlobKey.h>
+#include <core/Chime.h>
+#include <design/kit/PanelRow.h>
 
 #include <functional>
 

@@ -1,9 +1,9 @@
-#include "StatTile.h"
+#include <panels/StatTile.h>
 
-#include <AccessibleRole.h>
-#include <FocusRing.h>
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/access/AccessibleRole.h>
+#include <design/access/FocusRing.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QFontMetricsF>
 #include <QLocale>

@@ -1,12 +1,12 @@
-#include "StatsPanel.h"
+#include <panels/StatsPanel.h>
 
-#include "StatTile.h"
-#include "TextRuns.h"
-#include "WeekChart.h"
+#include <panels/StatTile.h>
+#include <panels/TextRuns.h>
+#include <panels/WeekChart.h>
 
-#include <PanelLabel.h>
-#include <Theme.h>
-#include <Time.h>
+#include <design/kit/PanelLabel.h>
+#include <design/Theme.h>
+#include <core/Time.h>
 
 #include <QHBoxLayout>
 #include <QLocale>

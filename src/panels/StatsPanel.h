@@ -1,8 +1,8 @@
 #pragma once
 
-#include "WeekStats.h"
+#include <panels/WeekStats.h>
 
-#include <RGBA.h>
+#include <core/RGBA.h>
 
 #include <QTimer>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "StepButton.h"
+#include <panels/StepButton.h>
 
-#include <Animated.h>
-#include <Icon.h>
-#include <RGBAColor.h>
-#include <Theme.h>
-#include <Tip.h>
+#include <design/motion/Animated.h>
+#include <design/icons/Icon.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <design/kit/Tip.h>
 
 #include <QPainter>
 #include <QPainterPath>

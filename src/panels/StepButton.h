@@ -1,7 +1,7 @@
 #pragma once
 
-#include <Lucide.h>
-#include <Pressable.h>
+#include <design/icons/Lucide.h>
+#include <design/kit/Pressable.h>
 
 // The minus or plus button of a number field. While the step would leave the range it is
 // disabled: dimmed, without its tooltip, deaf to clicks.

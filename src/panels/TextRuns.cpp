@@ -1,7 +1,7 @@
-#include "TextRuns.h"
+#include <panels/TextRuns.h>
 
-#include <AccessibleRole.h>
-#include <RGBAColor.h>
+#include <design/access/AccessibleRole.h>
+#include <design/RGBAColor.h>
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <LineHeight.h>
-#include <RGBA.h>
+#include <design/LineHeight.h>
+#include <core/RGBA.h>
 
 #include <QFont>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "ToggleRow.h"
+#include <panels/ToggleRow.h>
 
-#include <ToggleSwitch.h>
+#include <design/kit/ToggleSwitch.h>
 
 ToggleRow::ToggleRow(const QString& label, const std::optional<QString>& caption, bool first,
                      bool isOn, std::function<void(bool)> onChange, QWidget* parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <PanelRow.h>
+#include <design/kit/PanelRow.h>
 
 #include <functional>
 #include <optional>

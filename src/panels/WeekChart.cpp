@@ -1,13 +1,13 @@
-#include "WeekChart.h"
+#include <panels/WeekChart.h>
 
-#include <AccessibleRole.h>
-#include <Brightness.h>
-#include <FocusRing.h>
-#include <PanelEmpty.h>
-#include <PanelText.h>
-#include <RGBAColor.h>
-#include <Shadow.h>
-#include <Theme.h>
+#include <design/access/AccessibleRole.h>
+#include <design/paint/Brightness.h>
+#include <design/access/FocusRing.h>
+#include <design/kit/PanelEmpty.h>
+#include <design/kit/PanelText.h>
+#include <design/RGBAColor.h>
+#include <design/paint/Shadow.h>
+#include <design/Theme.h>
 
 #include <QFontMetricsF>
 #include <QPainter>

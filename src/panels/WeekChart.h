@@ -1,8 +1,8 @@
 #pragma once
 
-#include "WeekStats.h"
+#include <panels/WeekStats.h>
 
-#include <Animated.h>
+#include <design/motion/Animated.h>
 
 #include <QPointer>
 #include <QWidget>

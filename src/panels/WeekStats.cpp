@@ -1,6 +1,6 @@
-#include "WeekStats.h"
+#include <panels/WeekStats.h>
 
-#include <Time.h>
+#include <core/Time.h>
 
 #include <QDate>
 #include <QLocale>

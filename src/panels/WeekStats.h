@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DayBar.h"
+#include <panels/DayBar.h>
 
-#include <SessionLogEntry.h>
+#include <core/SessionLogEntry.h>
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "A11yBusStatus.h"
+#include <platform/A11yBusStatus.h>
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenReaderStatus.h"
+#include <platform/ScreenReaderStatus.h>
 
 #include <QDBusConnection>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "AtSpiBridgeWake.h"
+#include <platform/AtSpiBridgeWake.h>
 
 #include <QAccessible>
 #include <QDBusConnection>

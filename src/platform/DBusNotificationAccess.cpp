@@ -1,4 +1,4 @@
-#include "DBusNotificationAccess.h"
+#include <platform/DBusNotificationAccess.h>
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotificationAccess.h"
+#include <platform/NotificationAccess.h>
 
 #include <QDBusConnection>
 

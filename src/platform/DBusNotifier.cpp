@@ -1,6 +1,6 @@
-#include "DBusNotifier.h"
+#include <platform/DBusNotifier.h>
 
-#include "InstalledIcon.h"
+#include <platform/InstalledIcon.h>
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>

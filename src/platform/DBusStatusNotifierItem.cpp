@@ -1,6 +1,6 @@
-#include "DBusStatusNotifierItem.h"
+#include <platform/DBusStatusNotifierItem.h>
 
-#include "StatusNotifierItemAdaptor.h"
+#include <platform/StatusNotifierItemAdaptor.h>
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

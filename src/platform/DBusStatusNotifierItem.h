@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatusNotifierItem.h"
+#include <platform/StatusNotifierItem.h>
 
 #include <QDBusConnection>
 #include <QIcon>

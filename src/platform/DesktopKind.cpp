@@ -1,4 +1,4 @@
-#include "DesktopKind.h"
+#include <platform/DesktopKind.h>
 
 DesktopKind desktopKind(bool x11Connection, const EnvironmentReader& environment) {
     if (!x11Connection)

@@ -1,4 +1,4 @@
-#include "InstalledIcon.h"
+#include <platform/InstalledIcon.h>
 
 #include <QCoreApplication>
 #include <QDir>

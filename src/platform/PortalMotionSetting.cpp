@@ -1,4 +1,4 @@
-#include "PortalMotionSetting.h"
+#include <platform/PortalMotionSetting.h>
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MotionSetting.h"
+#include <platform/MotionSetting.h>
 
 #include <QDBusConnection>
 #include <QDBusVariant>

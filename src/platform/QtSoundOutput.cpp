@@ -1,4 +1,4 @@
-#include "QtSoundOutput.h"
+#include <platform/QtSoundOutput.h>
 
 #include <QAudioDevice>
 #include <QAudioOutput>

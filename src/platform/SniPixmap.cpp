@@ -1,4 +1,4 @@
-#include "SniPixmap.h"
+#include <platform/SniPixmap.h>
 
 #include <QDBusArgument>
 #include <QDBusMetaType>

@@ -1,6 +1,6 @@
-#include "StatusNotifierItemAdaptor.h"
+#include <platform/StatusNotifierItemAdaptor.h>
 
-#include "StatusNotifierItem.h"
+#include <platform/StatusNotifierItem.h>
 
 #include <QGuiApplication>
 #include <QScreen>

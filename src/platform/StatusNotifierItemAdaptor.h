@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SniPixmap.h"
+#include <platform/SniPixmap.h>
 
 #include <QDBusAbstractAdaptor>
 

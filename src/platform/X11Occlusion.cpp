@@ -1,6 +1,6 @@
-#include "X11Occlusion.h"
+#include <platform/X11Occlusion.h>
 
-#include "X11WindowSystem.h"
+#include <platform/X11WindowSystem.h>
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "X11TrayHost.h"
+#include <platform/X11TrayHost.h>
 
 #include <QSocketNotifier>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TrayHost.h"
+#include <platform/TrayHost.h>
 
 #include <cstdint>
 

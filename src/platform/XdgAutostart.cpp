@@ -1,6 +1,6 @@
-#include "XdgAutostart.h"
+#include <platform/XdgAutostart.h>
 
-#include <AtomicFile.h>
+#include <core/AtomicFile.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,30 +1,30 @@
-#include "ContentView.h"
+#include <window/ContentView.h>
 
-#include "CompactLayout.h"
-#include "ContentViewAccessible.h"
-#include "DockHooks.h"
-#include "MainWindow.h"
-#include "MicroLayout.h"
-#include "RegularLayout.h"
-#include "Shell.h"
-#include "StripLayout.h"
-#include "TimerAnnouncer.h"
-#include "ViewHooks.h"
-#include "WindowButton.h"
-#include "WindowConfigurator.h"
-#include "WindowPreset.h"
+#include <window/layouts/CompactLayout.h>
+#include <window/ContentViewAccessible.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
+#include <window/layouts/MicroLayout.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
+#include <window/layouts/StripLayout.h>
+#include <window/speech/TimerAnnouncer.h>
+#include <window/ViewHooks.h>
+#include <window/chrome/WindowButton.h>
+#include <window/chrome/WindowConfigurator.h>
+#include <window/chrome/WindowPreset.h>
 
-#include <Accent.h>
-#include <BlobKey.h>
-#include <FrameClock.h>
-#include <MacPrefs.h>
-#include <MenuState.h>
-#include <PomodoroStore.h>
-#include <Pressable.h>
-#include <RGBAColor.h>
-#include <Theme.h>
-#include <Ticker.h>
-#include <UserDefaults.h>
+#include <design/Accent.h>
+#include <core/BlobKey.h>
+#include <design/motion/FrameClock.h>
+#include <core/LocalPrefs.h>
+#include <design/kit/MenuState.h>
+#include <core/PomodoroStore.h>
+#include <design/kit/Pressable.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <core/Ticker.h>
+#include <core/UserDefaults.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -63,7 +63,7 @@ QTimer* singleShotTimer(QObject* parent) {
 
 } // namespace
 
-ContentView::ContentView(PomodoroStore& store, Account& account, Shell& shell, MacPrefs& prefs,
+ContentView::ContentView(PomodoroStore& store, Account& account, Shell& shell, LocalPrefs& prefs,
                          UserDefaults& defaults, QWidget* parent)
     : QWidget(parent), m_store(store), m_account(account), m_shell(shell), m_prefs(prefs),
       m_defaults(defaults), m_quietTimer(singleShotTimer(this)), m_edgeOpen(singleShotTimer(this)),
@@ -98,10 +98,10 @@ ContentView::ContentView(PomodoroStore& store, Account& account, Shell& shell, M
     connect(&store, &PomodoroStore::timerChanged, this, &ContentView::timerChanged);
     connect(&store, &PomodoroStore::settingsChanged, this, &ContentView::settingsChanged);
     connect(&store, &PomodoroStore::bgVersionChanged, this, &ContentView::loadBackground);
-    connect(&prefs, &MacPrefs::hotkeyEnabledChanged, this, [](bool on) {
+    connect(&prefs, &LocalPrefs::hotkeyEnabledChanged, this, [](bool on) {
         DockHooks::call(on ? ViewHooks::registerHotkey : ViewHooks::unregisterHotkey);
     });
-    connect(&prefs, &MacPrefs::alwaysOnTopChanged, this, &ContentView::restyleWindow);
+    connect(&prefs, &LocalPrefs::alwaysOnTopChanged, this, &ContentView::restyleWindow);
     connect(&shell, &Shell::panelChanged, this, &ContentView::panelChanged);
     connect(&shell, &Shell::quietChanged, this, &ContentView::restyleWindow);
 }

@@ -5,12 +5,12 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "LayoutMetrics.h"
+#include <window/layouts/LayoutMetrics.h>
 
 #include <optional>
 
 class Account;
-class MacPrefs;
+class LocalPrefs;
 class PomodoroStore;
 class Shell;
 class TimerAnnouncer;
@@ -25,7 +25,7 @@ class WindowConfigurator;
 class ContentView : public QWidget {
     Q_OBJECT
 public:
-    ContentView(PomodoroStore& store, Account& account, Shell& shell, MacPrefs& prefs,
+    ContentView(PomodoroStore& store, Account& account, Shell& shell, LocalPrefs& prefs,
                 UserDefaults& defaults, QWidget* parent = nullptr);
     ~ContentView() override;
 
@@ -102,7 +102,7 @@ private:
     PomodoroStore& m_store;
     Account& m_account;
     Shell& m_shell;
-    MacPrefs& m_prefs;
+    LocalPrefs& m_prefs;
     UserDefaults& m_defaults;
     QWidget* m_layout = nullptr;
     std::optional<MainLayout> m_layoutKind;

@@ -1,7 +1,7 @@
-#include "ContentViewAccessible.h"
+#include <window/ContentViewAccessible.h>
 
-#include "ContentView.h"
-#include "TimerAnnouncer.h"
+#include <window/ContentView.h>
+#include <window/speech/TimerAnnouncer.h>
 
 ContentViewAccessible::ContentViewAccessible(ContentView* view)
     : QAccessibleWidget(view, QAccessible::Client) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <DockMode.h>
+#include <core/DockMode.h>
 
 #include <functional>
 

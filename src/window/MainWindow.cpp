@@ -1,16 +1,16 @@
-#include "MainWindow.h"
+#include <window/MainWindow.h>
 
-#include "DockHooks.h"
-#include "EdgeGrip.h"
-#include "MainWindowAccessible.h"
-#include "OpeningFrame.h"
-#include "WindowButton.h"
+#include <window/DockHooks.h>
+#include <window/chrome/EdgeGrip.h>
+#include <window/MainWindowAccessible.h>
+#include <window/chrome/OpeningFrame.h>
+#include <window/chrome/WindowButton.h>
 
-#include <RGBAColor.h>
-#include <Theme.h>
-#include <UserDefaults.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <core/UserDefaults.h>
 
-#include <FocusOrder.h>
+#include <design/access/FocusOrder.h>
 
 #include <QAccessible>
 #include <QApplication>

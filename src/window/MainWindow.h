@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DragStart.h"
+#include <window/chrome/DragStart.h>
 
 #include <QPointer>
 #include <QString>

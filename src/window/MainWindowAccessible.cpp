@@ -1,7 +1,7 @@
-#include "MainWindowAccessible.h"
+#include <window/MainWindowAccessible.h>
 
-#include "EdgeGrip.h"
-#include "MainWindow.h"
+#include <window/chrome/EdgeGrip.h>
+#include <window/MainWindow.h>
 
 MainWindowAccessible::MainWindowAccessible(MainWindow* window)
     : QAccessibleWidget(window, QAccessible::Window) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ApiResult.h>
+#include <account/ApiResult.h>
 
 #include <QTest>
 

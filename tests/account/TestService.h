@@ -1,12 +1,12 @@
 #pragma once
 
-#include <AiTaskChange.h>
-#include <ConnectedAssistant.h>
-#include <Note.h>
-#include <NoteChange.h>
-#include <PriorityTask.h>
-#include <SessionLogEntry.h>
-#include <Settings.h>
+#include <account/AiTaskChange.h>
+#include <account/ConnectedAssistant.h>
+#include <core/Note.h>
+#include <account/NoteChange.h>
+#include <core/PriorityTask.h>
+#include <core/SessionLogEntry.h>
+#include <core/Settings.h>
 
 #include <QAbstractHttpServer>
 #include <QByteArray>

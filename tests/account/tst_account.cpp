@@ -1,10 +1,10 @@
 #include "TestService.h"
 
-#include <Account.h>
-#include <Api.h>
-#include <PomodoroStore.h>
-#include <UserDefaults.h>
-#include <WireJson.h>
+#include <account/Account.h>
+#include <account/Api.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
+#include <account/WireJson.h>
 
 #include <QFile>
 #include <QJsonArray>

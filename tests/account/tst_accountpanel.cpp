@@ -3,23 +3,23 @@
 #include <support/AccessEvents.h>
 #include <support/AccessTree.h>
 
-#include <Accent.h>
-#include <Account.h>
-#include <AccountPanel.h>
-#include <Api.h>
-#include <Assistants.h>
-#include <AuthForm.h>
-#include <ConnectorAddress.h>
-#include <PanelButton.h>
-#include <PanelField.h>
-#include <PanelRow.h>
-#include <PanelText.h>
-#include <PomodoroStore.h>
-#include <RGBAColor.h>
-#include <StatusDot.h>
-#include <Theme.h>
-#include <Time.h>
-#include <UserDefaults.h>
+#include <design/Accent.h>
+#include <account/Account.h>
+#include <account/AccountPanel.h>
+#include <account/Api.h>
+#include <account/Assistants.h>
+#include <account/AuthForm.h>
+#include <account/ConnectorAddress.h>
+#include <design/kit/PanelButton.h>
+#include <design/kit/PanelField.h>
+#include <design/kit/PanelRow.h>
+#include <design/kit/PanelText.h>
+#include <core/PomodoroStore.h>
+#include <design/RGBAColor.h>
+#include <account/StatusDot.h>
+#include <design/Theme.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
 
 #include <design/FakeTime.h>
 

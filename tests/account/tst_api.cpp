@@ -4,11 +4,11 @@
 #include "fakes/FullDisk.h"
 #include "support/HeapInUse.h"
 
-#include <Api.h>
-#include <ModelJson.h>
-#include <SaveNotice.h>
-#include <Time.h>
-#include <WireJson.h>
+#include <account/Api.h>
+#include <core/ModelJson.h>
+#include <core/SaveNotice.h>
+#include <core/Time.h>
+#include <account/WireJson.h>
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <X11WindowSystem.h>
+#include <platform/X11WindowSystem.h>
 #include <support/StartedProgram.h>
 #include <support/XFrames.h>
 

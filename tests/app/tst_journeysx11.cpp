@@ -1,25 +1,25 @@
 // The whole application as a person uses it: its own X server with openbox, the pointer and the
 // keyboard moved through the X server (XTEST, by xdotool), never by calls into the widgets.
 // Each row is a short journey through the main window that once went wrong in ordinary use.
-#include <AppModel.h>
-#include <CompactLayout.h>
-#include <ContentView.h>
-#include <FrameClock.h>
-#include <GhostButton.h>
-#include <HoverLayout.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <MicroLayout.h>
-#include <MiniButton.h>
-#include <MiniControls.h>
-#include <PlayButton.h>
-#include <PomodoroApp.h>
-#include <Pressable.h>
-#include <RegularLayout.h>
-#include <Shell.h>
-#include <Time.h>
-#include <TimerControls.h>
-#include <Tip.h>
+#include <app/AppModel.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/ContentView.h>
+#include <design/motion/FrameClock.h>
+#include <window/controls/GhostButton.h>
+#include <window/layouts/HoverLayout.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <window/layouts/MicroLayout.h>
+#include <window/controls/MiniButton.h>
+#include <window/controls/MiniControls.h>
+#include <window/controls/PlayButton.h>
+#include <app/PomodoroApp.h>
+#include <design/kit/Pressable.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
+#include <core/Time.h>
+#include <window/controls/TimerControls.h>
+#include <design/kit/Tip.h>
 
 #include <design/FakeTime.h>
 #include <support/ImageDifference.h>
@@ -187,7 +187,7 @@ class JourneysX11Test : public QObject {
         // has raised it.
         const WId id = main()->winId();
         const auto busy = connect(
-            &MacPrefs::shared(), &MacPrefs::alwaysOnTopChanged, this,
+            &LocalPrefs::shared(), &LocalPrefs::alwaysOnTopChanged, this,
             [id] {
                 const QDeadlineTimer patience(10'000);
                 while (topmostWindow() != id && !patience.hasExpired()) {
@@ -195,7 +195,7 @@ class JourneysX11Test : public QObject {
             },
             Qt::QueuedConnection);
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+p")});
-        QTRY_VERIFY_WITH_TIMEOUT(MacPrefs::shared().alwaysOnTop(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(LocalPrefs::shared().alwaysOnTop(), 10'000);
         QTRY_COMPARE_WITH_TIMEOUT(topmostWindow(), id, 10'000);
         disconnect(busy);
 
@@ -247,7 +247,7 @@ private Q_SLOTS:
     void cleanup() {
         ContentView::quietAfterMs = 600'000;
         store().stop();
-        MacPrefs::shared().setAlwaysOnTop(false);
+        LocalPrefs::shared().setAlwaysOnTop(false);
     }
 
     void journey_data() {

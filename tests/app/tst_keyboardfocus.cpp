@@ -1,32 +1,32 @@
 #include <design/FakeTime.h>
 
-#include <Account.h>
-#include <AddPriorityRow.h>
-#include <Api.h>
-#include <ContentView.h>
-#include <GhostButton.h>
-#include <HeaderIcon.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <MarkdownTextView.h>
-#include <MenuState.h>
-#include <NoteEditor.h>
-#include <NoteTextView.h>
-#include <PlayButton.h>
-#include <PomodoroStore.h>
-#include <PresetSwatch.h>
-#include <Priorities.h>
-#include <PriorityRow.h>
-#include <RegularLayout.h>
-#include <Shell.h>
-#include <SidePanels.h>
-#include <Sidebar.h>
-#include <StepButton.h>
-#include <TabButton.h>
-#include <TimerControls.h>
-#include <UserDefaults.h>
-#include <ViewHooks.h>
-#include <WorkPanel.h>
+#include <account/Account.h>
+#include <notes/AddPriorityRow.h>
+#include <account/Api.h>
+#include <window/ContentView.h>
+#include <window/controls/GhostButton.h>
+#include <window/controls/HeaderIcon.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <notes/MarkdownTextView.h>
+#include <design/kit/MenuState.h>
+#include <notes/NoteEditor.h>
+#include <notes/NoteTextView.h>
+#include <window/controls/PlayButton.h>
+#include <core/PomodoroStore.h>
+#include <panels/PresetSwatch.h>
+#include <notes/Priorities.h>
+#include <notes/PriorityRow.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
+#include <app/SidePanels.h>
+#include <window/sidebar/Sidebar.h>
+#include <panels/StepButton.h>
+#include <window/sidebar/TabButton.h>
+#include <window/controls/TimerControls.h>
+#include <core/UserDefaults.h>
+#include <window/ViewHooks.h>
+#include <notes/WorkPanel.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -45,7 +45,7 @@ class KeyboardFocusTest : public QObject {
     Q_OBJECT
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<PomodoroStore> store;
     std::unique_ptr<Api> api;
@@ -156,7 +156,7 @@ private Q_SLOTS:
         Priorities::checkDelayMs = 10;
         Priorities::collapseMs = 10;
         defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<MacPrefs>(*defaults);
+        prefs = std::make_unique<LocalPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());

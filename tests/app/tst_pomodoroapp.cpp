@@ -1,13 +1,13 @@
-#include <AppDelegate.h>
-#include <AppModel.h>
-#include <DockHooks.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <NoteTextView.h>
-#include <PomodoroApp.h>
-#include <Shell.h>
-#include <TabButton.h>
-#include <WindowPreset.h>
+#include <app/AppDelegate.h>
+#include <app/AppModel.h>
+#include <window/DockHooks.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <notes/NoteTextView.h>
+#include <app/PomodoroApp.h>
+#include <window/sidebar/Shell.h>
+#include <window/sidebar/TabButton.h>
+#include <window/chrome/WindowPreset.h>
 
 #include <QAccessible>
 #include <QAction>
@@ -165,7 +165,7 @@ private Q_SLOTS:
     }
 
     void pinOnTopTwiceLeavesThePreference() {
-        MacPrefs& prefs = MacPrefs::shared();
+        LocalPrefs& prefs = LocalPrefs::shared();
         const bool was = prefs.alwaysOnTop();
         QWindow* window = app->mainWindow()->windowHandle();
         QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);

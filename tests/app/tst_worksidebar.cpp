@@ -1,30 +1,30 @@
 #include <design/FakeTime.h>
 
-#include <Account.h>
-#include <AddPriorityRow.h>
-#include <Api.h>
-#include <ContentView.h>
-#include <DisclosureRow.h>
-#include <HistoryList.h>
-#include <HistoryRows.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <MarkdownTextView.h>
-#include <MenuState.h>
-#include <NoteEditor.h>
-#include <NoteTextView.h>
-#include <PomodoroStore.h>
-#include <Priorities.h>
-#include <PriorityRow.h>
-#include <Shell.h>
-#include <SidePanels.h>
-#include <Sidebar.h>
-#include <TaskCheckbox.h>
-#include <Time.h>
-#include <UserDefaults.h>
-#include <ViewHooks.h>
-#include <WindowPreset.h>
-#include <WorkPanel.h>
+#include <account/Account.h>
+#include <notes/AddPriorityRow.h>
+#include <account/Api.h>
+#include <window/ContentView.h>
+#include <notes/DisclosureRow.h>
+#include <notes/HistoryList.h>
+#include <notes/HistoryRows.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <notes/MarkdownTextView.h>
+#include <design/kit/MenuState.h>
+#include <notes/NoteEditor.h>
+#include <notes/NoteTextView.h>
+#include <core/PomodoroStore.h>
+#include <notes/Priorities.h>
+#include <notes/PriorityRow.h>
+#include <window/sidebar/Shell.h>
+#include <app/SidePanels.h>
+#include <window/sidebar/Sidebar.h>
+#include <notes/TaskCheckbox.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
+#include <window/ViewHooks.h>
+#include <window/chrome/WindowPreset.h>
+#include <notes/WorkPanel.h>
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +46,7 @@ class WorkSidebarTest : public QObject {
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<PomodoroStore> store;
     std::unique_ptr<Api> api;
@@ -104,7 +104,7 @@ private Q_SLOTS:
         Priorities::collapseMs = 20;
         WorkPanel::historyScrollDelayMs = 20;
         defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<MacPrefs>(*defaults);
+        prefs = std::make_unique<LocalPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());

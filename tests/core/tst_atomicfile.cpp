@@ -1,7 +1,7 @@
 #include "fakes/FullDisk.h"
 
-#include <AtomicFile.h>
-#include <Time.h>
+#include <core/AtomicFile.h>
+#include <core/Time.h>
 
 #include <QDir>
 #include <QFile>

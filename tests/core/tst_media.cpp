@@ -2,9 +2,9 @@
 #include "fakes/FullDisk.h"
 #include "support/HeapInUse.h"
 
-#include <BlobKey.h>
-#include <Chime.h>
-#include <PomodoroStore.h>
+#include <core/BlobKey.h>
+#include <core/Chime.h>
+#include <core/PomodoroStore.h>
 
 #include <QFile>
 #include <QFileInfo>

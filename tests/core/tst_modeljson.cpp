@@ -1,6 +1,6 @@
 #include "AwkwardText.h"
 
-#include <ModelJson.h>
+#include <core/ModelJson.h>
 
 #include <QJsonDocument>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include <DockMode.h>
-#include <SessionEndAlertStyle.h>
+#include <core/DockMode.h>
+#include <core/SessionEndAlertStyle.h>
 
 #include <QTest>
 

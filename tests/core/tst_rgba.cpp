@@ -1,5 +1,5 @@
-#include <RGBA.h>
-#include <Settings.h>
+#include <core/RGBA.h>
+#include <core/Settings.h>
 
 #include <QTest>
 

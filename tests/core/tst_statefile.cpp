@@ -2,12 +2,12 @@
 #include "fakes/FakeNotifier.h"
 #include "fakes/FullDisk.h"
 
-#include <ModelJson.h>
-#include <PomodoroStore.h>
-#include <SaveNotice.h>
-#include <SharedTimer.h>
-#include <StateWriter.h>
-#include <Time.h>
+#include <core/ModelJson.h>
+#include <core/PomodoroStore.h>
+#include <core/SaveNotice.h>
+#include <core/SharedTimer.h>
+#include <core/StateWriter.h>
+#include <core/Time.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include <PomodoroStore.h>
-#include <Time.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include <Phase.h>
-#include <Settings.h>
-#include <Time.h>
-#include <TimerState.h>
-#include <Uid.h>
+#include <core/Phase.h>
+#include <core/Settings.h>
+#include <core/Time.h>
+#include <core/TimerState.h>
+#include <core/Uid.h>
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "fakes/FakeNotifier.h"
 #include "fakes/FakeSoundOutput.h"
 
-#include <Chime.h>
-#include <PomodoroStore.h>
-#include <Time.h>
+#include <core/Chime.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,9 +2,9 @@
 #include "fakes/FakeNotifier.h"
 #include "fakes/FullDisk.h"
 
-#include <SaveNotice.h>
-#include <Time.h>
-#include <UserDefaults.h>
+#include <core/SaveNotice.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <FrameClock.h>
+#include <design/motion/FrameClock.h>
 
 // Animation time that only moves when the test says so.
 class FakeTime {

@@ -1,9 +1,9 @@
-#include <Animated.h>
-#include <FrameClock.h>
-#include <PomodoroStore.h>
-#include <SharedTimer.h>
-#include <Spinner.h>
-#include <Theme.h>
+#include <design/motion/Animated.h>
+#include <design/motion/FrameClock.h>
+#include <core/PomodoroStore.h>
+#include <core/SharedTimer.h>
+#include <design/kit/Spinner.h>
+#include <design/Theme.h>
 
 #include <QPainter>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include <DeviceImage.h>
+#include <design/paint/DeviceImage.h>
 
 #include <QPainter>
 #include <QTest>

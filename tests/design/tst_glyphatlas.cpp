@@ -1,5 +1,5 @@
-#include <GlyphAtlas.h>
-#include <Theme.h>
+#include <design/paint/GlyphAtlas.h>
+#include <design/Theme.h>
 
 #include <support/ImageDifference.h>
 

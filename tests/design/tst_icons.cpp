@@ -1,9 +1,9 @@
-#include <Icon.h>
-#include <IconCache.h>
-#include <Lucide.h>
-#include <RGBAColor.h>
-#include <Spinner.h>
-#include <Theme.h>
+#include <design/icons/Icon.h>
+#include <design/icons/IconCache.h>
+#include <design/icons/Lucide.h>
+#include <design/RGBAColor.h>
+#include <design/kit/Spinner.h>
+#include <design/Theme.h>
 
 #include <QDir>
 #include <QGridLayout>

@@ -1,5 +1,5 @@
-#include <PanelField.h>
-#include <PasswordTextEvents.h>
+#include <design/kit/PanelField.h>
+#include <design/access/PasswordTextEvents.h>
 
 #include <QAccessible>
 #include <QLineEdit>

@@ -1,19 +1,19 @@
 #include "FakeTime.h"
 #include "Hover.h"
 
-#include <ChoiceGroup.h>
-#include <MenuState.h>
-#include <PanelAct.h>
-#include <PanelButton.h>
-#include <PanelMenu.h>
-#include <PanelMenuRow.h>
-#include <Pressable.h>
-#include <ScrollHover.h>
-#include <Tip.h>
-#include <ToggleSwitch.h>
+#include <design/kit/ChoiceGroup.h>
+#include <design/kit/MenuState.h>
+#include <design/kit/PanelAct.h>
+#include <design/kit/PanelButton.h>
+#include <design/kit/PanelMenu.h>
+#include <design/kit/PanelMenuRow.h>
+#include <design/kit/Pressable.h>
+#include <design/kit/ScrollHover.h>
+#include <design/kit/Tip.h>
+#include <design/kit/ToggleSwitch.h>
 
-#include <Accent.h>
-#include <RGBA.h>
+#include <design/Accent.h>
+#include <core/RGBA.h>
 
 #include <QAccessible>
 #include <QCursor>

@@ -1,5 +1,5 @@
-#include <PortalMotionSetting.h>
-#include <ReduceMotion.h>
+#include <platform/PortalMotionSetting.h>
+#include <design/motion/ReduceMotion.h>
 #include <fakes/FakeMotionSetting.h>
 
 #include <QDBusConnection>

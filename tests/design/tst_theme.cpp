@@ -1,7 +1,7 @@
-#include <Accent.h>
-#include <DigitCells.h>
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/Accent.h>
+#include <design/paint/DigitCells.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QApplication>
 #include <QDir>

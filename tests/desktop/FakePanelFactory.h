@@ -1,6 +1,6 @@
 #pragma once
 
-#include <AlertPanelFactory.h>
+#include <desktop/AlertPanelFactory.h>
 
 #include <QList>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include <AlertBanner.h>
-#include <AlertTakeover.h>
-#include <ClickHostingView.h>
-#include <EdgeGlow.h>
-#include <PomodoroStore.h>
-#include <Time.h>
+#include <desktop/AlertBanner.h>
+#include <desktop/AlertTakeover.h>
+#include <desktop/ClickHostingView.h>
+#include <desktop/EdgeGlow.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
 
 #include <QAccessible>
 #include <QTest>

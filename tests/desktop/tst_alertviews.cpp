@@ -1,11 +1,11 @@
 #include <design/FakeTime.h>
 
-#include <AlertBanner.h>
-#include <AlertTakeover.h>
-#include <BreakCountdown.h>
-#include <EdgeGlow.h>
-#include <PomodoroStore.h>
-#include <Time.h>
+#include <desktop/AlertBanner.h>
+#include <desktop/AlertTakeover.h>
+#include <desktop/BreakCountdown.h>
+#include <desktop/EdgeGlow.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
 
 #include <QDir>
 #include <QPainter>

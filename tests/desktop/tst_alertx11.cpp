@@ -1,15 +1,15 @@
-#include <Compositor.h>
-#include <MacPrefs.h>
-#include <MenuBarContent.h>
-#include <MenuBarItem.h>
-#include <MenuBarLabel.h>
-#include <PomodoroStore.h>
-#include <RGBAColor.h>
-#include <SessionAlert.h>
-#include <TrayInk.h>
-#include <UserDefaults.h>
-#include <WindowPreset.h>
-#include <X11TrayHost.h>
+#include <desktop/Compositor.h>
+#include <core/LocalPrefs.h>
+#include <desktop/TrayContent.h>
+#include <desktop/TrayItem.h>
+#include <desktop/TrayLabel.h>
+#include <core/PomodoroStore.h>
+#include <design/RGBAColor.h>
+#include <desktop/SessionAlert.h>
+#include <desktop/TrayInk.h>
+#include <core/UserDefaults.h>
+#include <window/chrome/WindowPreset.h>
+#include <platform/X11TrayHost.h>
 
 #include <support/XServer.h>
 
@@ -187,10 +187,10 @@ private Q_SLOTS:
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
         QTemporaryDir dir;
         UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-        MacPrefs prefs(defaults);
+        LocalPrefs prefs(defaults);
         PomodoroStore store{QString()};
         SessionAlert alert;
-        MenuBarItem item(store, prefs, alert, {});
+        TrayItem item(store, prefs, alert, {});
         xcb_connection_t* c =
             qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
         X11TrayHost host(c);
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(item.trayIcon()->toolTip(), QStringLiteral("Larkspan"));
 
         clickAt(icon.center(), 3);
-        MenuBarContent* menu = item.menu();
+        TrayContent* menu = item.menu();
         QTRY_VERIFY(menu->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         const QRect start = menu->actionGeometry(menu->item(QStringLiteral("Start")));
@@ -274,7 +274,7 @@ private Q_SLOTS:
         trayShot().save(QStringLiteral("screenshots/x11-tray-dark-background.png"));
 
         // Switching the preference off takes the icon away.
-        prefs.setMenuBarEnabled(false);
+        prefs.setTrayEnabled(false);
         QVERIFY(!item.trayIcon()->isVisible());
 
         again.terminate();

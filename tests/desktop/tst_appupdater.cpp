@@ -1,5 +1,5 @@
-#include <AppUpdater.h>
-#include <HotkeyManager.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
 
 #include <QGuiApplication>
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
-#include <DockController.h>
-#include <DockGeometry.h>
-#include <DockHooks.h>
-#include <DockManager.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <UserDefaults.h>
+#include <desktop/DockController.h>
+#include <desktop/DockGeometry.h>
+#include <window/DockHooks.h>
+#include <desktop/DockManager.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <core/UserDefaults.h>
 
 #include <fakes/FakeWindowSystem.h>
 
@@ -41,7 +41,7 @@ class DockControllerTest : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<FakeWindowSystem> system;
     std::unique_ptr<DockManager> manager;
     std::unique_ptr<DockController> dock;
@@ -63,7 +63,7 @@ private Q_SLOTS:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         defaults = std::make_unique<UserDefaults>(dir->filePath(QStringLiteral("d.json")));
-        prefs = std::make_unique<MacPrefs>(*defaults);
+        prefs = std::make_unique<LocalPrefs>(*defaults);
         system = std::make_unique<FakeWindowSystem>();
         manager = std::make_unique<DockManager>(*system);
         dock = std::make_unique<DockController>(*prefs, *manager);

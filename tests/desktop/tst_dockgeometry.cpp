@@ -1,6 +1,6 @@
-#include <DockGeometry.h>
-#include <MacPrefs.h>
-#include <UserDefaults.h>
+#include <desktop/DockGeometry.h>
+#include <core/LocalPrefs.h>
+#include <core/UserDefaults.h>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,7 +110,7 @@ private Q_SLOTS:
     void presetSizes() {
         QTemporaryDir dir;
         UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-        MacPrefs prefs(defaults);
+        LocalPrefs prefs(defaults);
         prefs.setCompactPresetWidth(60);
         prefs.setCompactPresetHeight(30);
         QCOMPARE(DockGeometry::dockedSize(prefs), QSizeF(90, 40));

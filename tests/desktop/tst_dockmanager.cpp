@@ -1,4 +1,4 @@
-#include <DockManager.h>
+#include <desktop/DockManager.h>
 
 #include <fakes/FakeWindowSystem.h>
 

@@ -1,9 +1,9 @@
-#include <DockController.h>
-#include <DockManager.h>
-#include <MacPrefs.h>
-#include <ScreenFrames.h>
-#include <UserDefaults.h>
-#include <X11WindowSystem.h>
+#include <desktop/DockController.h>
+#include <desktop/DockManager.h>
+#include <core/LocalPrefs.h>
+#include <desktop/ScreenFrames.h>
+#include <core/UserDefaults.h>
+#include <platform/X11WindowSystem.h>
 
 #include <support/XFrames.h>
 #include <support/XServer.h>
@@ -59,7 +59,7 @@ class DockScreensX11Test : public QObject {
     QString id;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<X11WindowSystem> system;
     std::unique_ptr<DockManager> manager;
     std::unique_ptr<DockController> dock;
@@ -82,7 +82,7 @@ private Q_SLOTS:
 
         dir = std::make_unique<QTemporaryDir>();
         defaults = std::make_unique<UserDefaults>(dir->filePath(QStringLiteral("d.json")));
-        prefs = std::make_unique<MacPrefs>(*defaults);
+        prefs = std::make_unique<LocalPrefs>(*defaults);
         manager = std::make_unique<DockManager>(*system);
         manager->screenFrames = &ScreenFrames::all;
         dock = std::make_unique<DockController>(*prefs, *manager);

@@ -1,8 +1,8 @@
-#include <DockController.h>
-#include <DockManager.h>
-#include <MacPrefs.h>
-#include <UserDefaults.h>
-#include <X11WindowSystem.h>
+#include <desktop/DockController.h>
+#include <desktop/DockManager.h>
+#include <core/LocalPrefs.h>
+#include <core/UserDefaults.h>
+#include <platform/X11WindowSystem.h>
 
 #include <support/XServer.h>
 
@@ -58,7 +58,7 @@ class DockX11Test : public QObject {
     QList<QRect> before;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<X11WindowSystem> system;
     std::unique_ptr<DockManager> manager;
     std::unique_ptr<DockController> dock;
@@ -115,7 +115,7 @@ private Q_SLOTS:
 
         dir = std::make_unique<QTemporaryDir>();
         defaults = std::make_unique<UserDefaults>(dir->filePath(QStringLiteral("d.json")));
-        prefs = std::make_unique<MacPrefs>(*defaults);
+        prefs = std::make_unique<LocalPrefs>(*defaults);
         manager = std::make_unique<DockManager>(*system);
         dock = std::make_unique<DockController>(*prefs, *manager);
         window = std::make_unique<QWidget>();

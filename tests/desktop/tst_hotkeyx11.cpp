@@ -1,12 +1,12 @@
-#include <GlobalShortcutsPortal.h>
-#include <HotkeyManager.h>
-#include <MacPrefs.h>
-#include <PanelText.h>
-#include <PomodoroStore.h>
-#include <SettingsPanel.h>
-#include <ToggleRow.h>
-#include <ToggleSwitch.h>
-#include <UserDefaults.h>
+#include <platform/GlobalShortcutsPortal.h>
+#include <desktop/HotkeyManager.h>
+#include <core/LocalPrefs.h>
+#include <design/kit/PanelText.h>
+#include <core/PomodoroStore.h>
+#include <panels/SettingsPanel.h>
+#include <panels/ToggleRow.h>
+#include <design/kit/ToggleSwitch.h>
+#include <core/UserDefaults.h>
 
 #include <fakes/FakeGlobalShortcutsPortal.h>
 #include <support/XServer.h>
@@ -155,9 +155,9 @@ private Q_SLOTS:
     // for the key again, wired as the main view wires it.
     void rowSaysWhenTheKeysAreTaken() {
         UserDefaults defaults{QString()};
-        MacPrefs prefs(defaults);
+        LocalPrefs prefs(defaults);
         PomodoroStore store{QString()};
-        connect(&prefs, &MacPrefs::hotkeyEnabledChanged, manager,
+        connect(&prefs, &LocalPrefs::hotkeyEnabledChanged, manager,
                 [this](bool on) { on ? manager->registerHotkey() : manager->unregisterHotkey(); });
         OtherClient other;
         QVERIFY(other.grabbed());

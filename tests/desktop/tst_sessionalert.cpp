@@ -1,11 +1,11 @@
 #include "FakePanelFactory.h"
 
-#include <AlertBanner.h>
-#include <AlertTakeover.h>
-#include <EdgeGlow.h>
-#include <PomodoroStore.h>
-#include <SessionAlert.h>
-#include <Time.h>
+#include <desktop/AlertBanner.h>
+#include <desktop/AlertTakeover.h>
+#include <desktop/EdgeGlow.h>
+#include <core/PomodoroStore.h>
+#include <desktop/SessionAlert.h>
+#include <core/Time.h>
 
 #include <QKeyEvent>
 #include <QSignalSpy>

@@ -1,17 +1,17 @@
 #include "FakePanelFactory.h"
 #include "fakes/FakeStatusNotifierWatcher.h"
 
-#include <DBusStatusNotifierItem.h>
-#include <MacPrefs.h>
-#include <MenuBarContent.h>
-#include <MenuBarItem.h>
-#include <MenuBarLabel.h>
-#include <PomodoroStore.h>
-#include <SessionAlert.h>
-#include <SniPixmap.h>
-#include <StatusNotifierItemAdaptor.h>
-#include <Time.h>
-#include <UserDefaults.h>
+#include <platform/DBusStatusNotifierItem.h>
+#include <core/LocalPrefs.h>
+#include <desktop/TrayContent.h>
+#include <desktop/TrayItem.h>
+#include <desktop/TrayLabel.h>
+#include <core/PomodoroStore.h>
+#include <desktop/SessionAlert.h>
+#include <platform/SniPixmap.h>
+#include <platform/StatusNotifierItemAdaptor.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -35,10 +35,10 @@ const QString itemPath = QStringLiteral("/StatusNotifierItem");
 struct Fixture {
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
-    MacPrefs prefs{defaults};
+    LocalPrefs prefs{defaults};
     PomodoroStore store{QString()};
     SessionAlert alert{std::make_unique<FakePanelFactory>()};
-    MenuBarItem item{store, prefs, alert, {}, nullptr, std::make_unique<DBusStatusNotifierItem>()};
+    TrayItem item{store, prefs, alert, {}, nullptr, std::make_unique<DBusStatusNotifierItem>()};
 
     DBusStatusNotifierItem& sni() {
         return *static_cast<DBusStatusNotifierItem*>(item.statusItem());
@@ -107,10 +107,10 @@ private Q_SLOTS:
         QVERIFY(!f.xembedShown());
 
         // Switched off, the item leaves the bus and shows nowhere; back on, it registers again.
-        f.prefs.setMenuBarEnabled(false);
+        f.prefs.setTrayEnabled(false);
         QVERIFY(!f.onBus());
         QVERIFY(!f.xembedShown());
-        f.prefs.setMenuBarEnabled(true);
+        f.prefs.setTrayEnabled(true);
         QTRY_COMPARE(second.registered.size(), 2);
         QVERIFY(!f.xembedShown());
 
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(pixmaps.size(), 2);
         for (const SniPixmap& pixmap : pixmaps) {
             QCOMPARE(pixmap.width, pixmap.height);
-            const QImage drawn = MenuBarLabel::render(f.item.label()->current(), pixmap.width);
+            const QImage drawn = TrayLabel::render(f.item.label()->current(), pixmap.width);
             QCOMPARE(pixmap, SniPixmap::fromImage(drawn));
         }
         QCOMPARE(pixmaps[0].width, 22);
@@ -311,12 +311,12 @@ private Q_SLOTS:
         QCOMPARE(icons.size(), 4);
 
         // Hidden, nothing is sent; shown again, hosts read it all afresh.
-        f.prefs.setMenuBarEnabled(false);
+        f.prefs.setTrayEnabled(false);
         clock.advance(1'000);
         f.store.ticker()->bump();
         QCOMPARE(icons.size(), 4);
         QCOMPARE(tips.size(), 4);
-        f.prefs.setMenuBarEnabled(true);
+        f.prefs.setTrayEnabled(true);
         QTRY_COMPARE(watcher.registered.size(), 2);
         const auto tip = qdbus_cast<SniToolTip>(
             itemProperty(watcher, f.sni().serviceName(), QStringLiteral("ToolTip"))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <MotionSetting.h>
+#include <platform/MotionSetting.h>
 
 class FakeMotionSetting : public MotionSetting {
 public:

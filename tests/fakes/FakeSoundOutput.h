@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SoundOutput.h>
+#include <core/SoundOutput.h>
 
 #include <QStringList>
 

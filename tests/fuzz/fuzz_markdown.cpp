@@ -2,7 +2,7 @@
 // every control character reach the parser. Lines must cover the text exactly, and the
 // segments of a line must lie inside it, in order, never overlapping, never empty and never
 // without a style.
-#include <Markdown.h>
+#include <notes/Markdown.h>
 
 #include <QString>
 

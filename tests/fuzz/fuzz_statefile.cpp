@@ -1,6 +1,6 @@
 // Reads any bytes as a state file. Whatever reads must write back and read again as the same
 // data, and a second write must give the same bytes: a save never changes what was saved.
-#include <ModelJson.h>
+#include <core/ModelJson.h>
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // does not understand must survive the write.
 #include "core/SameDefaultsValue.h"
 
-#include <UserDefaults.h>
+#include <core/UserDefaults.h>
 
 #include <QDir>
 #include <QFile>

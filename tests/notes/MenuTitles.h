@@ -1,7 +1,7 @@
 #pragma once
 
-#include <PanelMenu.h>
-#include <PanelMenuItem.h>
+#include <design/kit/PanelMenu.h>
+#include <design/kit/PanelMenuItem.h>
 
 #include <QStringList>
 

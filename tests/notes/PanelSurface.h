@@ -1,7 +1,7 @@
 #pragma once
 
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QPainter>
 #include <QWidget>

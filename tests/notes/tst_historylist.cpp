@@ -6,24 +6,24 @@
 
 #include <design/FakeTime.h>
 
-#include <Accent.h>
-#include <DisclosureRow.h>
-#include <HistoryList.h>
-#include <HistoryRows.h>
-#include <MenuState.h>
-#include <NoteRow.h>
-#include <NotesExport.h>
-#include <PanelAct.h>
-#include <PanelEmpty.h>
-#include <PanelField.h>
-#include <PanelMenu.h>
-#include <PanelMenuRow.h>
-#include <PanelText.h>
-#include <PomodoroStore.h>
-#include <RGBAColor.h>
-#include <RowMenu.h>
-#include <Theme.h>
-#include <Time.h>
+#include <design/Accent.h>
+#include <notes/DisclosureRow.h>
+#include <notes/HistoryList.h>
+#include <notes/HistoryRows.h>
+#include <design/kit/MenuState.h>
+#include <notes/NoteRow.h>
+#include <notes/NotesExport.h>
+#include <design/kit/PanelAct.h>
+#include <design/kit/PanelEmpty.h>
+#include <design/kit/PanelField.h>
+#include <design/kit/PanelMenu.h>
+#include <design/kit/PanelMenuRow.h>
+#include <design/kit/PanelText.h>
+#include <core/PomodoroStore.h>
+#include <design/RGBAColor.h>
+#include <notes/RowMenu.h>
+#include <design/Theme.h>
+#include <core/Time.h>
 
 #include <QAccessible>
 #include <QApplication>

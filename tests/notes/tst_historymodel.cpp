@@ -1,6 +1,6 @@
-#include <HistoryModel.h>
-#include <Stamp.h>
-#include <Time.h>
+#include <notes/HistoryModel.h>
+#include <notes/Stamp.h>
+#include <core/Time.h>
 
 #include <QLocale>
 #include <QTest>

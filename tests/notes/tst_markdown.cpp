@@ -1,6 +1,6 @@
-#include <Markdown.h>
-#include <RGBAColor.h>
-#include <Theme.h>
+#include <notes/Markdown.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SessionLogEntry.h>
+#include <core/SessionLogEntry.h>
 
 #include <QDateTime>
 

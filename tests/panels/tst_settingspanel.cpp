@@ -3,36 +3,36 @@
 
 #include <design/FakeTime.h>
 
-#include <Accent.h>
-#include <AlertRow.h>
-#include <BlobKey.h>
-#include <Chime.h>
-#include <ChoiceButton.h>
-#include <DBusNotificationAccess.h>
-#include <DockModePicker.h>
-#include <HexInput.h>
-#include <HotkeyStatus.h>
-#include <LoginItem.h>
-#include <MacPrefs.h>
-#include <NotificationAccess.h>
-#include <NumberField.h>
-#include <PanelAct.h>
-#include <PanelButton.h>
-#include <PanelLabel.h>
-#include <PanelRow.h>
-#include <PanelText.h>
-#include <PomodoroStore.h>
-#include <PresetSwatch.h>
-#include <RGBAColor.h>
-#include <SettingsPanel.h>
-#include <SizeFields.h>
-#include <SoundRow.h>
-#include <StatusNotifierItem.h>
-#include <Theme.h>
-#include <Tip.h>
-#include <ToggleRow.h>
-#include <ToggleSwitch.h>
-#include <UserDefaults.h>
+#include <design/Accent.h>
+#include <panels/AlertRow.h>
+#include <core/BlobKey.h>
+#include <core/Chime.h>
+#include <panels/ChoiceButton.h>
+#include <platform/DBusNotificationAccess.h>
+#include <panels/DockModePicker.h>
+#include <panels/HexInput.h>
+#include <platform/HotkeyStatus.h>
+#include <platform/LoginItem.h>
+#include <core/LocalPrefs.h>
+#include <platform/NotificationAccess.h>
+#include <panels/NumberField.h>
+#include <design/kit/PanelAct.h>
+#include <design/kit/PanelButton.h>
+#include <design/kit/PanelLabel.h>
+#include <design/kit/PanelRow.h>
+#include <design/kit/PanelText.h>
+#include <core/PomodoroStore.h>
+#include <panels/PresetSwatch.h>
+#include <design/RGBAColor.h>
+#include <panels/SettingsPanel.h>
+#include <panels/SizeFields.h>
+#include <panels/SoundRow.h>
+#include <platform/StatusNotifierItem.h>
+#include <design/Theme.h>
+#include <design/kit/Tip.h>
+#include <panels/ToggleRow.h>
+#include <design/kit/ToggleSwitch.h>
+#include <core/UserDefaults.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -182,7 +182,7 @@ class SettingsPanelTest : public QObject {
     QTemporaryDir home;
     FakeSoundOutput sound;
     std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<PomodoroStore> store;
     FakeAccess access;
     FakeLoginItem login;
@@ -222,7 +222,7 @@ private Q_SLOTS:
     void cleanupTestCase() { Chime::setOutput(nullptr); }
     void init() {
         defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<MacPrefs>(*defaults);
+        prefs = std::make_unique<LocalPrefs>(*defaults);
         prefs->onDockSettingsChanged = [this] { ++dockApplied; };
         store = std::make_unique<PomodoroStore>(QString());
         access = FakeAccess{};
@@ -385,12 +385,12 @@ private Q_SLOTS:
         services.xembedTray = xembed;
         SettingsPanel panel(*store, *prefs, 0, services);
         const QString caption = QStringLiteral("The countdown, with start, pause, skip and stop.");
-        QCOMPARE(captionOf(panel.menuBarRow()),
+        QCOMPARE(captionOf(panel.trayRow()),
                  available ? caption : QStringLiteral("Not available on this desktop."));
-        QCOMPARE(panel.menuBarRow()->toggle()->isEnabled(), available);
+        QCOMPARE(panel.trayRow()->toggle()->isEnabled(), available);
         item.setHost(true);
-        QCOMPARE(captionOf(panel.menuBarRow()), caption);
-        QVERIFY(panel.menuBarRow()->toggle()->isEnabled());
+        QCOMPARE(captionOf(panel.trayRow()), caption);
+        QVERIFY(panel.trayRow()->toggle()->isEnabled());
     }
 
     void writesThroughAndFollows() {
@@ -406,8 +406,8 @@ private Q_SLOTS:
         QCOMPARE(store->settings().breakAccent, QStringLiteral("#7fc8e8"));
         click(panel->alertRow()->segments()[2]);
         QCOMPARE(store->settings().sessionEndAlert, QStringLiteral("fullscreen"));
-        click(panel->menuBarRow()->toggle());
-        QVERIFY(!prefs->menuBarEnabled());
+        click(panel->trayRow()->toggle());
+        QVERIFY(!prefs->trayEnabled());
         click(panel->pinRow()->toggle());
         QVERIFY(prefs->alwaysOnTop());
         click(panel->dockPicker()->cells()[3]);
@@ -477,14 +477,14 @@ private Q_SLOTS:
             s.hasFocusSound = true;
             s.extra[QStringLiteral("future")] = JSONValue(QStringLiteral("kept"));
         });
-        prefs->setMenuBarEnabled(false);
+        prefs->setTrayEnabled(false);
         click(panel->resetButton());
         Settings expected;
         expected.hasBgImage = true;
         expected.hasFocusSound = true;
         expected.extra[QStringLiteral("future")] = JSONValue(QStringLiteral("kept"));
         QCOMPARE(store->settings(), expected);
-        QVERIFY(!prefs->menuBarEnabled()); // this computer's preferences stay
+        QVERIFY(!prefs->trayEnabled()); // this computer's preferences stay
         QCOMPARE(panel->focusField()->draft(), QStringLiteral("20"));
         QCOMPARE(panel->focusColor()->draft(), QStringLiteral("ff7361"));
         QVERIFY(panel->longBreakGroup()->isVisible());

@@ -4,16 +4,16 @@
 #include <design/FakeTime.h>
 #include <design/Hover.h>
 
-#include <FocusOrder.h>
-#include <PanelEmpty.h>
-#include <PanelText.h>
-#include <RGBAColor.h>
-#include <StatTile.h>
-#include <StatsPanel.h>
-#include <TextRuns.h>
-#include <Theme.h>
-#include <Time.h>
-#include <WeekChart.h>
+#include <design/access/FocusOrder.h>
+#include <design/kit/PanelEmpty.h>
+#include <design/kit/PanelText.h>
+#include <design/RGBAColor.h>
+#include <panels/StatTile.h>
+#include <panels/StatsPanel.h>
+#include <panels/TextRuns.h>
+#include <design/Theme.h>
+#include <core/Time.h>
+#include <panels/WeekChart.h>
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "SessionLog.h"
 
-#include <WeekStats.h>
+#include <panels/WeekStats.h>
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "fakes/FakeNotificationServer.h"
 
-#include <DBusNotifier.h>
-#include <InstalledIcon.h>
+#include <platform/DBusNotifier.h>
+#include <platform/InstalledIcon.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,4 +1,4 @@
-#include <DockStateChannel.h>
+#include <platform/DockStateChannel.h>
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

@@ -1,5 +1,5 @@
-#include <Chime.h>
-#include <QtSoundOutput.h>
+#include <core/Chime.h>
+#include <platform/QtSoundOutput.h>
 
 #include <QAudioDevice>
 #include <QDir>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <Account.h>
-#include <Api.h>
-#include <MacPrefs.h>
-#include <PomodoroStore.h>
-#include <Shell.h>
-#include <UserDefaults.h>
+#include <account/Account.h>
+#include <account/Api.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <window/sidebar/Shell.h>
+#include <core/UserDefaults.h>
 
 #include <QUrl>
 
@@ -14,7 +14,7 @@
 // so nothing talks to a service. Members are made in this order and go in reverse.
 struct ViewModel {
     UserDefaults defaults{QString()};
-    MacPrefs prefs{defaults};
+    LocalPrefs prefs{defaults};
     Shell shell{prefs};
     PomodoroStore store{QString()};
     Api api{QUrl(QStringLiteral("https://127.0.0.1:1")), QString()};

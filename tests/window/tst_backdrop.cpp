@@ -1,16 +1,16 @@
 #include "Sheet.h"
 
-#include <Accent.h>
-#include <Aura.h>
-#include <Brand.h>
-#include <Grain.h>
-#include <HeaderIcon.h>
-#include <MacPrefs.h>
-#include <ReduceMotion.h>
-#include <RoomFinish.h>
-#include <Time.h>
-#include <Tip.h>
-#include <UserDefaults.h>
+#include <design/Accent.h>
+#include <window/backdrop/Aura.h>
+#include <window/controls/Brand.h>
+#include <window/backdrop/Grain.h>
+#include <window/controls/HeaderIcon.h>
+#include <core/LocalPrefs.h>
+#include <design/motion/ReduceMotion.h>
+#include <window/backdrop/RoomFinish.h>
+#include <core/Time.h>
+#include <design/kit/Tip.h>
+#include <core/UserDefaults.h>
 
 #include <fakes/FakeMotionSetting.h>
 
@@ -231,7 +231,7 @@ private Q_SLOTS:
 
     void headerIcons() {
         UserDefaults defaults{QString()};
-        MacPrefs prefs(defaults);
+        LocalPrefs prefs(defaults);
         prefs.setAlwaysOnTop(true);
         Sheet sheet({200, 80});
         auto* pin = HeaderIcon::pin(prefs, &sheet);

@@ -1,19 +1,19 @@
-#include <Account.h>
-#include <Api.h>
-#include <BlobKey.h>
-#include <ContentView.h>
-#include <DockHooks.h>
-#include <GhostButton.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <MenuState.h>
-#include <PomodoroStore.h>
-#include <RegularLayout.h>
-#include <Shell.h>
-#include <TimerControls.h>
-#include <UserDefaults.h>
-#include <ViewHooks.h>
-#include <WindowPreset.h>
+#include <account/Account.h>
+#include <account/Api.h>
+#include <core/BlobKey.h>
+#include <window/ContentView.h>
+#include <window/DockHooks.h>
+#include <window/controls/GhostButton.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <design/kit/MenuState.h>
+#include <core/PomodoroStore.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
+#include <window/controls/TimerControls.h>
+#include <core/UserDefaults.h>
+#include <window/ViewHooks.h>
+#include <window/chrome/WindowPreset.h>
 
 #include <QAccessible>
 #include <QBuffer>
@@ -39,7 +39,7 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 class ContentViewTest : public QObject {
     Q_OBJECT
     std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<PomodoroStore> store;
     // A client of an address that refuses at once: nothing here talks to the service.
@@ -108,7 +108,7 @@ private Q_SLOTS:
         ContentView::sidebarUnmountDelayMs = 40;
         ContentView::typingGraceMs = 300;
         defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<MacPrefs>(*defaults);
+        prefs = std::make_unique<LocalPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());

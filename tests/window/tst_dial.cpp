@@ -1,8 +1,8 @@
-#include <Accent.h>
-#include <Dial.h>
-#include <RemainingFraction.h>
-#include <Time.h>
-#include <TimerRing.h>
+#include <design/Accent.h>
+#include <window/dial/Dial.h>
+#include <window/dial/RemainingFraction.h>
+#include <core/Time.h>
+#include <window/dial/TimerRing.h>
 
 #include <design/FakeTime.h>
 

@@ -1,33 +1,33 @@
-#include <Accent.h>
-#include <Account.h>
-#include <Api.h>
-#include <Aura.h>
-#include <Brand.h>
-#include <CompactLayout.h>
-#include <ContentView.h>
-#include <Dial.h>
-#include <DialHost.h>
-#include <DockHooks.h>
-#include <HeaderIcon.h>
-#include <LayoutMetrics.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <MicroLayout.h>
-#include <MiniButton.h>
-#include <MiniControls.h>
-#include <PillReadout.h>
-#include <PlayButton.h>
-#include <PomodoroStore.h>
-#include <RGBAColor.h>
-#include <RegularHeader.h>
-#include <RegularLayout.h>
-#include <Shell.h>
-#include <StripLayout.h>
-#include <Theme.h>
-#include <Time.h>
-#include <TimerControls.h>
-#include <UserDefaults.h>
-#include <ViewHooks.h>
+#include <design/Accent.h>
+#include <account/Account.h>
+#include <account/Api.h>
+#include <window/backdrop/Aura.h>
+#include <window/controls/Brand.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/ContentView.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/DockHooks.h>
+#include <window/controls/HeaderIcon.h>
+#include <window/layouts/LayoutMetrics.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <window/layouts/MicroLayout.h>
+#include <window/controls/MiniButton.h>
+#include <window/controls/MiniControls.h>
+#include <window/dial/PillReadout.h>
+#include <window/controls/PlayButton.h>
+#include <core/PomodoroStore.h>
+#include <design/RGBAColor.h>
+#include <window/layouts/RegularHeader.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
+#include <window/layouts/StripLayout.h>
+#include <design/Theme.h>
+#include <core/Time.h>
+#include <window/controls/TimerControls.h>
+#include <core/UserDefaults.h>
+#include <window/ViewHooks.h>
 
 #include <QDir>
 #include <QGraphicsEffect>
@@ -44,7 +44,7 @@ Q_DECLARE_METATYPE(DockMode)
 class LayoutsTest : public QObject {
     Q_OBJECT
     std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<PomodoroStore> store;
     // A client of an address that refuses at once: nothing here talks to the service.
@@ -83,7 +83,7 @@ class LayoutsTest : public QObject {
 private Q_SLOTS:
     void init() {
         defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<MacPrefs>(*defaults);
+        prefs = std::make_unique<LocalPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());

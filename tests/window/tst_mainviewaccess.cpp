@@ -1,36 +1,36 @@
-#include <AccessibleLabel.h>
-#include <Account.h>
-#include <Api.h>
-#include <CompactLayout.h>
-#include <ContentView.h>
-#include <Dial.h>
-#include <DialHost.h>
-#include <DigitsRow.h>
-#include <DockHooks.h>
-#include <FrameClock.h>
-#include <GhostButton.h>
-#include <HeaderIcon.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <MicroLayout.h>
-#include <MiniButton.h>
-#include <MiniControls.h>
-#include <Nudge.h>
-#include <PillReadout.h>
-#include <PlayButton.h>
-#include <PomodoroStore.h>
-#include <Pressable.h>
-#include <RegularHeader.h>
-#include <RegularLayout.h>
-#include <Shell.h>
-#include <Sidebar.h>
-#include <SignupPill.h>
-#include <StripLayout.h>
-#include <TabButton.h>
-#include <TimerControls.h>
-#include <Tip.h>
-#include <UserDefaults.h>
-#include <WindowButton.h>
+#include <design/access/AccessibleLabel.h>
+#include <account/Account.h>
+#include <account/Api.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/ContentView.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/DigitsRow.h>
+#include <window/DockHooks.h>
+#include <design/motion/FrameClock.h>
+#include <window/controls/GhostButton.h>
+#include <window/controls/HeaderIcon.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <window/layouts/MicroLayout.h>
+#include <window/controls/MiniButton.h>
+#include <window/controls/MiniControls.h>
+#include <window/controls/Nudge.h>
+#include <window/dial/PillReadout.h>
+#include <window/controls/PlayButton.h>
+#include <core/PomodoroStore.h>
+#include <design/kit/Pressable.h>
+#include <window/layouts/RegularHeader.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
+#include <window/sidebar/Sidebar.h>
+#include <window/controls/SignupPill.h>
+#include <window/layouts/StripLayout.h>
+#include <window/sidebar/TabButton.h>
+#include <window/controls/TimerControls.h>
+#include <design/kit/Tip.h>
+#include <core/UserDefaults.h>
+#include <window/chrome/WindowButton.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -60,7 +60,7 @@ enum Flag { Focusable = 1, Disabled = 2, Invisible = 4 };
 class MainViewAccessTest : public QObject {
     Q_OBJECT
     std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<PomodoroStore> store;
     std::unique_ptr<Api> api;
@@ -212,7 +212,7 @@ private Q_SLOTS:
     void init() {
         ContentView::quietAfterMs = 40;
         defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<MacPrefs>(*defaults);
+        prefs = std::make_unique<LocalPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());

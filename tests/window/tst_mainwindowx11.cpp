@@ -1,7 +1,7 @@
 #include "ViewModel.h"
 
-#include <ContentView.h>
-#include <MainWindow.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
 
 #include <support/XServer.h>
 

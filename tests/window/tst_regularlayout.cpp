@@ -1,26 +1,26 @@
-#include <Account.h>
-#include <Api.h>
-#include <Brand.h>
-#include <ContentView.h>
-#include <DialHost.h>
-#include <DockHooks.h>
-#include <FrameClock.h>
-#include <HeaderIcon.h>
-#include <LayoutMetrics.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <Nudge.h>
-#include <PomodoroStore.h>
-#include <RegularHeader.h>
-#include <RegularLayout.h>
-#include <Shell.h>
-#include <Sidebar.h>
-#include <SignupNudge.h>
-#include <SignupPill.h>
-#include <Theme.h>
-#include <TimerControls.h>
-#include <Tip.h>
-#include <UserDefaults.h>
+#include <account/Account.h>
+#include <account/Api.h>
+#include <window/controls/Brand.h>
+#include <window/ContentView.h>
+#include <window/dial/DialHost.h>
+#include <window/DockHooks.h>
+#include <design/motion/FrameClock.h>
+#include <window/controls/HeaderIcon.h>
+#include <window/layouts/LayoutMetrics.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <window/controls/Nudge.h>
+#include <core/PomodoroStore.h>
+#include <window/layouts/RegularHeader.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
+#include <window/sidebar/Sidebar.h>
+#include <window/controls/SignupNudge.h>
+#include <window/controls/SignupPill.h>
+#include <design/Theme.h>
+#include <window/controls/TimerControls.h>
+#include <design/kit/Tip.h>
+#include <core/UserDefaults.h>
 
 #include <QDir>
 #include <QGraphicsOpacityEffect>
@@ -38,7 +38,7 @@ double animationTime = 0;
 class RegularLayoutTest : public QObject {
     Q_OBJECT
     std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<PomodoroStore> store;
     std::unique_ptr<Api> api;
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void cleanupTestCase() { FrameClock::setTimeSource({}); }
     void init() {
         defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<MacPrefs>(*defaults);
+        prefs = std::make_unique<LocalPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         // A client of an address that refuses at once: nothing here talks to the service.

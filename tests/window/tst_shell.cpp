@@ -1,7 +1,7 @@
-#include <MacPrefs.h>
-#include <PanelView.h>
-#include <Shell.h>
-#include <UserDefaults.h>
+#include <core/LocalPrefs.h>
+#include <window/sidebar/PanelView.h>
+#include <window/sidebar/Shell.h>
+#include <core/UserDefaults.h>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,12 +11,12 @@ Q_DECLARE_METATYPE(std::optional<PanelView>)
 class ShellTest : public QObject {
     Q_OBJECT
     UserDefaults* defaults = nullptr;
-    MacPrefs* prefs = nullptr;
+    LocalPrefs* prefs = nullptr;
 
 private Q_SLOTS:
     void init() {
         defaults = new UserDefaults(QString());
-        prefs = new MacPrefs(*defaults);
+        prefs = new LocalPrefs(*defaults);
         Shell::noteFocusDelayMs = 10;
     }
     void cleanup() {

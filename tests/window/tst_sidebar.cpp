@@ -2,22 +2,22 @@
 
 #include <TestService.h>
 
-#include <Accent.h>
-#include <Account.h>
-#include <Api.h>
-#include <DisplayName.h>
-#include <MacPrefs.h>
-#include <Nudge.h>
-#include <NudgeRules.h>
-#include <PomodoroStore.h>
-#include <Shell.h>
-#include <Sidebar.h>
-#include <SidebarEdge.h>
-#include <SidebarShadow.h>
-#include <SignupNudge.h>
-#include <TabButton.h>
-#include <Tip.h>
-#include <UserDefaults.h>
+#include <design/Accent.h>
+#include <account/Account.h>
+#include <account/Api.h>
+#include <window/chrome/DisplayName.h>
+#include <core/LocalPrefs.h>
+#include <window/controls/Nudge.h>
+#include <window/controls/NudgeRules.h>
+#include <core/PomodoroStore.h>
+#include <window/sidebar/Shell.h>
+#include <window/sidebar/Sidebar.h>
+#include <window/sidebar/SidebarEdge.h>
+#include <window/sidebar/SidebarShadow.h>
+#include <window/controls/SignupNudge.h>
+#include <window/sidebar/TabButton.h>
+#include <design/kit/Tip.h>
+#include <core/UserDefaults.h>
 
 #include <QAccessible>
 #include <QLabel>
@@ -92,14 +92,14 @@ public:
 class SidebarTest : public QObject {
     Q_OBJECT
     std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<PomodoroStore> store;
 
 private Q_SLOTS:
     void init() {
         defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<MacPrefs>(*defaults);
+        prefs = std::make_unique<LocalPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
     }

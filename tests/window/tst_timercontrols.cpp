@@ -1,17 +1,17 @@
 #include "Sheet.h"
 
-#include <Accent.h>
-#include <GhostButton.h>
-#include <MacPrefs.h>
-#include <MiniButton.h>
-#include <MiniControls.h>
-#include <PillReadout.h>
-#include <PlayButton.h>
-#include <PomodoroStore.h>
-#include <Time.h>
-#include <TimerControls.h>
-#include <Tip.h>
-#include <UserDefaults.h>
+#include <design/Accent.h>
+#include <window/controls/GhostButton.h>
+#include <core/LocalPrefs.h>
+#include <window/controls/MiniButton.h>
+#include <window/controls/MiniControls.h>
+#include <window/dial/PillReadout.h>
+#include <window/controls/PlayButton.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <window/controls/TimerControls.h>
+#include <design/kit/Tip.h>
+#include <core/UserDefaults.h>
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -59,7 +59,7 @@ class TimerControlsTest : public QObject {
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<MacPrefs> prefs;
+    std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<PomodoroStore> store;
 
 private Q_SLOTS:
@@ -67,7 +67,7 @@ private Q_SLOTS:
         clock = std::make_unique<ManualClock>();
         time = std::make_unique<FakeTime>();
         defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<MacPrefs>(*defaults);
+        prefs = std::make_unique<LocalPrefs>(*defaults);
         store = std::make_unique<PomodoroStore>(QString());
     }
     void cleanup() {

@@ -1,13 +1,13 @@
-#include <Account.h>
-#include <Api.h>
-#include <ContentView.h>
-#include <MacPrefs.h>
-#include <PomodoroStore.h>
-#include <Shell.h>
-#include <Time.h>
-#include <TimerAnnouncer.h>
-#include <TimerSpeech.h>
-#include <UserDefaults.h>
+#include <account/Account.h>
+#include <account/Api.h>
+#include <window/ContentView.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <window/sidebar/Shell.h>
+#include <core/Time.h>
+#include <window/speech/TimerAnnouncer.h>
+#include <window/speech/TimerSpeech.h>
+#include <core/UserDefaults.h>
 
 #include <QAccessible>
 #include <QSignalSpy>
@@ -148,7 +148,7 @@ private Q_SLOTS:
     void mainViewReadsTheTimerOnRequest() {
         ManualClock clock(1'000'000);
         UserDefaults defaults{QString()};
-        MacPrefs prefs(defaults);
+        LocalPrefs prefs(defaults);
         Shell shell(prefs);
         PomodoroStore store{QString()};
         Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());

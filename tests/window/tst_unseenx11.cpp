@@ -4,11 +4,11 @@
 // second, and coming back the window shows what it would show drawn afresh.
 #include "ViewModel.h"
 
-#include <ContentView.h>
-#include <FrameClock.h>
-#include <MainWindow.h>
-#include <Ticker.h>
-#include <Time.h>
+#include <window/ContentView.h>
+#include <design/motion/FrameClock.h>
+#include <window/MainWindow.h>
+#include <core/Ticker.h>
+#include <core/Time.h>
 
 #include <design/FakeTime.h>
 #include <support/ImageDifference.h>

@@ -1,11 +1,11 @@
-#include <DockHooks.h>
-#include <MacPrefs.h>
-#include <MainWindow.h>
-#include <OpeningFrame.h>
-#include <UserDefaults.h>
-#include <WindowButton.h>
-#include <WindowConfigurator.h>
-#include <WindowPreset.h>
+#include <window/DockHooks.h>
+#include <core/LocalPrefs.h>
+#include <window/MainWindow.h>
+#include <window/chrome/OpeningFrame.h>
+#include <core/UserDefaults.h>
+#include <window/chrome/WindowButton.h>
+#include <window/chrome/WindowConfigurator.h>
+#include <window/chrome/WindowPreset.h>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -23,12 +23,12 @@ Q_DECLARE_METATYPE(OptFrame)
 class WindowPresetTest : public QObject {
     Q_OBJECT
     UserDefaults* defaults = nullptr;
-    MacPrefs* prefs = nullptr;
+    LocalPrefs* prefs = nullptr;
 
 private Q_SLOTS:
     void init() {
         defaults = new UserDefaults(QString());
-        prefs = new MacPrefs(*defaults);
+        prefs = new LocalPrefs(*defaults);
         DockHooks::activeMode = nullptr;
         DockHooks::undockExpanding = nullptr;
         DockHooks::applyInitialIfNeeded = nullptr;

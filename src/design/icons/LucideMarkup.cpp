@@ -4,7 +4,7 @@
 // beside this file. Two icons carry newer names there: chart-column was bar-chart-3 and
 // ellipsis was more-horizontal.
 
-#include "LucideMarkup.h"
+#include <design/icons/LucideMarkup.h>
 
 #include <array>
 

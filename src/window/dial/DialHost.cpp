@@ -1,0 +1,78 @@
+#include <window/dial/DialHost.h>
+
+#include <core/PomodoroStore.h>
+#include <core/Ticker.h>
+
+#include <cmath>
+
+DialHost::DialHost(PomodoroStore& store, Ticker* ticker, double size, bool hideCycle,
+                   QWidget* parent)
+    : QWidget(parent), m_store(store), m_hideCycle(hideCycle) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const TimerState& t = store.timer();
+    const auto clock = store.clock();
+    m_dial = new Dial(t, clock.mm, clock.ss, label(t), store.settings().showRing,
+                      cycle(store.settings(), t, hideCycle), size, 1, this);
+    setFixedSize(m_dial->size());
+    connect(&store, &PomodoroStore::timerChanged, this, &DialHost::refresh);
+    connect(&store, &PomodoroStore::settingsChanged, this, &DialHost::refresh);
+    if (ticker)
+        connect(ticker, &Ticker::tickChanged, this, &DialHost::refresh);
+}
+
+QSize DialHost::sizeHint() const {
+    return m_dial->size();
+}
+
+void DialHost::setDialSize(double size) {
+    m_dial->setDialSize(size);
+    setFixedSize(m_dial->size());
+}
+
+void DialHost::setHideCycle(bool hide) {
+    if (hide == m_hideCycle)
+        return;
+    m_hideCycle = hide;
+    refresh();
+}
+
+QString DialHost::label(const TimerState& timer) {
+    switch (timer.status) {
+    case TimerStatus::Paused:
+        return QStringLiteral("Paused");
+    case TimerStatus::Running:
+        switch (timer.phase) {
+        case Phase::LongBreak:
+            return QStringLiteral("Long break");
+        case Phase::Rest:
+            return QStringLiteral("Break");
+        case Phase::Focus:
+            break;
+        }
+        return QStringLiteral("Focus");
+    case TimerStatus::Idle:
+        break;
+    }
+    return timer.phase == Phase::Focus ? QStringLiteral("Ready to focus")
+                                       : QStringLiteral("Time for a break");
+}
+
+std::optional<DialCycle> DialHost::cycle(const Settings& settings, const TimerState& timer,
+                                         bool hideCycle) {
+    if (!settings.longBreaksEnabled || hideCycle)
+        return std::nullopt;
+    return DialCycle{settings.sessionsPerCycle, timer.completedInCycle};
+}
+
+void DialHost::refresh() {
+    const TimerState& t = m_store.timer();
+    const auto clock = m_store.clock();
+    m_dial->setTimer(t);
+    m_dial->setTexts(clock.mm, clock.ss, label(t));
+    m_dial->setShowRing(m_store.settings().showRing);
+    const auto c = cycle(m_store.settings(), t, m_hideCycle);
+    const auto old = m_dial->cycle();
+    if (c.has_value() != old.has_value() ||
+        (c && (c->total != old->total || c->completed != old->completed)))
+        m_dial->setCycle(c);
+}

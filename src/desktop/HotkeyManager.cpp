@@ -42,7 +42,7 @@ HotkeyManager& HotkeyManager::shared() {
         if (kind != DesktopKind::x11) {
             manager->usePortal(new GlobalShortcutsPortal(
                 QDBusConnection::sessionBus(), QStringLiteral("start-or-pause"),
-                QStringLiteral("Start or pause the timer"), QStringLiteral("CTRL+ALT+LOGO+p"),
+                tr("Start or pause the timer"), QStringLiteral("CTRL+ALT+LOGO+p"),
                 manager));
             manager->setX11WindowsOnly(kind == DesktopKind::xwayland);
         }

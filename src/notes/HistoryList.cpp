@@ -153,7 +153,7 @@ HistoryList::HistoryList(PomodoroStore& store, const std::optional<QString>& edi
     headerLine->addWidget(m_doneToggle);
     PanelAct::Fields out;
     out.icon = Lucide::download;
-    out.name = QStringLiteral("Export all notes as markdown");
+    out.name = tr("Export all notes as markdown");
     out.size = 14;
     out.action = [this] { exportAll(); };
     m_export = new PanelAct(out, headerRow);
@@ -495,7 +495,7 @@ void HistoryList::recompute() {
     }
     // Forget what was kept for notes that are gone.
     m_facts.removeIf([&](const auto& entry) { return !ids.contains(entry.key()); });
-    m_header->setText(QStringLiteral("Previous notes"),
+    m_header->setText(tr("Previous notes"),
                       m_earlier.isEmpty() ? QString() : QString::number(m_earlier.size()));
     refreshOpenPart();
 }
@@ -516,8 +516,8 @@ void HistoryList::refreshOpenPart() {
     const QList<Note>& notes = m_store.notes();
     m_doneToggle->setVisible(anyDone());
     m_doneToggle->setOn(m_showDone)
-        .setName(m_showDone ? QStringLiteral("Show notes")
-                            : QStringLiteral("Show completed priorities"));
+        .setName(m_showDone ? tr("Show notes")
+                            : tr("Show completed priorities"));
 
     const QString key = HistoryModel::searchKey(m_query);
     const double today = startOfDay(nowMs());
@@ -561,10 +561,10 @@ void HistoryList::refreshOpenPart() {
     m_searchBox->setVisible(HistoryModel::showsSearch(entries, m_query));
     if (!m_showDone && m_prepared < m_earlier.size() && !m_preparing.isActive())
         m_preparing.start();
-    m_search->setPlaceholder(m_showDone ? QStringLiteral("Search completed")
-                                        : QStringLiteral("Search notes"));
-    m_rows->setAccessibleName(m_showDone ? QStringLiteral("Completed priorities")
-                                         : QStringLiteral("Previous notes"));
+    m_search->setPlaceholder(m_showDone ? tr("Search completed")
+                                        : tr("Search notes"));
+    m_rows->setAccessibleName(m_showDone ? tr("Completed priorities")
+                                         : tr("Previous notes"));
     const HistoryModel::EmptyText empty = HistoryModel::emptyText(m_showDone, m_query);
     m_empty->titleText()->setText(empty.title);
     m_empty->detailText()->setText(empty.detail);

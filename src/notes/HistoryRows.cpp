@@ -821,7 +821,7 @@ QList<PanelMenuItem> HistoryRows::menuItems(const QString& key) const {
     const bool confirming = row->confirming;
     QList<PanelMenuItem> items;
     items.append(
-        PanelMenuItem(Lucide::pencil, QStringLiteral("Edit"), [edit = m_actions.onEdit, id] {
+        PanelMenuItem(Lucide::pencil, tr("Edit"), [edit = m_actions.onEdit, id] {
             if (edit)
                 edit(id);
         }));
@@ -829,7 +829,7 @@ QList<PanelMenuItem> HistoryRows::menuItems(const QString& key) const {
     QPointer<const HistoryRows> self(this);
     items.append(
         PanelMenuItem(Lucide::trash2,
-                      confirming ? QStringLiteral("Confirm delete") : QStringLiteral("Delete"),
+                      confirming ? tr("Confirm delete") : tr("Delete"),
                       [self, key, id, confirming, remove = m_actions.onDelete] {
                           if (confirming) {
                               if (remove)
@@ -885,7 +885,7 @@ void HistoryRows::syncChrome() {
             chrome.anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
             PanelAct::Fields fields;
             fields.icon = Lucide::moreHorizontal;
-            fields.name = QStringLiteral("Note options");
+            fields.name = tr("Note options");
             chrome.button = new PanelAct(fields, this);
             // The keyboard opens the menu from the list (the Menu key): the button, which
             // comes and goes with the pointer, is no Tab stop of its own.

@@ -40,8 +40,8 @@ Priorities::Priorities(PomodoroStore& store, QWidget* parent) : QWidget(parent),
     m_emptyBox = new QWidget(this);
     auto* emptyLayout = new QVBoxLayout(m_emptyBox);
     emptyLayout->setContentsMargins(inset, 6, inset, 8);
-    m_empty = new PanelEmpty(QStringLiteral("Nothing on the list yet."),
-                             QStringLiteral("Type the first one below and press Enter."), false,
+    m_empty = new PanelEmpty(tr("Nothing on the list yet."),
+                             tr("Type the first one below and press Enter."), false,
                              m_emptyBox);
     emptyLayout->addWidget(m_empty);
     m_layout->addWidget(m_emptyBox);

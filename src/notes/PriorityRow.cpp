@@ -51,7 +51,7 @@ PriorityRow::PriorityRow(const QString& key, const PriorityTask& task, Actions a
         this);
     PanelAct::Fields options;
     options.icon = Lucide::moreHorizontal;
-    options.name = QStringLiteral("Options");
+    options.name = tr("Options");
     options.action = [this] {
         // Buttons take the focus from Tab only, so a focused one was pressed from the keyboard,
         // which then goes into the menu and comes back here when it closes.
@@ -81,8 +81,8 @@ PriorityRow::~PriorityRow() = default;
 void PriorityRow::nameControls() {
     // Every row has them: the tooltips say "Complete" and "Options", the names say which
     // priority they are for.
-    m_checkbox->setAccessibleName(QStringLiteral("Complete: ") + m_task.title);
-    m_options->setFullName(QStringLiteral("Options for ") + m_task.title);
+    m_checkbox->setAccessibleName(tr("Complete: ") + m_task.title);
+    m_options->setFullName(tr("Options for ") + m_task.title);
 }
 
 QList<PanelMenuItem> PriorityRow::menuItems() const {
@@ -96,8 +96,8 @@ QList<PanelMenuItem> PriorityRow::menuItems() const {
     QList<PanelMenuItem> items;
     if (m_index >= 1)
         items.append(
-            PanelMenuItem(Lucide::arrowUp, QStringLiteral("Move to top"), with(m_actions.onTop)));
-    items.append(PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), with(m_actions.onDelete))
+            PanelMenuItem(Lucide::arrowUp, tr("Move to top"), with(m_actions.onTop)));
+    items.append(PanelMenuItem(Lucide::trash2, tr("Delete"), with(m_actions.onDelete))
                      .withDanger());
     return items;
 }

@@ -33,7 +33,7 @@ namespace {
 // The panel's text column lies this far inside it; rows draw their highlights out here.
 constexpr int inset = 10;
 constexpr int noteTop = 28;
-const QString editingLabel = QStringLiteral("Editing an earlier note");
+const QString editingLabel = QCoreApplication::translate("WorkPanel", "Editing an earlier note");
 } // namespace
 
 WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest,
@@ -58,12 +58,12 @@ WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focu
     actionLine->setContentsMargins(0, 0, 0, 0);
     actionLine->setSpacing(8);
     PanelButton::Fields cancel;
-    cancel.title = QStringLiteral("Cancel");
+    cancel.title = tr("Cancel");
     cancel.small = true;
     cancel.action = [this] { this->cancel(); };
     m_cancel = new PanelButton(cancel, actions);
     PanelButton::Fields save;
-    save.title = QStringLiteral("Save");
+    save.title = tr("Save");
     save.small = true;
     save.primary = true;
     save.action = [this] { this->save(); };

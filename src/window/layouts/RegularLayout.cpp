@@ -23,6 +23,7 @@
 #include <design/kit/Tip.h>
 #include <core/UserDefaults.h>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHoverEvent>
 #include <QPainter>
@@ -60,7 +61,7 @@ void stackOnTop(std::initializer_list<QWidget*> order) {
 }
 
 QString pinName(bool on) {
-    return on ? QStringLiteral("Unpin sidebar") : QStringLiteral("Pin sidebar open");
+    return on ? QCoreApplication::translate("RegularLayout", "Unpin sidebar") : QCoreApplication::translate("RegularLayout", "Pin sidebar open");
 }
 } // namespace
 

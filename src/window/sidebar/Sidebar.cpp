@@ -200,7 +200,7 @@ void Sidebar::buildTabRow(QVBoxLayout* column) {
     // The tabs sit in a list of their own, as assistive technology expects page tabs to.
     auto* tabList = new QWidget(row);
     AccessibleRole::set(tabList, QAccessible::PageTabList);
-    tabList->setAccessibleName(QStringLiteral("Panels"));
+    tabList->setAccessibleName(tr("Panels"));
     auto* tabs = new QHBoxLayout(tabList);
     tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(2);
@@ -233,14 +233,14 @@ void Sidebar::buildFooter() {
             0, Qt::AlignVCenter);
         line->addStretch(1);
         PanelButton::Fields out;
-        out.title = QStringLiteral("Sign out");
+        out.title = tr("Sign out");
         out.icon = Lucide::logOut;
         out.small = true;
         // Not awaited: the footer changes when the user is gone.
         out.action = [this] { m_account.signOut(); };
         line->addWidget(new PanelButton(out, m_footer), 0, Qt::AlignVCenter);
     } else {
-        auto* label = new QLabel(QStringLiteral("Not signed in"), m_footer);
+        auto* label = new QLabel(tr("Not signed in"), m_footer);
         label->setFont(Theme::ui(12.5));
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, toQColor(Theme::ink2));
@@ -248,7 +248,7 @@ void Sidebar::buildFooter() {
         line->addWidget(label, 0, Qt::AlignVCenter);
         line->addStretch(1);
         PanelButton::Fields in;
-        in.title = QStringLiteral("Sign in");
+        in.title = tr("Sign in");
         in.icon = Lucide::logIn;
         in.small = true;
         in.action = [this] { m_shell.open(PanelView::account); };

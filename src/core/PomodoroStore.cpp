@@ -31,6 +31,24 @@ double minutesToMs(qint64 minutes) {
     return double(minutes) * 60'000.0;
 }
 
+// Starts `phase` running at `now` for its full length from `settings`. A focus phase is a new
+// session: it has no note yet, and after a long break it begins a new cycle.
+void startPhase(TimerState& t, Phase phase, const Settings& settings, double now) {
+    if (phase == Phase::Focus) {
+        if (t.phase == Phase::LongBreak)
+            t.completedInCycle = 0;
+        t.noteId.reset();
+    }
+    const qint64 minutes = phase == Phase::Focus       ? settings.focusMin
+                           : phase == Phase::LongBreak ? settings.longBreakMin
+                                                       : settings.breakMin;
+    const double d = minutesToMs(minutes);
+    t.phase = phase;
+    t.status = TimerStatus::Running;
+    t.endAt = now + d;
+    t.remainingMs = t.durationMs = d;
+}
+
 bool isBlank(const QString& text) {
     return text.trimmed().isEmpty();
 }
@@ -478,22 +496,12 @@ void PomodoroStore::stop() {
 void PomodoroStore::skip() {
     const double now = nowMs();
     TimerState t = m_timer;
+    // Skipping focus always takes the short break.
     if (t.phase == Phase::Focus) {
-        const double d = minutesToMs(m_settings.breakMin);
-        t.phase = Phase::Rest;
-        t.status = TimerStatus::Running;
-        t.endAt = now + d;
-        t.remainingMs = t.durationMs = d;
+        startPhase(t, Phase::Rest, m_settings, now);
     } else {
         discardIfEmpty(m_timer.noteId);
-        const double d = minutesToMs(m_settings.focusMin);
-        if (t.phase == Phase::LongBreak)
-            t.completedInCycle = 0;
-        t.phase = Phase::Focus;
-        t.status = TimerStatus::Running;
-        t.endAt = now + d;
-        t.remainingMs = t.durationMs = d;
-        t.noteId.reset();
+        startPhase(t, Phase::Focus, m_settings, now);
     }
     setTimer(t);
 }
@@ -543,11 +551,7 @@ void PomodoroStore::completePhase() {
         Chime::play(Chime::Kind::FocusEnd, s.hasFocusSound);
         notify(QStringLiteral("Break time"), s.notificationsEnabled);
         const bool isLong = n >= s.sessionsPerCycle && s.longBreaksEnabled;
-        const double d = minutesToMs(isLong ? s.longBreakMin : s.breakMin);
-        t.phase = isLong ? Phase::LongBreak : Phase::Rest;
-        t.status = TimerStatus::Running;
-        t.endAt = now + d;
-        t.remainingMs = t.durationMs = d;
+        startPhase(t, isLong ? Phase::LongBreak : Phase::Rest, s, now);
         t.completedInCycle = n;
         setTimer(t);
         if (onFocusEnd)
@@ -557,14 +561,7 @@ void PomodoroStore::completePhase() {
     Chime::play(Chime::Kind::BreakEnd, s.hasBreakSound);
     notify(QStringLiteral("Focus"), s.notificationsEnabled);
     discardIfEmpty(t.noteId);
-    const double d = minutesToMs(s.focusMin);
-    if (t.phase == Phase::LongBreak)
-        t.completedInCycle = 0;
-    t.phase = Phase::Focus;
-    t.status = TimerStatus::Running;
-    t.endAt = now + d;
-    t.remainingMs = t.durationMs = d;
-    t.noteId.reset();
+    startPhase(t, Phase::Focus, s, now);
     setTimer(t);
 }
 
@@ -626,11 +623,13 @@ int PomodoroStore::msToNextSecond() const {
 void PomodoroStore::discardIfEmpty(const std::optional<QString>& noteId) {
     if (!noteId)
         return;
-    QList<Note> kept;
-    kept.reserve(m_notes.size());
-    for (const Note& n : m_notes)
-        if (!(n.id == *noteId && isBlank(n.text)))
-            kept.append(n);
+    const auto blank = [&](const Note& n) { return n.id == *noteId && isBlank(n.text); };
+    // Most sessions end with their note written in: the list is then neither copied nor
+    // compared.
+    if (std::none_of(m_notes.cbegin(), m_notes.cend(), blank))
+        return;
+    QList<Note> kept = m_notes;
+    kept.removeIf(blank);
     setNotes(kept);
 }
 

@@ -69,9 +69,9 @@ bool printEach = false;
 class Effects : public QObject {
 public:
     explicit Effects(PomodoroStore& store) {
-        for (auto changed : {&PomodoroStore::notesChanged, &PomodoroStore::timerChanged,
-                             &PomodoroStore::tasksChanged, &PomodoroStore::logChanged,
-                             &PomodoroStore::settingsChanged})
+        connect(&store, &PomodoroStore::notesChanged, this, [this] { ++changes; });
+        for (auto changed : {&PomodoroStore::timerChanged, &PomodoroStore::tasksChanged,
+                             &PomodoroStore::logChanged, &PomodoroStore::settingsChanged})
             connect(&store, changed, this, [this] { ++changes; });
         qApp->installEventFilter(this);
     }

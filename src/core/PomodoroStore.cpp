@@ -297,24 +297,19 @@ std::optional<QString> PomodoroStore::noteText(const QString& id) const {
     return i < 0 ? std::nullopt : std::optional(m_notes.at(i).text);
 }
 
-// Sets a note's text, then its time stamp: two writes, as every text change makes. Both
-// change the one note in place; an equal value changes nothing.
+// Sets a note's text and stamps it with the time: one write of the one note, in place, so a
+// keystroke is one change however many listen. Equal values change nothing.
 void PomodoroStore::setNoteText(const QString& id, const QString& text) {
-    qsizetype i = noteIndex(id);
+    const qsizetype i = noteIndex(id);
     if (i < 0)
         return;
-    if (m_notes.at(i).text != text) {
-        m_notes[i].text = text;
-        notesWritten(NotesWrite::Kind::Edited, id);
-    }
-    // A change callback may have removed the note in between.
-    i = noteIndex(id);
-    if (i < 0)
+    const double now = nowMs();
+    Note& note = m_notes[i];
+    if (note.text == text && note.updatedAt == now)
         return;
-    if (const double now = nowMs(); m_notes.at(i).updatedAt != now) {
-        m_notes[i].updatedAt = now;
-        notesWritten(NotesWrite::Kind::Edited, id);
-    }
+    note.text = text;
+    note.updatedAt = now;
+    notesWritten(NotesWrite::Kind::Edited, id);
 }
 
 void PomodoroStore::updateNoteText(const QString& id, const QString& text) {
@@ -644,13 +639,13 @@ void PomodoroStore::setSettings(const Settings& value) {
     m_settings = value;
     scheduleSave();
     Q_EMIT settingsChanged();
-    if (!m_applying && onSettingsChange)
-        onSettingsChange();
+    if (!m_applying)
+        Q_EMIT localSettingsChanged();
 }
 
 void PomodoroStore::dataChanged() {
-    if (!m_applying && onDataChange)
-        onDataChange();
+    if (!m_applying)
+        Q_EMIT localDataChanged();
 }
 
 void PomodoroStore::setTimer(const TimerState& value) {
@@ -675,7 +670,10 @@ void PomodoroStore::setNotes(const QList<Note>& value) {
 void PomodoroStore::notesWritten(NotesWrite::Kind kind, const QString& id) {
     m_notesWrite = {m_notesWrite.revision + 1, kind, id};
     scheduleSave();
-    Q_EMIT notesChanged();
+    // A copy: a listener that writes the notes in turn makes a write of its own, and those who
+    // hear of this one after it still hear of this one.
+    const NotesWrite write = m_notesWrite;
+    Q_EMIT notesChanged(write);
     dataChanged();
 }
 

@@ -9,9 +9,9 @@
 #include <notes/NoteTextView.h>
 #include <notes/Priorities.h>
 
-#include <design/motion/FrameClock.h>
-#include <design/kit/PanelButton.h>
 #include <core/PomodoroStore.h>
+#include <design/kit/PanelButton.h>
+#include <design/motion/FrameClock.h>
 #include <design/motion/ReduceMotion.h>
 
 #include <QCoreApplication>
@@ -103,12 +103,13 @@ WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focu
     m_priorities->installEventFilter(this);
     // So does the history's current line as the keyboard moves it.
     connect(m_history->rows(), &HistoryRows::currentMoved, this, &WorkPanel::followTyping);
-    for (auto changed : {&PomodoroStore::notesChanged, &PomodoroStore::timerChanged,
-                         &PomodoroStore::settingsChanged})
-        connect(&m_store, changed, this, [this] {
-            if (!m_writing)
-                refresh();
-        });
+    const auto storeChanged = [this] {
+        if (!m_writing)
+            refresh();
+    };
+    connect(&m_store, &PomodoroStore::notesChanged, this, storeChanged);
+    connect(&m_store, &PomodoroStore::timerChanged, this, storeChanged);
+    connect(&m_store, &PomodoroStore::settingsChanged, this, storeChanged);
     refresh();
 }
 

@@ -303,9 +303,10 @@ void PomodoroStore::setNoteText(const QString& id, const QString& text) {
     const qsizetype i = noteIndex(id);
     if (i < 0)
         return;
+    // The time first: it has mostly moved since the last write, and the text is then not read.
     const double now = nowMs();
     Note& note = m_notes[i];
-    if (note.text == text && note.updatedAt == now)
+    if (note.updatedAt == now && note.text == text)
         return;
     note.text = text;
     note.updatedAt = now;

@@ -22,9 +22,11 @@ class ReduceMotion;
 // and every focus request bring the editor to the top of the sidebar's scroll area.
 //
 // A keystroke goes one way: the editor holds the live text, and the panel writes it into the
-// store, text and time stamp as one change. Of the store's changes the editor takes only those
-// that it did not type: a write into another note, or a tick of the timer, passes it by; a
-// check-off's line, a sync or a new session reaches it.
+// store, text and time stamp as one change. The store's changes reach the editor only where
+// they concern the note it shows: a write into another note, or a change of the timer that
+// keeps the session's note, passes it by; a check-off's line, a sync or a new session reaches
+// it. (The keystroke's own write comes back as the very text the editor holds, and changes
+// nothing.)
 //
 // The panel draws Sidebar::panelBleed points past its text column on each side (row
 // highlights), so its owner lays it out that much wider.

@@ -236,20 +236,12 @@ Account::Account(PomodoroStore& store, Api& api, UserDefaults& defaults, QObject
     m_aiTimer->setInterval(m_timing.aiPollMs);
     connect(m_aiTimer, &QTimer::timeout, this, [this] { pullAi({}); });
 
-    QPointer<Account> self(this);
-    m_store.onSettingsChange = [self] {
-        if (self)
-            self->settingsChanged();
-    };
-    m_store.onDataChange = [self] {
-        if (self)
-            self->dataChanged();
-    };
+    connect(&m_store, &PomodoroStore::localSettingsChanged, this, &Account::settingsChanged);
+    connect(&m_store, &PomodoroStore::localDataChanged, this, &Account::dataChanged);
 
     restore({});
 }
 
-// The store's hooks hold the account weakly and do nothing once it is gone.
 Account::~Account() = default;
 
 bool Account::aiPollRunning() const {

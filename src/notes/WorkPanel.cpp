@@ -9,9 +9,9 @@
 #include <notes/NoteTextView.h>
 #include <notes/Priorities.h>
 
-#include <design/motion/FrameClock.h>
-#include <design/kit/PanelButton.h>
 #include <core/PomodoroStore.h>
+#include <design/kit/PanelButton.h>
+#include <design/motion/FrameClock.h>
 #include <design/motion/ReduceMotion.h>
 
 #include <QCoreApplication>
@@ -103,12 +103,14 @@ WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focu
     m_priorities->installEventFilter(this);
     // So does the history's current line as the keyboard moves it.
     connect(m_history->rows(), &HistoryRows::currentMoved, this, &WorkPanel::followTyping);
-    for (auto changed : {&PomodoroStore::notesChanged, &PomodoroStore::timerChanged,
-                         &PomodoroStore::settingsChanged})
-        connect(&m_store, changed, this, [this] {
-            if (!m_writing)
-                refresh();
-        });
+    connect(&m_store, &PomodoroStore::notesChanged, this,
+            [this](const PomodoroStore::NotesWrite& write) {
+                noteWritten(write.kind == PomodoroStore::NotesWrite::Kind::Replaced, write.id);
+            });
+    connect(&m_store, &PomodoroStore::timerChanged, this, &WorkPanel::sessionChanged);
+    connect(&m_store, &PomodoroStore::settingsChanged, this,
+            [this] { m_editor->setCodeColor(m_store.settings().breakColor()); });
+    m_sessionId = m_store.timer().noteId;
     refresh();
 }
 
@@ -143,12 +145,43 @@ void WorkPanel::typed(const QString& text) {
     // An empty text creates no note.
     if (!m_store.currentNote() && text.isEmpty())
         return;
-    // One write of the typed text: the note created on the way must not be shown in between.
-    m_writing = true;
-    const QString id = m_store.ensureCurrentNote();
-    m_store.updateNoteText(id, text);
-    m_writing = false;
+    // The store holds the very text the editor shows, so that its change, when it comes back
+    // to the editor, is seen to be the editor's own without reading it.
+    m_store.updateNoteText(m_store.ensureCurrentNote(), text);
+}
+
+void WorkPanel::noteWritten(bool wholeList, const QString& id) {
+    // A list replaced (a sync, a deletion) may have taken the draft's note or the session's.
+    if (wholeList) {
+        refresh();
+        return;
+    }
+    // A draft keeps its own text until Save; the other notes are the history's.
+    if (edit() || id != m_store.timer().noteId)
+        return;
+    showSessionText();
+}
+
+void WorkPanel::sessionChanged() {
+    // Most changes of the timer (a start, a pause, a phase) keep the session's note.
+    const std::optional<QString>& id = m_store.timer().noteId;
+    if (id == m_sessionId)
+        return;
+    const bool hadNote = m_sessionId && m_store.note(*m_sessionId);
+    m_sessionId = id;
+    // A session that had no note gains an empty one, made by the first keystroke (whose text
+    // is written into it next) or by a check-off (whose line is): the editor shows that text
+    // already, or is about to be told it.
+    if (!hadNote && id) {
+        if (const std::optional<Note> note = m_store.note(*id); note && note->text.isEmpty())
+            return;
+    }
     refresh();
+}
+
+void WorkPanel::showSessionText() {
+    const std::optional<Note> current = m_store.currentNote();
+    m_editor->setText(current ? current->text : QString());
 }
 
 void WorkPanel::editNote(const QString& id) {

@@ -21,6 +21,13 @@ class ReduceMotion;
 // into the same editor as a draft with Cancel and Save. Loading a note, opening the history
 // and every focus request bring the editor to the top of the sidebar's scroll area.
 //
+// A keystroke goes one way: the editor holds the live text, and the panel writes it into the
+// store, text and time stamp as one change. The store's changes reach the editor only where
+// they concern the note it shows: a write into another note, or a change of the timer that
+// keeps the session's note, passes it by; a check-off's line, a sync or a new session reaches
+// it. (The keystroke's own write comes back as the very text the editor holds, and changes
+// nothing.)
+//
 // The panel draws Sidebar::panelBleed points past its text column on each side (row
 // highlights), so its owner lays it out that much wider.
 class WorkPanel : public QWidget {
@@ -79,6 +86,10 @@ public:
 private:
     void refresh();
     void typed(const QString& text);
+    // What the store's changes mean for the editor.
+    void noteWritten(bool wholeList, const QString& id);
+    void sessionChanged();
+    void showSessionText();
     void bringNoteUp(int delayMs);
     void scrollTo(double target);
     void scrollFrame();
@@ -96,7 +107,8 @@ private:
     bool m_historyOpen = false;
     std::optional<Edit> m_editing;
     qint64 m_editFocus = 0;
-    bool m_writing = false;
+    // The session's note as the editor last followed it.
+    std::optional<QString> m_sessionId;
     bool m_following = false;
 
     Priorities* m_priorities;

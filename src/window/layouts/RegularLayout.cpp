@@ -114,7 +114,12 @@ RegularLayout::RegularLayout(ContentView& view, PomodoroStore& store, Account& a
     connect(&store, &PomodoroStore::timerChanged, this, &RegularLayout::sync);
     connect(&store, &PomodoroStore::settingsChanged, this, &RegularLayout::sync);
     connect(&store, &PomodoroStore::logChanged, this, &RegularLayout::sync);
-    connect(&store, &PomodoroStore::notesChanged, this, &RegularLayout::sync);
+    // Of the notes the layout shows only whether there are any (the nudge to keep them): a
+    // keystroke in a note that already counts leaves the layout as it is.
+    connect(&store, &PomodoroStore::notesChanged, this, [this] {
+        if (NudgeRules::historyIn(m_store.log(), m_store.notes()) != m_hasHistory)
+            sync();
+    });
     connect(&account, &Account::userChanged, this, &RegularLayout::sync);
     connect(&account, &Account::sessionReadyChanged, this, &RegularLayout::sync);
     connect(&shell, &Shell::panelChanged, this, &RegularLayout::sync);
@@ -235,6 +240,7 @@ void RegularLayout::sync() {
     }
 
     const NudgeRules rules = nudgeRules();
+    m_hasHistory = rules.hasHistory;
     m_header->setCanSignUp(rules.canSignUp());
     m_header->setPanelOpen(isOpen);
 

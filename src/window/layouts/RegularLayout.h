@@ -114,4 +114,6 @@ private:
     Animated<double> m_dialScale; // swells a little in quiet mode
     Animated<double> m_slide;     // the overlaid sidebar's shift to the right
     bool m_synced = false;
+    // Whether the notes and the log held history at the last sync: all the layout shows of them.
+    bool m_hasHistory = false;
 };

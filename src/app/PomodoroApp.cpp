@@ -44,7 +44,8 @@ int PomodoroApp::revealDelayMs = 50;
 PomodoroApp::PomodoroApp()
     : m_delegate(new AppDelegate(this)), m_prefs(LocalPrefs::shared()),
       m_updater(AppUpdater::shared()), m_model(AppModel::shared()) {
-    m_prefs.onDockSettingsChanged = [] { DockHooks::call(DockHooks::apply, true); };
+    connect(&m_prefs, &LocalPrefs::dockSettingsChanged, this,
+            [] { DockHooks::call(DockHooks::apply, true); });
     ViewHooks::setHotkeyAction = [](std::function<void()> action) {
         HotkeyManager::shared().onHotkey = std::move(action);
     };

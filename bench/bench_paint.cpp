@@ -17,26 +17,26 @@
 //
 // bench/bench_instructions.sh runs the frames under callgrind for instruction counts, which do
 // not depend on how busy the machine is.
-#include <design/Accent.h>
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/backdrop/Aura.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <window/dial/Dial.h>
-#include <window/dial/DialHost.h>
-#include <window/dial/DigitsRow.h>
-#include <window/DockHooks.h>
-#include <design/motion/FrameClock.h>
 #include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
 #include <core/PomodoroStore.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
 #include <core/Ticker.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
+#include <design/Accent.h>
+#include <design/motion/FrameClock.h>
+#include <window/ContentView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
+#include <window/backdrop/Aura.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/DigitsRow.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/MicroLayout.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -107,8 +107,8 @@ void report(const char* name, QWidget& root, PomodoroStore& store, ManualClock& 
 }
 
 template <typename Layout, typename... Args>
-void bench(const char* name, QSize size, PomodoroStore& store, LocalPrefs& prefs, ManualClock& clock,
-           Args... args) {
+void bench(const char* name, QSize size, PomodoroStore& store, LocalPrefs& prefs,
+           ManualClock& clock, Args... args) {
     QWidget root;
     setAccent(&root, store.settings().focusColor());
     auto* layout = new Layout(store, prefs, args..., &root);
@@ -122,11 +122,11 @@ void bench(const char* name, QSize size, PomodoroStore& store, LocalPrefs& prefs
 // The regular layout lives inside the main view, which it reads for the sidebar and prompts.
 void benchRegular(QSize size, PomodoroStore& store, LocalPrefs& prefs, UserDefaults& defaults,
                   ManualClock& clock) {
-    Shell shell(prefs);
+    SidePanelState panelState(prefs);
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
     Account account(store, api, defaults);
     QWidget root;
-    auto* view = new ContentView(store, account, shell, prefs, defaults, &root);
+    auto* view = new ContentView(store, account, panelState, prefs, defaults, &root);
     root.resize(size);
     view->resize(size);
     root.show();
@@ -218,8 +218,8 @@ void runFrames(const Scenario& scenario, double simulated) {
     ManualClock clock;
     UserDefaults defaults{QString()};
     LocalPrefs prefs(defaults);
-    Shell shell(prefs);
-    shell.setRestored(true);
+    SidePanelState panelState(prefs);
+    panelState.setRestored(true);
     // The tick comes from the simulation, four times a second of its time.
     PomodoroStore::tickIntervalMs = 1'000'000'000;
     PomodoroStore store{QString()};
@@ -228,13 +228,13 @@ void runFrames(const Scenario& scenario, double simulated) {
     DockHooks::activeMode = [dock = scenario.dock] { return dock; };
     MainWindow window(defaults);
     window.resize(scenario.size);
-    auto* view = new ContentView(store, account, shell, prefs, defaults);
+    auto* view = new ContentView(store, account, panelState, prefs, defaults);
     window.setContent(view);
     window.show();
     QCoreApplication::processEvents();
     store.start();
     if (scenario.quiet)
-        shell.setQuiet(true);
+        panelState.setQuiet(true);
     // Settles the start's transitions.
     seconds += 5;
     clock.advance(5000);

@@ -5,27 +5,27 @@
 #include <app/SidePanels.h>
 
 #include <account/Api.h>
-#include <desktop/AppUpdater.h>
 #include <core/BlobKey.h>
 #include <core/Chime.h>
-#include <window/ContentView.h>
+#include <core/LocalPrefs.h>
+#include <core/UserDefaults.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/DockController.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
+#include <desktop/TrayItem.h>
 #include <platform/DBusNotifier.h>
 #include <platform/DBusStatusNotifierItem.h>
-#include <desktop/DockController.h>
-#include <window/DockHooks.h>
-#include <desktop/HotkeyManager.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <desktop/TrayItem.h>
 #include <platform/QtSoundOutput.h>
-#include <desktop/SessionAlert.h>
-#include <window/sidebar/Shell.h>
-#include <core/UserDefaults.h>
+#include <platform/X11TrayHost.h>
+#include <platform/X11WindowSystem.h>
+#include <window/ContentView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
 #include <window/ViewHooks.h>
 #include <window/chrome/WindowConfigurator.h>
 #include <window/chrome/WindowPreset.h>
-#include <platform/X11TrayHost.h>
-#include <platform/X11WindowSystem.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <QAction>
 #include <QApplication>
@@ -109,8 +109,9 @@ void PomodoroApp::buildMainWindow() {
     m_window->resize(LocalPrefs::defaultExpanded.toSize());
     // Restores the remembered frame before the window is first shown, so it opens in place.
     m_window->setFrameAutosaveName(WindowConfigurator::autosaveName);
-    m_window->setContent(new ContentView(m_model.store(), m_model.account(), Shell::shared(),
-                                         m_prefs, UserDefaults::shared()));
+    m_window->setContent(new ContentView(m_model.store(), m_model.account(),
+                                         SidePanelState::shared(), m_prefs,
+                                         UserDefaults::shared()));
 }
 
 void PomodoroApp::installDocking() {
@@ -219,7 +220,7 @@ void PomodoroApp::showMainWindow() {
 
 void PomodoroApp::reveal(PanelView panel) {
     auto open = [panel] {
-        Shell::shared().show(panel);
+        SidePanelState::shared().show(panel);
         // The keyboard follows the command into the panel, whose tab names it.
         if (auto* main = qobject_cast<MainWindow*>(WindowPreset::window()))
             if (auto* view = qobject_cast<ContentView*>(main->content()))

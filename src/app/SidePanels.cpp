@@ -1,20 +1,20 @@
 #include <app/SidePanels.h>
 
 #include <account/AccountPanel.h>
-#include <desktop/AppUpdater.h>
-#include <platform/DBusNotificationAccess.h>
-#include <platform/DesktopKind.h>
-#include <desktop/HotkeyManager.h>
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
 #include <desktop/SessionAlert.h>
-#include <panels/SettingsPanel.h>
-#include <window/sidebar/Shell.h>
-#include <window/sidebar/Sidebar.h>
-#include <panels/StatsPanel.h>
 #include <notes/WorkPanel.h>
+#include <panels/SettingsPanel.h>
+#include <panels/StatsPanel.h>
+#include <platform/DBusNotificationAccess.h>
+#include <platform/DesktopKind.h>
 #include <platform/X11WindowSystem.h>
 #include <platform/XdgAutostart.h>
+#include <window/sidebar/SidePanelState.h>
+#include <window/sidebar/Sidebar.h>
 
 #include <QWidget>
 
@@ -25,14 +25,15 @@ namespace {
 StatusNotifierItem* trayItem = nullptr;
 
 QWidget* workPanel(Sidebar& sidebar) {
-    auto* panel = new WorkPanel(sidebar.store(), sidebar.noteLabel(), sidebar.shell().noteFocus(),
-                                sidebar.panelMinHeight(), sidebar.scrollArea());
+    auto* panel =
+        new WorkPanel(sidebar.store(), sidebar.noteLabel(), sidebar.panelState().noteFocus(),
+                      sidebar.panelMinHeight(), sidebar.scrollArea());
     Sidebar::setBleeds(panel);
     QObject::connect(&sidebar, &Sidebar::noteLabelChanged, panel, &WorkPanel::setNoteLabel);
     QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel, &WorkPanel::setMinHeight);
-    Shell* shell = &sidebar.shell();
-    QObject::connect(shell, &Shell::noteFocusChanged, panel,
-                     [panel, shell] { panel->setFocusRequest(shell->noteFocus()); });
+    SidePanelState* panelState = &sidebar.panelState();
+    QObject::connect(panelState, &SidePanelState::noteFocusChanged, panel,
+                     [panel, panelState] { panel->setFocusRequest(panelState->noteFocus()); });
     return panel;
 }
 
@@ -68,8 +69,8 @@ QWidget* settingsPanel(Sidebar& sidebar) {
     services.previewAlert = [&store](SessionEndAlertStyle style) {
         SessionAlert::shared().preview(style, store);
     };
-    auto* panel =
-        new SettingsPanel(store, LocalPrefs::shared(), sidebar.panelMinHeight(), std::move(services));
+    auto* panel = new SettingsPanel(store, LocalPrefs::shared(), sidebar.panelMinHeight(),
+                                    std::move(services));
     QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel,
                      &SettingsPanel::setMinHeight);
     return panel;

@@ -41,7 +41,7 @@ public:
 
     // The heading of the session note, as the main view words it.
     void setNoteLabel(const QString& label);
-    // The shell's focus counter: each new value focuses the editor and brings it up.
+    // The side-panel state's focus counter: each new value focuses the editor and brings it up.
     void setFocusRequest(qint64 request);
     // The least height the panel fills; while shorter, the note and history sit at its foot.
     void setMinHeight(double height);

@@ -12,7 +12,7 @@
 class Account;
 class LocalPrefs;
 class PomodoroStore;
-class Shell;
+class SidePanelState;
 class TimerAnnouncer;
 class QTimer;
 class UserDefaults;
@@ -25,8 +25,8 @@ class WindowConfigurator;
 class ContentView : public QWidget {
     Q_OBJECT
 public:
-    ContentView(PomodoroStore& store, Account& account, Shell& shell, LocalPrefs& prefs,
-                UserDefaults& defaults, QWidget* parent = nullptr);
+    ContentView(PomodoroStore& store, Account& account, SidePanelState& panelState,
+                LocalPrefs& prefs, UserDefaults& defaults, QWidget* parent = nullptr);
     ~ContentView() override;
 
     // Runs each time the view is shown.
@@ -101,7 +101,7 @@ private:
 
     PomodoroStore& m_store;
     Account& m_account;
-    Shell& m_shell;
+    SidePanelState& m_panelState;
     LocalPrefs& m_prefs;
     UserDefaults& m_defaults;
     QWidget* m_layout = nullptr;

@@ -1,32 +1,32 @@
 #include <design/FakeTime.h>
 
 #include <account/Account.h>
-#include <notes/AddPriorityRow.h>
 #include <account/Api.h>
-#include <window/ContentView.h>
-#include <window/controls/GhostButton.h>
-#include <window/controls/HeaderIcon.h>
+#include <app/SidePanels.h>
 #include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <notes/MarkdownTextView.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
+#include <notes/AddPriorityRow.h>
+#include <notes/MarkdownTextView.h>
 #include <notes/NoteEditor.h>
 #include <notes/NoteTextView.h>
-#include <window/controls/PlayButton.h>
-#include <core/PomodoroStore.h>
-#include <panels/PresetSwatch.h>
 #include <notes/Priorities.h>
 #include <notes/PriorityRow.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
-#include <app/SidePanels.h>
-#include <window/sidebar/Sidebar.h>
-#include <panels/StepButton.h>
-#include <window/sidebar/TabButton.h>
-#include <window/controls/TimerControls.h>
-#include <core/UserDefaults.h>
-#include <window/ViewHooks.h>
 #include <notes/WorkPanel.h>
+#include <panels/PresetSwatch.h>
+#include <panels/StepButton.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/ViewHooks.h>
+#include <window/controls/GhostButton.h>
+#include <window/controls/HeaderIcon.h>
+#include <window/controls/PlayButton.h>
+#include <window/controls/TimerControls.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/SidePanelState.h>
+#include <window/sidebar/Sidebar.h>
+#include <window/sidebar/TabButton.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -46,7 +46,7 @@ class KeyboardFocusTest : public QObject {
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
+    std::unique_ptr<SidePanelState> panelState;
     std::unique_ptr<PomodoroStore> store;
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
@@ -56,7 +56,7 @@ class KeyboardFocusTest : public QObject {
     bool build(const QSize& size = QSize(1200, 760)) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        window->setContent(new ContentView(*store, *account, *shell, *prefs, *defaults));
+        window->setContent(new ContentView(*store, *account, *panelState, *prefs, *defaults));
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return false;
@@ -65,7 +65,7 @@ class KeyboardFocusTest : public QObject {
     }
     // Opens `panel` and lets the sidebar slide in.
     void open(PanelView panel) {
-        shell->show(panel);
+        panelState->show(panel);
         time->advance(2);
         QTRY_VERIFY(sidebar() && sidebar()->panel() && sidebar()->panel()->isVisible());
     }
@@ -119,7 +119,7 @@ class KeyboardFocusTest : public QObject {
     // Which part of the window a control belongs to, in the order they are read: the main
     // view, the sidebar's row of tabs (with the pin at its end), its panel, its footer.
     int partOf(QWidget* w) const {
-        Sidebar* bar = shell->panel() ? sidebar() : nullptr;
+        Sidebar* bar = panelState->panel() ? sidebar() : nullptr;
         if (!bar)
             return 0;
         if (bar->scrollArea()->isAncestorOf(w))
@@ -157,7 +157,7 @@ private Q_SLOTS:
         Priorities::collapseMs = 10;
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
+        panelState = std::make_unique<SidePanelState>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
@@ -171,7 +171,7 @@ private Q_SLOTS:
         account.reset();
         api.reset();
         store.reset();
-        shell.reset();
+        panelState.reset();
         prefs.reset();
         defaults.reset();
         time.reset();
@@ -312,8 +312,8 @@ private Q_SLOTS:
             QTest::mouseClick(sidebar()->tabs().at(1), Qt::LeftButton);
         else
             window->resize(359, 700);
-        const std::optional<PanelView> panelAfter = shell->panel();
-        const PanelView viewAfter = shell->view();
+        const std::optional<PanelView> panelAfter = panelState->panel();
+        const PanelView viewAfter = panelState->view();
         // Whatever slides out has gone.
         time->advance(2);
         QTest::qWait(40);
@@ -322,8 +322,8 @@ private Q_SLOTS:
 
         QTest::keyClick(handle(), Qt::Key_Space);
         QCOMPARE(store->timer().status, TimerStatus::Idle);
-        QCOMPARE(shell->panel(), panelAfter);
-        QCOMPARE(shell->view(), viewAfter);
+        QCOMPARE(panelState->panel(), panelAfter);
+        QCOMPARE(panelState->view(), viewAfter);
         QVERIFY(!store->currentNote()); // nothing typed into a note
         QCOMPARE(focus(), view());
     }

@@ -1,30 +1,30 @@
 #include <design/FakeTime.h>
 
 #include <account/Account.h>
-#include <notes/AddPriorityRow.h>
 #include <account/Api.h>
-#include <window/ContentView.h>
+#include <app/SidePanels.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
+#include <design/kit/MenuState.h>
+#include <notes/AddPriorityRow.h>
 #include <notes/DisclosureRow.h>
 #include <notes/HistoryList.h>
 #include <notes/HistoryRows.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
 #include <notes/MarkdownTextView.h>
-#include <design/kit/MenuState.h>
 #include <notes/NoteEditor.h>
 #include <notes/NoteTextView.h>
-#include <core/PomodoroStore.h>
 #include <notes/Priorities.h>
 #include <notes/PriorityRow.h>
-#include <window/sidebar/Shell.h>
-#include <app/SidePanels.h>
-#include <window/sidebar/Sidebar.h>
 #include <notes/TaskCheckbox.h>
-#include <core/Time.h>
-#include <core/UserDefaults.h>
+#include <notes/WorkPanel.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
 #include <window/ViewHooks.h>
 #include <window/chrome/WindowPreset.h>
-#include <notes/WorkPanel.h>
+#include <window/sidebar/SidePanelState.h>
+#include <window/sidebar/Sidebar.h>
 
 #include <QApplication>
 #include <QDir>
@@ -47,7 +47,7 @@ class WorkSidebarTest : public QObject {
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
+    std::unique_ptr<SidePanelState> panelState;
     std::unique_ptr<PomodoroStore> store;
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
@@ -60,14 +60,14 @@ class WorkSidebarTest : public QObject {
     WorkPanel* build(const QSize& size = QSize(1200, 760)) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        window->setContent(new ContentView(*store, *account, *shell, *prefs, *defaults));
+        window->setContent(new ContentView(*store, *account, *panelState, *prefs, *defaults));
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get()))
             return nullptr;
-        shell->show(PanelView::priorities);
+        panelState->show(PanelView::priorities);
         QTest::qWait(10);
         return window->findChild<WorkPanel*>();
     }
@@ -105,7 +105,7 @@ private Q_SLOTS:
         WorkPanel::historyScrollDelayMs = 20;
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
+        panelState = std::make_unique<SidePanelState>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
@@ -119,7 +119,7 @@ private Q_SLOTS:
         account.reset();
         api.reset();
         store.reset();
-        shell.reset();
+        panelState.reset();
         prefs.reset();
         defaults.reset();
         clock.reset();

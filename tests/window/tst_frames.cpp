@@ -5,32 +5,32 @@
 
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/backdrop/Aura.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <window/dial/Dial.h>
-#include <window/dial/DialHost.h>
-#include <window/dial/DigitsRow.h>
-#include <window/DockHooks.h>
-#include <design/motion/FrameClock.h>
-#include <window/backdrop/Grain.h>
 #include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
-#include <window/controls/MiniControls.h>
-#include <window/dial/PillReadout.h>
 #include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
-#include <design/motion/ReduceMotion.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/dial/RemainingFraction.h>
-#include <window/backdrop/RoomFinish.h>
-#include <window/backdrop/RoomImage.h>
-#include <window/sidebar/Shell.h>
-#include <design/Theme.h>
 #include <core/Ticker.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
+#include <window/ContentView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
+#include <window/backdrop/Aura.h>
+#include <window/backdrop/Grain.h>
+#include <window/backdrop/RoomFinish.h>
+#include <window/backdrop/RoomImage.h>
+#include <window/controls/MiniControls.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/DigitsRow.h>
+#include <window/dial/PillReadout.h>
+#include <window/dial/RemainingFraction.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/MicroLayout.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <design/FakeTime.h>
 #include <support/ImageDifference.h>
@@ -97,7 +97,7 @@ struct ShownWindow : ViewModel {
     // False if the window never came up.
     bool show(QSize size) {
         window.resize(size);
-        view = new ContentView(store, account, shell, prefs, defaults);
+        view = new ContentView(store, account, panelState, prefs, defaults);
         window.setContent(view);
         window.show();
         return QTest::qWaitForWindowExposed(&window);
@@ -703,7 +703,7 @@ private Q_SLOTS:
         QVERIFY(row->isOpaque());
         run(&window, 1);
         if (panel) {
-            shown.shell.show(PanelView::stats);
+            shown.panelState.show(PanelView::stats);
             run(&window, 1.5);
         }
         const QImage copied = window.grab().toImage();
@@ -733,7 +733,7 @@ private Q_SLOTS:
         QVERIFY(shown.show(QSize(1080, 720)));
         ContentView* view = shown.view;
         store.start();
-        shown.shell.setQuiet(true);
+        shown.panelState.setQuiet(true);
         run(&window, 3);
         auto* regular = qobject_cast<RegularLayout*>(view->layoutWidget());
         QVERIFY(regular);

@@ -4,11 +4,11 @@
 // second, and coming back the window shows what it would show drawn afresh.
 #include "ViewModel.h"
 
-#include <window/ContentView.h>
-#include <design/motion/FrameClock.h>
-#include <window/MainWindow.h>
 #include <core/Ticker.h>
 #include <core/Time.h>
+#include <design/motion/FrameClock.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
 
 #include <design/FakeTime.h>
 #include <support/ImageDifference.h>
@@ -67,7 +67,7 @@ private Q_SLOTS:
         QFETCH(Away, away);
         ViewModel m;
         MainWindow window(m.defaults);
-        window.setContent(new ContentView(m.store, m.account, m.shell, m.prefs, m.defaults));
+        window.setContent(new ContentView(m.store, m.account, m.panelState, m.prefs, m.defaults));
         window.setGeometry(100, 100, 800, 560);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

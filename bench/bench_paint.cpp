@@ -25,7 +25,10 @@
 #include <core/Time.h>
 #include <core/UserDefaults.h>
 #include <design/Accent.h>
+#include <design/kit/MenuState.h>
 #include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
+#include <platform/PortalMotionSetting.h>
 #include <window/ContentView.h>
 #include <window/DockHooks.h>
 #include <window/MainWindow.h>
@@ -48,11 +51,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The pop-up menus' state and the desktop's wish for less motion, made once as the program
+// makes them.
+MenuState& menus() {
+    static auto* state = new MenuState;
+    return *state;
+}
+ReduceMotion& motion() {
+    static auto* motion = new ReduceMotion(std::make_unique<PortalMotionSetting>());
+    return *motion;
+}
 
 constexpr int frames = 300;
 
@@ -126,7 +141,8 @@ void benchRegular(QSize size, PomodoroStore& store, LocalPrefs& prefs, UserDefau
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
     Account account(store, api, defaults);
     QWidget root;
-    auto* view = new ContentView(store, account, panelState, prefs, defaults, &root);
+    auto* view =
+        new ContentView(store, account, panelState, prefs, defaults, menus(), motion(), &root);
     root.resize(size);
     view->resize(size);
     root.show();
@@ -228,7 +244,7 @@ void runFrames(const Scenario& scenario, double simulated) {
     DockHooks::activeMode = [dock = scenario.dock] { return dock; };
     MainWindow window(defaults);
     window.resize(scenario.size);
-    auto* view = new ContentView(store, account, panelState, prefs, defaults);
+    auto* view = new ContentView(store, account, panelState, prefs, defaults, menus(), motion());
     window.setContent(view);
     window.show();
     QCoreApplication::processEvents();
@@ -303,9 +319,12 @@ int main(int argc, char** argv) {
         LocalPrefs prefs(defaults);
         store.start();
         benchRegular(QSize(1080, 720), store, prefs, defaults, clock);
-        bench<CompactLayout>("compact", QSize(1080, 720), store, prefs, clock, false);
-        bench<CompactLayout>("compact", QSize(220, 64), store, prefs, clock, false);
-        bench<CompactLayout>("compact+h", QSize(220, 64), store, prefs, clock, true);
+        bench<CompactLayout>("compact", QSize(1080, 720), store, prefs, clock, std::ref(motion()),
+                             false);
+        bench<CompactLayout>("compact", QSize(220, 64), store, prefs, clock, std::ref(motion()),
+                             false);
+        bench<CompactLayout>("compact+h", QSize(220, 64), store, prefs, clock, std::ref(motion()),
+                             true);
         bench<MicroLayout>("micro", QSize(220, 64), store, prefs, clock, false);
         bench<MicroLayout>("micro+h", QSize(220, 64), store, prefs, clock, true);
         std::printf("\n");

@@ -15,15 +15,15 @@
 //    or less each.
 //  - walking the notes by keyboard: each key in the list (Down, Page Down, End, Home, Return to
 //    open and fold a note) with its repaint. Target: 16 ms or less each.
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <design/kit/PanelField.h>
 #include <notes/DisclosureRow.h>
 #include <notes/HistoryList.h>
 #include <notes/HistoryRows.h>
 #include <notes/MarkdownTextView.h>
 #include <notes/NoteEditor.h>
 #include <notes/NoteTextView.h>
-#include <design/kit/PanelField.h>
-#include <core/PomodoroStore.h>
-#include <core/Time.h>
 #include <notes/WorkPanel.h>
 
 #include <QApplication>
@@ -34,6 +34,9 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
+#include <platform/PortalMotionSetting.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +45,17 @@
 #include <vector>
 
 namespace {
+
+// The pop-up menus' state and the desktop's wish for less motion, made once as the program
+// makes them.
+MenuState& menus() {
+    static auto* state = new MenuState;
+    return *state;
+}
+ReduceMotion& motion() {
+    static auto* motion = new ReduceMotion(std::make_unique<PortalMotionSetting>());
+    return *motion;
+}
 
 constexpr int noteCount = 10'000;
 constexpr int keystrokes = 300;
@@ -106,8 +120,8 @@ std::unique_ptr<Host> openPanel(Store& store, double* ms) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(22, 4, 22, 28);
-    host->panel =
-        new WorkPanel(store, QStringLiteral("What did you work on?"), 0, 640, &host->area, content);
+    host->panel = new WorkPanel(store, QStringLiteral("What did you work on?"), 0, 640, &host->area,
+                                motion(), menus(), content);
     column->addWidget(host->panel);
     column->addStretch(1);
     host->area.setWidget(content);

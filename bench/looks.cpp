@@ -16,7 +16,10 @@
 #include <core/PomodoroStore.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
+#include <design/kit/MenuState.h>
 #include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
+#include <platform/PortalMotionSetting.h>
 #include <window/ContentView.h>
 #include <window/DockHooks.h>
 #include <window/MainWindow.h>
@@ -37,6 +40,17 @@
 #include <memory>
 
 namespace {
+
+// The pop-up menus' state and the desktop's wish for less motion, made once as the program
+// makes them.
+MenuState& menus() {
+    static auto* state = new MenuState;
+    return *state;
+}
+ReduceMotion& motion() {
+    static auto* motion = new ReduceMotion(std::make_unique<PortalMotionSetting>());
+    return *motion;
+}
 
 double animationTime = 1000;
 
@@ -84,6 +98,8 @@ void render(const Scene& scene, const QString& dir) {
     LocalPrefs prefs(defaults);
     SidePanelState panelState(prefs);
     panelState.setRestored(true);
+    // The real side panels, over this scene's preferences.
+    SidePanels::install(prefs, motion(), menus());
     PomodoroStore store{QString()};
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
     Account account(store, api, defaults);
@@ -96,7 +112,7 @@ void render(const Scene& scene, const QString& dir) {
     animationTime = 1000;
     MainWindow window(defaults);
     window.resize(scene.size);
-    auto* view = new ContentView(store, account, panelState, prefs, defaults);
+    auto* view = new ContentView(store, account, panelState, prefs, defaults, menus(), motion());
     window.setContent(view);
     window.show();
     for (int i = 0; i < 5; ++i)
@@ -249,9 +265,8 @@ int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", dpr.toLatin1());
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
     QApplication app(argc, argv);
-    // Styled as the program styles itself, with the real side panels.
+    // Styled as the program styles itself.
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(darkPalette());
-    SidePanels::install();
     return renderAll(args[0]);
 }

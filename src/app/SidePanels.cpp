@@ -24,10 +24,10 @@ namespace {
 
 StatusNotifierItem* trayItem = nullptr;
 
-QWidget* workPanel(Sidebar& sidebar) {
+QWidget* workPanel(Sidebar& sidebar, ReduceMotion& motion, MenuState& menus) {
     auto* panel =
         new WorkPanel(sidebar.store(), sidebar.noteLabel(), sidebar.panelState().noteFocus(),
-                      sidebar.panelMinHeight(), sidebar.scrollArea());
+                      sidebar.panelMinHeight(), sidebar.scrollArea(), motion, menus);
     Sidebar::setBleeds(panel);
     QObject::connect(&sidebar, &Sidebar::noteLabelChanged, panel, &WorkPanel::setNoteLabel);
     QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel, &WorkPanel::setMinHeight);
@@ -48,7 +48,7 @@ QWidget* statsPanel(Sidebar& sidebar) {
     return panel;
 }
 
-QWidget* settingsPanel(Sidebar& sidebar) {
+QWidget* settingsPanel(Sidebar& sidebar, LocalPrefs& prefs) {
     // Made on first use, once the application and its session bus exist, and kept to the end.
     static auto* notifications = new DBusNotificationAccess;
     static auto* loginItem = new XdgAutostart;
@@ -69,8 +69,7 @@ QWidget* settingsPanel(Sidebar& sidebar) {
     services.previewAlert = [&store](SessionEndAlertStyle style) {
         SessionAlert::shared().preview(style, store);
     };
-    auto* panel = new SettingsPanel(store, LocalPrefs::shared(), sidebar.panelMinHeight(),
-                                    std::move(services));
+    auto* panel = new SettingsPanel(store, prefs, sidebar.panelMinHeight(), std::move(services));
     QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel,
                      &SettingsPanel::setMinHeight);
     return panel;
@@ -86,20 +85,21 @@ void setStatusItem(StatusNotifierItem* item) {
     trayItem = item;
 }
 
-void install() {
-    Sidebar::setPanelFactory([](PanelView view, Sidebar& sidebar) -> QWidget* {
-        switch (view) {
-        case PanelView::priorities:
-            return workPanel(sidebar);
-        case PanelView::stats:
-            return statsPanel(sidebar);
-        case PanelView::settings:
-            return settingsPanel(sidebar);
-        case PanelView::account:
-            return accountPanel(sidebar);
-        }
-        return nullptr;
-    });
+void install(LocalPrefs& prefs, ReduceMotion& motion, MenuState& menus) {
+    Sidebar::setPanelFactory(
+        [&prefs, &motion, &menus](PanelView view, Sidebar& sidebar) -> QWidget* {
+            switch (view) {
+            case PanelView::priorities:
+                return workPanel(sidebar, motion, menus);
+            case PanelView::stats:
+                return statsPanel(sidebar);
+            case PanelView::settings:
+                return settingsPanel(sidebar, prefs);
+            case PanelView::account:
+                return accountPanel(sidebar);
+            }
+            return nullptr;
+        });
 }
 
 } // namespace SidePanels

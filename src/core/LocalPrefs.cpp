@@ -124,11 +124,6 @@ void notify(LocalPrefs* prefs, void (LocalPrefs::*signal)(Arg), const Value& val
 
 } // namespace
 
-LocalPrefs& LocalPrefs::shared() {
-    static LocalPrefs* instance = new LocalPrefs(UserDefaults::shared());
-    return *instance;
-}
-
 LocalPrefs::LocalPrefs(UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_defaults(defaults) {
     for (const Row& row : table) {

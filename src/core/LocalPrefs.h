@@ -61,9 +61,6 @@ public:
     // A preference's value: a switch, a size in points or the dock mode's text.
     using Value = std::variant<bool, double, QString>;
 
-    // The process-wide preferences over UserDefaults::shared(); created on first use.
-    static LocalPrefs& shared();
-
     // Reads every preference from `defaults` (which must outlive this object); writes nothing.
     explicit LocalPrefs(UserDefaults& defaults, QObject* parent = nullptr);
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 class HistoryList;
+class MenuState;
 class NoteEditor;
 class PanelButton;
 class PomodoroStore;
@@ -33,10 +34,10 @@ public:
         bool operator==(const Edit&) const = default;
     };
 
+    // `motion` and `menus` (where the rows' menus open and close) must outlive the panel.
     WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest, double minHeight,
-              QScrollArea* scroll, QWidget* parent = nullptr);
-    WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest, double minHeight,
-              QScrollArea* scroll, ReduceMotion& motion, QWidget* parent = nullptr);
+              QScrollArea* scroll, ReduceMotion& motion, MenuState& menus,
+              QWidget* parent = nullptr);
     ~WorkPanel() override;
 
     // The heading of the session note, as the main view words it.

@@ -64,12 +64,13 @@ QTimer* singleShotTimer(QObject* parent) {
 } // namespace
 
 ContentView::ContentView(PomodoroStore& store, Account& account, SidePanelState& panelState,
-                         LocalPrefs& prefs, UserDefaults& defaults, QWidget* parent)
+                         LocalPrefs& prefs, UserDefaults& defaults, MenuState& menus,
+                         ReduceMotion& motion, QWidget* parent)
     : QWidget(parent), m_store(store), m_account(account), m_panelState(panelState), m_prefs(prefs),
-      m_defaults(defaults), m_quietTimer(singleShotTimer(this)), m_edgeOpen(singleShotTimer(this)),
-      m_edgeClose(singleShotTimer(this)), m_unmount(singleShotTimer(this)),
-      m_lastStatus(int(store.timer().status)), m_lastFocusMode(store.settings().focusMode),
-      m_lastHasBg(store.settings().hasBgImage) {
+      m_defaults(defaults), m_menus(menus), m_motion(motion), m_quietTimer(singleShotTimer(this)),
+      m_edgeOpen(singleShotTimer(this)), m_edgeClose(singleShotTimer(this)),
+      m_unmount(singleShotTimer(this)), m_lastStatus(int(store.timer().status)),
+      m_lastFocusMode(store.settings().focusMode), m_lastHasBg(store.settings().hasBgImage) {
     static const bool accessible = [] {
         QAccessible::installFactory(&ContentViewAccessible::factory);
         return true;
@@ -173,7 +174,8 @@ void ContentView::updateLayout() {
             if (kind == MainLayout::Micro) {
                 small = new MicroLayout(m_store, m_prefs, m_hoveringSmall, this);
             } else {
-                auto* compact = new CompactLayout(m_store, m_prefs, m_hoveringSmall, this);
+                auto* compact =
+                    new CompactLayout(m_store, m_prefs, m_motion, m_hoveringSmall, this);
                 compact->setBackground(m_background);
                 connect(this, &ContentView::backgroundChanged, compact,
                         [this, compact] { compact->setBackground(m_background); });
@@ -186,7 +188,7 @@ void ContentView::updateLayout() {
         }
         case MainLayout::Regular: {
             auto* regular = new RegularLayout(*this, m_store, m_account, m_panelState, m_prefs,
-                                              m_defaults, this);
+                                              m_defaults, m_motion, this);
             regular->setBackground(m_background);
             connect(this, &ContentView::backgroundChanged, regular,
                     [this, regular] { regular->setBackground(m_background); });
@@ -305,8 +307,7 @@ void ContentView::quietDelayEnded() {
     // few seconds, so a hidden window wakes nothing.
     if (main && !FrameClock::of(main)->isSeen())
         return;
-    if (textHasFocus() || (panel && *panel != PanelView::priorities) ||
-        MenuState::shared().openID()) {
+    if (textHasFocus() || (panel && *panel != PanelView::priorities) || m_menus.openID()) {
         wake();
         return;
     }
@@ -472,7 +473,7 @@ bool ContentView::handle(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        MenuState& menus = MenuState::shared();
+        MenuState& menus = m_menus;
         if (!menus.openID())
             return false;
         if (eventWindow != main) {
@@ -492,8 +493,8 @@ bool ContentView::handle(QObject* watched, QEvent* event) {
         if (typing)
             m_typedAt.start();
         if (key->key() == Qt::Key_Escape) {
-            if (MenuState::shared().openID()) {
-                MenuState::shared().close();
+            if (m_menus.openID()) {
+                m_menus.close();
                 return true;
             }
             if (m_panelState.panel()) {

@@ -138,12 +138,12 @@ class JourneysX11Test : public QObject {
         // A nudge of the pointer, and then it rests until quiet mode comes.
         ContentView::quietAfterMs = 200;
         xdotool(QStringList{QStringLiteral("mousemove")} + at(rest + QPoint(1, 0)));
-        QTRY_VERIFY_WITH_TIMEOUT(SidePanelState::shared().quiet(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app->panelState().quiet(), 10'000);
         QVERIFY(!tip->isBubbleVisible());
 
         ReleaseSeen release;
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        QTRY_VERIFY_WITH_TIMEOUT(release.seen && !SidePanelState::shared().quiet(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(release.seen && !app->panelState().quiet(), 10'000);
         QCoreApplication::processEvents();
         QCOMPARE(store().timer().status, TimerStatus::Running);
     }
@@ -187,7 +187,7 @@ class JourneysX11Test : public QObject {
         // has raised it.
         const WId id = main()->winId();
         const auto busy = connect(
-            &LocalPrefs::shared(), &LocalPrefs::alwaysOnTopChanged, this,
+            &app->model().prefs(), &LocalPrefs::alwaysOnTopChanged, this,
             [id] {
                 const QDeadlineTimer patience(10'000);
                 while (topmostWindow() != id && !patience.hasExpired()) {
@@ -195,7 +195,7 @@ class JourneysX11Test : public QObject {
             },
             Qt::QueuedConnection);
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+p")});
-        QTRY_VERIFY_WITH_TIMEOUT(LocalPrefs::shared().alwaysOnTop(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app->model().prefs().alwaysOnTop(), 10'000);
         QTRY_COMPARE_WITH_TIMEOUT(topmostWindow(), id, 10'000);
         disconnect(busy);
 
@@ -247,7 +247,7 @@ private Q_SLOTS:
     void cleanup() {
         ContentView::quietAfterMs = 600'000;
         store().stop();
-        LocalPrefs::shared().setAlwaysOnTop(false);
+        app->model().prefs().setAlwaysOnTop(false);
     }
 
     void journey_data() {

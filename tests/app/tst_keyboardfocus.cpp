@@ -7,6 +7,7 @@
 #include <core/PomodoroStore.h>
 #include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
 #include <notes/AddPriorityRow.h>
 #include <notes/MarkdownTextView.h>
 #include <notes/NoteEditor.h>
@@ -28,6 +29,8 @@
 #include <window/sidebar/Sidebar.h>
 #include <window/sidebar/TabButton.h>
 
+#include <fakes/FakeMotionSetting.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
@@ -44,6 +47,9 @@
 class KeyboardFocusTest : public QObject {
     Q_OBJECT
     std::unique_ptr<FakeTime> time;
+    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
+    MenuState menus;
+    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<SidePanelState> panelState;
@@ -56,7 +62,8 @@ class KeyboardFocusTest : public QObject {
     bool build(const QSize& size = QSize(1200, 760)) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        window->setContent(new ContentView(*store, *account, *panelState, *prefs, *defaults));
+        window->setContent(
+            new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion));
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return false;
@@ -145,10 +152,7 @@ class KeyboardFocusTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        SidePanels::install();
-        unmountDelay = ContentView::sidebarUnmountDelayMs;
-    }
+    void initTestCase() { unmountDelay = ContentView::sidebarUnmountDelayMs; }
     void init() {
         time = std::make_unique<FakeTime>();
         ContentView::quietAfterMs = 60'000;
@@ -157,6 +161,8 @@ private Q_SLOTS:
         Priorities::collapseMs = 10;
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
+        // The real side panels, over this test's preferences.
+        SidePanels::install(*prefs, motion, menus);
         panelState = std::make_unique<SidePanelState>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
@@ -166,7 +172,7 @@ private Q_SLOTS:
         ViewHooks::setHotkeyAction = [](std::function<void()>) {};
     }
     void cleanup() {
-        MenuState::shared().close();
+        menus.close();
         window.reset();
         account.reset();
         api.reset();

@@ -119,7 +119,7 @@ private Q_SLOTS:
     void digitKeysOpenTheTabs() {
         QFETCH(int, key);
         QFETCH(int, panel);
-        SidePanelState& panelState = SidePanelState::shared();
+        SidePanelState& panelState = app->panelState();
         panelState.close();
         MainWindow* w = app->mainWindow();
         w->resize(1080, 720);
@@ -134,7 +134,7 @@ private Q_SLOTS:
     void digitKeysTakeTheKeyboardIntoThePanel() {
         QFETCH(int, key);
         QFETCH(int, panel);
-        SidePanelState& panelState = SidePanelState::shared();
+        SidePanelState& panelState = app->panelState();
         PomodoroStore& store = AppModel::shared().store();
         MainWindow* w = app->mainWindow();
         w->resize(1080, 720);
@@ -165,7 +165,7 @@ private Q_SLOTS:
     }
 
     void pinOnTopTwiceLeavesThePreference() {
-        LocalPrefs& prefs = LocalPrefs::shared();
+        LocalPrefs& prefs = app->model().prefs();
         const bool was = prefs.alwaysOnTop();
         QWindow* window = app->mainWindow()->windowHandle();
         QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
@@ -187,7 +187,7 @@ private Q_SLOTS:
     void settingsRevealsTheWindowForThePanel() {
         QFETCH(QSize, size);
         QFETCH(QSize, after);
-        SidePanelState& panelState = SidePanelState::shared();
+        SidePanelState& panelState = app->panelState();
         panelState.close();
         MainWindow* w = app->mainWindow();
         w->resize(size);
@@ -206,11 +206,11 @@ private Q_SLOTS:
         DockHooks::activeMode = [] { return DockMode::Left; };
         DockHooks::undockExpanding = [&] { ++undocks; };
         app->mainWindow()->resize(1080, 720);
-        PomodoroApp::reveal(PanelView::stats);
+        app->reveal(PanelView::stats);
         DockHooks::activeMode = nullptr;
         DockHooks::undockExpanding = nullptr;
         QCOMPARE(undocks, 1);
-        QTRY_COMPARE(SidePanelState::shared().panel(), std::optional(PanelView::stats));
+        QTRY_COMPARE(app->panelState().panel(), std::optional(PanelView::stats));
     }
 
     // Last: it ends the application's life.

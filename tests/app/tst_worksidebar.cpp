@@ -8,6 +8,7 @@
 #include <core/Time.h>
 #include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
 #include <notes/AddPriorityRow.h>
 #include <notes/DisclosureRow.h>
 #include <notes/HistoryList.h>
@@ -25,6 +26,8 @@
 #include <window/chrome/WindowPreset.h>
 #include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
+
+#include <fakes/FakeMotionSetting.h>
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +48,9 @@ class WorkSidebarTest : public QObject {
     Q_OBJECT
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
+    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
+    MenuState menus;
+    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<SidePanelState> panelState;
@@ -60,7 +66,8 @@ class WorkSidebarTest : public QObject {
     WorkPanel* build(const QSize& size = QSize(1200, 760)) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        window->setContent(new ContentView(*store, *account, *panelState, *prefs, *defaults));
+        window->setContent(
+            new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion));
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
@@ -94,7 +101,6 @@ private Q_SLOTS:
         qputenv("TZ", "Europe/Berlin");
         tzset();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        SidePanels::install();
     }
     void init() {
         time = std::make_unique<FakeTime>();
@@ -105,6 +111,8 @@ private Q_SLOTS:
         WorkPanel::historyScrollDelayMs = 20;
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
+        // The real side panels, over this test's preferences.
+        SidePanels::install(*prefs, motion, menus);
         panelState = std::make_unique<SidePanelState>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
@@ -114,7 +122,7 @@ private Q_SLOTS:
         ViewHooks::setHotkeyAction = [](std::function<void()>) {};
     }
     void cleanup() {
-        MenuState::shared().close();
+        menus.close();
         window.reset();
         account.reset();
         api.reset();

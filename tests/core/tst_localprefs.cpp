@@ -267,11 +267,12 @@ private Q_SLOTS:
         QCOMPARE(second, 1);
     }
 
-    void sharedUsesTheConfigFolder() {
+    // The preferences the program builds live in the user's config folder.
+    void standardPathIsTheConfigFolder() {
         const QString file = dir.path() + QStringLiteral("/xdg/Larkspan/defaults.json");
-        QCOMPARE(UserDefaults::shared().filePath(), file);
-        LocalPrefs& prefs = LocalPrefs::shared();
-        QCOMPARE(&prefs, &LocalPrefs::shared());
+        QCOMPARE(UserDefaults::standardPath(), file);
+        UserDefaults defaults(UserDefaults::standardPath());
+        LocalPrefs prefs(defaults);
         QVERIFY(!QFileInfo::exists(file));
         prefs.setSidebarPinned(true);
         QCOMPARE(UserDefaults(file).boolValue(QStringLiteral("mac.sidebarPinned")),

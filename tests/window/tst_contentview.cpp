@@ -5,6 +5,7 @@
 #include <core/PomodoroStore.h>
 #include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
 #include <window/ContentView.h>
 #include <window/DockHooks.h>
 #include <window/MainWindow.h>
@@ -14,6 +15,8 @@
 #include <window/controls/TimerControls.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/sidebar/SidePanelState.h>
+
+#include <fakes/FakeMotionSetting.h>
 
 #include <QAccessible>
 #include <QBuffer>
@@ -38,6 +41,9 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 // The main view's behaviour in a real (offscreen) main window, with short delays.
 class ContentViewTest : public QObject {
     Q_OBJECT
+    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
+    MenuState menus;
+    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<SidePanelState> panelState;
@@ -54,24 +60,24 @@ class ContentViewTest : public QObject {
     void build(const QSize& size = QSize(1000, 700)) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        view = new ContentView(*store, *account, *panelState, *prefs, *defaults);
+        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
         window->setContent(view);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_COMPARE(WindowPreset::window(), window.get());
     }
     QWindow* handle() const { return window->windowHandle(); }
-    static bool menuOpen() { return MenuState::shared().openID().has_value(); }
-    static void openMenu() {
+    bool menuOpen() const { return menus.openID().has_value(); }
+    void openMenu() {
         if (!menuOpen())
-            MenuState::shared().toggle(QStringLiteral("menu"));
+            menus.toggle(QStringLiteral("menu"));
     }
     // A menu surface kept by the menu bookkeeping, at `frame` in the window.
     QWidget* menuSurface(const QRect& frame) {
         auto* surface = new QWidget(window.get());
         surface->setGeometry(frame);
         surface->show();
-        MenuState::shared().keep(QStringLiteral("menu"), surface);
+        menus.keep(QStringLiteral("menu"), surface);
         return surface;
     }
     // Long enough for a quiet delay to end if it was going to.
@@ -126,8 +132,8 @@ private Q_SLOTS:
         panelState.reset();
         prefs.reset();
         defaults.reset();
-        MenuState::shared().close();
-        MenuState::shared().unkeep(QStringLiteral("menu"));
+        menus.close();
+        menus.unkeep(QStringLiteral("menu"));
         ViewHooks::registerHotkey = nullptr;
         ViewHooks::unregisterHotkey = nullptr;
         ViewHooks::setHotkeyAction = nullptr;
@@ -248,7 +254,7 @@ private Q_SLOTS:
 
         // Once the reason is gone, quiet mode follows a delay later.
         panelState->close();
-        MenuState::shared().close();
+        menus.close();
         field->clearFocus();
         window->showNormal();
         QTRY_VERIFY(panelState->quiet());

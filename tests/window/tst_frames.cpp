@@ -35,6 +35,8 @@
 #include <design/FakeTime.h>
 #include <support/ImageDifference.h>
 
+#include <fakes/FakeMotionSetting.h>
+
 #include <QDir>
 #include <QLinearGradient>
 #include <QPaintEvent>
@@ -97,7 +99,7 @@ struct ShownWindow : ViewModel {
     // False if the window never came up.
     bool show(QSize size) {
         window.resize(size);
-        view = new ContentView(store, account, panelState, prefs, defaults);
+        view = new ContentView(store, account, panelState, prefs, defaults, menus, motion);
         window.setContent(view);
         window.show();
         return QTest::qWaitForWindowExposed(&window);
@@ -201,6 +203,8 @@ QImage gradientPicture() {
 
 class FramesTest : public QObject {
     Q_OBJECT
+    // A wish for less motion that stays off, for views built outside a main view.
+    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<FakeTime> time;
 
@@ -296,7 +300,7 @@ private Q_SLOTS:
     void auraStepsOnlyOnVisibleChange() {
         QWidget window;
         window.resize(1080, 720);
-        auto* aura = new Aura(TimerStatus::Running, true, &window);
+        auto* aura = new Aura(TimerStatus::Running, true, motion, &window);
         aura->setFinish(true);
         aura->resize(window.size());
         window.show();
@@ -347,7 +351,7 @@ private Q_SLOTS:
         QWidget window;
         window.resize(320, 320);
         // A still room under it, as in the layouts.
-        auto* room = new Aura(TimerStatus::Idle, true, &window);
+        auto* room = new Aura(TimerStatus::Idle, true, motion, &window);
         room->resize(window.size());
         const auto [mm, ss] = texts();
         auto* dial = new Dial(timer, mm, ss, QStringLiteral("Focus"), true, DialCycle{4, 1}, 300, 1,
@@ -434,7 +438,7 @@ private Q_SLOTS:
         auto show = [&] {
             auto face = std::make_unique<Face>();
             face->window.resize(int(std::ceil(size)), int(std::ceil(size)));
-            auto* room = new Aura(TimerStatus::Idle, true, &face->window);
+            auto* room = new Aura(TimerStatus::Idle, true, motion, &face->window);
             room->resize(face->window.size());
             face->dial =
                 new Dial(timer, QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("Focus"),
@@ -497,7 +501,7 @@ private Q_SLOTS:
         auto show = [&] {
             auto face = std::make_unique<Face>();
             face->window.resize(int(std::ceil(size)), int(std::ceil(size)));
-            auto* room = new Aura(TimerStatus::Running, true, &face->window);
+            auto* room = new Aura(TimerStatus::Running, true, motion, &face->window);
             room->resize(face->window.size());
             const auto [mm, ss] = texts();
             face->dial = new Dial(timer, mm, ss, QStringLiteral("Focus"), true, DialCycle{4, 1},
@@ -574,7 +578,7 @@ private Q_SLOTS:
         timer.endAt = clock->ms() + timer.remainingMs;
         QWidget window;
         window.resize(int(size) + 20, int(size) + 20);
-        auto* room = new Aura(TimerStatus::Idle, true, &window);
+        auto* room = new Aura(TimerStatus::Idle, true, motion, &window);
         room->resize(window.size());
         auto* dial = new Dial(timer, "20", "00", QStringLiteral("Focus"), true, std::nullopt, size,
                               1, &window);

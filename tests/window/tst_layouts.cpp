@@ -7,6 +7,8 @@
 #include <design/Accent.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
 #include <window/ContentView.h>
 #include <window/DockHooks.h>
 #include <window/MainWindow.h>
@@ -29,6 +31,8 @@
 #include <window/layouts/StripLayout.h>
 #include <window/sidebar/SidePanelState.h>
 
+#include <fakes/FakeMotionSetting.h>
+
 #include <QDir>
 #include <QGraphicsEffect>
 #include <QGraphicsOpacityEffect>
@@ -43,6 +47,9 @@ Q_DECLARE_METATYPE(DockMode)
 
 class LayoutsTest : public QObject {
     Q_OBJECT
+    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
+    MenuState menus;
+    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<SidePanelState> panelState;
@@ -57,7 +64,7 @@ class LayoutsTest : public QObject {
     void build(const QSize& size) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        view = new ContentView(*store, *account, *panelState, *prefs, *defaults);
+        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
         window->setContent(view);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

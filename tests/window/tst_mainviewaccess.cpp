@@ -4,9 +4,11 @@
 #include <core/PomodoroStore.h>
 #include <core/UserDefaults.h>
 #include <design/access/AccessibleLabel.h>
+#include <design/kit/MenuState.h>
 #include <design/kit/Pressable.h>
 #include <design/kit/Tip.h>
 #include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
 #include <window/ContentView.h>
 #include <window/DockHooks.h>
 #include <window/MainWindow.h>
@@ -31,6 +33,8 @@
 #include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
 #include <window/sidebar/TabButton.h>
+
+#include <fakes/FakeMotionSetting.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -59,6 +63,9 @@ enum Flag { Focusable = 1, Disabled = 2, Invisible = 4 };
 // or while the keyboard is among them.
 class MainViewAccessTest : public QObject {
     Q_OBJECT
+    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
+    MenuState menus;
+    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<SidePanelState> panelState;
@@ -102,7 +109,7 @@ class MainViewAccessTest : public QObject {
         DockHooks::activeMode = [docked] { return docked ? DockMode::Top : DockMode::None; };
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(kinds.value(kind).first);
-        view = new ContentView(*store, *account, *panelState, *prefs, *defaults);
+        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
         window->setContent(view);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))

@@ -4,8 +4,10 @@
 #include <core/PomodoroStore.h>
 #include <core/UserDefaults.h>
 #include <design/Theme.h>
+#include <design/kit/MenuState.h>
 #include <design/kit/Tip.h>
 #include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
 #include <window/ContentView.h>
 #include <window/DockHooks.h>
 #include <window/MainWindow.h>
@@ -22,6 +24,8 @@
 #include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
 
+#include <fakes/FakeMotionSetting.h>
+
 #include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QTest>
@@ -37,6 +41,9 @@ double animationTime = 0;
 
 class RegularLayoutTest : public QObject {
     Q_OBJECT
+    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
+    MenuState menus;
+    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<SidePanelState> panelState;
@@ -49,7 +56,7 @@ class RegularLayoutTest : public QObject {
     RegularLayout* build(const QSize& size) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        view = new ContentView(*store, *account, *panelState, *prefs, *defaults);
+        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
         window->setContent(view);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))

@@ -4,10 +4,14 @@
 #include <core/PomodoroStore.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
+#include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
 #include <window/ContentView.h>
 #include <window/sidebar/SidePanelState.h>
 #include <window/speech/TimerAnnouncer.h>
 #include <window/speech/TimerSpeech.h>
+
+#include <fakes/FakeMotionSetting.h>
 
 #include <QAccessible>
 #include <QSignalSpy>
@@ -153,7 +157,9 @@ private Q_SLOTS:
         PomodoroStore store{QString()};
         Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         Account account(store, api, defaults);
-        ContentView view(store, account, panelState, prefs, defaults);
+        MenuState menus;
+        ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
+        ContentView view(store, account, panelState, prefs, defaults, menus, motion);
         QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(&view);
         QCOMPARE(a11y->text(QAccessible::Name), QStringLiteral("Timer"));
         QCOMPARE(a11y->text(QAccessible::Description),

@@ -66,7 +66,7 @@ QString pinName(bool on) {
 
 RegularLayout::RegularLayout(ContentView& view, PomodoroStore& store, Account& account,
                              SidePanelState& panelState, LocalPrefs& prefs, UserDefaults& defaults,
-                             QWidget* parent)
+                             ReduceMotion& motion, QWidget* parent)
     : QWidget(parent), m_view(view), m_store(store), m_account(account), m_panelState(panelState),
       m_defaults(defaults), m_reserve(0.0, this), m_quiet(0.0, this), m_dialScale(1.0, this),
       m_slide(overlayHiddenShift(), this) {
@@ -76,9 +76,9 @@ RegularLayout::RegularLayout(ContentView& view, PomodoroStore& store, Account& a
     // Back to front inside the main area: the room (window colour, picture, glow and finish,
     // all in the aura's one image), the dial group, the header.
     m_main = new QWidget(this);
-    m_aura = Aura::following(store, m_main);
+    m_aura = Aura::following(store, motion, m_main);
     m_aura->setFinish(true);
-    m_dial = new DialHost(store, store.ticker(), 260, false, m_main);
+    m_dial = new DialHost(store, store.ticker(), motion, 260, false, m_main);
     m_dial->dial()->setBackdrop(m_aura);
     m_controls = new TimerControls(store, m_main);
     m_noteNudge = new Nudge(

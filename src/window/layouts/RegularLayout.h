@@ -18,6 +18,7 @@ class HeaderIcon;
 class LocalPrefs;
 class Nudge;
 class PomodoroStore;
+class ReduceMotion;
 class RegularHeader;
 class SidePanelState;
 
@@ -38,7 +39,7 @@ class RegularLayout : public QWidget {
 public:
     RegularLayout(ContentView& view, PomodoroStore& store, Account& account,
                   SidePanelState& panelState, LocalPrefs& prefs, UserDefaults& defaults,
-                  QWidget* parent = nullptr);
+                  ReduceMotion& motion, QWidget* parent = nullptr);
 
     void setBackground(const QImage& background);
 

@@ -4,11 +4,6 @@
 
 #include <QTimer>
 
-SidePanelState& SidePanelState::shared() {
-    static SidePanelState* instance = new SidePanelState(LocalPrefs::shared());
-    return *instance;
-}
-
 SidePanelState::SidePanelState(LocalPrefs& prefs, QObject* parent)
     : QObject(parent), m_prefs(prefs) {}
 

@@ -23,9 +23,6 @@ public:
         int noteFocusDelayMs = 120;
     };
 
-    // The process-wide side-panel state over LocalPrefs::shared(); created on first use.
-    static SidePanelState& shared();
-
     // `prefs` receives the pinned mirror and must outlive this object.
     explicit SidePanelState(LocalPrefs& prefs, QObject* parent = nullptr);
 

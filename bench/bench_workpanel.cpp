@@ -37,6 +37,9 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
+#include <platform/PortalMotionSetting.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +48,17 @@
 #include <vector>
 
 namespace {
+
+// The pop-up menus' state and the desktop's wish for less motion, made once as the program
+// makes them.
+MenuState& menus() {
+    static auto* state = new MenuState;
+    return *state;
+}
+ReduceMotion& motion() {
+    static auto* motion = new ReduceMotion(std::make_unique<PortalMotionSetting>());
+    return *motion;
+}
 
 constexpr int noteCount = 10'000;
 constexpr int keystrokes = 300;
@@ -136,8 +150,8 @@ std::unique_ptr<Host> openPanel(Store& store, double* ms) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(22, 4, 22, 28);
-    host->panel =
-        new WorkPanel(store, QStringLiteral("What did you work on?"), 0, 640, &host->area, content);
+    host->panel = new WorkPanel(store, QStringLiteral("What did you work on?"), 0, 640, &host->area,
+                                motion(), menus(), content);
     column->addWidget(host->panel);
     column->addStretch(1);
     host->area.setWidget(content);

@@ -10,19 +10,22 @@
 // bench/looks-compare.sh runs both for two commits.
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/ContentView.h>
 #include <app/DarkPalette.h>
-#include <window/DockHooks.h>
-#include <design/motion/FrameClock.h>
-#include <window/backdrop/Grain.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <core/PomodoroStore.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
 #include <app/SidePanels.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
+#include <design/kit/MenuState.h>
+#include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
+#include <platform/PortalMotionSetting.h>
+#include <window/ContentView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
+#include <window/backdrop/Grain.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +40,17 @@
 #include <memory>
 
 namespace {
+
+// The pop-up menus' state and the desktop's wish for less motion, made once as the program
+// makes them.
+MenuState& menus() {
+    static auto* state = new MenuState;
+    return *state;
+}
+ReduceMotion& motion() {
+    static auto* motion = new ReduceMotion(std::make_unique<PortalMotionSetting>());
+    return *motion;
+}
 
 double animationTime = 1000;
 
@@ -75,15 +89,17 @@ struct Scene {
     // Runs on the store before the window is built (the timer has been started).
     std::function<void(PomodoroStore&)> timer;
     // Runs once the window shows.
-    std::function<void(ContentView&, Shell&)> after;
+    std::function<void(ContentView&, SidePanelState&)> after;
 };
 
 void render(const Scene& scene, const QString& dir) {
     ManualClock clock(renderInstant() - 7 * 60'000.0 - 40'300);
     UserDefaults defaults{QString()};
     LocalPrefs prefs(defaults);
-    Shell shell(prefs);
-    shell.setRestored(true);
+    SidePanelState panelState(prefs);
+    panelState.setRestored(true);
+    // The real side panels, over this scene's preferences.
+    SidePanels::install(prefs, motion(), menus());
     PomodoroStore store{QString()};
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
     Account account(store, api, defaults);
@@ -96,13 +112,13 @@ void render(const Scene& scene, const QString& dir) {
     animationTime = 1000;
     MainWindow window(defaults);
     window.resize(scene.size);
-    auto* view = new ContentView(store, account, shell, prefs, defaults);
+    auto* view = new ContentView(store, account, panelState, prefs, defaults, menus(), motion());
     window.setContent(view);
     window.show();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     if (scene.after)
-        scene.after(*view, shell);
+        scene.after(*view, panelState);
     // Every transition runs to its end; the colon stands a quarter into its pulse.
     animationTime = 1010.25;
     FrameClock::of(&window)->tick();
@@ -126,24 +142,24 @@ int renderAll(const QString& dir) {
          regular,
          DockMode::None,
          {},
-         [](ContentView&, Shell& shell) { shell.setQuiet(true); }},
+         [](ContentView&, SidePanelState& panelState) { panelState.setQuiet(true); }},
         {"regular-panel",
          regular,
          DockMode::None,
          {},
-         [](ContentView&, Shell& shell) { shell.show(PanelView::stats); }},
+         [](ContentView&, SidePanelState& panelState) { panelState.show(PanelView::stats); }},
         {"regular-narrow-panel",
          QSize(600, 640),
          DockMode::None,
          {},
-         [](ContentView&, Shell& shell) { shell.show(PanelView::stats); }},
+         [](ContentView&, SidePanelState& panelState) { panelState.show(PanelView::stats); }},
         {"regular-paused", regular, DockMode::None, [](PomodoroStore& s) { s.pause(); }, {}},
         {"regular-idle", regular, DockMode::None, [](PomodoroStore& s) { s.stop(); }, {}},
         {"regular-picture",
          regular,
          DockMode::None,
          {},
-         [](ContentView& view, Shell&) {
+         [](ContentView& view, SidePanelState&) {
              if (auto* layout = qobject_cast<RegularLayout*>(view.layoutWidget()))
                  layout->setBackground(picture());
          }},
@@ -249,9 +265,8 @@ int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", dpr.toLatin1());
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
     QApplication app(argc, argv);
-    // Styled as the program styles itself, with the real side panels.
+    // Styled as the program styles itself.
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(darkPalette());
-    SidePanels::install();
     return renderAll(args[0]);
 }

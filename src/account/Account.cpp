@@ -215,9 +215,6 @@ qint64 steadyMs() {
 
 } // namespace
 
-Account::Account(PomodoroStore& store, QObject* parent)
-    : Account(store, Api::shared(), UserDefaults::shared(), parent) {}
-
 Account::Account(PomodoroStore& store, Api& api, UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_store(store), m_api(api), m_defaults(defaults), m_monotonicMs(steadyMs),
       m_pushTimer(new QTimer(this)), m_aiTimer(new QTimer(this)) {

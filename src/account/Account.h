@@ -44,8 +44,8 @@ public:
     using Done = std::function<void()>;
     using ErrorDone = std::function<void(const std::optional<ApiError>&)>;
 
-    // The program's account over the shared client and user defaults.
-    explicit Account(PomodoroStore& store, QObject* parent = nullptr);
+    // Talks to the service through `api` and keeps its marks in `defaults`; both must outlive
+    // the account.
     Account(PomodoroStore& store, Api& api, UserDefaults& defaults, QObject* parent = nullptr);
     ~Account() override;
 

@@ -218,21 +218,16 @@ Api::Api(const QUrl& base, const QString& jarPath, QObject* parent)
 
 Api::~Api() = default;
 
-Api& Api::shared() {
-    // A later change of "apiBase" takes effect at the next start.
-    static Api* const instance = [] {
-        const QString dir = PomodoroStore::supportDir();
-        const QString apiBase =
-            UserDefaults::shared().string(QStringLiteral("apiBase")).value_or(QString());
-        auto* api = new Api(resolveBase(apiBase),
-                            dir.isEmpty() ? QString() : dir + QStringLiteral("/session.json"));
-        // A refused address is never quietly replaced by the built-in one: the e-mail and
-        // password typed for the one would go to the other.
-        if (const auto why = refusedBase(apiBase))
-            api->refuse(*why);
-        return api;
-    }();
-    return *instance;
+std::unique_ptr<Api> Api::fromDefaults(const UserDefaults& defaults) {
+    const QString dir = PomodoroStore::supportDir();
+    const QString apiBase = defaults.string(QStringLiteral("apiBase")).value_or(QString());
+    auto api = std::make_unique<Api>(
+        resolveBase(apiBase), dir.isEmpty() ? QString() : dir + QStringLiteral("/session.json"));
+    // A refused address is never quietly replaced by the built-in one: the e-mail and
+    // password typed for the one would go to the other.
+    if (const auto why = refusedBase(apiBase))
+        api->refuse(*why);
+    return api;
 }
 
 namespace {

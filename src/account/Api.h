@@ -23,6 +23,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class UserDefaults;
 class QNetworkReply;
 
 // The app's only HTTP client: JSON over HTTPS to the Larkspan service, with the service
@@ -42,8 +43,10 @@ public:
 
     template <typename T> using Callback = std::function<void(const ApiResult<T>&)>;
 
-    // The one client of the program, using "apiBase" and session.json in the support folder.
-    static Api& shared();
+    // The program's client: the address the "apiBase" user default in `defaults` gives, and
+    // session.json in the support folder. A later change of "apiBase" takes effect at the
+    // next start.
+    static std::unique_ptr<Api> fromDefaults(const UserDefaults& defaults);
 
     // A client for `base` whose jar lives in `jarPath` (none when empty).
     Api(const QUrl& base, const QString& jarPath, QObject* parent = nullptr);

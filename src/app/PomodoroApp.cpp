@@ -5,27 +5,32 @@
 #include <app/SidePanels.h>
 
 #include <account/Api.h>
-#include <desktop/AppUpdater.h>
 #include <core/BlobKey.h>
 #include <core/Chime.h>
-#include <window/ContentView.h>
+#include <core/LocalPrefs.h>
+#include <core/UserDefaults.h>
+#include <design/kit/MenuState.h>
+#include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/DockController.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
+#include <desktop/TrayItem.h>
 #include <platform/DBusNotifier.h>
 #include <platform/DBusStatusNotifierItem.h>
-#include <desktop/DockController.h>
-#include <window/DockHooks.h>
-#include <desktop/HotkeyManager.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <desktop/TrayItem.h>
+#include <platform/PortalMotionSetting.h>
 #include <platform/QtSoundOutput.h>
-#include <desktop/SessionAlert.h>
-#include <window/sidebar/Shell.h>
-#include <core/UserDefaults.h>
+#include <platform/X11OcclusionSource.h>
+#include <platform/X11TrayHost.h>
+#include <platform/X11WindowSystem.h>
+#include <window/ContentView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
 #include <window/ViewHooks.h>
 #include <window/chrome/WindowConfigurator.h>
 #include <window/chrome/WindowPreset.h>
-#include <platform/X11TrayHost.h>
-#include <platform/X11WindowSystem.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <QAction>
 #include <QApplication>
@@ -42,9 +47,13 @@
 int PomodoroApp::revealDelayMs = 50;
 
 PomodoroApp::PomodoroApp()
-    : m_delegate(new AppDelegate(this)), m_prefs(LocalPrefs::shared()),
-      m_updater(AppUpdater::shared()), m_model(AppModel::shared()) {
-    m_prefs.onDockSettingsChanged = [] { DockHooks::call(DockHooks::apply, true); };
+    : m_delegate(new AppDelegate(this)), m_model(AppModel::shared()), m_prefs(m_model.prefs()),
+      m_updater(AppUpdater::shared()), m_occlusion(std::make_unique<X11OcclusionSource>()),
+      m_motion(new ReduceMotion(std::make_unique<PortalMotionSetting>(), this)),
+      m_menus(new MenuState(this)), m_panelState(new SidePanelState(m_prefs, this)) {
+    FrameClock::setOcclusionSource(m_occlusion.get());
+    connect(&m_prefs, &LocalPrefs::dockSettingsChanged, this,
+            [] { DockHooks::call(DockHooks::apply, true); });
     ViewHooks::setHotkeyAction = [](std::function<void()> action) {
         HotkeyManager::shared().onHotkey = std::move(action);
     };
@@ -56,11 +65,11 @@ PomodoroApp::PomodoroApp()
     m_notifier = std::make_unique<DBusNotifier>();
     // Every file the program keeps tells the user when it cannot be saved.
     m_model.store().setNotifier(m_notifier.get());
-    UserDefaults::shared().setNotifier(m_notifier.get());
-    Api::shared().setNotifier(m_notifier.get());
+    m_model.defaults().setNotifier(m_notifier.get());
+    m_model.api().setNotifier(m_notifier.get());
     blobRemoveLeftovers();
 
-    SidePanels::install();
+    SidePanels::install(m_prefs, *m_motion, *m_menus);
     buildMainWindow();
     installDocking();
     buildCommands();
@@ -98,22 +107,23 @@ PomodoroApp::~PomodoroApp() {
     if (Chime::output() == m_sound)
         Chime::setOutput(nullptr);
     m_model.store().setNotifier(nullptr);
-    UserDefaults::shared().setNotifier(nullptr);
-    Api::shared().setNotifier(nullptr);
+    m_model.defaults().setNotifier(nullptr);
+    m_model.api().setNotifier(nullptr);
     delete m_window;
+    FrameClock::setOcclusionSource(nullptr);
 }
 
 void PomodoroApp::buildMainWindow() {
-    m_window = new MainWindow(UserDefaults::shared());
+    m_window = new MainWindow(m_model.defaults());
     m_window->resize(LocalPrefs::defaultExpanded.toSize());
     // Restores the remembered frame before the window is first shown, so it opens in place.
     m_window->setFrameAutosaveName(WindowConfigurator::autosaveName);
-    m_window->setContent(new ContentView(m_model.store(), m_model.account(), Shell::shared(),
-                                         m_prefs, UserDefaults::shared()));
+    m_window->setContent(new ContentView(m_model.store(), m_model.account(), *m_panelState, m_prefs,
+                                         m_model.defaults(), *m_menus, *m_motion));
 }
 
 void PomodoroApp::installDocking() {
-    DockController& dock = DockController::shared();
+    DockController& dock = DockController::shared(m_prefs);
     DockHooks::activeMode = [&dock] { return dock.activeMode(); };
     DockHooks::undockExpanding = [&dock] { dock.undockExpanding(); };
     DockHooks::applyInitialIfNeeded = [&dock] { dock.applyInitialIfNeeded(); };
@@ -151,7 +161,7 @@ void PomodoroApp::buildCommands() {
 
     QAction* settings =
         add("settings", QStringLiteral("Settings…"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)},
-            [] { reveal(PanelView::settings); });
+            [this] { reveal(PanelView::settings); });
     QAction* quit = add("quit", QStringLiteral("Quit Larkspan"), {QKeySequence::Quit},
                         [] { QCoreApplication::quit(); });
 
@@ -168,9 +178,9 @@ void PomodoroApp::buildCommands() {
     QAction* pin = add("pinOnTop", QStringLiteral("Pin on Top"),
                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
                        [this] { m_prefs.setAlwaysOnTop(!m_prefs.alwaysOnTop()); });
-    QAction* preset =
-        add("toggleWindowPreset", QStringLiteral("Toggle Window Preset"),
-            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}, [] { WindowPreset::toggle(); });
+    QAction* preset = add("toggleWindowPreset", QStringLiteral("Toggle Window Preset"),
+                          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+                          [this] { WindowPreset::toggle(m_prefs); });
 
     // Ctrl+1, 2 and 3 open the side panel's tabs in their order; no text field here takes
     // Ctrl with a digit.
@@ -182,7 +192,8 @@ void PomodoroApp::buildCommands() {
     for (int i = 0; i < int(tabKeys.size()); ++i) {
         const PanelView view = tabKeys[size_t(i)].second;
         tabs << add(tabKeys[size_t(i)].first, PanelViews::title(view),
-                    {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))}, [view] { reveal(view); });
+                    {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))},
+                    [this, view] { reveal(view); });
     }
 
     // A menu bar only where the desktop shows it natively (a global menu); the frameless
@@ -217,8 +228,8 @@ void PomodoroApp::showMainWindow() {
 }
 
 void PomodoroApp::reveal(PanelView panel) {
-    auto open = [panel] {
-        Shell::shared().show(panel);
+    auto open = [this, panel] {
+        m_panelState->show(panel);
         // The keyboard follows the command into the panel, whose tab names it.
         if (auto* main = qobject_cast<MainWindow*>(WindowPreset::window()))
             if (auto* view = qobject_cast<ContentView*>(main->content()))
@@ -235,7 +246,7 @@ void PomodoroApp::reveal(PanelView panel) {
     if (w) {
         // Below 360 x 560 the main view has no room for a side panel.
         if (DockHooks::docked() || w->width() < 360 || w->height() < 560)
-            WindowPreset::expand();
+            WindowPreset::expand(m_prefs);
         if (w->isMinimized())
             w->showNormal();
         else
@@ -243,5 +254,5 @@ void PomodoroApp::reveal(PanelView panel) {
         w->raise();
         w->activateWindow();
     }
-    QTimer::singleShot(revealDelayMs, qApp, open);
+    QTimer::singleShot(revealDelayMs, this, open);
 }

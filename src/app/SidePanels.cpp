@@ -1,20 +1,20 @@
 #include <app/SidePanels.h>
 
 #include <account/AccountPanel.h>
-#include <desktop/AppUpdater.h>
-#include <platform/DBusNotificationAccess.h>
-#include <platform/DesktopKind.h>
-#include <desktop/HotkeyManager.h>
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
 #include <desktop/SessionAlert.h>
-#include <panels/SettingsPanel.h>
-#include <window/sidebar/Shell.h>
-#include <window/sidebar/Sidebar.h>
-#include <panels/StatsPanel.h>
 #include <notes/WorkPanel.h>
+#include <panels/SettingsPanel.h>
+#include <panels/StatsPanel.h>
+#include <platform/DBusNotificationAccess.h>
+#include <platform/DesktopKind.h>
 #include <platform/X11WindowSystem.h>
 #include <platform/XdgAutostart.h>
+#include <window/sidebar/SidePanelState.h>
+#include <window/sidebar/Sidebar.h>
 
 #include <QWidget>
 
@@ -24,15 +24,16 @@ namespace {
 
 StatusNotifierItem* trayItem = nullptr;
 
-QWidget* workPanel(Sidebar& sidebar) {
-    auto* panel = new WorkPanel(sidebar.store(), sidebar.noteLabel(), sidebar.shell().noteFocus(),
-                                sidebar.panelMinHeight(), sidebar.scrollArea());
+QWidget* workPanel(Sidebar& sidebar, ReduceMotion& motion, MenuState& menus) {
+    auto* panel =
+        new WorkPanel(sidebar.store(), sidebar.noteLabel(), sidebar.panelState().noteFocus(),
+                      sidebar.panelMinHeight(), sidebar.scrollArea(), motion, menus);
     Sidebar::setBleeds(panel);
     QObject::connect(&sidebar, &Sidebar::noteLabelChanged, panel, &WorkPanel::setNoteLabel);
     QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel, &WorkPanel::setMinHeight);
-    Shell* shell = &sidebar.shell();
-    QObject::connect(shell, &Shell::noteFocusChanged, panel,
-                     [panel, shell] { panel->setFocusRequest(shell->noteFocus()); });
+    SidePanelState* panelState = &sidebar.panelState();
+    QObject::connect(panelState, &SidePanelState::noteFocusChanged, panel,
+                     [panel, panelState] { panel->setFocusRequest(panelState->noteFocus()); });
     return panel;
 }
 
@@ -47,7 +48,7 @@ QWidget* statsPanel(Sidebar& sidebar) {
     return panel;
 }
 
-QWidget* settingsPanel(Sidebar& sidebar) {
+QWidget* settingsPanel(Sidebar& sidebar, LocalPrefs& prefs) {
     // Made on first use, once the application and its session bus exist, and kept to the end.
     static auto* notifications = new DBusNotificationAccess;
     static auto* loginItem = new XdgAutostart;
@@ -68,8 +69,7 @@ QWidget* settingsPanel(Sidebar& sidebar) {
     services.previewAlert = [&store](SessionEndAlertStyle style) {
         SessionAlert::shared().preview(style, store);
     };
-    auto* panel =
-        new SettingsPanel(store, LocalPrefs::shared(), sidebar.panelMinHeight(), std::move(services));
+    auto* panel = new SettingsPanel(store, prefs, sidebar.panelMinHeight(), std::move(services));
     QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel,
                      &SettingsPanel::setMinHeight);
     return panel;
@@ -85,20 +85,21 @@ void setStatusItem(StatusNotifierItem* item) {
     trayItem = item;
 }
 
-void install() {
-    Sidebar::setPanelFactory([](PanelView view, Sidebar& sidebar) -> QWidget* {
-        switch (view) {
-        case PanelView::priorities:
-            return workPanel(sidebar);
-        case PanelView::stats:
-            return statsPanel(sidebar);
-        case PanelView::settings:
-            return settingsPanel(sidebar);
-        case PanelView::account:
-            return accountPanel(sidebar);
-        }
-        return nullptr;
-    });
+void install(LocalPrefs& prefs, ReduceMotion& motion, MenuState& menus) {
+    Sidebar::setPanelFactory(
+        [&prefs, &motion, &menus](PanelView view, Sidebar& sidebar) -> QWidget* {
+            switch (view) {
+            case PanelView::priorities:
+                return workPanel(sidebar, motion, menus);
+            case PanelView::stats:
+                return statsPanel(sidebar);
+            case PanelView::settings:
+                return settingsPanel(sidebar, prefs);
+            case PanelView::account:
+                return accountPanel(sidebar);
+            }
+            return nullptr;
+        });
 }
 
 } // namespace SidePanels

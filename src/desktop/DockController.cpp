@@ -4,12 +4,12 @@
 #include <desktop/DockManager.h>
 #include <desktop/ScreenFrames.h>
 
-#include <platform/DockStateChannel.h>
 #include <core/LocalPrefs.h>
+#include <platform/DockStateChannel.h>
+#include <platform/X11WindowSystem.h>
 #include <window/MainWindow.h>
 #include <window/chrome/WindowConfigurator.h>
 #include <window/chrome/WindowPreset.h>
-#include <platform/X11WindowSystem.h>
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -26,9 +26,9 @@ int DockController::activationDelayMs = 250;
 int DockController::frameAnimationMs = 200;
 int DockController::peerApplyIntervalMs = 250;
 
-DockController& DockController::shared() {
-    static DockController* instance = [] {
-        auto* c = new DockController(LocalPrefs::shared(), DockManager::shared());
+DockController& DockController::shared(LocalPrefs& prefs) {
+    static DockController* instance = [&prefs] {
+        auto* c = new DockController(prefs, DockManager::shared());
         c->mainWindow = [] { return WindowPreset::window(); };
         c->followApplicationScreens();
         // On a Wayland desktop the window cannot place itself: "Dock right" would only make

@@ -40,9 +40,9 @@ public:
 
     using StateInfo = QMap<QString, QString>;
 
-    // The process-wide controller over LocalPrefs::shared() and DockManager::shared(), with
-    // the desktop's window system and the session bus; created on first use.
-    static DockController& shared();
+    // The process-wide controller over `prefs` and DockManager::shared(), with the desktop's
+    // window system and the session bus; created on the first call.
+    static DockController& shared(LocalPrefs& prefs);
     // `prefs` and `manager` must outlive the controller. Nothing is observed or posted until
     // the hooks below are set.
     DockController(LocalPrefs& prefs, DockManager& manager, QObject* parent = nullptr);

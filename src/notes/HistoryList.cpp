@@ -5,15 +5,15 @@
 #include <notes/NotesExport.h>
 #include <notes/Stamp.h>
 
-#include <design/motion/FrameClock.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/kit/PanelAct.h>
 #include <design/kit/PanelEmpty.h>
 #include <design/kit/PanelField.h>
 #include <design/kit/PanelText.h>
-#include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
-#include <design/Theme.h>
-#include <core/Time.h>
+#include <design/motion/FrameClock.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -125,7 +125,8 @@ QString HistoryList::dayLabel(double day) {
     return *label;
 }
 
-HistoryList::HistoryList(PomodoroStore& store, const std::optional<QString>& editingId,
+HistoryList::HistoryList(PomodoroStore& store, MenuState& menus,
+                         const std::optional<QString>& editingId,
                          std::function<void(const QString&)> onEdit, bool open,
                          std::function<void()> onToggle, QWidget* parent)
     : QWidget(parent), m_store(store), m_editingId(editingId), m_onEdit(std::move(onEdit)),
@@ -183,7 +184,7 @@ HistoryList::HistoryList(PomodoroStore& store, const std::optional<QString>& edi
             m_onEdit(id);
     };
     actions.onDelete = [this](const QString& id) { m_store.deleteNote(id); };
-    m_rows = new HistoryRows(std::move(actions), m_openPart);
+    m_rows = new HistoryRows(std::move(actions), menus, m_openPart);
     m_rows->setEditingId(editingId);
     m_rows->setDayLabels([this](double day) { return dayLabel(day); });
     open_->addWidget(m_rows);

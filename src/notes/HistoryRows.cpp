@@ -5,14 +5,14 @@
 #include <notes/RowMenu.h>
 #include <notes/Stamp.h>
 
+#include <core/Settings.h>
 #include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/access/FocusRing.h>
 #include <design/icons/Icon.h>
 #include <design/kit/MenuState.h>
 #include <design/kit/PanelAct.h>
-#include <design/RGBAColor.h>
-#include <core/Settings.h>
-#include <design/Theme.h>
 
 #include <QAccessible>
 #include <QEvent>
@@ -53,15 +53,16 @@ double doneTitleWidth(double width, double timeColumn) {
 }
 } // namespace
 
-HistoryRows::HistoryRows(Actions actions, QWidget* parent)
-    : QWidget(parent), m_actions(std::move(actions)), m_code(Settings{}.breakColor()) {
+HistoryRows::HistoryRows(Actions actions, MenuState& menus, QWidget* parent)
+    : QWidget(parent), m_actions(std::move(actions)), m_menus(menus),
+      m_code(Settings{}.breakColor()) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMouseTracking(true);
     // Tab reaches the list, a click does not: clicking a note leaves the caret in the editor.
     setFocusPolicy(Qt::TabFocus);
-    connect(&MenuState::shared(), &MenuState::openIDChanged, this, &HistoryRows::menusChanged);
+    connect(&m_menus, &MenuState::openIDChanged, this, &HistoryRows::menusChanged);
     menusChanged();
     static const bool accessible = [] {
         QAccessible::installFactory(&HistoryRowsAccessible::factory);
@@ -674,14 +675,14 @@ void HistoryRows::focusOutEvent(QFocusEvent* event) {
 
 void HistoryRows::toggleMenu(const QString& key) {
     if (m_keyIndex.contains(key))
-        MenuState::shared().toggle(menuPrefix + key);
+        m_menus.toggle(menuPrefix + key);
 }
 
 void HistoryRows::openMenuFromKeyboard(const QString& key) {
     if (!m_keyIndex.contains(key))
         return;
-    if (!MenuState::shared().isOpen(menuPrefix + key))
-        MenuState::shared().toggle(menuPrefix + key);
+    if (!m_menus.isOpen(menuPrefix + key))
+        m_menus.toggle(menuPrefix + key);
     if (RowMenu* menu = rowMenu(key))
         menu->focusWhenOpen(this);
 }
@@ -709,7 +710,7 @@ void HistoryRows::setHovered(const std::optional<QString>& key) {
 }
 
 void HistoryRows::menusChanged() {
-    const std::optional<QString> open = MenuState::shared().openID();
+    const std::optional<QString> open = m_menus.openID();
     std::optional<QString> key;
     if (open && open->startsWith(menuPrefix))
         key = open->mid(menuPrefix.size());
@@ -778,8 +779,8 @@ void HistoryRows::editNote(const QString& key) {
     if (!row)
         return;
     const QString id = row->note().id;
-    if (MenuState::shared().isOpen(menuPrefix + key))
-        MenuState::shared().close();
+    if (m_menus.isOpen(menuPrefix + key))
+        m_menus.close();
     if (const auto edit = m_actions.onEdit)
         edit(id); // last: loading the note may rebuild this list
 }
@@ -790,14 +791,14 @@ void HistoryRows::deleteNote(const QString& key) {
         return;
     if (row->confirming) {
         const QString id = row->note().id;
-        MenuState::shared().close();
+        m_menus.close();
         if (const auto remove = m_actions.onDelete)
             remove(id); // last: the row goes with its note
         return;
     }
     // The menu shows what is asked, and closing it forgets the first Delete, as with clicks.
-    if (!MenuState::shared().isOpen(menuPrefix + key))
-        MenuState::shared().toggle(menuPrefix + key);
+    if (!m_menus.isOpen(menuPrefix + key))
+        m_menus.toggle(menuPrefix + key);
     if (NoteRow* open = noteRow(key)) {
         open->confirming = true;
         if (RowMenu* menu = rowMenu(key))
@@ -890,7 +891,7 @@ void HistoryRows::syncChrome() {
             // The keyboard opens the menu from the list (the Menu key): the button, which
             // comes and goes with the pointer, is no Tab stop of its own.
             chrome.button->setFocusPolicy(Qt::NoFocus);
-            chrome.menu = new RowMenu(chrome.anchor, menuPrefix + key, chrome.button,
+            chrome.menu = new RowMenu(m_menus, chrome.anchor, menuPrefix + key, chrome.button,
                                       [this, key] { return menuItems(key); });
             RowMenu::Placement placement;
             placement.inset = buttonTrailing;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <unordered_map>
 
+class MenuState;
 class PanelAct;
 class RowMenu;
 
@@ -44,7 +45,8 @@ public:
         double day = 0;
     };
 
-    explicit HistoryRows(Actions actions, QWidget* parent = nullptr);
+    // Row menus open and close in `menus`, which must outlive the rows.
+    HistoryRows(Actions actions, MenuState& menus, QWidget* parent = nullptr);
     ~HistoryRows() override;
 
     // The earlier notes, newest first, under their days.
@@ -208,6 +210,7 @@ private:
     void announceCurrent();
 
     Actions m_actions;
+    MenuState& m_menus;
     Mode m_mode = Mode::notes;
     mutable QStringList m_headings; // empty until worded, for the days below
     QList<double> m_headingDays;

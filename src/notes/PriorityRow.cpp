@@ -4,10 +4,10 @@
 #include <notes/RowMenu.h>
 #include <notes/TaskCheckbox.h>
 
-#include <design/motion/FrameClock.h>
-#include <design/kit/PanelAct.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/kit/PanelAct.h>
+#include <design/motion/FrameClock.h>
 #include <design/motion/WidgetOpacity.h>
 
 #include <QEvent>
@@ -33,7 +33,7 @@ QFont titleFont() {
 } // namespace
 
 PriorityRow::PriorityRow(const QString& key, const PriorityTask& task, Actions actions,
-                         QWidget* parent)
+                         MenuState& menus, QWidget* parent)
     : QWidget(parent), m_key(key), m_task(task), m_actions(std::move(actions)), m_lit(0.0, this),
       m_actLevel(0.0, this), m_doneLevel(0.0, this), m_collapse(0.0, this),
       m_title(task.title, titleFont(), lineSpacing) {
@@ -67,8 +67,8 @@ PriorityRow::PriorityRow(const QString& key, const PriorityTask& task, Actions a
     m_options->installEventFilter(this);
     nameControls();
 
-    m_menu =
-        new RowMenu(this, PriorityRules::menuId(key), m_options, [this] { return menuItems(); });
+    m_menu = new RowMenu(menus, this, PriorityRules::menuId(key), m_options,
+                         [this] { return menuItems(); });
     connect(m_menu, &RowMenu::openChanged, this, [this](bool open) {
         m_options->setOn(open);
         activeChanged();

@@ -37,18 +37,14 @@ const QString editingLabel = QCoreApplication::translate("WorkPanel", "Editing a
 } // namespace
 
 WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest,
-                     double minHeight, QScrollArea* scroll, QWidget* parent)
-    : WorkPanel(store, noteLabel, focusRequest, minHeight, scroll, ReduceMotion::shared(), parent) {
-}
-
-WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest,
-                     double minHeight, QScrollArea* scroll, ReduceMotion& motion, QWidget* parent)
+                     double minHeight, QScrollArea* scroll, ReduceMotion& motion, MenuState& menus,
+                     QWidget* parent)
     : QWidget(parent), m_store(store), m_motion(motion), m_noteLabel(noteLabel),
       m_focusRequest(focusRequest), m_scroll(scroll), m_scrollTo(0.0, this) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_priorities = new Priorities(store, this);
+    m_priorities = new Priorities(store, menus, this);
     column->addWidget(m_priorities);
     // While the panel is taller than its content, the note and history sit at its foot.
     column->addStretch(1);
@@ -85,7 +81,7 @@ WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focu
     noteColumn->addWidget(m_editor);
     column->addWidget(note);
     m_history = new HistoryList(
-        store, std::nullopt, [this](const QString& id) { editNote(id); }, false,
+        store, menus, std::nullopt, [this](const QString& id) { editNote(id); }, false,
         [this] { toggleHistory(); }, this);
     column->addWidget(m_history);
     setMinHeight(minHeight);

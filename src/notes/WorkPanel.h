@@ -8,6 +8,7 @@
 #include <optional>
 
 class HistoryList;
+class MenuState;
 class NoteEditor;
 class PanelButton;
 class PomodoroStore;
@@ -40,15 +41,15 @@ public:
         bool operator==(const Edit&) const = default;
     };
 
+    // `motion` and `menus` (where the rows' menus open and close) must outlive the panel.
     WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest, double minHeight,
-              QScrollArea* scroll, QWidget* parent = nullptr);
-    WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest, double minHeight,
-              QScrollArea* scroll, ReduceMotion& motion, QWidget* parent = nullptr);
+              QScrollArea* scroll, ReduceMotion& motion, MenuState& menus,
+              QWidget* parent = nullptr);
     ~WorkPanel() override;
 
     // The heading of the session note, as the main view words it.
     void setNoteLabel(const QString& label);
-    // The shell's focus counter: each new value focuses the editor and brings it up.
+    // The side-panel state's focus counter: each new value focuses the editor and brings it up.
     void setFocusRequest(qint64 request);
     // The least height the panel fills; while shorter, the note and history sit at its foot.
     void setMinHeight(double height);

@@ -11,8 +11,10 @@
 
 class Account;
 class LocalPrefs;
+class MenuState;
 class PomodoroStore;
-class Shell;
+class ReduceMotion;
+class SidePanelState;
 class TimerAnnouncer;
 class QTimer;
 class UserDefaults;
@@ -25,8 +27,11 @@ class WindowConfigurator;
 class ContentView : public QWidget {
     Q_OBJECT
 public:
-    ContentView(PomodoroStore& store, Account& account, Shell& shell, LocalPrefs& prefs,
-                UserDefaults& defaults, QWidget* parent = nullptr);
+    // Everything given must outlive the view: `menus` is the one open pop-up menu, which a
+    // click elsewhere or Escape closes, and `motion` the desktop's wish for less motion.
+    ContentView(PomodoroStore& store, Account& account, SidePanelState& panelState,
+                LocalPrefs& prefs, UserDefaults& defaults, MenuState& menus, ReduceMotion& motion,
+                QWidget* parent = nullptr);
     ~ContentView() override;
 
     // Runs each time the view is shown.
@@ -101,9 +106,11 @@ private:
 
     PomodoroStore& m_store;
     Account& m_account;
-    Shell& m_shell;
+    SidePanelState& m_panelState;
     LocalPrefs& m_prefs;
     UserDefaults& m_defaults;
+    MenuState& m_menus;
+    ReduceMotion& m_motion;
     QWidget* m_layout = nullptr;
     std::optional<MainLayout> m_layoutKind;
     bool m_hoveringSmall = false;

@@ -2,24 +2,24 @@
 // keyboard moved through the X server (XTEST, by xdotool), never by calls into the widgets.
 // Each row is a short journey through the main window that once went wrong in ordinary use.
 #include <app/AppModel.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <design/motion/FrameClock.h>
-#include <window/controls/GhostButton.h>
-#include <window/layouts/HoverLayout.h>
+#include <app/PomodoroApp.h>
 #include <core/LocalPrefs.h>
+#include <core/Time.h>
+#include <design/kit/Pressable.h>
+#include <design/kit/Tip.h>
+#include <design/motion/FrameClock.h>
+#include <window/ContentView.h>
 #include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
+#include <window/controls/GhostButton.h>
 #include <window/controls/MiniButton.h>
 #include <window/controls/MiniControls.h>
 #include <window/controls/PlayButton.h>
-#include <app/PomodoroApp.h>
-#include <design/kit/Pressable.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
-#include <core/Time.h>
 #include <window/controls/TimerControls.h>
-#include <design/kit/Tip.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/HoverLayout.h>
+#include <window/layouts/MicroLayout.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <design/FakeTime.h>
 #include <support/ImageDifference.h>
@@ -138,12 +138,12 @@ class JourneysX11Test : public QObject {
         // A nudge of the pointer, and then it rests until quiet mode comes.
         ContentView::quietAfterMs = 200;
         xdotool(QStringList{QStringLiteral("mousemove")} + at(rest + QPoint(1, 0)));
-        QTRY_VERIFY_WITH_TIMEOUT(Shell::shared().quiet(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app->panelState().quiet(), 10'000);
         QVERIFY(!tip->isBubbleVisible());
 
         ReleaseSeen release;
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        QTRY_VERIFY_WITH_TIMEOUT(release.seen && !Shell::shared().quiet(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(release.seen && !app->panelState().quiet(), 10'000);
         QCoreApplication::processEvents();
         QCOMPARE(store().timer().status, TimerStatus::Running);
     }
@@ -187,7 +187,7 @@ class JourneysX11Test : public QObject {
         // has raised it.
         const WId id = main()->winId();
         const auto busy = connect(
-            &LocalPrefs::shared(), &LocalPrefs::alwaysOnTopChanged, this,
+            &app->model().prefs(), &LocalPrefs::alwaysOnTopChanged, this,
             [id] {
                 const QDeadlineTimer patience(10'000);
                 while (topmostWindow() != id && !patience.hasExpired()) {
@@ -195,7 +195,7 @@ class JourneysX11Test : public QObject {
             },
             Qt::QueuedConnection);
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+p")});
-        QTRY_VERIFY_WITH_TIMEOUT(LocalPrefs::shared().alwaysOnTop(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app->model().prefs().alwaysOnTop(), 10'000);
         QTRY_COMPARE_WITH_TIMEOUT(topmostWindow(), id, 10'000);
         disconnect(busy);
 
@@ -247,7 +247,7 @@ private Q_SLOTS:
     void cleanup() {
         ContentView::quietAfterMs = 600'000;
         store().stop();
-        LocalPrefs::shared().setAlwaysOnTop(false);
+        app->model().prefs().setAlwaysOnTop(false);
     }
 
     void journey_data() {

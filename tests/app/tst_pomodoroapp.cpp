@@ -1,13 +1,13 @@
 #include <app/AppDelegate.h>
 #include <app/AppModel.h>
-#include <window/DockHooks.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <notes/NoteTextView.h>
 #include <app/PomodoroApp.h>
-#include <window/sidebar/Shell.h>
-#include <window/sidebar/TabButton.h>
+#include <core/LocalPrefs.h>
+#include <notes/NoteTextView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
 #include <window/chrome/WindowPreset.h>
+#include <window/sidebar/SidePanelState.h>
+#include <window/sidebar/TabButton.h>
 
 #include <QAccessible>
 #include <QAction>
@@ -119,13 +119,13 @@ private Q_SLOTS:
     void digitKeysOpenTheTabs() {
         QFETCH(int, key);
         QFETCH(int, panel);
-        Shell& shell = Shell::shared();
-        shell.close();
+        SidePanelState& panelState = app->panelState();
+        panelState.close();
         MainWindow* w = app->mainWindow();
         w->resize(1080, 720);
         QTest::keyClick(w->windowHandle(), Qt::Key(key), Qt::ControlModifier);
-        QTRY_COMPARE(shell.panel(), std::optional(PanelView(panel)));
-        shell.close();
+        QTRY_COMPARE(panelState.panel(), std::optional(PanelView(panel)));
+        panelState.close();
     }
 
     // Ctrl with a digit takes the keyboard into the panel it opens, onto the tab that names
@@ -134,13 +134,13 @@ private Q_SLOTS:
     void digitKeysTakeTheKeyboardIntoThePanel() {
         QFETCH(int, key);
         QFETCH(int, panel);
-        Shell& shell = Shell::shared();
+        SidePanelState& panelState = app->panelState();
         PomodoroStore& store = AppModel::shared().store();
         MainWindow* w = app->mainWindow();
         w->resize(1080, 720);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        shell.show(PanelView::priorities);
+        panelState.show(PanelView::priorities);
         QPointer<NoteTextView> note;
         QTRY_VERIFY((note = w->findChild<NoteTextView*>()));
         note->setFocus();
@@ -155,17 +155,17 @@ private Q_SLOTS:
         QVERIFY(tab);
         QCOMPARE(tab->tab(), PanelView(panel));
         QVERIFY(tab->isOn());
-        QCOMPARE(shell.panel(), std::optional(PanelView(panel)));
+        QCOMPARE(panelState.panel(), std::optional(PanelView(panel)));
         // What a screen reader is told has the focus: the page tab with the panel's name.
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(tab);
         QCOMPARE(iface->role(), QAccessible::PageTab);
         QCOMPARE(iface->text(QAccessible::Name), PanelViews::title(PanelView(panel)));
         QVERIFY(iface->state().focused);
-        shell.close();
+        panelState.close();
     }
 
     void pinOnTopTwiceLeavesThePreference() {
-        LocalPrefs& prefs = LocalPrefs::shared();
+        LocalPrefs& prefs = app->model().prefs();
         const bool was = prefs.alwaysOnTop();
         QWindow* window = app->mainWindow()->windowHandle();
         QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
@@ -187,8 +187,8 @@ private Q_SLOTS:
     void settingsRevealsTheWindowForThePanel() {
         QFETCH(QSize, size);
         QFETCH(QSize, after);
-        Shell& shell = Shell::shared();
-        shell.close();
+        SidePanelState& panelState = app->panelState();
+        panelState.close();
         MainWindow* w = app->mainWindow();
         w->resize(size);
         w->close();
@@ -196,9 +196,9 @@ private Q_SLOTS:
         app->command(QStringLiteral("settings"))->trigger();
         QVERIFY(w->isVisible());
         QCOMPARE(w->size(), after);
-        QCOMPARE(shell.panel(), std::optional<PanelView>()); // not before the delay
-        QTRY_COMPARE(shell.panel(), std::optional(PanelView::settings));
-        QVERIFY(shell.pinned());
+        QCOMPARE(panelState.panel(), std::optional<PanelView>()); // not before the delay
+        QTRY_COMPARE(panelState.panel(), std::optional(PanelView::settings));
+        QVERIFY(panelState.pinned());
     }
 
     void revealWhileDockedUndocks() {
@@ -206,11 +206,11 @@ private Q_SLOTS:
         DockHooks::activeMode = [] { return DockMode::Left; };
         DockHooks::undockExpanding = [&] { ++undocks; };
         app->mainWindow()->resize(1080, 720);
-        PomodoroApp::reveal(PanelView::stats);
+        app->reveal(PanelView::stats);
         DockHooks::activeMode = nullptr;
         DockHooks::undockExpanding = nullptr;
         QCOMPARE(undocks, 1);
-        QTRY_COMPARE(Shell::shared().panel(), std::optional(PanelView::stats));
+        QTRY_COMPARE(app->panelState().panel(), std::optional(PanelView::stats));
     }
 
     // Last: it ends the application's life.

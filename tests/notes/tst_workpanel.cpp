@@ -51,6 +51,7 @@ enum class Change { CheckOff, UndoCheckOff, NewSession, Sync, OtherNote, Pause }
 
 class WorkPanelTest : public QObject {
     Q_OBJECT
+    MenuState menus;
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<Store> store;
@@ -68,7 +69,7 @@ class WorkPanelTest : public QObject {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(22, 4, 22, 28);
         panel = new WorkPanel(*store, QStringLiteral("What did you work on?"), focusRequest, 388,
-                              area.get(), *motion, content);
+                              area.get(), *motion, menus, content);
         column->addWidget(panel);
         column->addStretch(1);
         area->setWidget(content);
@@ -86,7 +87,7 @@ class WorkPanelTest : public QObject {
     void chooseEdit(const QString& id) {
         if (!panel->isHistoryOpen())
             panel->toggleHistory();
-        MenuState::shared().toggle(QStringLiteral("note-") + id);
+        menus.toggle(QStringLiteral("note-") + id);
         HistoryRows* rows = panel->history()->rows();
         QTRY_VERIFY(rows->rowMenu(id) && rows->rowMenu(id)->menu());
         rows->rowMenu(id)->menu()->rows().first()->click();
@@ -127,7 +128,7 @@ private Q_SLOTS:
         WorkPanel::historyScrollDelayMs = 20;
     }
     void cleanup() {
-        MenuState::shared().close();
+        menus.close();
         area.reset();
         motion.reset();
         store.reset();
@@ -269,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(shownText(), QStringLiteral("session"));
 
         chooseEdit(QStringLiteral("old"));
-        QVERIFY(!MenuState::shared().openID());
+        QVERIFY(!menus.openID());
         QCOMPARE(panel->editor()->caption()->text(), QStringLiteral("Editing an earlier note"));
         QCOMPARE(shownText(), QStringLiteral("earlier"));
         QVERIFY(panel->editor()->showsActions());
@@ -580,14 +581,14 @@ private Q_SLOTS:
         // The first Delete opens the note's menu with its entry armed; closing the menu
         // forgets it, as with clicks.
         line->actionInterface()->doAction(QStringLiteral("Delete"));
-        QVERIFY(MenuState::shared().isOpen(QStringLiteral("note-c")));
+        QVERIFY(menus.isOpen(QStringLiteral("note-c")));
         QCOMPARE(line->actionInterface()->actionNames().last(), QStringLiteral("Confirm delete"));
         HistoryRows* rows = panel->history()->rows();
         QTRY_VERIFY(rows->rowMenu(QStringLiteral("c")) &&
                     rows->rowMenu(QStringLiteral("c"))->menu());
         QCOMPARE(menuTitles(rows->rowMenu(QStringLiteral("c"))->menu()),
                  (QStringList{"Edit", "Confirm delete"}));
-        MenuState::shared().close();
+        menus.close();
         line = historyLine(QStringLiteral("Fix the build"));
         QCOMPARE(line->actionInterface()->actionNames().last(), QStringLiteral("Delete"));
         line->actionInterface()->doAction(QStringLiteral("Confirm delete")); // not offered yet
@@ -595,7 +596,7 @@ private Q_SLOTS:
         line->actionInterface()->doAction(QStringLiteral("Delete"));
         line->actionInterface()->doAction(QStringLiteral("Confirm delete"));
         QCOMPARE(store->notes().size(), 4);
-        QVERIFY(!MenuState::shared().openID());
+        QVERIFY(!menus.openID());
         QVERIFY(!historyLine(QStringLiteral("Fix the build")));
 
         historyLine(QStringLiteral("Read mail"))

@@ -1,33 +1,37 @@
-#include <design/Accent.h>
 #include <account/Account.h>
 #include <account/Api.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
+#include <window/ContentView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
+#include <window/ViewHooks.h>
 #include <window/backdrop/Aura.h>
 #include <window/controls/Brand.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <window/dial/Dial.h>
-#include <window/dial/DialHost.h>
-#include <window/DockHooks.h>
 #include <window/controls/HeaderIcon.h>
-#include <window/layouts/LayoutMetrics.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
 #include <window/controls/MiniButton.h>
 #include <window/controls/MiniControls.h>
-#include <window/dial/PillReadout.h>
 #include <window/controls/PlayButton.h>
-#include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
+#include <window/controls/TimerControls.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/PillReadout.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/LayoutMetrics.h>
+#include <window/layouts/MicroLayout.h>
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
 #include <window/layouts/StripLayout.h>
-#include <design/Theme.h>
-#include <core/Time.h>
-#include <window/controls/TimerControls.h>
-#include <core/UserDefaults.h>
-#include <window/ViewHooks.h>
+#include <window/sidebar/SidePanelState.h>
+
+#include <fakes/FakeMotionSetting.h>
 
 #include <QDir>
 #include <QGraphicsEffect>
@@ -43,9 +47,12 @@ Q_DECLARE_METATYPE(DockMode)
 
 class LayoutsTest : public QObject {
     Q_OBJECT
+    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
+    MenuState menus;
+    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
+    std::unique_ptr<SidePanelState> panelState;
     std::unique_ptr<PomodoroStore> store;
     // A client of an address that refuses at once: nothing here talks to the service.
     std::unique_ptr<Api> api;
@@ -57,7 +64,7 @@ class LayoutsTest : public QObject {
     void build(const QSize& size) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        view = new ContentView(*store, *account, *shell, *prefs, *defaults);
+        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
         window->setContent(view);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -84,7 +91,7 @@ private Q_SLOTS:
     void init() {
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
+        panelState = std::make_unique<SidePanelState>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
@@ -96,7 +103,7 @@ private Q_SLOTS:
         account.reset();
         api.reset();
         store.reset();
-        shell.reset();
+        panelState.reset();
         prefs.reset();
         defaults.reset();
         DockHooks::activeMode = nullptr;
@@ -309,10 +316,10 @@ private Q_SLOTS:
         store->pause();
         shoot(QStringLiteral("regular-paused"));
 
-        shell->setPanel(PanelView::stats);
+        panelState->setPanel(PanelView::stats);
         window->resize(300, 400);
         QTRY_COMPARE(view->layoutKind(), MainLayout::Compact);
-        QVERIFY(!shell->panel()); // a small window closes the side panel
+        QVERIFY(!panelState->panel()); // a small window closes the side panel
         auto* compact = qobject_cast<CompactLayout*>(view->layoutWidget());
         QVERIFY(compact);
         QCOMPARE(compact->dialSize(), 272.0);

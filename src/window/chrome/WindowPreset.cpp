@@ -54,10 +54,6 @@ QRectF WindowPreset::resizedFrame(const QRectF& frame, QSizeF size,
     return {x, y, w, h};
 }
 
-void WindowPreset::toggle() {
-    toggle(LocalPrefs::shared());
-}
-
 namespace {
 
 // A docked window is never resized in place: it undocks to the expanded size instead.
@@ -74,10 +70,6 @@ QWidget* undockedWindow() {
 void WindowPreset::toggle(LocalPrefs& prefs) {
     if (QWidget* w = undockedWindow())
         resize(w, toggleTarget(QSizeF(w->size()), expandedSize(prefs), compactSize(prefs)));
-}
-
-void WindowPreset::expand() {
-    expand(LocalPrefs::shared());
 }
 
 void WindowPreset::expand(LocalPrefs& prefs) {

@@ -1,17 +1,10 @@
 #pragma once
 
 #include <account/AccountUser.h>
-#include <account/AiTaskChange.h>
 #include <account/ApiError.h>
-#include <account/NoteChange.h>
-
-#include <core/Note.h>
-#include <core/PriorityTask.h>
 
 #include <QDateTime>
-#include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -82,23 +75,12 @@ public:
     // The monotonic clock of the assistant-pull throttle, in ms; tests inject their own.
     void setMonotonicClock(std::function<qint64()> ms);
 
-    // The priorities after assistant changes: changed ones are taken out, live ones put back
-    // at their positions in ascending order (a position past the end appends).
-    static QList<PriorityTask> applyAiTasks(QList<PriorityTask> tasks,
-                                            const QList<AiTaskChange>& changes);
     // A merge with the service that combines this many records (notes, priorities and log
     // entries of both sides) or more runs on a worker thread; tests lower it.
     static int mergeAwayRecords;
     // Called each time a merge has been handed to a worker thread; tests change the store
     // there to see that a merge combined from an outdated store is done again.
     static inline std::function<void()> afterMergeHandedAway;
-
-    // The notes after changes from the service, in order: a deletion removes the note, a
-    // strictly newer edit replaces its text, an unknown id is added; ids in `pending` (deleted
-    // here, not yet pushed) are skipped. The list is ordered by creation time again when
-    // anything was added. `changed` tells whether anything was taken.
-    static QList<Note> applyNoteChanges(QList<Note> notes, const QList<NoteChange>& changes,
-                                        const QSet<QString>& pending, bool& changed);
 
 Q_SIGNALS:
     void userChanged();

@@ -5,15 +5,14 @@
 #include <account/SyncMerge.h>
 
 #include <core/PomodoroStore.h>
+#include <core/SharedTimer.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QTimeZone>
-#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -83,13 +82,9 @@ int Account::mergeAwayRecords = 10'000;
 
 namespace {
 
+// The program's steady clock, in ms.
 qint64 steadyMs() {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.elapsed();
+    return qint64(SharedTimer::now() * 1000);
 }
 
 } // namespace
@@ -99,21 +94,9 @@ Account::Account(PomodoroStore& store, QObject* parent)
 
 Account::Account(PomodoroStore& store, Api& api, UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_store(store), m_api(api), m_defaults(defaults), m_monotonicMs(steadyMs),
-      m_pushTimer(new QTimer(this)), m_aiTimer(new QTimer(this)) {
+      m_timer(SharedTimer::instance()) {
     m_settingsTs = storedDouble(kSettingsUpdatedAt);
     m_aiSeen = storedDouble(kAiSeenAt);
-
-    m_pushTimer->setSingleShot(true);
-    m_pushTimer->setInterval(m_timing.pushDelayMs);
-    connect(m_pushTimer, &QTimer::timeout, this, [this] {
-        // A first merge that failed is what the quiet time ended for.
-        if (m_user && m_mergedFor != m_user->id)
-            initialMerge({});
-        else
-            doPush({});
-    });
-    m_aiTimer->setInterval(m_timing.aiPollMs);
-    connect(m_aiTimer, &QTimer::timeout, this, [this] { pullAi({}); });
 
     QPointer<Account> self(this);
     m_store.onSettingsChange = [self] {
@@ -132,13 +115,16 @@ Account::Account(PomodoroStore& store, Api& api, UserDefaults& defaults, QObject
 Account::~Account() = default;
 
 bool Account::aiPollRunning() const {
-    return m_aiTimer->isActive();
+    return m_timer.dueAt(&m_pollKey).has_value();
 }
 
 void Account::setTiming(const Timing& timing) {
     m_timing = timing;
-    m_pushTimer->setInterval(timing.pushDelayMs);
-    m_aiTimer->setInterval(timing.aiPollMs);
+    // What waits starts its wait over with the new length.
+    if (m_timer.dueAt(&m_pushKey))
+        startQuietTime();
+    if (aiPollRunning())
+        schedulePoll();
 }
 
 void Account::setMonotonicClock(std::function<qint64()> ms) {
@@ -435,7 +421,7 @@ void Account::dataChanged() {
     // Until the first merge is applied the service's state is unknown; the merge ends with
     // a push of everything anyway.
     if (mergeFailed)
-        m_pushTimer->start();
+        startQuietTime();
     else if (m_mergeApplied)
         schedulePush();
 }
@@ -468,13 +454,13 @@ QStringList Account::goneNoteIds() {
 
 void Account::schedulePush() {
     m_pushPending = true;
-    m_pushTimer->start(); // every change restarts the quiet time
+    startQuietTime(); // every change restarts the quiet time
 }
 
 void Account::flush() {
     if (!m_user || !m_pushPending)
         return;
-    m_pushTimer->stop();
+    m_timer.cancel(&m_pushKey);
     doPush({});
 }
 
@@ -648,8 +634,26 @@ void Account::pullAi(Done done) {
         });
 }
 
+void Account::startQuietTime() {
+    m_timer.at(&m_pushKey, this, SharedTimer::now() + m_timing.pushDelayMs / 1000.0, [this] {
+        // A first merge that failed is what the quiet time ended for.
+        if (m_user && m_mergedFor != m_user->id)
+            initialMerge({});
+        else
+            doPush({});
+    });
+}
+
+void Account::schedulePoll() {
+    m_timer.at(&m_pollKey, this, SharedTimer::now() + m_timing.aiPollMs / 1000.0, [this] {
+        // The next poll is due before this one's pull, which may end the poll altogether.
+        schedulePoll();
+        pullAi({});
+    });
+}
+
 void Account::restartAiTimer() {
-    m_aiTimer->stop();
+    m_timer.cancel(&m_pollKey);
     if (m_hasAssistant && m_user)
-        m_aiTimer->start();
+        schedulePoll();
 }

@@ -13,7 +13,7 @@
 
 class Api;
 class PomodoroStore;
-class QTimer;
+class SharedTimer;
 class UserDefaults;
 
 // The one account-and-sync object: whether a user of the service is signed in, the session
@@ -72,7 +72,8 @@ public:
     bool applicationActive() const { return m_active; }
 
     void setTiming(const Timing& timing);
-    // The monotonic clock of the assistant-pull throttle, in ms; tests inject their own.
+    // The steady clock of the assistant-pull throttle, in ms: the shared timer's unless another
+    // is given.
     void setMonotonicClock(std::function<qint64()> ms);
 
     // A merge with the service that combines this many records (notes, priorities and log
@@ -100,6 +101,9 @@ private:
     QStringList goneNoteIds();
     void schedulePush();
     void doPush(Done done);
+    // (Re)starts the quiet time after a change, at whose end the push goes out.
+    void startQuietTime();
+    void schedulePoll();
     void restartAiTimer();
     // Combines the local state (as it stands now) with an answer through `work`, on a worker
     // thread when `records` is large, and hands the result to `then`.
@@ -141,7 +145,12 @@ private:
     quint64 m_prevNotesRevision = 0;
     std::optional<QStringList> m_prevTaskIds;
 
-    QTimer* m_pushTimer;
+    // The push's quiet time and the assistant poll are calls on the program's steady timer,
+    // under these keys.
+    SharedTimer& m_timer;
+    struct TimerKey {};
+    TimerKey m_pushKey;
+    TimerKey m_pollKey;
     bool m_pushPending = false;
     bool m_pushInFlight = false;
     bool m_pushAgain = false;
@@ -152,6 +161,5 @@ private:
     std::optional<qint64> m_lastAiPull;
     double m_noteCursor = 0;
     bool m_hasAssistant = false;
-    QTimer* m_aiTimer;
     bool m_active = false;
 };

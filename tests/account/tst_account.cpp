@@ -2,13 +2,16 @@
 
 #include <account/Account.h>
 #include <account/Api.h>
-#include <core/PomodoroStore.h>
-#include <core/UserDefaults.h>
 #include <account/WireJson.h>
+#include <core/PomodoroStore.h>
+#include <core/SharedTimer.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +24,16 @@ namespace {
 const QString kEmail = QStringLiteral("ada@example.com");
 const QString kPassword = QStringLiteral("password1");
 
+// The program's steady clock, which only the tests move on: the push's quiet time, the
+// assistant poll and the pull throttle all run on it, so a test says when time passes.
+double steadySeconds = 1'000;
+
+// Moves the steady clock on by `ms` and makes the timed calls that came due meanwhile.
+void timePasses(double ms) {
+    steadySeconds += ms / 1000;
+    SharedTimer::instance().wake();
+}
+
 // One computer: its store, user defaults, cookie jar and account.
 struct Device {
     QTemporaryDir dir;
@@ -28,7 +41,7 @@ struct Device {
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
-    qint64 steadyMs = 1'000'000;
+    int pushDelayMs = 200;
     QString origin;
 
     explicit Device(const QString& serviceOrigin) : origin(serviceOrigin) {
@@ -43,13 +56,21 @@ struct Device {
     QString jarPath() const { return dir.filePath(QStringLiteral("session.json")); }
 
     // Starts the program: the client reads its jar and the account checks the session.
-    void start(int pushDelayMs = 200) {
+    void start(int quietMs = 200) {
+        pushDelayMs = quietMs;
         api = std::make_unique<Api>(QUrl(origin), jarPath());
         api->setTimeouts(5'000, 10'000);
         account = std::make_unique<Account>(store, *api, *defaults);
         account->setTiming({pushDelayMs, 60'000, 10'000});
-        account->setMonotonicClock([this] { return steadyMs; });
     }
+
+    // The requests of this computer still on their way (or answered a moment ago). A step
+    // that sends nothing leaves the number as it was: it can only grow until the event loop
+    // runs again.
+    qsizetype requestsOut() const { return api ? api->findChildren<QNetworkReply*>().size() : 0; }
+
+    // More than the push's quiet time passes, less than the assistant poll's interval.
+    void quietTimePasses() const { timePasses(pushDelayMs + 1); }
 
     // Writes a session cookie into the jar file before start().
     void giveSession(const QByteArray& token) const {
@@ -83,7 +104,7 @@ struct Device {
     // Another activation after the throttle has passed.
     void activate() {
         account->setApplicationActive(false);
-        steadyMs += 10'000;
+        timePasses(10'000);
         account->setApplicationActive(true);
     }
 };
@@ -255,10 +276,14 @@ class AccountTest : public QObject {
 
 private Q_SLOTS:
     void init() {
+        SharedTimer::setTimeSource([] { return steadySeconds; });
         service = std::make_unique<TestService>();
         QVERIFY(service->port() != 0);
     }
-    void cleanup() { service.reset(); }
+    void cleanup() {
+        service.reset();
+        SharedTimer::setTimeSource({});
+    }
 
     void freshStartIsSignedOut() {
         Device d(service->origin());
@@ -270,8 +295,7 @@ private Q_SLOTS:
         QVERIFY(service->requests.isEmpty());
         // Signed out with an empty jar, activations ask nothing.
         d.account->setApplicationActive(true);
-        QTest::qWait(50);
-        QVERIFY(service->requests.isEmpty());
+        QCOMPARE(d.requestsOut(), 0);
     }
 
     void restoreAdoptsTheSession() {
@@ -428,20 +452,29 @@ private Q_SLOTS:
         QCOMPARE(lastPush().value("tasks").toArray().size(), 11);
     }
 
+    // Every change starts the quiet time over; one push follows the last change of a burst.
     void pushDebounce() {
-        auto d = signedInDevice(300);
+        auto d = signedInDevice(60'000);
         QVERIFY(d);
         QCOMPARE(pushes(), 1);
+        const qsizetype out = d->requestsOut();
         for (const char* title : {"one", "two", "three"}) {
             d->store.addTask(QString::fromLatin1(title));
-            QTest::qWait(100);
+            timePasses(40'000);
         }
-        QCOMPARE(pushes(), 1);
+        // 40 s after the last change, 120 s after the first: nothing has gone out yet.
+        QCOMPARE(d->requestsOut(), out);
+        QCOMPARE(d->account->status(), Account::SyncStatus::Synced);
+        timePasses(20'000);
+        QCOMPARE(d->requestsOut(), out + 1);
+        QCOMPARE(d->account->status(), Account::SyncStatus::Syncing);
         QTRY_COMPARE(pushes(), 2);
-        QTest::qWait(600);
-        QCOMPARE(pushes(), 2);
         QCOMPARE(lastPush().value("tasks").toArray().size(), 3);
         QTRY_COMPARE(d->account->status(), Account::SyncStatus::Synced);
+        // Nothing waits any more.
+        const qsizetype after = d->requestsOut();
+        timePasses(600'000);
+        QCOMPARE(d->requestsOut(), after);
     }
 
     void pendingDeletesLiveUntilAPushDeliversThem() {
@@ -454,7 +487,9 @@ private Q_SLOTS:
         QTRY_COMPARE(d->account->status(), Account::SyncStatus::Error);
         QCOMPARE(d->pending("notes"), QStringList{"n1"});
         // No retry until the next change; that push carries the id again.
-        QTest::qWait(400);
+        const qsizetype out = d->requestsOut();
+        timePasses(600'000);
+        QCOMPARE(d->requestsOut(), out);
         QCOMPARE(pushes(), 2);
         d->store.updateNoteText("n2", "two, edited");
         QTRY_COMPARE(pushes(), 3);
@@ -501,15 +536,19 @@ private Q_SLOTS:
         d->store.addTask("first");
         QTRY_COMPARE(service->heldCount(), 1);
         d->store.addTask("second");
-        // The debounce ends while the first push is still out: nothing is cancelled or sent.
-        QTest::qWait(300);
+        // The quiet time ends while the first push is still out: nothing is cancelled or sent.
+        const qsizetype out = d->requestsOut();
+        d->quietTimePasses();
+        QCOMPARE(d->requestsOut(), out);
         QCOMPARE(pushes(), 2);
         QCOMPARE(d->account->status(), Account::SyncStatus::Syncing);
         service->release();
         QTRY_COMPARE(pushes(), 3);
         QTRY_COMPARE(d->account->status(), Account::SyncStatus::Synced);
         QCOMPARE(lastPush().value("tasks").toArray().size(), 2);
-        QTest::qWait(200);
+        const qsizetype after = d->requestsOut();
+        timePasses(600'000);
+        QCOMPARE(d->requestsOut(), after);
         QCOMPARE(pushes(), 3);
     }
 
@@ -521,9 +560,10 @@ private Q_SLOTS:
         d->account->setApplicationActive(false);
         QTRY_COMPARE(pushes(), 2);
         // Nothing waits any more: a second deactivation sends nothing.
+        const qsizetype out = d->requestsOut();
         d->account->setApplicationActive(true);
         d->account->setApplicationActive(false);
-        QTest::qWait(100);
+        QCOMPARE(d->requestsOut(), out);
         QCOMPARE(pushes(), 2);
     }
 
@@ -538,11 +578,13 @@ private Q_SLOTS:
         d.account->signIn(kEmail, kPassword, [&](const auto&) { finished = true; });
         QTRY_COMPARE(service->heldCount(), 1);
         QVERIFY(d.account->signedIn());
+        const qsizetype out = d.requestsOut();
         d.store.deleteNote("n2");
         d.store.addTask("during");
         d.account->setApplicationActive(true);
         d.account->setApplicationActive(false);
-        QTest::qWait(200);
+        d.quietTimePasses();
+        QCOMPARE(d.requestsOut(), out);
         QCOMPARE(pushes(), 0);
         QCOMPARE(d.pending("notes"), QStringList{"n2"});
         service->release();
@@ -570,7 +612,9 @@ private Q_SLOTS:
         QTRY_VERIFY(out);
         service->release();
         QTRY_VERIFY(finished);
-        QTest::qWait(50);
+        const qsizetype sent = d.requestsOut();
+        d.quietTimePasses();
+        QCOMPARE(d.requestsOut(), sent);
         QCOMPARE(d.store.notes(), notes({{"n1", 1, 1, "local"}}));
         QVERIFY(!d.account->signedIn());
         QCOMPARE(d.account->status(), Account::SyncStatus::Idle);
@@ -634,7 +678,9 @@ private Q_SLOTS:
         QCOMPARE(d->defaults->doubleValue("ls.aiSeenAt"), 1'002.0);
         QCOMPARE(d->defaults->doubleValue("ls.settingsUpdatedAt"), data.settingsUpdatedAt);
         // Nothing taken is pushed back.
-        QTest::qWait(400);
+        const qsizetype out = d->requestsOut();
+        d->quietTimePasses();
+        QCOMPARE(d->requestsOut(), out);
         QCOMPARE(pushes(), pushesBefore);
         QCOMPARE(d->account->status(), Account::SyncStatus::Error);
     }
@@ -698,7 +744,8 @@ private Q_SLOTS:
         ada().data.settings = focus(41);
         d->activate();
         QTRY_COMPARE(service->requestsTo(QStringLiteral("sync:pullAi")).size(), 1);
-        QTest::qWait(100);
+        // The answer has been taken once its request is gone.
+        QTRY_COMPARE(d->requestsOut(), 0);
         QVERIFY(!QFile::exists(d->defaultsPath()));
         QCOMPARE(tasks.size() + notesSpy.size(), 0);
         QCOMPARE(d->store.settings().focusMin, 40);
@@ -714,28 +761,33 @@ private Q_SLOTS:
             return service->requestsTo(QStringLiteral("sync:pullAi")).size();
         };
         // Right after the merge the throttle holds.
+        qsizetype out = d->requestsOut();
         d->account->setApplicationActive(true);
-        QTest::qWait(50);
-        QCOMPARE(pulls(), 0);
+        QCOMPARE(d->requestsOut(), out);
         d->activate();
         QTRY_COMPARE(pulls(), 1);
         // Five seconds later: nothing.
         d->account->setApplicationActive(false);
-        d->steadyMs += 5'000;
+        out = d->requestsOut();
+        timePasses(5'000);
         d->account->setApplicationActive(true);
-        QTest::qWait(50);
-        QCOMPARE(pulls(), 1);
+        QCOMPARE(d->requestsOut(), out);
         // The poll ticks while inactive send nothing.
         d->account->setApplicationActive(false);
-        d->steadyMs += 60'000;
-        d->account->setTiming({200, 30, 10'000});
-        QTest::qWait(150);
-        QCOMPARE(pulls(), 1);
-        // Active again: the tick pulls (throttled to one per 10 s of the steady clock).
+        d->account->setTiming({200, 3'000, 10'000});
+        timePasses(60'000);
+        QVERIFY(d->account->aiPollRunning());
+        QCOMPARE(d->requestsOut(), out);
+        // Active again: the activation pulls; the ticks after it are throttled to one pull per
+        // 10 s of the steady clock.
         d->account->setApplicationActive(true);
         QTRY_COMPARE(pulls(), 2);
-        QTest::qWait(150);
-        QCOMPARE(pulls(), 2);
+        out = d->requestsOut();
+        timePasses(5'000);
+        QCOMPARE(d->requestsOut(), out);
+        timePasses(6'000);
+        QCOMPARE(d->requestsOut(), out + 1);
+        QTRY_COMPARE(pulls(), 3);
     }
 
     void aiPullOn401SignsOut() {
@@ -761,13 +813,14 @@ private Q_SLOTS:
         d->account->signOut([&] { out = true; });
         QTRY_VERIFY(out);
         service->release();
-        QTest::qWait(100);
+        QTRY_COMPARE(d->requestsOut(), 0);
         QVERIFY(!d->account->hasAssistant());
         QVERIFY(!d->account->aiPollRunning());
         QVERIFY(d->store.tasks().isEmpty());
     }
 
     void endToEnd() {
+        ManualClock wallClock;
         // First computer: a new account with local work.
         Device a(service->origin());
         a.store.addTask("Plan the week");
@@ -795,7 +848,7 @@ private Q_SLOTS:
         QCOMPARE(b.store.notes(), a.store.notes());
 
         // An edit there reaches the first computer at its next activation.
-        QTest::qWait(5);
+        wallClock.advance(1'000);
         b.store.updateNoteText(noteId, "Drafted the outline and the intro");
         b.store.updateSettings([](Settings& s) { s.focusMin = 35; });
         QTRY_COMPARE(pushes(), 3);

@@ -8,6 +8,7 @@
 
 #include <account/Account.h>
 #include <account/Api.h>
+#include <account/SyncMerge.h>
 #include <account/WireJson.h>
 #include <core/ModelJson.h>
 #include <core/PomodoroStore.h>
@@ -159,7 +160,7 @@ void pull(TestService& service, int count) {
     t.restart();
     bool changed = false;
     const QList<Note> merged =
-        Account::applyNoteChanges(device.store.notes(), *decoded->notes, {}, changed);
+        SyncMerge::applyNoteChanges(device.store.notes(), *decoded->notes, {}, changed);
     const double mergeMs = double(t.nsecsElapsed()) / 1e6;
 
     StallMeter meter;

@@ -23,6 +23,8 @@
 #include <app/SidePanels.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
+#include <notes/HistoryList.h>
+#include <notes/WorkPanel.h>
 
 #include <QApplication>
 #include <QDir>
@@ -66,6 +68,35 @@ QImage picture() {
     g.setColorAt(1, QColor(240, 240, 240));
     p.fillRect(image.rect(), g);
     return image;
+}
+
+// Earlier notes over a few days before the render instant, with Markdown, a long one that
+// wraps, and completed priorities.
+QList<Note> earlierNotes() {
+    const double hour = 3'600'000.0;
+    const double now = renderInstant();
+    const auto note = [](const QString& id, double at, const QString& text) {
+        return Note{id, at, at, text};
+    };
+    return {note(QStringLiteral("a"), now - 2 * hour,
+                 QStringLiteral("# Plan\nShip **the build** and `fix` the *flaky* test")),
+            note(QStringLiteral("b"), now - 5 * hour,
+                 QStringLiteral("- [x] Review the pull request\n- [x] Call the printer")),
+            note(QStringLiteral("c"), now - 27 * hour,
+                 QStringLiteral("A longer note about the release, the notes for everyone, "
+                                "and what is left to do before Friday")),
+            note(QStringLiteral("d"), now - 80 * hour, QStringLiteral("- [x] Water the plants"))};
+}
+
+// The work panel with its earlier notes open, on the notes or on the completed priorities.
+void showHistory(ContentView& view, Shell& shell, bool done) {
+    shell.show(PanelView::priorities);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    if (auto* panel = view.findChild<WorkPanel*>()) {
+        panel->toggleHistory();
+        panel->history()->setShowDone(done);
+    }
 }
 
 struct Scene {
@@ -120,6 +151,7 @@ int renderAll(const QString& dir) {
     Grain::setTile(fixedGrain());
     FrameClock::setTimeSource([] { return animationTime; });
     const QSize regular(1080, 720);
+    const QSize tall(1080, 1200); // tall enough for the earlier notes under the note
     const Scene scenes[] = {
         {"regular", regular, DockMode::None, {}, {}},
         {"regular-quiet",
@@ -170,6 +202,12 @@ int renderAll(const QString& dir) {
              s.addTask(QStringLiteral("Reply to the reviewers"));
          },
          {}},
+        {"regular-history", tall, DockMode::None,
+         [](PomodoroStore& s) { s.applySync(earlierNotes(), s.tasks(), s.log(), std::nullopt); },
+         [](ContentView& view, Shell& shell) { showHistory(view, shell, false); }},
+        {"regular-history-done", tall, DockMode::None,
+         [](PomodoroStore& s) { s.applySync(earlierNotes(), s.tasks(), s.log(), std::nullopt); },
+         [](ContentView& view, Shell& shell) { showHistory(view, shell, true); }},
     };
     for (const Scene& scene : scenes)
         render(scene, dir);

@@ -316,7 +316,7 @@ QRectF HistoryRows::frameOf(const QString& key) const {
 }
 
 QRectF HistoryRows::optionsFrame(qsizetype index) const {
-    if (lineKind(index) != Kind::note || index >= m_layout.size())
+    if (lineKind(index) != Kind::note)
         return {};
     return HistoryRowPainter::optionsFrame(lineFrame(index));
 }

@@ -19,6 +19,8 @@
 #include <design/kit/MenuState.h>
 #include <design/motion/FrameClock.h>
 #include <design/motion/ReduceMotion.h>
+#include <notes/HistoryList.h>
+#include <notes/WorkPanel.h>
 #include <platform/PortalMotionSetting.h>
 #include <window/ContentView.h>
 #include <window/DockHooks.h>
@@ -82,6 +84,35 @@ QImage picture() {
     return image;
 }
 
+// Earlier notes over a few days before the render instant, with Markdown, a long one that
+// wraps, and completed priorities.
+QList<Note> earlierNotes() {
+    const double hour = 3'600'000.0;
+    const double now = renderInstant();
+    const auto note = [](const QString& id, double at, const QString& text) {
+        return Note{id, at, at, text};
+    };
+    return {note(QStringLiteral("a"), now - 2 * hour,
+                 QStringLiteral("# Plan\nShip **the build** and `fix` the *flaky* test")),
+            note(QStringLiteral("b"), now - 5 * hour,
+                 QStringLiteral("- [x] Review the pull request\n- [x] Call the printer")),
+            note(QStringLiteral("c"), now - 27 * hour,
+                 QStringLiteral("A longer note about the release, the notes for everyone, "
+                                "and what is left to do before Friday")),
+            note(QStringLiteral("d"), now - 80 * hour, QStringLiteral("- [x] Water the plants"))};
+}
+
+// The work panel with its earlier notes open, on the notes or on the completed priorities.
+void showHistory(ContentView& view, SidePanelState& shell, bool done) {
+    shell.show(PanelView::priorities);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    if (auto* panel = view.findChild<WorkPanel*>()) {
+        panel->toggleHistory();
+        panel->history()->setShowDone(done);
+    }
+}
+
 struct Scene {
     const char* name;
     QSize size;
@@ -136,6 +167,7 @@ int renderAll(const QString& dir) {
     Grain::setTile(fixedGrain());
     FrameClock::setTimeSource([] { return animationTime; });
     const QSize regular(1080, 720);
+    const QSize tall(1080, 1200); // tall enough for the earlier notes under the note
     const Scene scenes[] = {
         {"regular", regular, DockMode::None, {}, {}},
         {"regular-quiet",
@@ -186,6 +218,12 @@ int renderAll(const QString& dir) {
              s.addTask(QStringLiteral("Reply to the reviewers"));
          },
          {}},
+        {"regular-history", tall, DockMode::None,
+         [](PomodoroStore& s) { s.applySync(earlierNotes(), s.tasks(), s.log(), std::nullopt); },
+         [](ContentView& view, SidePanelState& shell) { showHistory(view, shell, false); }},
+        {"regular-history-done", tall, DockMode::None,
+         [](PomodoroStore& s) { s.applySync(earlierNotes(), s.tasks(), s.log(), std::nullopt); },
+         [](ContentView& view, SidePanelState& shell) { showHistory(view, shell, true); }},
     };
     for (const Scene& scene : scenes)
         render(scene, dir);

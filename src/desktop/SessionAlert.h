@@ -1,6 +1,6 @@
 #pragma once
 
-#include <desktop/AlertPanelFactory.h>
+#include <desktop/AlertWindowFactory.h>
 
 #include <core/SessionEndAlertStyle.h>
 
@@ -26,7 +26,7 @@ class SessionAlert : public QObject {
     Q_PROPERTY(bool pulse READ pulse NOTIFY pulseChanged)
 public:
     // Without a factory the alert builds real desktop windows.
-    explicit SessionAlert(std::unique_ptr<AlertPanelFactory> factory = nullptr,
+    explicit SessionAlert(std::unique_ptr<AlertWindowFactory> factory = nullptr,
                           QObject* parent = nullptr);
     ~SessionAlert() override;
 
@@ -74,7 +74,7 @@ private:
     void setPulse(bool value);
     QWidget* makePanel(const QRect& frame, AlertLevel level, bool clickable, QWidget* content);
 
-    std::unique_ptr<AlertPanelFactory> m_factory;
+    std::unique_ptr<AlertWindowFactory> m_factory;
     bool m_pulse = false;
     int m_budget = 0;
     QTimer m_pulseTimer;

@@ -17,26 +17,27 @@
 //
 // bench/bench_instructions.sh runs the frames under callgrind for instruction counts, which do
 // not depend on how busy the machine is.
-#include <design/Accent.h>
+#include "fakes/FakeDocking.h"
+
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/backdrop/Aura.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <window/dial/Dial.h>
-#include <window/dial/DialHost.h>
-#include <window/dial/DigitsRow.h>
-#include <window/DockHooks.h>
-#include <design/motion/FrameClock.h>
 #include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
 #include <core/PomodoroStore.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
 #include <core/Ticker.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
+#include <design/Accent.h>
+#include <design/motion/FrameClock.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/backdrop/Aura.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/DigitsRow.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/MicroLayout.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -107,8 +108,8 @@ void report(const char* name, QWidget& root, PomodoroStore& store, ManualClock& 
 }
 
 template <typename Layout, typename... Args>
-void bench(const char* name, QSize size, PomodoroStore& store, LocalPrefs& prefs, ManualClock& clock,
-           Args... args) {
+void bench(const char* name, QSize size, PomodoroStore& store, LocalPrefs& prefs,
+           ManualClock& clock, Args... args) {
     QWidget root;
     setAccent(&root, store.settings().focusColor());
     auto* layout = new Layout(store, prefs, args..., &root);
@@ -225,8 +226,10 @@ void runFrames(const Scenario& scenario, double simulated) {
     PomodoroStore store{QString()};
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
     Account account(store, api, defaults);
-    DockHooks::activeMode = [dock = scenario.dock] { return dock; };
+    FakeDocking docking;
+    docking.mode = scenario.dock;
     MainWindow window(defaults);
+    window.setDocking(&docking);
     window.resize(scenario.size);
     auto* view = new ContentView(store, account, shell, prefs, defaults);
     window.setContent(view);
@@ -270,7 +273,6 @@ void runFrames(const Scenario& scenario, double simulated) {
         for (const auto& [kind, times] : kinds)
             std::printf("    %-14s %5zu frames, %.3f ms a second\n", kind.c_str(), times.size(),
                         std::accumulate(times.begin(), times.end(), 0.0) / simulated);
-    DockHooks::activeMode = nullptr;
 }
 
 } // namespace

@@ -8,21 +8,26 @@
 //                                   the differences, amplified, to DIFFDIR
 //
 // bench/looks-compare.sh runs both for two commits.
+#include "fakes/FakeDocking.h"
+
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/ContentView.h>
 #include <app/DarkPalette.h>
-#include <window/DockHooks.h>
-#include <design/motion/FrameClock.h>
-#include <window/backdrop/Grain.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <core/PomodoroStore.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
+#include <app/DesktopIntegration.h>
 #include <app/SidePanels.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
+#include <design/motion/FrameClock.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/backdrop/Grain.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
 
 #include <QApplication>
 #include <QDir>
@@ -91,10 +96,12 @@ void render(const Scene& scene, const QString& dir) {
     clock.set(renderInstant() + 300); // 12:20 left of the 20 minutes
     if (scene.timer)
         scene.timer(store);
-    DockHooks::activeMode = [dock = scene.dock] { return dock; };
+    FakeDocking docking;
+    docking.mode = scene.dock;
 
     animationTime = 1000;
     MainWindow window(defaults);
+    window.setDocking(&docking);
     window.resize(scene.size);
     auto* view = new ContentView(store, account, shell, prefs, defaults);
     window.setContent(view);
@@ -112,7 +119,6 @@ void render(const Scene& scene, const QString& dir) {
     const QString path = dir + QStringLiteral("/%1.png").arg(QLatin1String(scene.name));
     if (!shot.save(path))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    DockHooks::activeMode = nullptr;
 }
 
 int renderAll(const QString& dir) {
@@ -252,6 +258,7 @@ int main(int argc, char** argv) {
     // Styled as the program styles itself, with the real side panels.
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(darkPalette());
-    SidePanels::install();
+    DesktopIntegration desktop(LocalPrefs::shared());
+    SidePanels::install(desktop.hotkey(), desktop.alert(), desktop.updater());
     return renderAll(args[0]);
 }

@@ -2,11 +2,6 @@
 
 #include <QGuiApplication>
 
-AppModel& AppModel::shared() {
-    static AppModel* instance = new AppModel();
-    return *instance;
-}
-
 AppModel::AppModel(const QString& statePath) : m_store(statePath) {}
 
 Account& AppModel::account() {

@@ -7,11 +7,10 @@
 
 #include <memory>
 
-// Holds the process's one model object. Created on first use, never released.
+// The program's model: the timer's store and the service account that syncs it. Built once
+// at start-up and handed to the application.
 class AppModel {
 public:
-    static AppModel& shared();
-
     // Loads the state file at `statePath` (see PomodoroStore).
     explicit AppModel(const QString& statePath = PomodoroStore::defaultStatePath());
     AppModel(const AppModel&) = delete;

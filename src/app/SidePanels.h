@@ -1,10 +1,15 @@
 #pragma once
 
+class AppUpdater;
+class HotkeyStatus;
+class SessionAlert;
 class StatusNotifierItem;
 
 // Plugs the work, statistics, settings and account panels into every sidebar.
 namespace SidePanels {
-void install();
+// The settings panel shows the hot key's state, previews the session-end alert and names the
+// updater's version; all three must outlive every sidebar.
+void install(HotkeyStatus& hotkey, SessionAlert& alert, const AppUpdater& updater);
 // The tray item's StatusNotifierItem, whose host the settings' tray row follows; it must
 // outlive the panels.
 void setStatusItem(StatusNotifierItem* item);

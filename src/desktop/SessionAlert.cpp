@@ -28,11 +28,6 @@ SessionAlert::~SessionAlert() {
     close(false);
 }
 
-SessionAlert& SessionAlert::shared() {
-    static auto* alert = new SessionAlert;
-    return *alert;
-}
-
 QList<QWidget*> SessionAlert::panels() const {
     QList<QWidget*> list;
     for (const QPointer<QWidget>& p : m_panels)

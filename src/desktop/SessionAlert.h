@@ -30,9 +30,6 @@ public:
                           QObject* parent = nullptr);
     ~SessionAlert() override;
 
-    // The process-wide alert, created on first use and kept until exit.
-    static SessionAlert& shared();
-
     // A focus phase ended and its break is running; `longBreak` tells whether it is the long one.
     void focusEnded(PomodoroStore& store, bool longBreak);
     // Shows a style as the settings panel's preview: never the long title, nothing watches

@@ -1,32 +1,35 @@
 #include <design/FakeTime.h>
 
 #include <account/Account.h>
-#include <notes/AddPriorityRow.h>
 #include <account/Api.h>
-#include <window/ContentView.h>
-#include <window/controls/GhostButton.h>
-#include <window/controls/HeaderIcon.h>
+#include <app/DesktopIntegration.h>
+#include <app/SidePanels.h>
 #include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <notes/MarkdownTextView.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
+#include <notes/AddPriorityRow.h>
+#include <notes/MarkdownTextView.h>
 #include <notes/NoteEditor.h>
 #include <notes/NoteTextView.h>
-#include <window/controls/PlayButton.h>
-#include <core/PomodoroStore.h>
-#include <panels/PresetSwatch.h>
 #include <notes/Priorities.h>
 #include <notes/PriorityRow.h>
+#include <notes/WorkPanel.h>
+#include <panels/PresetSwatch.h>
+#include <panels/StepButton.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/controls/GhostButton.h>
+#include <window/controls/HeaderIcon.h>
+#include <window/controls/PlayButton.h>
+#include <window/controls/TimerControls.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/sidebar/Shell.h>
-#include <app/SidePanels.h>
 #include <window/sidebar/Sidebar.h>
-#include <panels/StepButton.h>
 #include <window/sidebar/TabButton.h>
-#include <window/controls/TimerControls.h>
-#include <core/UserDefaults.h>
-#include <window/ViewHooks.h>
-#include <notes/WorkPanel.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -43,6 +46,7 @@
 // that had it goes away.
 class KeyboardFocusTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<DesktopIntegration> desktop;
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
@@ -146,9 +150,12 @@ class KeyboardFocusTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        SidePanels::install();
+        // The settings panel's rows as the program shows them, on this test's own bus.
+        desktop = std::make_unique<DesktopIntegration>(LocalPrefs::shared());
+        SidePanels::install(desktop->hotkey(), desktop->alert(), desktop->updater());
         unmountDelay = ContentView::sidebarUnmountDelayMs;
     }
+    void cleanupTestCase() { desktop.reset(); }
     void init() {
         time = std::make_unique<FakeTime>();
         ContentView::quietAfterMs = 60'000;
@@ -161,9 +168,6 @@ private Q_SLOTS:
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        ViewHooks::registerHotkey = [] {};
-        ViewHooks::unregisterHotkey = [] {};
-        ViewHooks::setHotkeyAction = [](std::function<void()>) {};
     }
     void cleanup() {
         MenuState::shared().close();
@@ -176,9 +180,6 @@ private Q_SLOTS:
         defaults.reset();
         time.reset();
         ContentView::sidebarUnmountDelayMs = unmountDelay;
-        ViewHooks::registerHotkey = nullptr;
-        ViewHooks::unregisterHotkey = nullptr;
-        ViewHooks::setHotkeyAction = nullptr;
     }
 
     // One Tab cycle goes through the main view and the open panel in reading order, reaches

@@ -1,30 +1,32 @@
 #include <design/FakeTime.h>
 
 #include <account/Account.h>
-#include <notes/AddPriorityRow.h>
 #include <account/Api.h>
-#include <window/ContentView.h>
+#include <app/SidePanels.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
+#include <design/kit/MenuState.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
+#include <notes/AddPriorityRow.h>
 #include <notes/DisclosureRow.h>
 #include <notes/HistoryList.h>
 #include <notes/HistoryRows.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
 #include <notes/MarkdownTextView.h>
-#include <design/kit/MenuState.h>
 #include <notes/NoteEditor.h>
 #include <notes/NoteTextView.h>
-#include <core/PomodoroStore.h>
 #include <notes/Priorities.h>
 #include <notes/PriorityRow.h>
-#include <window/sidebar/Shell.h>
-#include <app/SidePanels.h>
-#include <window/sidebar/Sidebar.h>
 #include <notes/TaskCheckbox.h>
-#include <core/Time.h>
-#include <core/UserDefaults.h>
-#include <window/ViewHooks.h>
-#include <window/chrome/WindowPreset.h>
 #include <notes/WorkPanel.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/chrome/WindowPreset.h>
+#include <window/sidebar/Shell.h>
+#include <window/sidebar/Sidebar.h>
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +45,10 @@
 // and checks off ends up in the session note and, once the session is over, in the history.
 class WorkSidebarTest : public QObject {
     Q_OBJECT
+    // What the settings panel would reach; this test never opens it.
+    HotkeyManager hotkey{nullptr};
+    SessionAlert alert;
+    AppUpdater updater;
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<UserDefaults> defaults;
@@ -94,7 +100,7 @@ private Q_SLOTS:
         qputenv("TZ", "Europe/Berlin");
         tzset();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        SidePanels::install();
+        SidePanels::install(hotkey, alert, updater);
     }
     void init() {
         time = std::make_unique<FakeTime>();
@@ -109,9 +115,6 @@ private Q_SLOTS:
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        ViewHooks::registerHotkey = [] {};
-        ViewHooks::unregisterHotkey = [] {};
-        ViewHooks::setHotkeyAction = [](std::function<void()>) {};
     }
     void cleanup() {
         MenuState::shared().close();
@@ -124,9 +127,6 @@ private Q_SLOTS:
         defaults.reset();
         clock.reset();
         time.reset();
-        ViewHooks::registerHotkey = nullptr;
-        ViewHooks::unregisterHotkey = nullptr;
-        ViewHooks::setHotkeyAction = nullptr;
     }
 
     // In the note Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab are the way on and back, and

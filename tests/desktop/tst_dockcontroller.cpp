@@ -1,10 +1,9 @@
+#include <core/LocalPrefs.h>
+#include <core/UserDefaults.h>
 #include <desktop/DockController.h>
 #include <desktop/DockGeometry.h>
-#include <window/DockHooks.h>
 #include <desktop/DockManager.h>
-#include <core/LocalPrefs.h>
 #include <window/MainWindow.h>
-#include <core/UserDefaults.h>
 
 #include <fakes/FakeWindowSystem.h>
 
@@ -233,9 +232,9 @@ private Q_SLOTS:
     void dockedFrameIsNeverSaved() {
         const QString key = QStringLiteral("LarkspanMainWindow");
         MainWindow::frameSaveDelayMs = 10;
-        DockHooks::activeMode = [this] { return dock->activeMode(); };
-        const auto restore = qScopeGuard([] {
-            DockHooks::activeMode = nullptr;
+        window->setDocking(dock.get());
+        const auto restore = qScopeGuard([this] {
+            window->setDocking(nullptr);
             MainWindow::frameSaveDelayMs = 400;
         });
         window->setFrameAutosaveName(key);

@@ -5,32 +5,31 @@
 
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/backdrop/Aura.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <window/dial/Dial.h>
-#include <window/dial/DialHost.h>
-#include <window/dial/DigitsRow.h>
-#include <window/DockHooks.h>
-#include <design/motion/FrameClock.h>
-#include <window/backdrop/Grain.h>
 #include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
-#include <window/controls/MiniControls.h>
-#include <window/dial/PillReadout.h>
 #include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
-#include <design/motion/ReduceMotion.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/dial/RemainingFraction.h>
-#include <window/backdrop/RoomFinish.h>
-#include <window/backdrop/RoomImage.h>
-#include <window/sidebar/Shell.h>
-#include <design/Theme.h>
 #include <core/Ticker.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/backdrop/Aura.h>
+#include <window/backdrop/Grain.h>
+#include <window/backdrop/RoomFinish.h>
+#include <window/backdrop/RoomImage.h>
+#include <window/controls/MiniControls.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/DigitsRow.h>
+#include <window/dial/PillReadout.h>
+#include <window/dial/RemainingFraction.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/MicroLayout.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
 
 #include <design/FakeTime.h>
 #include <support/ImageDifference.h>
@@ -87,10 +86,7 @@ struct ShownWindow : ViewModel {
     MainWindow window{defaults};
     ContentView* view = nullptr;
 
-    ShownWindow() {
-        DockHooks::activeMode = [] { return DockMode::None; };
-    }
-    ~ShownWindow() { DockHooks::activeMode = nullptr; }
+    ShownWindow() = default;
     ShownWindow(const ShownWindow&) = delete;
     ShownWindow& operator=(const ShownWindow&) = delete;
 

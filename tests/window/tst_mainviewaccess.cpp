@@ -1,36 +1,37 @@
-#include <design/access/AccessibleLabel.h>
+#include "fakes/FakeDocking.h"
+
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <window/dial/Dial.h>
-#include <window/dial/DialHost.h>
-#include <window/dial/DigitsRow.h>
-#include <window/DockHooks.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
+#include <design/access/AccessibleLabel.h>
+#include <design/kit/Pressable.h>
+#include <design/kit/Tip.h>
 #include <design/motion/FrameClock.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/chrome/WindowButton.h>
 #include <window/controls/GhostButton.h>
 #include <window/controls/HeaderIcon.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
 #include <window/controls/MiniButton.h>
 #include <window/controls/MiniControls.h>
 #include <window/controls/Nudge.h>
-#include <window/dial/PillReadout.h>
 #include <window/controls/PlayButton.h>
-#include <core/PomodoroStore.h>
-#include <design/kit/Pressable.h>
+#include <window/controls/SignupPill.h>
+#include <window/controls/TimerControls.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/DigitsRow.h>
+#include <window/dial/PillReadout.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/MicroLayout.h>
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
+#include <window/layouts/StripLayout.h>
 #include <window/sidebar/Shell.h>
 #include <window/sidebar/Sidebar.h>
-#include <window/controls/SignupPill.h>
-#include <window/layouts/StripLayout.h>
 #include <window/sidebar/TabButton.h>
-#include <window/controls/TimerControls.h>
-#include <design/kit/Tip.h>
-#include <core/UserDefaults.h>
-#include <window/chrome/WindowButton.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -65,6 +66,7 @@ class MainViewAccessTest : public QObject {
     std::unique_ptr<PomodoroStore> store;
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
+    FakeDocking docking;
     std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
 
@@ -99,8 +101,9 @@ class MainViewAccessTest : public QObject {
             {QStringLiteral("strip"), {QSize(800, 48), MainLayout::Strip}},
         };
         const bool docked = kind == QLatin1String("strip");
-        DockHooks::activeMode = [docked] { return docked ? DockMode::Top : DockMode::None; };
+        docking.mode = docked ? DockMode::Top : DockMode::None;
         window = std::make_unique<MainWindow>(*defaults);
+        window->setDocking(&docking);
         window->resize(kinds.value(kind).first);
         view = new ContentView(*store, *account, *shell, *prefs, *defaults);
         window->setContent(view);
@@ -217,7 +220,6 @@ private Q_SLOTS:
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        DockHooks::activeMode = [] { return DockMode::None; };
     }
     void cleanup() {
         window.reset();
@@ -227,7 +229,6 @@ private Q_SLOTS:
         shell.reset();
         prefs.reset();
         defaults.reset();
-        DockHooks::activeMode = nullptr;
         ContentView::quietAfterMs = 7000;
     }
 

@@ -1,26 +1,25 @@
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/controls/Brand.h>
-#include <window/ContentView.h>
-#include <window/dial/DialHost.h>
-#include <window/DockHooks.h>
-#include <design/motion/FrameClock.h>
-#include <window/controls/HeaderIcon.h>
-#include <window/layouts/LayoutMetrics.h>
 #include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/controls/Nudge.h>
 #include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
+#include <design/Theme.h>
+#include <design/kit/Tip.h>
+#include <design/motion/FrameClock.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/controls/Brand.h>
+#include <window/controls/HeaderIcon.h>
+#include <window/controls/Nudge.h>
+#include <window/controls/SignupNudge.h>
+#include <window/controls/SignupPill.h>
+#include <window/controls/TimerControls.h>
+#include <window/dial/DialHost.h>
+#include <window/layouts/LayoutMetrics.h>
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/sidebar/Shell.h>
 #include <window/sidebar/Sidebar.h>
-#include <window/controls/SignupNudge.h>
-#include <window/controls/SignupPill.h>
-#include <design/Theme.h>
-#include <window/controls/TimerControls.h>
-#include <design/kit/Tip.h>
-#include <core/UserDefaults.h>
 
 #include <QDir>
 #include <QGraphicsOpacityEffect>
@@ -86,7 +85,6 @@ private Q_SLOTS:
         // A client of an address that refuses at once: nothing here talks to the service.
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        DockHooks::activeMode = [] { return DockMode::None; };
     }
     void cleanup() {
         window.reset();
@@ -96,7 +94,6 @@ private Q_SLOTS:
         shell.reset();
         prefs.reset();
         defaults.reset();
-        DockHooks::activeMode = nullptr;
     }
 
     void dialAndGap_data() {
@@ -358,8 +355,8 @@ private Q_SLOTS:
         QVERIFY(regular);
         RegularHeader* header = regular->header();
         QVERIFY(header->signupPill()->isVisible());
-        const QList<QWidget*> parts{header->brand(), header->signupPill(),
-                                    header->pinButton(), header->compactButton()};
+        const QList<QWidget*> parts{header->brand(), header->signupPill(), header->pinButton(),
+                                    header->compactButton()};
         for (QWidget* part : parts)
             QVERIFY(QRect(QPoint(), header->size()).contains(part->geometry()));
         for (qsizetype i = 0; i < parts.size(); ++i)

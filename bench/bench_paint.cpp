@@ -17,6 +17,7 @@
 //
 // bench/bench_instructions.sh runs the frames under callgrind for instruction counts, which do
 // not depend on how busy the machine is.
+#include "fakes/FakeDocking.h"
 #include <account/Account.h>
 #include <account/Api.h>
 #include <core/LocalPrefs.h>
@@ -30,7 +31,6 @@
 #include <design/motion/ReduceMotion.h>
 #include <platform/PortalMotionSetting.h>
 #include <window/ContentView.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
 #include <window/backdrop/Aura.h>
 #include <window/dial/Dial.h>
@@ -241,8 +241,10 @@ void runFrames(const Scenario& scenario, double simulated) {
     PomodoroStore store{QString()};
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
     Account account(store, api, defaults);
-    DockHooks::activeMode = [dock = scenario.dock] { return dock; };
+    FakeDocking docking;
+    docking.mode = scenario.dock;
     MainWindow window(defaults);
+    window.setDocking(&docking);
     window.resize(scenario.size);
     auto* view = new ContentView(store, account, panelState, prefs, defaults, menus(), motion());
     window.setContent(view);
@@ -286,7 +288,6 @@ void runFrames(const Scenario& scenario, double simulated) {
         for (const auto& [kind, times] : kinds)
             std::printf("    %-14s %5zu frames, %.3f ms a second\n", kind.c_str(), times.size(),
                         std::accumulate(times.begin(), times.end(), 0.0) / simulated);
-    DockHooks::activeMode = nullptr;
 }
 
 } // namespace

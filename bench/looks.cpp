@@ -8,9 +8,12 @@
 //                                   the differences, amplified, to DIFFDIR
 //
 // bench/looks-compare.sh runs both for two commits.
+#include "fakes/FakeDocking.h"
+
 #include <account/Account.h>
 #include <account/Api.h>
 #include <app/DarkPalette.h>
+#include <app/DesktopIntegration.h>
 #include <app/SidePanels.h>
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
@@ -19,11 +22,13 @@
 #include <design/kit/MenuState.h>
 #include <design/motion/FrameClock.h>
 #include <design/motion/ReduceMotion.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
 #include <notes/HistoryList.h>
 #include <notes/WorkPanel.h>
 #include <platform/PortalMotionSetting.h>
 #include <window/ContentView.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
 #include <window/backdrop/Grain.h>
 #include <window/layouts/RegularLayout.h>
@@ -123,14 +128,15 @@ struct Scene {
     std::function<void(ContentView&, SidePanelState&)> after;
 };
 
-void render(const Scene& scene, const QString& dir) {
+void render(const Scene& scene, const QString& dir, DesktopIntegration& desktop) {
     ManualClock clock(renderInstant() - 7 * 60'000.0 - 40'300);
     UserDefaults defaults{QString()};
     LocalPrefs prefs(defaults);
     SidePanelState panelState(prefs);
     panelState.setRestored(true);
     // The real side panels, over this scene's preferences.
-    SidePanels::install(prefs, motion(), menus());
+    SidePanels::install(prefs, motion(), menus(), desktop.hotkey(), desktop.alert(),
+                        desktop.updater());
     PomodoroStore store{QString()};
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
     Account account(store, api, defaults);
@@ -138,10 +144,12 @@ void render(const Scene& scene, const QString& dir) {
     clock.set(renderInstant() + 300); // 12:20 left of the 20 minutes
     if (scene.timer)
         scene.timer(store);
-    DockHooks::activeMode = [dock = scene.dock] { return dock; };
+    FakeDocking docking;
+    docking.mode = scene.dock;
 
     animationTime = 1000;
     MainWindow window(defaults);
+    window.setDocking(&docking);
     window.resize(scene.size);
     auto* view = new ContentView(store, account, panelState, prefs, defaults, menus(), motion());
     window.setContent(view);
@@ -159,10 +167,9 @@ void render(const Scene& scene, const QString& dir) {
     const QString path = dir + QStringLiteral("/%1.png").arg(QLatin1String(scene.name));
     if (!shot.save(path))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    DockHooks::activeMode = nullptr;
 }
 
-int renderAll(const QString& dir) {
+int renderAll(const QString& dir, DesktopIntegration& desktop) {
     QDir().mkpath(dir);
     Grain::setTile(fixedGrain());
     FrameClock::setTimeSource([] { return animationTime; });
@@ -226,7 +233,7 @@ int renderAll(const QString& dir) {
          [](ContentView& view, SidePanelState& shell) { showHistory(view, shell, true); }},
     };
     for (const Scene& scene : scenes)
-        render(scene, dir);
+        render(scene, dir, desktop);
     FrameClock::setTimeSource({});
     return 0;
 }
@@ -306,5 +313,10 @@ int main(int argc, char** argv) {
     // Styled as the program styles itself.
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(darkPalette());
-    return renderAll(args[0]);
+    // The desktop parts the settings panel reaches (hot key, alert, updater), over
+    // preferences of their own.
+    UserDefaults defaults{QString()};
+    LocalPrefs prefs(defaults);
+    DesktopIntegration desktop(prefs);
+    return renderAll(args[0], desktop);
 }

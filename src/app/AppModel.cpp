@@ -2,11 +2,6 @@
 
 #include <QGuiApplication>
 
-AppModel& AppModel::shared() {
-    static AppModel* instance = new AppModel();
-    return *instance;
-}
-
 AppModel::AppModel(const QString& defaultsPath, const QString& statePath)
     : m_defaults(defaultsPath), m_prefs(m_defaults), m_store(statePath),
       m_api(Api::fromDefaults(m_defaults)) {}

@@ -12,12 +12,10 @@
 
 // The objects below the windows that the program builds once and hands to whoever needs them:
 // this computer's defaults file and preferences, the timer's store, the service client and the
-// account. Members are made in this order and go in reverse. Created on first use, never
-// released.
+// account. Members are made in this order and go in reverse. Built once at start-up and
+// handed to the application.
 class AppModel {
 public:
-    static AppModel& shared();
-
     // Reads the user defaults at `defaultsPath` (in memory only when empty) and loads the state
     // file at `statePath` (see PomodoroStore).
     explicit AppModel(const QString& defaultsPath = UserDefaults::standardPath(),

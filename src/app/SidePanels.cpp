@@ -11,6 +11,7 @@
 #include <panels/StatsPanel.h>
 #include <platform/DBusNotificationAccess.h>
 #include <platform/DesktopKind.h>
+#include <platform/HotkeyStatus.h>
 #include <platform/X11WindowSystem.h>
 #include <platform/XdgAutostart.h>
 #include <window/sidebar/SidePanelState.h>
@@ -48,7 +49,14 @@ QWidget* statsPanel(Sidebar& sidebar) {
     return panel;
 }
 
-QWidget* settingsPanel(Sidebar& sidebar, LocalPrefs& prefs) {
+// What the settings panel reaches beyond the sidebar.
+struct Desktop {
+    HotkeyStatus& hotkey;
+    SessionAlert& alert;
+    const AppUpdater& updater;
+};
+
+QWidget* settingsPanel(Sidebar& sidebar, LocalPrefs& prefs, const Desktop& desktop) {
     // Made on first use, once the application and its session bus exist, and kept to the end.
     static auto* notifications = new DBusNotificationAccess;
     static auto* loginItem = new XdgAutostart;
@@ -56,8 +64,8 @@ QWidget* settingsPanel(Sidebar& sidebar, LocalPrefs& prefs) {
     SettingsPanel::Services services;
     services.notifications = notifications;
     services.loginItem = loginItem;
-    services.version = AppUpdater::shared().version();
-    services.hotkey = &HotkeyManager::shared();
+    services.version = desktop.updater.version();
+    services.hotkey = &desktop.hotkey;
     // Docking and the hot key need X11; on a native Wayland display the rows say so, and
     // under Xwayland they say that only X11 windows move.
     const bool x11 = X11WindowSystem::applicationConnection() != nullptr;
@@ -66,8 +74,9 @@ QWidget* settingsPanel(Sidebar& sidebar, LocalPrefs& prefs) {
     services.x11WindowsOnly = kind == DesktopKind::xwayland;
     services.statusItem = trayItem;
     services.xembedTray = x11;
-    services.previewAlert = [&store](SessionEndAlertStyle style) {
-        SessionAlert::shared().preview(style, store);
+    SessionAlert* alert = &desktop.alert;
+    services.previewAlert = [alert, &store](SessionEndAlertStyle style) {
+        alert->preview(style, store);
     };
     auto* panel = new SettingsPanel(store, prefs, sidebar.panelMinHeight(), std::move(services));
     QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel,
@@ -85,16 +94,18 @@ void setStatusItem(StatusNotifierItem* item) {
     trayItem = item;
 }
 
-void install(LocalPrefs& prefs, ReduceMotion& motion, MenuState& menus) {
+void install(LocalPrefs& prefs, ReduceMotion& motion, MenuState& menus, HotkeyStatus& hotkey,
+             SessionAlert& alert, const AppUpdater& updater) {
+    const Desktop desktop{hotkey, alert, updater};
     Sidebar::setPanelFactory(
-        [&prefs, &motion, &menus](PanelView view, Sidebar& sidebar) -> QWidget* {
+        [&prefs, &motion, &menus, desktop](PanelView view, Sidebar& sidebar) -> QWidget* {
             switch (view) {
             case PanelView::priorities:
                 return workPanel(sidebar, motion, menus);
             case PanelView::stats:
                 return statsPanel(sidebar);
             case PanelView::settings:
-                return settingsPanel(sidebar, prefs);
+                return settingsPanel(sidebar, prefs, desktop);
             case PanelView::account:
                 return accountPanel(sidebar);
             }

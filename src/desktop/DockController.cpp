@@ -26,26 +26,6 @@ int DockController::activationDelayMs = 250;
 int DockController::frameAnimationMs = 200;
 int DockController::peerApplyIntervalMs = 250;
 
-DockController& DockController::shared(LocalPrefs& prefs) {
-    static DockController* instance = [&prefs] {
-        auto* c = new DockController(prefs, DockManager::shared());
-        c->mainWindow = [] { return WindowPreset::window(); };
-        c->followApplicationScreens();
-        // On a Wayland desktop the window cannot place itself: "Dock right" would only make
-        // it a column in the middle of the screen.
-        c->setAvailable(X11WindowSystem::applicationConnection() != nullptr);
-        auto* channel = new DockStateChannel(QDBusConnection::sessionBus(), c);
-        c->postState = [channel](const StateInfo& info) { channel->post(info); };
-        channel->onPeerState = [c](const StateInfo& info) { c->peerNotified(info); };
-        channel->onPeerGone = [c] { c->peerTerminated(); };
-        DockManager& manager = DockManager::shared();
-        manager.siblingPid = [channel] { return channel->siblingPid(); };
-        manager.windowSystem().onActivation = [c] { c->applicationActivated(); };
-        return c;
-    }();
-    return *instance;
-}
-
 DockController::DockController(LocalPrefs& prefs, DockManager& manager, QObject* parent)
     : QObject(parent), m_prefs(prefs), m_manager(manager) {}
 

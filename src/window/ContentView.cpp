@@ -1,9 +1,9 @@
 #include <window/ContentView.h>
 
 #include <window/ContentViewAccessible.h>
-#include <window/DockHooks.h>
+#include <window/Docking.h>
+#include <window/HotkeyGrab.h>
 #include <window/MainWindow.h>
-#include <window/ViewHooks.h>
 #include <window/chrome/WindowButton.h>
 #include <window/chrome/WindowConfigurator.h>
 #include <window/chrome/WindowPreset.h>
@@ -83,7 +83,7 @@ ContentView::ContentView(PomodoroStore& store, Account& account, SidePanelState&
     setPalette(pal);
     updateAccent();
     setMinimumSize(int(LayoutMetrics::minimumWidth()),
-                   int(LayoutMetrics::minimumHeight(DockHooks::mode())));
+                   int(LayoutMetrics::minimumHeight(docking().activeMode())));
     // Presses on empty parts are not taken here, so they reach the window, which moves
     // itself when its background is dragged.
     connect(m_quietTimer, &QTimer::timeout, this, &ContentView::quietDelayEnded);
@@ -100,8 +100,13 @@ ContentView::ContentView(PomodoroStore& store, Account& account, SidePanelState&
     connect(&store, &PomodoroStore::timerChanged, this, &ContentView::timerChanged);
     connect(&store, &PomodoroStore::settingsChanged, this, &ContentView::settingsChanged);
     connect(&store, &PomodoroStore::bgVersionChanged, this, &ContentView::loadBackground);
-    connect(&prefs, &LocalPrefs::hotkeyEnabledChanged, this, [](bool on) {
-        DockHooks::call(on ? ViewHooks::registerHotkey : ViewHooks::unregisterHotkey);
+    connect(&prefs, &LocalPrefs::hotkeyEnabledChanged, this, [this](bool on) {
+        if (!m_hotkey)
+            return;
+        if (on)
+            m_hotkey->registerHotkey();
+        else
+            m_hotkey->unregisterHotkey();
     });
     connect(&prefs, &LocalPrefs::alwaysOnTopChanged, this, &ContentView::restyleWindow);
     connect(&panelState, &SidePanelState::panelChanged, this, &ContentView::panelChanged);
@@ -159,7 +164,7 @@ void ContentView::updateAccent() {
 }
 
 void ContentView::updateLayout() {
-    const MainLayout kind = LayoutMetrics::choose(DockHooks::mode(), width(), height());
+    const MainLayout kind = LayoutMetrics::choose(docking().activeMode(), width(), height());
     if (m_layoutKind != kind) {
         const bool wasRegular = m_layoutKind == MainLayout::Regular;
         delete m_layout;
@@ -215,12 +220,9 @@ void ContentView::start() {
     restyleWindow();
 
     loadBackground();
-    DockHooks::call(DockHooks::setSessionActive, m_store.timer().status != TimerStatus::Idle);
-    PomodoroStore* store = &m_store;
-    DockHooks::call(ViewHooks::setHotkeyAction,
-                    std::function<void()>([store] { store->toggle(); }));
-    if (m_prefs.hotkeyEnabled())
-        DockHooks::call(ViewHooks::registerHotkey);
+    docking().setSessionActive(m_store.timer().status != TimerStatus::Idle);
+    if (m_hotkey && m_prefs.hotkeyEnabled())
+        m_hotkey->registerHotkey();
     if (!m_panelState.restored()) {
         m_panelState.setRestored(true);
         QTimer::singleShot(0, this, &ContentView::restorePanel);
@@ -237,10 +239,18 @@ void ContentView::start() {
     wake();
 }
 
+void ContentView::setHotkey(HotkeyGrab* hotkey) {
+    m_hotkey = hotkey;
+}
+
+Docking& ContentView::docking() const {
+    return MainWindow::dockingOf(this);
+}
+
 void ContentView::restyleWindow() {
     if (!m_configurator)
         return;
-    const DockMode mode = DockHooks::mode();
+    const DockMode mode = docking().activeMode();
     setMinimumSize(int(LayoutMetrics::minimumWidth()), int(LayoutMetrics::minimumHeight(mode)));
     m_buttonsHidden = windowButtonsHidden();
     m_configurator->update(m_prefs.alwaysOnTop() || isCorner(mode), m_buttonsHidden,
@@ -325,7 +335,7 @@ void ContentView::timerChanged() {
     if (status == m_lastStatus)
         return;
     m_lastStatus = status;
-    DockHooks::call(DockHooks::setSessionActive, m_store.timer().status != TimerStatus::Idle);
+    docking().setSessionActive(m_store.timer().status != TimerStatus::Idle);
     wake();
 }
 

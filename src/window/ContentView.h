@@ -10,6 +10,8 @@
 #include <optional>
 
 class Account;
+class Docking;
+class HotkeyGrab;
 class LocalPrefs;
 class MenuState;
 class PomodoroStore;
@@ -36,6 +38,9 @@ public:
 
     // Runs each time the view is shown.
     void start();
+    // The system-wide hot key, grabbed while its preference is on; must outlive the view.
+    // Without one nothing is grabbed.
+    void setHotkey(HotkeyGrab* hotkey);
     // Ends quiet mode and, while the timer runs with focus mode on, arms a fresh delay.
     void wake();
     // Decodes the background picture again.
@@ -100,6 +105,8 @@ private:
     void updateAccent();
     // The window's own buttons give way to quiet mode and to the side panel over them.
     bool windowButtonsHidden() const;
+    // The docking of the main window this view is in.
+    Docking& docking() const;
     static bool textHasFocus();
     // Moves the keyboard focus to the next (or previous) control, as Tab (Shift+Tab) does.
     void moveFocus(bool forward);
@@ -115,6 +122,7 @@ private:
     std::optional<MainLayout> m_layoutKind;
     bool m_hoveringSmall = false;
     WindowConfigurator* m_configurator = nullptr;
+    HotkeyGrab* m_hotkey = nullptr;
     bool m_sidebarMounted = false;
     QImage m_background;
     double m_windowWidth = 0;

@@ -2,6 +2,7 @@
 // keyboard moved through the X server (XTEST, by xdotool), never by calls into the widgets.
 // Each row is a short journey through the main window that once went wrong in ordinary use.
 #include <app/AppModel.h>
+#include <app/DesktopIntegration.h>
 #include <app/PomodoroApp.h>
 #include <core/LocalPrefs.h>
 #include <core/Time.h>
@@ -78,12 +79,14 @@ Q_DECLARE_METATYPE(Journey)
 class JourneysX11Test : public QObject {
     Q_OBJECT
     QTemporaryDir home;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<DesktopIntegration> desktop;
     PomodoroApp* app = nullptr;
 
     MainWindow* main() const { return app->mainWindow(); }
     ContentView* view() const { return qobject_cast<ContentView*>(main()->content()); }
     QString windowId() const { return QString::number(main()->winId()); }
-    static PomodoroStore& store() { return AppModel::shared().store(); }
+    PomodoroStore& store() const { return model->store(); }
 
     MiniControls* mini() const {
         if (auto* micro = qobject_cast<MicroLayout*>(view()->layoutWidget()))
@@ -239,11 +242,17 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
         ContentView::quietAfterMs = 600'000;
         Tip::delayMs = 50;
-        app = new PomodoroApp();
+        model = std::make_unique<AppModel>();
+        desktop = std::make_unique<DesktopIntegration>(model->prefs());
+        app = new PomodoroApp(*model, *desktop);
         QVERIFY(QTest::qWaitForWindowExposed(main()));
         QTRY_VERIFY_WITH_TIMEOUT(main()->isActiveWindow(), 10'000);
     }
-    void cleanupTestCase() { delete app; }
+    void cleanupTestCase() {
+        delete app;
+        desktop.reset();
+        model.reset();
+    }
     void cleanup() {
         ContentView::quietAfterMs = 600'000;
         store().stop();

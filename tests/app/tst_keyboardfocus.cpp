@@ -2,12 +2,16 @@
 
 #include <account/Account.h>
 #include <account/Api.h>
+#include <app/DesktopIntegration.h>
 #include <app/SidePanels.h>
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
 #include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
 #include <design/motion/ReduceMotion.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
 #include <notes/AddPriorityRow.h>
 #include <notes/MarkdownTextView.h>
 #include <notes/NoteEditor.h>
@@ -19,17 +23,15 @@
 #include <panels/StepButton.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
-#include <window/ViewHooks.h>
 #include <window/controls/GhostButton.h>
 #include <window/controls/HeaderIcon.h>
 #include <window/controls/PlayButton.h>
 #include <window/controls/TimerControls.h>
 #include <window/layouts/RegularLayout.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
 #include <window/sidebar/TabButton.h>
-
-#include <fakes/FakeMotionSetting.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -46,6 +48,9 @@
 // that had it goes away.
 class KeyboardFocusTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<UserDefaults> deskDefaults;
+    std::unique_ptr<LocalPrefs> deskPrefs;
+    std::unique_ptr<DesktopIntegration> desktop;
     std::unique_ptr<FakeTime> time;
     // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
     MenuState menus;
@@ -152,7 +157,18 @@ class KeyboardFocusTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { unmountDelay = ContentView::sidebarUnmountDelayMs; }
+    void initTestCase() {
+        // The settings panel's rows as the program shows them, on this test's own bus.
+        deskDefaults = std::make_unique<UserDefaults>(QString());
+        deskPrefs = std::make_unique<LocalPrefs>(*deskDefaults);
+        desktop = std::make_unique<DesktopIntegration>(*deskPrefs);
+        unmountDelay = ContentView::sidebarUnmountDelayMs;
+    }
+    void cleanupTestCase() {
+        desktop.reset();
+        deskPrefs.reset();
+        deskDefaults.reset();
+    }
     void init() {
         time = std::make_unique<FakeTime>();
         ContentView::quietAfterMs = 60'000;
@@ -162,14 +178,12 @@ private Q_SLOTS:
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
         // The real side panels, over this test's preferences.
-        SidePanels::install(*prefs, motion, menus);
+        SidePanels::install(*prefs, motion, menus, desktop->hotkey(), desktop->alert(),
+                            desktop->updater());
         panelState = std::make_unique<SidePanelState>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        ViewHooks::registerHotkey = [] {};
-        ViewHooks::unregisterHotkey = [] {};
-        ViewHooks::setHotkeyAction = [](std::function<void()>) {};
     }
     void cleanup() {
         menus.close();
@@ -182,9 +196,6 @@ private Q_SLOTS:
         defaults.reset();
         time.reset();
         ContentView::sidebarUnmountDelayMs = unmountDelay;
-        ViewHooks::registerHotkey = nullptr;
-        ViewHooks::unregisterHotkey = nullptr;
-        ViewHooks::setHotkeyAction = nullptr;
     }
 
     // One Tab cycle goes through the main view and the open panel in reading order, reaches

@@ -9,6 +9,9 @@
 #include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
 #include <design/motion/ReduceMotion.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
 #include <notes/AddPriorityRow.h>
 #include <notes/DisclosureRow.h>
 #include <notes/HistoryList.h>
@@ -22,12 +25,10 @@
 #include <notes/WorkPanel.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
-#include <window/ViewHooks.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/chrome/WindowPreset.h>
 #include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
-
-#include <fakes/FakeMotionSetting.h>
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +47,10 @@
 // and checks off ends up in the session note and, once the session is over, in the history.
 class WorkSidebarTest : public QObject {
     Q_OBJECT
+    // What the settings panel would reach; this test never opens it.
+    HotkeyManager hotkey{nullptr};
+    SessionAlert alert;
+    AppUpdater updater;
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
     // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
@@ -112,14 +117,11 @@ private Q_SLOTS:
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
         // The real side panels, over this test's preferences.
-        SidePanels::install(*prefs, motion, menus);
+        SidePanels::install(*prefs, motion, menus, hotkey, alert, updater);
         panelState = std::make_unique<SidePanelState>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        ViewHooks::registerHotkey = [] {};
-        ViewHooks::unregisterHotkey = [] {};
-        ViewHooks::setHotkeyAction = [](std::function<void()>) {};
     }
     void cleanup() {
         menus.close();
@@ -132,9 +134,6 @@ private Q_SLOTS:
         defaults.reset();
         clock.reset();
         time.reset();
-        ViewHooks::registerHotkey = nullptr;
-        ViewHooks::unregisterHotkey = nullptr;
-        ViewHooks::setHotkeyAction = nullptr;
     }
 
     // In the note Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab are the way on and back, and

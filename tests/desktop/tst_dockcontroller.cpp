@@ -3,7 +3,6 @@
 #include <desktop/DockController.h>
 #include <desktop/DockGeometry.h>
 #include <desktop/DockManager.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
 
 #include <fakes/FakeWindowSystem.h>
@@ -234,9 +233,9 @@ private Q_SLOTS:
     void dockedFrameIsNeverSaved() {
         const QString key = QStringLiteral("LarkspanMainWindow");
         MainWindow::frameSaveDelayMs = 10;
-        DockHooks::activeMode = [this] { return dock->activeMode(); };
-        const auto restore = qScopeGuard([] {
-            DockHooks::activeMode = nullptr;
+        window->setDocking(dock.get());
+        const auto restore = qScopeGuard([this] {
+            window->setDocking(nullptr);
             MainWindow::frameSaveDelayMs = 400;
         });
         window->setFrameAutosaveName(key);

@@ -1,3 +1,5 @@
+#include "fakes/FakeDocking.h"
+
 #include <account/Account.h>
 #include <account/Api.h>
 #include <core/BlobKey.h>
@@ -7,16 +9,14 @@
 #include <design/kit/MenuState.h>
 #include <design/motion/ReduceMotion.h>
 #include <window/ContentView.h>
-#include <window/DockHooks.h>
+#include <window/HotkeyGrab.h>
 #include <window/MainWindow.h>
-#include <window/ViewHooks.h>
 #include <window/chrome/WindowPreset.h>
 #include <window/controls/GhostButton.h>
 #include <window/controls/TimerControls.h>
 #include <window/layouts/RegularLayout.h>
-#include <window/sidebar/SidePanelState.h>
-
 #include <fakes/FakeMotionSetting.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <QAccessible>
 #include <QBuffer>
@@ -51,16 +51,25 @@ class ContentViewTest : public QObject {
     // A client of an address that refuses at once: nothing here talks to the service.
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
+    // Counts the view's grabs and releases of the hot key.
+    struct CountingHotkey : HotkeyGrab {
+        int registers = 0;
+        int unregisters = 0;
+        void registerHotkey() override { ++registers; }
+        void unregisterHotkey() override { ++unregisters; }
+    };
+    CountingHotkey hotkey;
+    FakeDocking docking;
     std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
-    int registers = 0, unregisters = 0;
-    std::function<void()> hotkeyAction;
     QTemporaryDir dataHome;
 
     void build(const QSize& size = QSize(1000, 700)) {
         window = std::make_unique<MainWindow>(*defaults);
+        window->setDocking(&docking);
         window->resize(size);
         view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
+        view->setHotkey(&hotkey);
         window->setContent(view);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -119,10 +128,8 @@ private Q_SLOTS:
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        registers = unregisters = 0;
-        ViewHooks::registerHotkey = [this] { ++registers; };
-        ViewHooks::unregisterHotkey = [this] { ++unregisters; };
-        ViewHooks::setHotkeyAction = [this](std::function<void()> a) { hotkeyAction = a; };
+        hotkey = {};
+        docking = {};
     }
     void cleanup() {
         window.reset();
@@ -134,9 +141,6 @@ private Q_SLOTS:
         defaults.reset();
         menus.close();
         menus.unkeep(QStringLiteral("menu"));
-        ViewHooks::registerHotkey = nullptr;
-        ViewHooks::unregisterHotkey = nullptr;
-        ViewHooks::setHotkeyAction = nullptr;
     }
 
     void quietOnlyWhileRunningWithFocusMode_data() {
@@ -566,14 +570,23 @@ private Q_SLOTS:
 
     void hotkeyFollowsThePreference() {
         build();
-        QCOMPARE(registers, 1);
-        QVERIFY(hotkeyAction);
-        hotkeyAction();
-        QCOMPARE(store->timer().status, TimerStatus::Running);
+        QCOMPARE(hotkey.registers, 1);
         prefs->setHotkeyEnabled(false);
-        QCOMPARE(unregisters, 1);
+        QCOMPARE(hotkey.unregisters, 1);
         prefs->setHotkeyEnabled(true);
-        QCOMPARE(registers, 2);
+        QCOMPARE(hotkey.registers, 2);
+    }
+
+    // Docking during sessions only hears from the window's view whether a session runs.
+    void dockingHearsWhetherASessionRuns() {
+        build();
+        QCOMPARE(docking.sessionActive, std::optional(false));
+        store->start();
+        QCOMPARE(docking.sessionActive, std::optional(true));
+        store->pause();
+        QCOMPARE(docking.sessionActive, std::optional(true));
+        store->stop();
+        QCOMPARE(docking.sessionActive, std::optional(false));
     }
 
     // A press on the content's empty background reaches the window, which moves itself.

@@ -15,7 +15,6 @@
 #include <design/motion/FrameClock.h>
 #include <design/motion/ReduceMotion.h>
 #include <window/ContentView.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
 #include <window/backdrop/Aura.h>
 #include <window/backdrop/Grain.h>
@@ -89,10 +88,7 @@ struct ShownWindow : ViewModel {
     MainWindow window{defaults};
     ContentView* view = nullptr;
 
-    ShownWindow() {
-        DockHooks::activeMode = [] { return DockMode::None; };
-    }
-    ~ShownWindow() { DockHooks::activeMode = nullptr; }
+    ShownWindow() = default;
     ShownWindow(const ShownWindow&) = delete;
     ShownWindow& operator=(const ShownWindow&) = delete;
 

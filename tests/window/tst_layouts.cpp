@@ -1,3 +1,4 @@
+#include "fakes/FakeDocking.h"
 #include <account/Account.h>
 #include <account/Api.h>
 #include <core/LocalPrefs.h>
@@ -10,9 +11,7 @@
 #include <design/kit/MenuState.h>
 #include <design/motion/ReduceMotion.h>
 #include <window/ContentView.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
-#include <window/ViewHooks.h>
 #include <window/backdrop/Aura.h>
 #include <window/controls/Brand.h>
 #include <window/controls/HeaderIcon.h>
@@ -29,9 +28,8 @@
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/layouts/StripLayout.h>
-#include <window/sidebar/SidePanelState.h>
-
 #include <fakes/FakeMotionSetting.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <QDir>
 #include <QGraphicsEffect>
@@ -57,12 +55,13 @@ class LayoutsTest : public QObject {
     // A client of an address that refuses at once: nothing here talks to the service.
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
+    FakeDocking docking;
     std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
-    DockMode dockMode = DockMode::None;
 
     void build(const QSize& size) {
         window = std::make_unique<MainWindow>(*defaults);
+        window->setDocking(&docking);
         window->resize(size);
         view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
         window->setContent(view);
@@ -95,8 +94,7 @@ private Q_SLOTS:
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        dockMode = DockMode::None;
-        DockHooks::activeMode = [this] { return dockMode; };
+        docking.mode = DockMode::None;
     }
     void cleanup() {
         window.reset();
@@ -106,7 +104,6 @@ private Q_SLOTS:
         panelState.reset();
         prefs.reset();
         defaults.reset();
-        DockHooks::activeMode = nullptr;
     }
 
     void choice_data() {
@@ -345,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(micro->readoutSize(), 22.0);
         shoot(QStringLiteral("micro"));
 
-        dockMode = DockMode::Top;
+        docking.mode = DockMode::Top;
         store->addTask(QStringLiteral("Write the quarterly report for the board"));
         store->addTask(QStringLiteral("Second"));
         store->addTask(QStringLiteral("Third"));
@@ -402,7 +399,7 @@ private Q_SLOTS:
         QFETCH(bool, hover);
         ManualClock clock;
         if (kind == MainLayout::Strip)
-            dockMode = DockMode::Top;
+            docking.mode = DockMode::Top;
         if (onBreak)
             store->skip();
         if (status != TimerStatus::Idle)

@@ -1,3 +1,4 @@
+#include "fakes/FakeDocking.h"
 #include <account/Account.h>
 #include <account/Api.h>
 #include <core/LocalPrefs.h>
@@ -10,7 +11,6 @@
 #include <design/motion/FrameClock.h>
 #include <design/motion/ReduceMotion.h>
 #include <window/ContentView.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
 #include <window/chrome/WindowButton.h>
 #include <window/controls/GhostButton.h>
@@ -30,11 +30,10 @@
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/layouts/StripLayout.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
 #include <window/sidebar/TabButton.h>
-
-#include <fakes/FakeMotionSetting.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -72,6 +71,7 @@ class MainViewAccessTest : public QObject {
     std::unique_ptr<PomodoroStore> store;
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
+    FakeDocking docking;
     std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
 
@@ -106,8 +106,9 @@ class MainViewAccessTest : public QObject {
             {QStringLiteral("strip"), {QSize(800, 48), MainLayout::Strip}},
         };
         const bool docked = kind == QLatin1String("strip");
-        DockHooks::activeMode = [docked] { return docked ? DockMode::Top : DockMode::None; };
+        docking.mode = docked ? DockMode::Top : DockMode::None;
         window = std::make_unique<MainWindow>(*defaults);
+        window->setDocking(&docking);
         window->resize(kinds.value(kind).first);
         view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
         window->setContent(view);
@@ -224,7 +225,6 @@ private Q_SLOTS:
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        DockHooks::activeMode = [] { return DockMode::None; };
     }
     void cleanup() {
         window.reset();
@@ -234,7 +234,6 @@ private Q_SLOTS:
         panelState.reset();
         prefs.reset();
         defaults.reset();
-        DockHooks::activeMode = nullptr;
         ContentView::quietAfterMs = 7000;
     }
 

@@ -9,7 +9,6 @@
 #include <design/motion/FrameClock.h>
 #include <design/motion/ReduceMotion.h>
 #include <window/ContentView.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
 #include <window/controls/Brand.h>
 #include <window/controls/HeaderIcon.h>
@@ -21,10 +20,9 @@
 #include <window/layouts/LayoutMetrics.h>
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
-
-#include <fakes/FakeMotionSetting.h>
 
 #include <QDir>
 #include <QGraphicsOpacityEffect>
@@ -93,7 +91,6 @@ private Q_SLOTS:
         // A client of an address that refuses at once: nothing here talks to the service.
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        DockHooks::activeMode = [] { return DockMode::None; };
     }
     void cleanup() {
         window.reset();
@@ -103,7 +100,6 @@ private Q_SLOTS:
         panelState.reset();
         prefs.reset();
         defaults.reset();
-        DockHooks::activeMode = nullptr;
     }
 
     void dialAndGap_data() {

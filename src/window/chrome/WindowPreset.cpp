@@ -1,6 +1,7 @@
 #include <window/chrome/WindowPreset.h>
 
-#include <window/DockHooks.h>
+#include <window/Docking.h>
+#include <window/MainWindow.h>
 
 #include <core/LocalPrefs.h>
 
@@ -58,11 +59,13 @@ namespace {
 
 // A docked window is never resized in place: it undocks to the expanded size instead.
 QWidget* undockedWindow() {
-    if (DockHooks::docked()) {
-        DockHooks::call(DockHooks::undockExpanding);
+    QWidget* window = WindowPreset::window();
+    Docking& docking = MainWindow::dockingOf(window);
+    if (docking.docked()) {
+        docking.undockExpanding();
         return nullptr;
     }
-    return WindowPreset::window();
+    return window;
 }
 
 } // namespace

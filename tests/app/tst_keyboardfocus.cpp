@@ -51,12 +51,13 @@ class KeyboardFocusTest : public QObject {
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
     std::unique_ptr<MainWindow> window;
-    int unmountDelay = 0;
+    // Awake throughout; a closed sidebar goes almost at once.
+    ContentView::Timing timing{.quietAfterMs = 60'000, .sidebarUnmountDelayMs = 10};
 
     bool build(const QSize& size = QSize(1200, 760)) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        window->setContent(new ContentView(*store, *account, *shell, *prefs, *defaults));
+        window->setContent(new ContentView(*store, *account, *shell, *prefs, *defaults, timing));
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return false;
@@ -145,14 +146,9 @@ class KeyboardFocusTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        SidePanels::install();
-        unmountDelay = ContentView::sidebarUnmountDelayMs;
-    }
+    void initTestCase() { SidePanels::install(); }
     void init() {
         time = std::make_unique<FakeTime>();
-        ContentView::quietAfterMs = 60'000;
-        ContentView::sidebarUnmountDelayMs = 10;
         Priorities::checkDelayMs = 10;
         Priorities::collapseMs = 10;
         defaults = std::make_unique<UserDefaults>(QString());
@@ -175,7 +171,6 @@ private Q_SLOTS:
         prefs.reset();
         defaults.reset();
         time.reset();
-        ContentView::sidebarUnmountDelayMs = unmountDelay;
         ViewHooks::registerHotkey = nullptr;
         ViewHooks::unregisterHotkey = nullptr;
         ViewHooks::setHotkeyAction = nullptr;

@@ -1,19 +1,21 @@
 #include <account/Account.h>
 #include <account/Api.h>
 #include <core/BlobKey.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/SharedTimer.h>
+#include <core/UserDefaults.h>
+#include <design/FakeTime.h>
+#include <design/kit/MenuState.h>
 #include <window/ContentView.h>
 #include <window/DockHooks.h>
-#include <window/controls/GhostButton.h>
-#include <core/LocalPrefs.h>
 #include <window/MainWindow.h>
-#include <design/kit/MenuState.h>
-#include <core/PomodoroStore.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
-#include <window/controls/TimerControls.h>
-#include <core/UserDefaults.h>
 #include <window/ViewHooks.h>
 #include <window/chrome/WindowPreset.h>
+#include <window/controls/GhostButton.h>
+#include <window/controls/TimerControls.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
 
 #include <QAccessible>
 #include <QBuffer>
@@ -35,9 +37,17 @@
 Q_DECLARE_METATYPE(std::optional<PanelView>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-// The main view's behaviour in a real (offscreen) main window, with short delays.
+// The main view's behaviour in a real (offscreen) main window, its delays on the test's clock.
 class ContentViewTest : public QObject {
     Q_OBJECT
+    // The delays are long, so that the real clock never ends one while a test runs: only
+    // pass() moves them on.
+    static constexpr ContentView::Timing timing{.quietAfterMs = 70'000,
+                                                .edgeOpenDelayMs = 12'000,
+                                                .edgeCloseDelayMs = 35'000,
+                                                .sidebarUnmountDelayMs = 70'000,
+                                                .typingGraceMs = 150'000};
+    std::unique_ptr<FakeTime> time;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<Shell> shell;
@@ -54,7 +64,7 @@ class ContentViewTest : public QObject {
     void build(const QSize& size = QSize(1000, 700)) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        view = new ContentView(*store, *account, *shell, *prefs, *defaults);
+        view = new ContentView(*store, *account, *shell, *prefs, *defaults, timing);
         window->setContent(view);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -74,8 +84,12 @@ class ContentViewTest : public QObject {
         MenuState::shared().keep(QStringLiteral("menu"), surface);
         return surface;
     }
-    // Long enough for a quiet delay to end if it was going to.
-    static void idle() { QTest::qWait(ContentView::quietAfterMs * 3); }
+    // Moves the test's clock on by `ms` and makes the timed calls that fell due.
+    void pass(int ms) {
+        time->advance(ms / 1000.0);
+        SharedTimer::instance().wake();
+    }
+    bool seen() const { return FrameClock::of(window.get())->isSeen(); }
 
     static void writeBackground(const QByteArray& bytes) {
         const QString path = blobUrl(BlobKey::BgImage);
@@ -102,11 +116,7 @@ private Q_SLOTS:
     }
 
     void init() {
-        ContentView::quietAfterMs = 40;
-        ContentView::edgeOpenDelayMs = 30;
-        ContentView::edgeCloseDelayMs = 50;
-        ContentView::sidebarUnmountDelayMs = 40;
-        ContentView::typingGraceMs = 300;
+        time = std::make_unique<FakeTime>();
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);
@@ -126,6 +136,7 @@ private Q_SLOTS:
         shell.reset();
         prefs.reset();
         defaults.reset();
+        time.reset();
         MenuState::shared().close();
         MenuState::shared().unkeep(QStringLiteral("menu"));
         ViewHooks::registerHotkey = nullptr;
@@ -154,39 +165,39 @@ private Q_SLOTS:
             store->start();
         if (state == QLatin1String("paused"))
             store->pause();
-        // Quiet comes when the delay runs out, however late that is under load; staying awake
-        // can only be seen by waiting past it.
-        if (quiet) {
-            QTRY_VERIFY(shell->quiet());
-        } else {
-            idle();
-            QVERIFY(!shell->quiet());
-        }
+        pass(timing.quietAfterMs - 10);
+        QVERIFY(!shell->quiet());
+        pass(10);
+        QCOMPARE(shell->quiet(), quiet);
+        pass(timing.quietAfterMs * 3);
+        QCOMPARE(shell->quiet(), quiet);
     }
 
     void activityEndsQuietAndRearms() {
         build();
         store->start();
-        QTRY_VERIFY(shell->quiet());
-        // Whether `input` ended quiet mode. The short delay may run out again while the input
-        // is still being delivered, so the end is looked for among the changes, not in the
-        // state afterwards: from quiet, the first change is the wake.
+        pass(timing.quietAfterMs);
+        QVERIFY(shell->quiet());
+        // Whether `input` ended quiet mode and armed a fresh delay. A press wakes the view
+        // one turn of the event loop later, so the end is waited for.
         auto wakes = [&](const std::function<void()>& input) {
-            QSignalSpy changes(shell.get(), &Shell::quietChanged);
             input();
-            return QTest::qWaitFor([&] { return !changes.isEmpty(); }, 2000);
+            if (!QTest::qWaitFor([&] { return !shell->quiet(); }))
+                return false;
+            pass(timing.quietAfterMs - 10);
+            if (shell->quiet())
+                return false;
+            pass(10);
+            return shell->quiet();
         };
         QVERIFY(wakes([&] { QTest::keyClick(handle(), Qt::Key_A); }));
-        QTRY_VERIFY(shell->quiet()); // armed again
         // Each move goes somewhere new: a move to where the pointer already is delivers nothing.
         QVERIFY(wakes([&] { QTest::mouseMove(handle(), QPoint(100, 100)); }));
-        QTRY_VERIFY(shell->quiet());
         QVERIFY(wakes([&] { QTest::mouseMove(handle(), QPoint(140, 120)); }));
-        QTRY_VERIFY(shell->quiet());
         QTest::mouseClick(handle(), Qt::MiddleButton, {}, QPoint(140, 120)); // not watched
+        QCoreApplication::processEvents();
         QVERIFY(shell->quiet());
         QVERIFY(wakes([&] { QTest::mouseClick(handle(), Qt::RightButton, {}, QPoint(140, 120)); }));
-        QTRY_VERIFY(shell->quiet());
         // A screen reader pressing a faded control (one that leaves the timer's status alone).
         auto* regular = qobject_cast<RegularLayout*>(view->layoutWidget());
         QVERIFY(regular);
@@ -194,14 +205,15 @@ private Q_SLOTS:
             QAccessible::queryAccessibleInterface(regular->controls()->addButton());
         QVERIFY(wakes(
             [&] { add->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }));
-        QTRY_VERIFY(shell->quiet());
         store->pause(); // the timer leaving the running status ends it too
         QVERIFY(!shell->quiet());
         QVERIFY(!view->quietArmed());
         store->start();
-        QTRY_VERIFY(shell->quiet());
+        pass(timing.quietAfterMs);
+        QVERIFY(shell->quiet());
         store->updateSettings([](Settings& s) { s.focusMode = false; });
         QVERIFY(!shell->quiet());
+        QVERIFY(!view->quietArmed());
     }
 
     void quietHeldBack_data() {
@@ -237,13 +249,12 @@ private Q_SLOTS:
             window->hide();
         if (reason == QLatin1String("minimised"))
             window->showMinimized();
-        if (outOfSight) {
-            // Out of sight the delay runs out once and then waits for the window to come back.
-            QTRY_VERIFY(!view->quietArmed());
-        } else {
-            idle();
-            QVERIFY(view->quietArmed()); // looked at again after each delay
-        }
+        QTRY_COMPARE(seen(), !outOfSight);
+        pass(timing.quietAfterMs);
+        // Out of sight the delay runs out once and then waits for the window to come back;
+        // in sight the reason is looked at again after each delay.
+        QCOMPARE(view->quietArmed(), !outOfSight);
+        pass(timing.quietAfterMs);
         QVERIFY(!shell->quiet());
 
         // Once the reason is gone, quiet mode follows a delay later.
@@ -251,14 +262,17 @@ private Q_SLOTS:
         MenuState::shared().close();
         field->clearFocus();
         window->showNormal();
-        QTRY_VERIFY(shell->quiet());
+        QTRY_VERIFY(seen());
+        pass(timing.quietAfterMs);
+        QVERIFY(shell->quiet());
     }
 
     void workPanelAllowsQuiet() {
         build();
         shell->show(PanelView::priorities);
         store->start();
-        QTRY_VERIFY(shell->quiet());
+        pass(timing.quietAfterMs);
+        QVERIFY(shell->quiet());
     }
 
     void escapeClosesMenuThenPanel() {
@@ -380,33 +394,48 @@ private Q_SLOTS:
         build();
         shell->setView(PanelView::stats);
         view->pointerMoved(960, 1000); // 40 from the right edge
-        QTest::qWait(ContentView::edgeOpenDelayMs / 2);
+        pass(timing.edgeOpenDelayMs / 2);
         view->pointerMoved(970, 1000); // does not restart the delay
-        QTRY_COMPARE(shell->panel(), std::optional(PanelView::stats));
+        pass(timing.edgeOpenDelayMs / 2 - 10);
+        QVERIFY(!shell->panel());
+        pass(10);
+        QCOMPARE(shell->panel(), std::optional(PanelView::stats));
         QVERIFY(!shell->pinned());
 
         view->pointerMoved(600, 1000); // 400 from the edge: still over the panel
-        QTest::qWait(ContentView::edgeCloseDelayMs * 2);
+        pass(timing.edgeCloseDelayMs * 2);
         QVERIFY(shell->panel());
         view->pointerMoved(500, 1000); // 500 away
-        QTRY_COMPARE(shell->panel(), std::optional<PanelView>());
+        pass(timing.edgeCloseDelayMs / 2);
+        view->pointerMoved(480, 1000); // does not restart the delay
+        pass(timing.edgeCloseDelayMs / 2 - 10);
+        QVERIFY(shell->panel());
+        pass(10);
+        QCOMPARE(shell->panel(), std::optional<PanelView>());
 
         // Leaving the band before the delay cancels the opening.
         view->pointerMoved(990, 1000);
         view->pointerMoved(100, 1000);
-        QTest::qWait(ContentView::edgeOpenDelayMs * 3);
+        pass(timing.edgeOpenDelayMs * 3);
         QVERIFY(!shell->panel());
+
+        // Coming back over the panel cancels the closing.
+        shell->open(PanelView::stats);
+        view->pointerMoved(100, 1000);
+        view->pointerMoved(900, 1000);
+        pass(timing.edgeCloseDelayMs * 3);
+        QVERIFY(shell->panel());
 
         // Pinned: nothing closes it.
         shell->show(PanelView::settings);
         view->pointerMoved(10, 1000);
-        QTest::qWait(ContentView::edgeCloseDelayMs * 3);
+        pass(timing.edgeCloseDelayMs * 3);
         QVERIFY(shell->panel());
 
         // Narrower than 900: no edge hover at all.
         shell->close();
         view->pointerMoved(890, 899);
-        QTest::qWait(ContentView::edgeOpenDelayMs * 3);
+        pass(timing.edgeOpenDelayMs * 3);
         QVERIFY(!shell->panel());
     }
 
@@ -423,21 +452,14 @@ private Q_SLOTS:
         QFETCH(bool, hovers);
         build();
         const double w = std::isnan(width) ? 1000 : width;
-        // Where the hover works, its opening and closing are waited for however slowly the
-        // machine runs; where it does not, nothing may happen in three times the delay.
-        auto settles = [](int delayMs, bool changes, auto changed) {
-            if (changes)
-                return QTest::qWaitFor(changed);
-            QTest::qWait(delayMs * 3);
-            return !changed();
-        };
         view->pointerMoved(w - 40, width);
-        QVERIFY(
-            settles(ContentView::edgeOpenDelayMs, hovers, [&] { return bool(shell->panel()); }));
+        pass(timing.edgeOpenDelayMs);
+        QCOMPARE(shell->panel().has_value(), hovers);
 
         shell->open(PanelView::priorities); // open, not pinned
         view->pointerMoved(10, width);
-        QVERIFY(settles(ContentView::edgeCloseDelayMs, hovers, [&] { return !shell->panel(); }));
+        pass(timing.edgeCloseDelayMs);
+        QCOMPARE(!shell->panel(), hovers);
     }
 
     // The picture is decoded at start, and again when it is replaced (bgVersion) or switched.
@@ -480,6 +502,8 @@ private Q_SLOTS:
         QFile::remove(blobUrl(BlobKey::BgImage));
     }
 
+    // A closing that ends within the grace after a key typed in a text field leaves the panel
+    // open; the next move out starts a new closing, which takes the panel and the keyboard.
     void recentTypingKeepsThePanelOpen() {
         build();
         auto* field = new QLineEdit(window.get());
@@ -488,16 +512,14 @@ private Q_SLOTS:
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         shell->open(PanelView::priorities);
-        // The grace is long while the typing must hold the panel open and gone once it must
-        // not, so a slow run cannot outlast it between the two.
-        ContentView::typingGraceMs = 60'000;
         QTest::keyClick(handle(), Qt::Key_A);
         view->pointerMoved(10, 1000);
-        QTest::qWait(ContentView::edgeCloseDelayMs * 2);
+        pass(timing.typingGraceMs - 10);
         QVERIFY(shell->panel());
-        ContentView::typingGraceMs = 0;
+        QVERIFY(field->hasFocus());
         view->pointerMoved(20, 1000);
-        QTRY_VERIFY(!shell->panel());
+        pass(timing.edgeCloseDelayMs);
+        QCOMPARE(shell->panel(), std::optional<PanelView>());
         QVERIFY(!field->hasFocus());
     }
 
@@ -536,7 +558,7 @@ private Q_SLOTS:
             defaults->set(QStringLiteral("panel"), *panel);
         prefs->setSidebarPinned(pinnedPref);
         build(QSize(width, 700));
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // the restore is posted at the first showing
         QCOMPARE(shell->panel(), opened);
         QCOMPARE(shell->pinned(), bool(opened));
         QVERIFY(shell->restored());
@@ -544,7 +566,7 @@ private Q_SLOTS:
         shell->close();
         window->hide();
         window->show();
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QVERIFY(!shell->panel());
     }
 
@@ -553,8 +575,14 @@ private Q_SLOTS:
         shell->open(PanelView::stats);
         QVERIFY(view->sidebarMounted());
         shell->setPanel(std::nullopt);
+        pass(timing.sidebarUnmountDelayMs - 10);
         QVERIFY(view->sidebarMounted());
-        QTRY_VERIFY(!view->sidebarMounted());
+        shell->open(PanelView::stats); // opening again keeps it
+        shell->setPanel(std::nullopt);
+        pass(timing.sidebarUnmountDelayMs - 10);
+        QVERIFY(view->sidebarMounted());
+        pass(10);
+        QVERIFY(!view->sidebarMounted());
     }
 
     void hotkeyFollowsThePreference() {

@@ -1,36 +1,37 @@
-#include <design/access/AccessibleLabel.h>
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <window/dial/Dial.h>
-#include <window/dial/DialHost.h>
-#include <window/dial/DigitsRow.h>
-#include <window/DockHooks.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/SharedTimer.h>
+#include <core/UserDefaults.h>
+#include <design/access/AccessibleLabel.h>
+#include <design/kit/Pressable.h>
+#include <design/kit/Tip.h>
 #include <design/motion/FrameClock.h>
+#include <window/ContentView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
+#include <window/chrome/WindowButton.h>
 #include <window/controls/GhostButton.h>
 #include <window/controls/HeaderIcon.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
 #include <window/controls/MiniButton.h>
 #include <window/controls/MiniControls.h>
 #include <window/controls/Nudge.h>
-#include <window/dial/PillReadout.h>
 #include <window/controls/PlayButton.h>
-#include <core/PomodoroStore.h>
-#include <design/kit/Pressable.h>
+#include <window/controls/SignupPill.h>
+#include <window/controls/TimerControls.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/DigitsRow.h>
+#include <window/dial/PillReadout.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/MicroLayout.h>
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
+#include <window/layouts/StripLayout.h>
 #include <window/sidebar/Shell.h>
 #include <window/sidebar/Sidebar.h>
-#include <window/controls/SignupPill.h>
-#include <window/layouts/StripLayout.h>
 #include <window/sidebar/TabButton.h>
-#include <window/controls/TimerControls.h>
-#include <design/kit/Tip.h>
-#include <core/UserDefaults.h>
-#include <window/chrome/WindowButton.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -67,6 +68,8 @@ class MainViewAccessTest : public QObject {
     std::unique_ptr<Account> account;
     std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
+    // The view's delays: quiet soon, and a closed sidebar goes soon.
+    ContentView::Timing timing;
 
     RegularLayout* layout() const { return qobject_cast<RegularLayout*>(view->layoutWidget()); }
     HoverLayout* small() const { return qobject_cast<HoverLayout*>(view->layoutWidget()); }
@@ -102,7 +105,7 @@ class MainViewAccessTest : public QObject {
         DockHooks::activeMode = [docked] { return docked ? DockMode::Top : DockMode::None; };
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(kinds.value(kind).first);
-        view = new ContentView(*store, *account, *shell, *prefs, *defaults);
+        view = new ContentView(*store, *account, *shell, *prefs, *defaults, timing);
         window->setContent(view);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
@@ -116,14 +119,21 @@ class MainViewAccessTest : public QObject {
         FrameClock::of(window.get())->tick();
         QCoreApplication::processEvents();
     }
+    // Moves the held clock on past the quiet delay, which ends the delay if it runs.
+    void quietDelayPasses() {
+        animationTime += timing.quietAfterMs / 1000.0;
+        SharedTimer::instance().wake();
+    }
     void enterPhase(const QString& phase) {
         if (phase == QLatin1String("idle"))
             return;
         store->start();
         if (phase == QLatin1String("paused"))
             store->pause();
-        if (phase == QLatin1String("quiet"))
-            QVERIFY(QTest::qWaitFor([&] { return shell->quiet(); }));
+        if (phase == QLatin1String("quiet")) {
+            quietDelayPasses();
+            QVERIFY(shell->quiet());
+        }
         settle();
     }
     QWidget* control(const QString& key) const {
@@ -206,11 +216,10 @@ class MainViewAccessTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         FrameClock::setTimeSource([] { return animationTime; });
-        ContentView::sidebarUnmountDelayMs = 20;
     }
     void cleanupTestCase() { FrameClock::setTimeSource({}); }
     void init() {
-        ContentView::quietAfterMs = 40;
+        timing = {.quietAfterMs = 40, .sidebarUnmountDelayMs = 20};
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);
@@ -228,7 +237,6 @@ private Q_SLOTS:
         prefs.reset();
         defaults.reset();
         DockHooks::activeMode = nullptr;
-        ContentView::quietAfterMs = 7000;
     }
 
     // "value" is the Value text; "=clock" stands for the countdown the store shows now.
@@ -724,12 +732,9 @@ private Q_SLOTS:
         const int tipDelay = std::exchange(Tip::delayMs, 10);
         // The sidebar pin sits where the pointer resting at the window's edge opens the
         // panel: only the click may do anything here.
-        const int edgeDelay = std::exchange(ContentView::edgeOpenDelayMs, 600'000);
-        const auto restore = qScopeGuard([tipDelay, edgeDelay] {
-            Tip::delayMs = tipDelay;
-            ContentView::edgeOpenDelayMs = edgeDelay;
-        });
-        ContentView::quietAfterMs = 600'000; // awake until the bubble shows
+        timing.edgeOpenDelayMs = 600'000;
+        const auto restore = qScopeGuard([tipDelay] { Tip::delayMs = tipDelay; });
+        timing.quietAfterMs = 600'000; // awake until the bubble shows
         QVERIFY(build());
         store->start();
         QWidget* target = control(key);
@@ -740,9 +745,11 @@ private Q_SLOTS:
         QTest::mouseMove(window->windowHandle(), at);
         QTRY_VERIFY(tip->isBubbleVisible());
 
-        ContentView::quietAfterMs = 40;
+        timing.quietAfterMs = 40;
+        view->setTiming(timing);
         view->wake();
-        QTRY_VERIFY(shell->quiet());
+        quietDelayPasses();
+        QVERIFY(shell->quiet());
         QVERIFY(!tip->isBubbleVisible());
 
         const int panelBefore = shell->panel().has_value();
@@ -884,7 +891,7 @@ private Q_SLOTS:
     void focusRingScreenshots() {
         QFETCH(QString, kind);
         QFETCH(QStringList, keys);
-        ContentView::quietAfterMs = 600'000; // the controls stay in sight
+        timing.quietAfterMs = 600'000; // the controls stay in sight
         QVERIFY(build(kind));
         if (kind == QLatin1String("regular")) {
             shell->open(PanelView::priorities);

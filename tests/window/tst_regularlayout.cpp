@@ -45,11 +45,13 @@ class RegularLayoutTest : public QObject {
     std::unique_ptr<Account> account;
     std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
+    // The view's delays; a closed sidebar goes soon.
+    ContentView::Timing timing;
 
     RegularLayout* build(const QSize& size) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        view = new ContentView(*store, *account, *shell, *prefs, *defaults);
+        view = new ContentView(*store, *account, *shell, *prefs, *defaults, timing);
         window->setContent(view);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
@@ -74,11 +76,11 @@ class RegularLayoutTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         FrameClock::setTimeSource([] { return animationTime; });
-        ContentView::sidebarUnmountDelayMs = 20;
         Tip::delayMs = 0;
     }
     void cleanupTestCase() { FrameClock::setTimeSource({}); }
     void init() {
+        timing = {.sidebarUnmountDelayMs = 20};
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);
@@ -280,13 +282,12 @@ private Q_SLOTS:
 
     // The layout reports the pointer itself: resting near the right edge opens the panel.
     void pointerMovesReachTheEdgeHover() {
-        ContentView::edgeOpenDelayMs = 10;
+        timing.edgeOpenDelayMs = 10;
         RegularLayout* regular = build(QSize(1000, 700));
         QVERIFY(regular);
         QTest::mouseMove(window->windowHandle(), QPoint(500, 400));
         QTest::mouseMove(window->windowHandle(), QPoint(980, 400));
         QTRY_COMPARE(shell->panel(), std::optional(PanelView::priorities));
-        ContentView::edgeOpenDelayMs = 120;
     }
 
     void notePrompt() {

@@ -1,32 +1,37 @@
 #include <design/FakeTime.h>
 
 #include <account/Account.h>
-#include <notes/AddPriorityRow.h>
 #include <account/Api.h>
-#include <window/ContentView.h>
-#include <window/controls/GhostButton.h>
-#include <window/controls/HeaderIcon.h>
+#include <account/AuthForm.h>
+#include <app/SidePanels.h>
 #include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <notes/MarkdownTextView.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
+#include <design/kit/PanelField.h>
+#include <notes/AddPriorityRow.h>
+#include <notes/MarkdownTextView.h>
 #include <notes/NoteEditor.h>
 #include <notes/NoteTextView.h>
-#include <window/controls/PlayButton.h>
-#include <core/PomodoroStore.h>
-#include <panels/PresetSwatch.h>
 #include <notes/Priorities.h>
 #include <notes/PriorityRow.h>
+#include <notes/WorkPanel.h>
+#include <panels/PresetSwatch.h>
+#include <panels/StepButton.h>
+#include <support/AccessEvents.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/ViewHooks.h>
+#include <window/controls/GhostButton.h>
+#include <window/controls/HeaderIcon.h>
+#include <window/controls/PlayButton.h>
+#include <window/controls/SignupPill.h>
+#include <window/controls/TimerControls.h>
+#include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/sidebar/Shell.h>
-#include <app/SidePanels.h>
 #include <window/sidebar/Sidebar.h>
-#include <panels/StepButton.h>
 #include <window/sidebar/TabButton.h>
-#include <window/controls/TimerControls.h>
-#include <core/UserDefaults.h>
-#include <window/ViewHooks.h>
-#include <notes/WorkPanel.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -340,6 +345,81 @@ private Q_SLOTS:
         QCOMPARE(store->timer().status, TimerStatus::Idle);
         QTest::keyClick(handle(), Qt::Key_Tab);
         QCOMPARE(focus(), static_cast<QWidget*>(controls->playButton()));
+    }
+
+    // Space or Return on a control that opens the account form takes the keyboard on into the
+    // form's first field, once the panel shows on screen: a screen reader, which passes over
+    // the focus of a control that does not show, then speaks "Name". A click leaves the
+    // keyboard where it was.
+    void signUpByKeyGoesOnIntoTheForm_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("key"); // 0 for a click
+        QTest::newRow("header, Space") << "header" << 1200 << int(Qt::Key_Space);
+        QTest::newRow("header, Return, panel over the main area")
+            << "header" << 860 << int(Qt::Key_Return);
+        QTest::newRow("footer, Space") << "footer" << 1200 << int(Qt::Key_Space);
+        QTest::newRow("header, click") << "header" << 1200 << 0;
+    }
+    void signUpByKeyGoesOnIntoTheForm() {
+        QFETCH(QString, from);
+        QFETCH(int, width);
+        QFETCH(int, key);
+        QVERIFY(build(QSize(width, 760)));
+        QVERIFY(QTest::qWaitFor([&] { return account->sessionReady(); }, 10'000));
+        Pressable* control = regular()->header()->signupPill();
+        if (from == QLatin1String("footer")) {
+            open(PanelView::stats);
+            control = nullptr;
+            for (auto* button : sidebar()->footer()->findChildren<Pressable*>())
+                if (QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name) ==
+                    QLatin1String("Sign in"))
+                    control = button;
+        }
+        QVERIFY(control && control->isVisible());
+        // Where each focus went, and whether it showed on screen then.
+        QStringList focused;
+        QObject watching;
+        connect(qApp, &QApplication::focusChanged, &watching, [&](QWidget*, QWidget* now) {
+            if (now && QAccessible::queryAccessibleInterface(now)->text(QAccessible::Name) ==
+                           QLatin1String("Name"))
+                focused << (now->isVisible() && !now->visibleRegion().isEmpty()
+                                ? QStringLiteral("shown")
+                                : QStringLiteral("hidden"));
+        });
+        AccessEvents heard;
+        if (key) {
+            control->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(control->hasFocus());
+            QTest::keyClick(handle(), Qt::Key(key));
+        } else {
+            const QPoint at = control->mapTo(window.get(), control->rect().center());
+            QTest::mouseMove(handle(), at);
+            QTest::mouseClick(handle(), Qt::LeftButton, {}, at);
+        }
+        QCOMPARE(shell->panel(), std::optional(PanelView::account));
+        auto* form = sidebar()->findChild<AuthForm*>();
+        QVERIFY(form);
+        QLineEdit* name = form->nameField()->lineEdit();
+        // On its way in, the panel is not on screen yet, and the keyboard waits for it.
+        QCoreApplication::processEvents();
+        QVERIFY(!name->hasFocus());
+        time->advance(2);
+        QTRY_VERIFY(name->isVisible() && !name->visibleRegion().isEmpty());
+        if (!key) {
+            QCoreApplication::processEvents();
+            QVERIFY(!name->hasFocus());
+            QVERIFY(focused.isEmpty());
+            return;
+        }
+        QTRY_VERIFY(name->hasFocus());
+        QCOMPARE(focused, QStringList{QStringLiteral("shown")});
+        QStringList foci;
+        for (const AccessEvents::Event& e : heard.events)
+            if (e.type == QAccessible::Focus)
+                foci << e.name;
+        QVERIFY2(!foci.isEmpty() && foci.last() == QLatin1String("Name"),
+                 qPrintable(foci.join(", ")));
     }
 };
 

@@ -2,8 +2,11 @@
 
 #include <window/ContentViewAccessible.h>
 #include <window/Docking.h>
+#include <window/EdgeHover.h>
 #include <window/HotkeyGrab.h>
 #include <window/MainWindow.h>
+#include <window/QuietMode.h>
+#include <window/TextFocus.h>
 #include <window/chrome/WindowButton.h>
 #include <window/chrome/WindowConfigurator.h>
 #include <window/chrome/WindowPreset.h>
@@ -11,6 +14,7 @@
 #include <window/layouts/MicroLayout.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/layouts/StripLayout.h>
+#include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/SidePanelState.h>
 #include <window/speech/TimerAnnouncer.h>
 
@@ -29,36 +33,19 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
-#include <cmath>
-
-int ContentView::quietAfterMs = 7000;
-int ContentView::edgeOpenDelayMs = 120;
-int ContentView::edgeCloseDelayMs = 350;
-int ContentView::sidebarUnmountDelayMs = 700;
-int ContentView::typingGraceMs = 1500;
-
 namespace {
 
-// Below this width the right edge never opens or closes the side panel.
-constexpr double edgeHoverMinWidth = 900;
-// The band at the right edge that opens the panel.
-constexpr double edgeBand = 54;
 // The pinned-sidebar preference opens the work panel at start only in a window this wide.
 constexpr double restorePinnedMinWidth = 1180;
 // The Lock modifier bit in the native key state of X11 and xkb.
 constexpr quint32 capsLockMask = 0x2;
 
-QTimer* singleShotTimer(QObject* parent) {
-    auto* t = new QTimer(parent);
-    t->setSingleShot(true);
-    return t;
+EdgeHover::Timing edgeTiming(const ContentView::Timing& timing) {
+    return {timing.edgeOpenDelayMs, timing.edgeCloseDelayMs, timing.typingGraceMs};
 }
 
 } // namespace
@@ -66,11 +53,15 @@ QTimer* singleShotTimer(QObject* parent) {
 ContentView::ContentView(PomodoroStore& store, Account& account, SidePanelState& panelState,
                          LocalPrefs& prefs, UserDefaults& defaults, MenuState& menus,
                          ReduceMotion& motion, QWidget* parent)
+    : ContentView(store, account, panelState, prefs, defaults, menus, motion, Timing(), parent) {}
+
+ContentView::ContentView(PomodoroStore& store, Account& account, SidePanelState& panelState,
+                         LocalPrefs& prefs, UserDefaults& defaults, MenuState& menus,
+                         ReduceMotion& motion, const Timing& timing, QWidget* parent)
     : QWidget(parent), m_store(store), m_account(account), m_panelState(panelState), m_prefs(prefs),
-      m_defaults(defaults), m_menus(menus), m_motion(motion), m_quietTimer(singleShotTimer(this)),
-      m_edgeOpen(singleShotTimer(this)), m_edgeClose(singleShotTimer(this)),
-      m_unmount(singleShotTimer(this)), m_lastStatus(int(store.timer().status)),
-      m_lastFocusMode(store.settings().focusMode), m_lastHasBg(store.settings().hasBgImage) {
+      m_defaults(defaults), m_menus(menus), m_motion(motion), m_timing(timing),
+      m_unmount(this, [this] { unmountSidebar(); }), m_lastStatus(int(store.timer().status)),
+      m_lastHasBg(store.settings().hasBgImage) {
     static const bool accessible = [] {
         QAccessible::installFactory(&ContentViewAccessible::factory);
         return true;
@@ -86,16 +77,6 @@ ContentView::ContentView(PomodoroStore& store, Account& account, SidePanelState&
                    int(LayoutMetrics::minimumHeight(docking().activeMode())));
     // Presses on empty parts are not taken here, so they reach the window, which moves
     // itself when its background is dragged.
-    connect(m_quietTimer, &QTimer::timeout, this, &ContentView::quietDelayEnded);
-    connect(m_edgeOpen, &QTimer::timeout, this,
-            [this] { m_panelState.setPanel(m_panelState.view()); });
-    connect(m_edgeClose, &QTimer::timeout, this, &ContentView::edgeCloseEnded);
-    connect(m_unmount, &QTimer::timeout, this, [this] {
-        if (m_panelState.panel() || !m_sidebarMounted)
-            return;
-        m_sidebarMounted = false;
-        Q_EMIT sidebarMountedChanged();
-    });
 
     connect(&store, &PomodoroStore::timerChanged, this, &ContentView::timerChanged);
     connect(&store, &PomodoroStore::settingsChanged, this, &ContentView::settingsChanged);
@@ -111,6 +92,9 @@ ContentView::ContentView(PomodoroStore& store, Account& account, SidePanelState&
     connect(&prefs, &LocalPrefs::alwaysOnTopChanged, this, &ContentView::restyleWindow);
     connect(&panelState, &SidePanelState::panelChanged, this, &ContentView::panelChanged);
     connect(&panelState, &SidePanelState::quietChanged, this, &ContentView::restyleWindow);
+    // Made after the connections above, so that the window follows the timer before it wakes.
+    m_quiet = new QuietMode(store, panelState, menus, m_timing.quietAfterMs, this);
+    m_edgeHover = new EdgeHover(panelState, edgeTiming(m_timing), this);
 }
 
 ContentView::~ContentView() {
@@ -127,7 +111,7 @@ void ContentView::showEvent(QShowEvent* event) {
         connect(clock, &FrameClock::seenChanged, this, [this](bool seen) {
             m_store.ticker()->setWatched(seen && isVisible());
             if (seen)
-                resumeQuietDelay();
+                m_quiet->resume();
         });
         m_watchingWindow = true;
     }
@@ -136,7 +120,7 @@ void ContentView::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
         start();
     else
-        resumeQuietDelay();
+        m_quiet->resume();
 }
 
 void ContentView::hideEvent(QHideEvent* event) {
@@ -296,37 +280,17 @@ QString ContentView::notePrompt() const {
 }
 
 bool ContentView::quietArmed() const {
-    return m_quietTimer->isActive();
+    return m_quiet->armed();
 }
 
 void ContentView::wake() {
-    m_quietTimer->stop();
-    if (m_panelState.quiet())
-        m_panelState.setQuiet(false);
-    if (m_store.timer().status != TimerStatus::Running)
-        return;
-    if (!m_store.settings().focusMode)
-        return;
-    m_quietTimer->start(quietAfterMs);
+    m_quiet->wake();
 }
 
-void ContentView::quietDelayEnded() {
-    const auto panel = m_panelState.panel();
-    QWidget* main = WindowPreset::window();
-    // Out of sight the delay waits for the window to come back instead of looking again every
-    // few seconds, so a hidden window wakes nothing.
-    if (main && !FrameClock::of(main)->isSeen())
-        return;
-    if (textHasFocus() || (panel && *panel != PanelView::priorities) || m_menus.openID()) {
-        wake();
-        return;
-    }
-    m_panelState.setQuiet(true);
-}
-
-void ContentView::resumeQuietDelay() {
-    if (!m_panelState.quiet() && !m_quietTimer->isActive())
-        wake();
+void ContentView::setTiming(const Timing& timing) {
+    m_timing = timing;
+    m_quiet->setDelay(timing.quietAfterMs);
+    m_edgeHover->setTiming(edgeTiming(timing));
 }
 
 void ContentView::timerChanged() {
@@ -336,16 +300,11 @@ void ContentView::timerChanged() {
         return;
     m_lastStatus = status;
     docking().setSessionActive(m_store.timer().status != TimerStatus::Idle);
-    wake();
 }
 
 void ContentView::settingsChanged() {
     updateAccent();
     const Settings& s = m_store.settings();
-    if (s.focusMode != m_lastFocusMode) {
-        m_lastFocusMode = s.focusMode;
-        wake();
-    }
     if (s.hasBgImage != m_lastHasBg) {
         m_lastHasBg = s.hasBgImage;
         loadBackground();
@@ -356,7 +315,7 @@ void ContentView::panelChanged() {
     if (windowButtonsHidden() != m_buttonsHidden)
         restyleWindow();
     if (m_panelState.panel()) {
-        m_unmount->stop();
+        m_unmount.stop();
         if (!m_sidebarMounted) {
             m_sidebarMounted = true;
             Q_EMIT sidebarMountedChanged();
@@ -364,7 +323,14 @@ void ContentView::panelChanged() {
         return;
     }
     // Kept a moment so the sidebar can slide out.
-    m_unmount->start(sidebarUnmountDelayMs);
+    m_unmount.start(m_timing.sidebarUnmountDelayMs);
+}
+
+void ContentView::unmountSidebar() {
+    if (m_panelState.panel() || !m_sidebarMounted)
+        return;
+    m_sidebarMounted = false;
+    Q_EMIT sidebarMountedChanged();
 }
 
 void ContentView::loadBackground() {
@@ -376,12 +342,6 @@ void ContentView::loadBackground() {
         return;
     m_background = image;
     Q_EMIT backgroundChanged();
-}
-
-bool ContentView::textHasFocus() {
-    QWidget* focus = QApplication::focusWidget();
-    return focus && (qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
-                     qobject_cast<QLineEdit*>(focus));
 }
 
 void ContentView::moveFocus(bool forward) {
@@ -398,41 +358,8 @@ void ContentView::moveFocus(bool forward) {
 }
 
 void ContentView::pointerMoved(double x, double width) {
-    wake();
-    if (!(width >= edgeHoverMinWidth))
-        return;
-    const double d = width - x;
-    if (!m_panelState.panel()) {
-        m_edgeClose->stop();
-        if (d > edgeBand) {
-            m_edgeOpen->stop();
-            return;
-        }
-        if (m_edgeOpen->isActive())
-            return;
-        m_edgeOpen->start(edgeOpenDelayMs);
-        return;
-    }
-    m_edgeOpen->stop();
-    if (m_panelState.pinned() || d <= Theme::sidebarWidth + 24) {
-        m_edgeClose->stop();
-        return;
-    }
-    if (m_edgeClose->isActive())
-        return;
-    m_edgeClose->start(edgeCloseDelayMs);
-}
-
-void ContentView::edgeCloseEnded() {
-    if (m_panelState.pinned())
-        return;
-    if (textHasFocus()) {
-        if (m_typedAt.isValid() && m_typedAt.elapsed() < typingGraceMs)
-            return;
-        if (QWidget* focus = QApplication::focusWidget())
-            focus->clearFocus();
-    }
-    m_panelState.setPanel(std::nullopt);
+    m_quiet->wake();
+    m_edgeHover->pointerMoved(x, width);
 }
 
 bool ContentView::eventFilter(QObject* watched, QEvent* event) {
@@ -440,7 +367,7 @@ bool ContentView::eventFilter(QObject* watched, QEvent* event) {
     // quiet mode ends (keys already reach the window's copy below).
     if (event->type() == Pressable::pressEvent() && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == window()) {
-        wake();
+        m_quiet->wake();
         return false;
     }
     // Each input event reaches the window first and then its widgets; looking at the
@@ -469,13 +396,10 @@ bool ContentView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ContentView::handle(QObject* watched, QEvent* event) {
-    // Qt picks the widget a press goes to after this look at the window's copy; waking now
-    // would hand the press to a faded control under the pointer. The press that wakes the
-    // view goes where it would go in quiet mode, and the view wakes right after.
-    if (event->type() == QEvent::MouseButtonPress && m_panelState.quiet())
-        QMetaObject::invokeMethod(this, &ContentView::wake, Qt::QueuedConnection);
+    if (event->type() == QEvent::MouseButtonPress)
+        m_quiet->wakeAfterPress();
     else
-        wake();
+        m_quiet->wake();
     QWidget* mainWidget = WindowPreset::window();
     QWindow* main = mainWidget ? mainWidget->windowHandle() : nullptr;
     auto* eventWindow = static_cast<QWindow*>(watched);
@@ -501,7 +425,7 @@ bool ContentView::handle(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool typing = textHasFocus();
         if (typing)
-            m_typedAt.start();
+            m_edgeHover->typed();
         if (key->key() == Qt::Key_Escape) {
             if (m_menus.openID()) {
                 m_menus.close();

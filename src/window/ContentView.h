@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <core/Delay.h>
 
 #include <window/layouts/LayoutMetrics.h>
 
@@ -11,29 +11,45 @@
 
 class Account;
 class Docking;
+class EdgeHover;
 class HotkeyGrab;
 class LocalPrefs;
 class MenuState;
 class PomodoroStore;
+class QuietMode;
 class ReduceMotion;
+class Shell;
 class SidePanelState;
 class TimerAnnouncer;
-class QTimer;
 class UserDefaults;
 class WindowConfigurator;
 
-// The root of the main window's content and its behaviour: what happens when it is shown,
-// how it follows the model and the preferences, quiet mode (the window fades while the
-// timer runs and nobody touches it), the window-wide watch on clicks, keys, scrolling and
-// pointer moves, and the right-edge hover that slides the side panel open and shut.
+// The root of the main window's content and its behaviour: what happens when it is shown, how
+// it follows the model and the preferences, which layout fills it, and the window-wide watch
+// on clicks, keys, scrolling and pointer moves, which it hands to quiet mode (QuietMode: the
+// window fades while the timer runs and nobody touches it) and to the right-edge hover
+// (EdgeHover: the side panel slides open and shut).
 class ContentView : public QWidget {
     Q_OBJECT
 public:
+    // Its delays, in ms.
+    struct Timing {
+        int quietAfterMs = 7000;         // without activity before the window goes quiet
+        int edgeOpenDelayMs = 120;       // resting at the right edge before the panel opens
+        int edgeCloseDelayMs = 350;      // away from the open panel before it closes
+        int sidebarUnmountDelayMs = 700; // a closed sidebar stays this long to slide out
+        int typingGraceMs = 1500;        // recent typing holds an edge-hovered panel open
+    };
+
     // Everything given must outlive the view: `menus` is the one open pop-up menu, which a
-    // click elsewhere or Escape closes, and `motion` the desktop's wish for less motion.
+    // click elsewhere or Escape closes, and `motion` the desktop's wish for less motion. With
+    // the program's delays, or with `timing`.
     ContentView(PomodoroStore& store, Account& account, SidePanelState& panelState,
                 LocalPrefs& prefs, UserDefaults& defaults, MenuState& menus, ReduceMotion& motion,
                 QWidget* parent = nullptr);
+    ContentView(PomodoroStore& store, Account& account, SidePanelState& panelState,
+                LocalPrefs& prefs, UserDefaults& defaults, MenuState& menus, ReduceMotion& motion,
+                const Timing& timing, QWidget* parent = nullptr);
     ~ContentView() override;
 
     // Runs each time the view is shown.
@@ -72,12 +88,9 @@ public:
     // changes, since the window's styling follows the docking state.
     void restyleWindow();
 
-    // Delays in ms; tests shorten them.
-    static int quietAfterMs;
-    static int edgeOpenDelayMs;
-    static int edgeCloseDelayMs;
-    static int sidebarUnmountDelayMs;
-    static int typingGraceMs;
+    const Timing& timing() const { return m_timing; }
+    // The delays from the next start of each on.
+    void setTiming(const Timing& timing);
 
 Q_SIGNALS:
     void sidebarMountedChanged();
@@ -93,13 +106,11 @@ private:
     // The monitor's handler; true swallows the event.
     bool handle(QObject* watched, QEvent* event);
     void restorePanel();
-    void quietDelayEnded();
-    // Arms the quiet delay again when the window comes back into sight awake and unarmed.
-    void resumeQuietDelay();
-    void edgeCloseEnded();
     void timerChanged();
     void settingsChanged();
     void panelChanged();
+    // The closed sidebar has had its moment to slide out.
+    void unmountSidebar();
     // Picks the layout for the current size and docking and builds it when it changed.
     void updateLayout();
     void updateAccent();
@@ -107,7 +118,6 @@ private:
     bool windowButtonsHidden() const;
     // The docking of the main window this view is in.
     Docking& docking() const;
-    static bool textHasFocus();
     // Moves the keyboard focus to the next (or previous) control, as Tab (Shift+Tab) does.
     void moveFocus(bool forward);
 
@@ -129,13 +139,11 @@ private:
     bool m_monitoring = false;
     bool m_watchingWindow = false;
     TimerAnnouncer* m_announcer = nullptr;
-    QTimer* m_quietTimer;
-    QTimer* m_edgeOpen;
-    QTimer* m_edgeClose;
-    QTimer* m_unmount;
-    QElapsedTimer m_typedAt;
+    Timing m_timing;
+    QuietMode* m_quiet;
+    EdgeHover* m_edgeHover;
+    Delay m_unmount;
     int m_lastStatus;
-    bool m_lastFocusMode;
     bool m_lastHasBg;
     bool m_buttonsHidden = false;
 };

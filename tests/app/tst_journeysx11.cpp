@@ -85,6 +85,12 @@ class JourneysX11Test : public QObject {
 
     MainWindow* main() const { return app->mainWindow(); }
     ContentView* view() const { return qobject_cast<ContentView*>(main()->content()); }
+    // The main view goes quiet after `ms` without activity, from its next arming on.
+    void quietAfter(int ms) {
+        ContentView::Timing timing = view()->timing();
+        timing.quietAfterMs = ms;
+        view()->setTiming(timing);
+    }
     QString windowId() const { return QString::number(main()->winId()); }
     PomodoroStore& store() const { return model->store(); }
 
@@ -125,7 +131,7 @@ class JourneysX11Test : public QObject {
 
     void quietClick(const QString& target) {
         QVERIFY(resizeTo(QSize(1080, 720)));
-        ContentView::quietAfterMs = 600'000; // awake until the pointer has come to rest
+        quietAfter(600'000); // awake until the pointer has come to rest
         xdotool(QStringList{QStringLiteral("mousemove")} +
                 at(centreOf(control(QStringLiteral("play")))) +
                 QStringList{QStringLiteral("click"), QStringLiteral("1")});
@@ -139,7 +145,7 @@ class JourneysX11Test : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(pressable->isHovered() && tip->isBubbleVisible(), 10'000);
 
         // A nudge of the pointer, and then it rests until quiet mode comes.
-        ContentView::quietAfterMs = 200;
+        quietAfter(200);
         xdotool(QStringList{QStringLiteral("mousemove")} + at(rest + QPoint(1, 0)));
         QTRY_VERIFY_WITH_TIMEOUT(app->panelState().quiet(), 10'000);
         QVERIFY(!tip->isBubbleVisible());
@@ -240,11 +246,11 @@ private Q_SLOTS:
     void initTestCase() {
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-        ContentView::quietAfterMs = 600'000;
         Tip::delayMs = 50;
         model = std::make_unique<AppModel>();
         desktop = std::make_unique<DesktopIntegration>(model->prefs());
         app = new PomodoroApp(*model, *desktop);
+        quietAfter(600'000);
         QVERIFY(QTest::qWaitForWindowExposed(main()));
         QTRY_VERIFY_WITH_TIMEOUT(main()->isActiveWindow(), 10'000);
     }
@@ -254,7 +260,7 @@ private Q_SLOTS:
         model.reset();
     }
     void cleanup() {
-        ContentView::quietAfterMs = 600'000;
+        quietAfter(600'000);
         store().stop();
         app->model().prefs().setAlwaysOnTop(false);
     }

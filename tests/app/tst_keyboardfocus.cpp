@@ -2,12 +2,14 @@
 
 #include <account/Account.h>
 #include <account/Api.h>
+#include <account/AuthForm.h>
 #include <app/DesktopIntegration.h>
 #include <app/SidePanels.h>
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
 #include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
+#include <design/kit/PanelField.h>
 #include <design/motion/ReduceMotion.h>
 #include <desktop/AppUpdater.h>
 #include <desktop/HotkeyManager.h>
@@ -21,14 +23,17 @@
 #include <notes/WorkPanel.h>
 #include <panels/PresetSwatch.h>
 #include <panels/StepButton.h>
+#include <fakes/FakeMotionSetting.h>
+#include <support/AccessEvents.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
 #include <window/controls/GhostButton.h>
 #include <window/controls/HeaderIcon.h>
 #include <window/controls/PlayButton.h>
+#include <window/controls/SignupPill.h>
 #include <window/controls/TimerControls.h>
+#include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
-#include <fakes/FakeMotionSetting.h>
 #include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
 #include <window/sidebar/TabButton.h>
@@ -62,13 +67,14 @@ class KeyboardFocusTest : public QObject {
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
     std::unique_ptr<MainWindow> window;
-    int unmountDelay = 0;
+    // Awake throughout; a closed sidebar goes almost at once.
+    ContentView::Timing timing{.quietAfterMs = 60'000, .sidebarUnmountDelayMs = 10};
 
     bool build(const QSize& size = QSize(1200, 760)) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        window->setContent(
-            new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion));
+        window->setContent(new ContentView(*store, *account, *panelState, *prefs, *defaults, menus,
+                                           motion, timing));
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return false;
@@ -162,7 +168,6 @@ private Q_SLOTS:
         deskDefaults = std::make_unique<UserDefaults>(QString());
         deskPrefs = std::make_unique<LocalPrefs>(*deskDefaults);
         desktop = std::make_unique<DesktopIntegration>(*deskPrefs);
-        unmountDelay = ContentView::sidebarUnmountDelayMs;
     }
     void cleanupTestCase() {
         desktop.reset();
@@ -171,8 +176,6 @@ private Q_SLOTS:
     }
     void init() {
         time = std::make_unique<FakeTime>();
-        ContentView::quietAfterMs = 60'000;
-        ContentView::sidebarUnmountDelayMs = 10;
         Priorities::checkDelayMs = 10;
         Priorities::collapseMs = 10;
         defaults = std::make_unique<UserDefaults>(QString());
@@ -195,7 +198,6 @@ private Q_SLOTS:
         prefs.reset();
         defaults.reset();
         time.reset();
-        ContentView::sidebarUnmountDelayMs = unmountDelay;
     }
 
     // One Tab cycle goes through the main view and the open panel in reading order, reaches
@@ -362,6 +364,81 @@ private Q_SLOTS:
         QCOMPARE(store->timer().status, TimerStatus::Idle);
         QTest::keyClick(handle(), Qt::Key_Tab);
         QCOMPARE(focus(), static_cast<QWidget*>(controls->playButton()));
+    }
+
+    // Space or Return on a control that opens the account form takes the keyboard on into the
+    // form's first field, once the panel shows on screen: a screen reader, which passes over
+    // the focus of a control that does not show, then speaks "Name". A click leaves the
+    // keyboard where it was.
+    void signUpByKeyGoesOnIntoTheForm_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("key"); // 0 for a click
+        QTest::newRow("header, Space") << "header" << 1200 << int(Qt::Key_Space);
+        QTest::newRow("header, Return, panel over the main area")
+            << "header" << 860 << int(Qt::Key_Return);
+        QTest::newRow("footer, Space") << "footer" << 1200 << int(Qt::Key_Space);
+        QTest::newRow("header, click") << "header" << 1200 << 0;
+    }
+    void signUpByKeyGoesOnIntoTheForm() {
+        QFETCH(QString, from);
+        QFETCH(int, width);
+        QFETCH(int, key);
+        QVERIFY(build(QSize(width, 760)));
+        QVERIFY(QTest::qWaitFor([&] { return account->sessionReady(); }, 10'000));
+        Pressable* control = regular()->header()->signupPill();
+        if (from == QLatin1String("footer")) {
+            open(PanelView::stats);
+            control = nullptr;
+            for (auto* button : sidebar()->footer()->findChildren<Pressable*>())
+                if (QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name) ==
+                    QLatin1String("Sign in"))
+                    control = button;
+        }
+        QVERIFY(control && control->isVisible());
+        // Where each focus went, and whether it showed on screen then.
+        QStringList focused;
+        QObject watching;
+        connect(qApp, &QApplication::focusChanged, &watching, [&](QWidget*, QWidget* now) {
+            if (now && QAccessible::queryAccessibleInterface(now)->text(QAccessible::Name) ==
+                           QLatin1String("Name"))
+                focused << (now->isVisible() && !now->visibleRegion().isEmpty()
+                                ? QStringLiteral("shown")
+                                : QStringLiteral("hidden"));
+        });
+        AccessEvents heard;
+        if (key) {
+            control->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(control->hasFocus());
+            QTest::keyClick(handle(), Qt::Key(key));
+        } else {
+            const QPoint at = control->mapTo(window.get(), control->rect().center());
+            QTest::mouseMove(handle(), at);
+            QTest::mouseClick(handle(), Qt::LeftButton, {}, at);
+        }
+        QCOMPARE(panelState->panel(), std::optional(PanelView::account));
+        auto* form = sidebar()->findChild<AuthForm*>();
+        QVERIFY(form);
+        QLineEdit* name = form->nameField()->lineEdit();
+        // On its way in, the panel is not on screen yet, and the keyboard waits for it.
+        QCoreApplication::processEvents();
+        QVERIFY(!name->hasFocus());
+        time->advance(2);
+        QTRY_VERIFY(name->isVisible() && !name->visibleRegion().isEmpty());
+        if (!key) {
+            QCoreApplication::processEvents();
+            QVERIFY(!name->hasFocus());
+            QVERIFY(focused.isEmpty());
+            return;
+        }
+        QTRY_VERIFY(name->hasFocus());
+        QCOMPARE(focused, QStringList{QStringLiteral("shown")});
+        QStringList foci;
+        for (const AccessEvents::Event& e : heard.events)
+            if (e.type == QAccessible::Focus)
+                foci << e.name;
+        QVERIFY2(!foci.isEmpty() && foci.last() == QLatin1String("Name"),
+                 qPrintable(foci.join(", ")));
     }
 };
 

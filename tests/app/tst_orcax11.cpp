@@ -172,7 +172,8 @@ private Q_SLOTS:
         key(QStringLiteral("Tab"));
         QVERIFY(!hear(QStringLiteral("Sign up")).isEmpty());
         key(QStringLiteral("space"));
-        // Into the panel that opened: its first field is read.
+        // Into the form that opened, where the keyboard already stands in its first field: the
+        // next field Tab reaches is read.
         QVERIFY(QTest::qWaitFor(
             [&] {
                 key(QStringLiteral("Tab"));

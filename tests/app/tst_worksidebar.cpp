@@ -71,8 +71,9 @@ class WorkSidebarTest : public QObject {
     WorkPanel* build(const QSize& size = QSize(1200, 760)) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        window->setContent(
-            new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion));
+        // Awake throughout.
+        window->setContent(new ContentView(*store, *account, *panelState, *prefs, *defaults, menus,
+                                           motion, {.quietAfterMs = 60'000}));
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
@@ -110,7 +111,6 @@ private Q_SLOTS:
     void init() {
         time = std::make_unique<FakeTime>();
         clock = std::make_unique<ManualClock>(at(2024, 5, 14, 16, 0));
-        ContentView::quietAfterMs = 60'000;
         Priorities::checkDelayMs = 30;
         Priorities::collapseMs = 20;
         WorkPanel::historyScrollDelayMs = 20;

@@ -1,3 +1,4 @@
+#include <core/Delay.h>
 #include <core/SharedTimer.h>
 
 #include <QTest>
@@ -111,6 +112,45 @@ private Q_SLOTS:
         QObject context;
         timer.at(&key, &context, 100.003, [&] { made = true; });
         QTRY_VERIFY(made);
+    }
+
+    // A delay ends once per start, a start afresh replacing the one that waits; stopped, or
+    // gone with its owner, it ends never.
+    void delaysEndOncePerStart() {
+        FakeSeconds time(100);
+        QObject context;
+        int ended = 0;
+        bool activeWhileEnding = true;
+        Delay delay(&context, [&] {
+            ++ended;
+            activeWhileEnding = delay.isActive();
+        });
+        delay.start(500);
+        time.set(100.3);
+        delay.start(500); // now due at 100.8
+        QVERIFY(delay.isActive());
+        time.set(100.79);
+        SharedTimer::instance().wake();
+        QCOMPARE(ended, 0);
+        time.set(100.8);
+        SharedTimer::instance().wake();
+        QCOMPARE(ended, 1);
+        QVERIFY(!activeWhileEnding);
+        QVERIFY(!delay.isActive());
+        time.set(102);
+        SharedTimer::instance().wake();
+        QCOMPARE(ended, 1);
+
+        delay.start(500);
+        delay.stop();
+        QVERIFY(!delay.isActive());
+        {
+            Delay gone(&context, [&] { ended += 10; });
+            gone.start(500);
+        }
+        time.set(103);
+        SharedTimer::instance().wake();
+        QCOMPARE(ended, 1);
     }
 };
 

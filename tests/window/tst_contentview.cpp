@@ -1,21 +1,23 @@
 #include "fakes/FakeDocking.h"
+#include "fakes/FakeMotionSetting.h"
 
 #include <account/Account.h>
 #include <account/Api.h>
 #include <core/BlobKey.h>
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
+#include <core/SharedTimer.h>
 #include <core/UserDefaults.h>
+#include <design/FakeTime.h>
 #include <design/kit/MenuState.h>
 #include <design/motion/ReduceMotion.h>
 #include <window/ContentView.h>
-#include <window/HotkeyGrab.h>
 #include <window/MainWindow.h>
+#include <window/HotkeyGrab.h>
 #include <window/chrome/WindowPreset.h>
 #include <window/controls/GhostButton.h>
 #include <window/controls/TimerControls.h>
 #include <window/layouts/RegularLayout.h>
-#include <fakes/FakeMotionSetting.h>
 #include <window/sidebar/SidePanelState.h>
 
 #include <QAccessible>
@@ -38,12 +40,20 @@
 Q_DECLARE_METATYPE(std::optional<PanelView>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-// The main view's behaviour in a real (offscreen) main window, with short delays.
+// The main view's behaviour in a real (offscreen) main window, its delays on the test's clock.
 class ContentViewTest : public QObject {
     Q_OBJECT
+    // The delays are long, so that the real clock never ends one while a test runs: only
+    // pass() moves them on.
+    static constexpr ContentView::Timing timing{.quietAfterMs = 70'000,
+                                                .edgeOpenDelayMs = 12'000,
+                                                .edgeCloseDelayMs = 35'000,
+                                                .sidebarUnmountDelayMs = 70'000,
+                                                .typingGraceMs = 150'000};
     // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
     MenuState menus;
     ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
+    std::unique_ptr<FakeTime> time;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
     std::unique_ptr<SidePanelState> panelState;
@@ -51,6 +61,8 @@ class ContentViewTest : public QObject {
     // A client of an address that refuses at once: nothing here talks to the service.
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
+    std::unique_ptr<MainWindow> window;
+    ContentView* view = nullptr;
     // Counts the view's grabs and releases of the hot key.
     struct CountingHotkey : HotkeyGrab {
         int registers = 0;
@@ -60,15 +72,14 @@ class ContentViewTest : public QObject {
     };
     CountingHotkey hotkey;
     FakeDocking docking;
-    std::unique_ptr<MainWindow> window;
-    ContentView* view = nullptr;
     QTemporaryDir dataHome;
 
     void build(const QSize& size = QSize(1000, 700)) {
         window = std::make_unique<MainWindow>(*defaults);
         window->setDocking(&docking);
         window->resize(size);
-        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
+        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion,
+                               timing);
         view->setHotkey(&hotkey);
         window->setContent(view);
         window->show();
@@ -89,8 +100,12 @@ class ContentViewTest : public QObject {
         menus.keep(QStringLiteral("menu"), surface);
         return surface;
     }
-    // Long enough for a quiet delay to end if it was going to.
-    static void idle() { QTest::qWait(ContentView::quietAfterMs * 3); }
+    // Moves the test's clock on by `ms` and makes the timed calls that fell due.
+    void pass(int ms) {
+        time->advance(ms / 1000.0);
+        SharedTimer::instance().wake();
+    }
+    bool seen() const { return FrameClock::of(window.get())->isSeen(); }
 
     static void writeBackground(const QByteArray& bytes) {
         const QString path = blobUrl(BlobKey::BgImage);
@@ -117,11 +132,7 @@ private Q_SLOTS:
     }
 
     void init() {
-        ContentView::quietAfterMs = 40;
-        ContentView::edgeOpenDelayMs = 30;
-        ContentView::edgeCloseDelayMs = 50;
-        ContentView::sidebarUnmountDelayMs = 40;
-        ContentView::typingGraceMs = 300;
+        time = std::make_unique<FakeTime>();
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
         panelState = std::make_unique<SidePanelState>(*prefs);
@@ -139,6 +150,7 @@ private Q_SLOTS:
         panelState.reset();
         prefs.reset();
         defaults.reset();
+        time.reset();
         menus.close();
         menus.unkeep(QStringLiteral("menu"));
     }
@@ -164,39 +176,39 @@ private Q_SLOTS:
             store->start();
         if (state == QLatin1String("paused"))
             store->pause();
-        // Quiet comes when the delay runs out, however late that is under load; staying awake
-        // can only be seen by waiting past it.
-        if (quiet) {
-            QTRY_VERIFY(panelState->quiet());
-        } else {
-            idle();
-            QVERIFY(!panelState->quiet());
-        }
+        pass(timing.quietAfterMs - 10);
+        QVERIFY(!panelState->quiet());
+        pass(10);
+        QCOMPARE(panelState->quiet(), quiet);
+        pass(timing.quietAfterMs * 3);
+        QCOMPARE(panelState->quiet(), quiet);
     }
 
     void activityEndsQuietAndRearms() {
         build();
         store->start();
-        QTRY_VERIFY(panelState->quiet());
-        // Whether `input` ended quiet mode. The short delay may run out again while the input
-        // is still being delivered, so the end is looked for among the changes, not in the
-        // state afterwards: from quiet, the first change is the wake.
+        pass(timing.quietAfterMs);
+        QVERIFY(panelState->quiet());
+        // Whether `input` ended quiet mode and armed a fresh delay. A press wakes the view
+        // one turn of the event loop later, so the end is waited for.
         auto wakes = [&](const std::function<void()>& input) {
-            QSignalSpy changes(panelState.get(), &SidePanelState::quietChanged);
             input();
-            return QTest::qWaitFor([&] { return !changes.isEmpty(); }, 2000);
+            if (!QTest::qWaitFor([&] { return !panelState->quiet(); }))
+                return false;
+            pass(timing.quietAfterMs - 10);
+            if (panelState->quiet())
+                return false;
+            pass(10);
+            return panelState->quiet();
         };
         QVERIFY(wakes([&] { QTest::keyClick(handle(), Qt::Key_A); }));
-        QTRY_VERIFY(panelState->quiet()); // armed again
         // Each move goes somewhere new: a move to where the pointer already is delivers nothing.
         QVERIFY(wakes([&] { QTest::mouseMove(handle(), QPoint(100, 100)); }));
-        QTRY_VERIFY(panelState->quiet());
         QVERIFY(wakes([&] { QTest::mouseMove(handle(), QPoint(140, 120)); }));
-        QTRY_VERIFY(panelState->quiet());
         QTest::mouseClick(handle(), Qt::MiddleButton, {}, QPoint(140, 120)); // not watched
+        QCoreApplication::processEvents();
         QVERIFY(panelState->quiet());
         QVERIFY(wakes([&] { QTest::mouseClick(handle(), Qt::RightButton, {}, QPoint(140, 120)); }));
-        QTRY_VERIFY(panelState->quiet());
         // A screen reader pressing a faded control (one that leaves the timer's status alone).
         auto* regular = qobject_cast<RegularLayout*>(view->layoutWidget());
         QVERIFY(regular);
@@ -204,14 +216,15 @@ private Q_SLOTS:
             QAccessible::queryAccessibleInterface(regular->controls()->addButton());
         QVERIFY(wakes(
             [&] { add->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }));
-        QTRY_VERIFY(panelState->quiet());
         store->pause(); // the timer leaving the running status ends it too
         QVERIFY(!panelState->quiet());
         QVERIFY(!view->quietArmed());
         store->start();
-        QTRY_VERIFY(panelState->quiet());
+        pass(timing.quietAfterMs);
+        QVERIFY(panelState->quiet());
         store->updateSettings([](Settings& s) { s.focusMode = false; });
         QVERIFY(!panelState->quiet());
+        QVERIFY(!view->quietArmed());
     }
 
     void quietHeldBack_data() {
@@ -247,13 +260,12 @@ private Q_SLOTS:
             window->hide();
         if (reason == QLatin1String("minimised"))
             window->showMinimized();
-        if (outOfSight) {
-            // Out of sight the delay runs out once and then waits for the window to come back.
-            QTRY_VERIFY(!view->quietArmed());
-        } else {
-            idle();
-            QVERIFY(view->quietArmed()); // looked at again after each delay
-        }
+        QTRY_COMPARE(seen(), !outOfSight);
+        pass(timing.quietAfterMs);
+        // Out of sight the delay runs out once and then waits for the window to come back;
+        // in sight the reason is looked at again after each delay.
+        QCOMPARE(view->quietArmed(), !outOfSight);
+        pass(timing.quietAfterMs);
         QVERIFY(!panelState->quiet());
 
         // Once the reason is gone, quiet mode follows a delay later.
@@ -261,14 +273,17 @@ private Q_SLOTS:
         menus.close();
         field->clearFocus();
         window->showNormal();
-        QTRY_VERIFY(panelState->quiet());
+        QTRY_VERIFY(seen());
+        pass(timing.quietAfterMs);
+        QVERIFY(panelState->quiet());
     }
 
     void workPanelAllowsQuiet() {
         build();
         panelState->show(PanelView::priorities);
         store->start();
-        QTRY_VERIFY(panelState->quiet());
+        pass(timing.quietAfterMs);
+        QVERIFY(panelState->quiet());
     }
 
     void escapeClosesMenuThenPanel() {
@@ -390,33 +405,48 @@ private Q_SLOTS:
         build();
         panelState->setView(PanelView::stats);
         view->pointerMoved(960, 1000); // 40 from the right edge
-        QTest::qWait(ContentView::edgeOpenDelayMs / 2);
+        pass(timing.edgeOpenDelayMs / 2);
         view->pointerMoved(970, 1000); // does not restart the delay
-        QTRY_COMPARE(panelState->panel(), std::optional(PanelView::stats));
+        pass(timing.edgeOpenDelayMs / 2 - 10);
+        QVERIFY(!panelState->panel());
+        pass(10);
+        QCOMPARE(panelState->panel(), std::optional(PanelView::stats));
         QVERIFY(!panelState->pinned());
 
         view->pointerMoved(600, 1000); // 400 from the edge: still over the panel
-        QTest::qWait(ContentView::edgeCloseDelayMs * 2);
+        pass(timing.edgeCloseDelayMs * 2);
         QVERIFY(panelState->panel());
         view->pointerMoved(500, 1000); // 500 away
-        QTRY_COMPARE(panelState->panel(), std::optional<PanelView>());
+        pass(timing.edgeCloseDelayMs / 2);
+        view->pointerMoved(480, 1000); // does not restart the delay
+        pass(timing.edgeCloseDelayMs / 2 - 10);
+        QVERIFY(panelState->panel());
+        pass(10);
+        QCOMPARE(panelState->panel(), std::optional<PanelView>());
 
         // Leaving the band before the delay cancels the opening.
         view->pointerMoved(990, 1000);
         view->pointerMoved(100, 1000);
-        QTest::qWait(ContentView::edgeOpenDelayMs * 3);
+        pass(timing.edgeOpenDelayMs * 3);
         QVERIFY(!panelState->panel());
+
+        // Coming back over the panel cancels the closing.
+        panelState->open(PanelView::stats);
+        view->pointerMoved(100, 1000);
+        view->pointerMoved(900, 1000);
+        pass(timing.edgeCloseDelayMs * 3);
+        QVERIFY(panelState->panel());
 
         // Pinned: nothing closes it.
         panelState->show(PanelView::settings);
         view->pointerMoved(10, 1000);
-        QTest::qWait(ContentView::edgeCloseDelayMs * 3);
+        pass(timing.edgeCloseDelayMs * 3);
         QVERIFY(panelState->panel());
 
         // Narrower than 900: no edge hover at all.
         panelState->close();
         view->pointerMoved(890, 899);
-        QTest::qWait(ContentView::edgeOpenDelayMs * 3);
+        pass(timing.edgeOpenDelayMs * 3);
         QVERIFY(!panelState->panel());
     }
 
@@ -433,22 +463,14 @@ private Q_SLOTS:
         QFETCH(bool, hovers);
         build();
         const double w = std::isnan(width) ? 1000 : width;
-        // Where the hover works, its opening and closing are waited for however slowly the
-        // machine runs; where it does not, nothing may happen in three times the delay.
-        auto settles = [](int delayMs, bool changes, auto changed) {
-            if (changes)
-                return QTest::qWaitFor(changed);
-            QTest::qWait(delayMs * 3);
-            return !changed();
-        };
         view->pointerMoved(w - 40, width);
-        QVERIFY(settles(ContentView::edgeOpenDelayMs, hovers,
-                        [&] { return bool(panelState->panel()); }));
+        pass(timing.edgeOpenDelayMs);
+        QCOMPARE(panelState->panel().has_value(), hovers);
 
         panelState->open(PanelView::priorities); // open, not pinned
         view->pointerMoved(10, width);
-        QVERIFY(
-            settles(ContentView::edgeCloseDelayMs, hovers, [&] { return !panelState->panel(); }));
+        pass(timing.edgeCloseDelayMs);
+        QCOMPARE(!panelState->panel(), hovers);
     }
 
     // The picture is decoded at start, and again when it is replaced (bgVersion) or switched.
@@ -491,6 +513,8 @@ private Q_SLOTS:
         QFile::remove(blobUrl(BlobKey::BgImage));
     }
 
+    // A closing that ends within the grace after a key typed in a text field leaves the panel
+    // open; the next move out starts a new closing, which takes the panel and the keyboard.
     void recentTypingKeepsThePanelOpen() {
         build();
         auto* field = new QLineEdit(window.get());
@@ -499,16 +523,14 @@ private Q_SLOTS:
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         panelState->open(PanelView::priorities);
-        // The grace is long while the typing must hold the panel open and gone once it must
-        // not, so a slow run cannot outlast it between the two.
-        ContentView::typingGraceMs = 60'000;
         QTest::keyClick(handle(), Qt::Key_A);
         view->pointerMoved(10, 1000);
-        QTest::qWait(ContentView::edgeCloseDelayMs * 2);
+        pass(timing.typingGraceMs - 10);
         QVERIFY(panelState->panel());
-        ContentView::typingGraceMs = 0;
+        QVERIFY(field->hasFocus());
         view->pointerMoved(20, 1000);
-        QTRY_VERIFY(!panelState->panel());
+        pass(timing.edgeCloseDelayMs);
+        QCOMPARE(panelState->panel(), std::optional<PanelView>());
         QVERIFY(!field->hasFocus());
     }
 
@@ -547,7 +569,7 @@ private Q_SLOTS:
             defaults->set(QStringLiteral("panel"), *panel);
         prefs->setSidebarPinned(pinnedPref);
         build(QSize(width, 700));
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // the restore is posted at the first showing
         QCOMPARE(panelState->panel(), opened);
         QCOMPARE(panelState->pinned(), bool(opened));
         QVERIFY(panelState->restored());
@@ -555,7 +577,7 @@ private Q_SLOTS:
         panelState->close();
         window->hide();
         window->show();
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QVERIFY(!panelState->panel());
     }
 
@@ -564,8 +586,14 @@ private Q_SLOTS:
         panelState->open(PanelView::stats);
         QVERIFY(view->sidebarMounted());
         panelState->setPanel(std::nullopt);
+        pass(timing.sidebarUnmountDelayMs - 10);
         QVERIFY(view->sidebarMounted());
-        QTRY_VERIFY(!view->sidebarMounted());
+        panelState->open(PanelView::stats); // opening again keeps it
+        panelState->setPanel(std::nullopt);
+        pass(timing.sidebarUnmountDelayMs - 10);
+        QVERIFY(view->sidebarMounted());
+        pass(10);
+        QVERIFY(!view->sidebarMounted());
     }
 
     void hotkeyFollowsThePreference() {

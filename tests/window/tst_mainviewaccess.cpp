@@ -3,6 +3,7 @@
 #include <account/Api.h>
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
+#include <core/SharedTimer.h>
 #include <core/UserDefaults.h>
 #include <design/access/AccessibleLabel.h>
 #include <design/kit/MenuState.h>
@@ -74,6 +75,8 @@ class MainViewAccessTest : public QObject {
     FakeDocking docking;
     std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
+    // The view's delays: quiet soon, and a closed sidebar goes soon.
+    ContentView::Timing timing;
 
     RegularLayout* layout() const { return qobject_cast<RegularLayout*>(view->layoutWidget()); }
     HoverLayout* small() const { return qobject_cast<HoverLayout*>(view->layoutWidget()); }
@@ -110,7 +113,8 @@ class MainViewAccessTest : public QObject {
         window = std::make_unique<MainWindow>(*defaults);
         window->setDocking(&docking);
         window->resize(kinds.value(kind).first);
-        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
+        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion,
+                               timing);
         window->setContent(view);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
@@ -124,14 +128,21 @@ class MainViewAccessTest : public QObject {
         FrameClock::of(window.get())->tick();
         QCoreApplication::processEvents();
     }
+    // Moves the held clock on past the quiet delay, which ends the delay if it runs.
+    void quietDelayPasses() {
+        animationTime += timing.quietAfterMs / 1000.0;
+        SharedTimer::instance().wake();
+    }
     void enterPhase(const QString& phase) {
         if (phase == QLatin1String("idle"))
             return;
         store->start();
         if (phase == QLatin1String("paused"))
             store->pause();
-        if (phase == QLatin1String("quiet"))
-            QVERIFY(QTest::qWaitFor([&] { return panelState->quiet(); }));
+        if (phase == QLatin1String("quiet")) {
+            quietDelayPasses();
+            QVERIFY(panelState->quiet());
+        }
         settle();
     }
     QWidget* control(const QString& key) const {
@@ -214,11 +225,10 @@ class MainViewAccessTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         FrameClock::setTimeSource([] { return animationTime; });
-        ContentView::sidebarUnmountDelayMs = 20;
     }
     void cleanupTestCase() { FrameClock::setTimeSource({}); }
     void init() {
-        ContentView::quietAfterMs = 40;
+        timing = {.quietAfterMs = 40, .sidebarUnmountDelayMs = 20};
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
         panelState = std::make_unique<SidePanelState>(*prefs);
@@ -234,7 +244,6 @@ private Q_SLOTS:
         panelState.reset();
         prefs.reset();
         defaults.reset();
-        ContentView::quietAfterMs = 7000;
     }
 
     // "value" is the Value text; "=clock" stands for the countdown the store shows now.
@@ -730,12 +739,9 @@ private Q_SLOTS:
         const int tipDelay = std::exchange(Tip::delayMs, 10);
         // The sidebar pin sits where the pointer resting at the window's edge opens the
         // panel: only the click may do anything here.
-        const int edgeDelay = std::exchange(ContentView::edgeOpenDelayMs, 600'000);
-        const auto restore = qScopeGuard([tipDelay, edgeDelay] {
-            Tip::delayMs = tipDelay;
-            ContentView::edgeOpenDelayMs = edgeDelay;
-        });
-        ContentView::quietAfterMs = 600'000; // awake until the bubble shows
+        timing.edgeOpenDelayMs = 600'000;
+        const auto restore = qScopeGuard([tipDelay] { Tip::delayMs = tipDelay; });
+        timing.quietAfterMs = 600'000; // awake until the bubble shows
         QVERIFY(build());
         store->start();
         QWidget* target = control(key);
@@ -746,9 +752,11 @@ private Q_SLOTS:
         QTest::mouseMove(window->windowHandle(), at);
         QTRY_VERIFY(tip->isBubbleVisible());
 
-        ContentView::quietAfterMs = 40;
+        timing.quietAfterMs = 40;
+        view->setTiming(timing);
         view->wake();
-        QTRY_VERIFY(panelState->quiet());
+        quietDelayPasses();
+        QVERIFY(panelState->quiet());
         QVERIFY(!tip->isBubbleVisible());
 
         const int panelBefore = panelState->panel().has_value();
@@ -890,7 +898,7 @@ private Q_SLOTS:
     void focusRingScreenshots() {
         QFETCH(QString, kind);
         QFETCH(QStringList, keys);
-        ContentView::quietAfterMs = 600'000; // the controls stay in sight
+        timing.quietAfterMs = 600'000; // the controls stay in sight
         QVERIFY(build(kind));
         if (kind == QLatin1String("regular")) {
             panelState->open(PanelView::priorities);

@@ -50,11 +50,14 @@ class RegularLayoutTest : public QObject {
     std::unique_ptr<Account> account;
     std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
+    // The view's delays; a closed sidebar goes soon.
+    ContentView::Timing timing;
 
     RegularLayout* build(const QSize& size) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
+        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion,
+                               timing);
         window->setContent(view);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
@@ -79,11 +82,11 @@ class RegularLayoutTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         FrameClock::setTimeSource([] { return animationTime; });
-        ContentView::sidebarUnmountDelayMs = 20;
         Tip::delayMs = 0;
     }
     void cleanupTestCase() { FrameClock::setTimeSource({}); }
     void init() {
+        timing = {.sidebarUnmountDelayMs = 20};
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
         panelState = std::make_unique<SidePanelState>(*prefs);
@@ -283,13 +286,12 @@ private Q_SLOTS:
 
     // The layout reports the pointer itself: resting near the right edge opens the panel.
     void pointerMovesReachTheEdgeHover() {
-        ContentView::edgeOpenDelayMs = 10;
+        timing.edgeOpenDelayMs = 10;
         RegularLayout* regular = build(QSize(1000, 700));
         QVERIFY(regular);
         QTest::mouseMove(window->windowHandle(), QPoint(500, 400));
         QTest::mouseMove(window->windowHandle(), QPoint(980, 400));
         QTRY_COMPARE(panelState->panel(), std::optional(PanelView::priorities));
-        ContentView::edgeOpenDelayMs = 120;
     }
 
     void notePrompt() {

@@ -10,6 +10,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
+
+namespace {
+bool keyPressing = false;
+} // namespace
 
 Pressable::Pressable(std::function<void()> action, QWidget* parent)
     : QWidget(parent), m_action(std::move(action)) {
@@ -49,6 +54,10 @@ void Pressable::click() {
     QEvent pressed(pressEvent());
     QCoreApplication::sendEvent(this, &pressed);
     action();
+}
+
+bool Pressable::pressedByKey() {
+    return keyPressing;
 }
 
 QEvent::Type Pressable::pressEvent() {
@@ -172,8 +181,11 @@ void Pressable::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
-    if (!event->isAutoRepeat())
+    if (!event->isAutoRepeat()) {
+        // Held outside the control, which the action may delete.
+        const QScopedValueRollback byKey(keyPressing, true);
         click(); // last: the action may delete this control
+    }
 }
 
 void Pressable::focusInEvent(QFocusEvent* event) {

@@ -37,6 +37,10 @@ public:
     // Sent to the control just before its action runs, however it was pressed (pointer, key or
     // assistive technology), so a watcher of the whole application sees the user at work.
     static QEvent::Type pressEvent();
+    // While an action runs: whether Space or Return on the focused control pressed it. An
+    // action that opens something a person then works in (a form) takes the keyboard there
+    // when pressed by key; a click leaves the keyboard where it was.
+    static bool pressedByKey();
 
     // 0 at rest, 1 hovered (or pressed), eased between them; what subclasses paint with.
     double hoverLevel() const { return m_hoverLevel.value(); }

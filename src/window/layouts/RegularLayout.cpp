@@ -20,6 +20,7 @@
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
 #include <design/access/FocusOrder.h>
+#include <design/kit/Pressable.h>
 #include <design/kit/Tip.h>
 #include <design/motion/FrameClock.h>
 
@@ -87,13 +88,13 @@ RegularLayout::RegularLayout(ContentView& view, PomodoroStore& store, Account& a
         Nudge::Label{Lucide::pencilLine, view.notePrompt(), 13, 1.75}, m_main);
     m_signupNudge = new SignupNudge(
         false,
-        [&panelState, &defaults] {
+        [this, &defaults] {
             SignupNudge::markDone(defaults);
-            panelState.show(PanelView::account);
+            showAccountForm();
         },
         [&defaults] { SignupNudge::markDone(defaults); }, m_main);
     m_header = new RegularHeader(
-        prefs, [&panelState] { panelState.show(PanelView::account); }, m_main);
+        prefs, [this] { showAccountForm(); }, m_main);
 
     m_pin = new HeaderIcon(
         Lucide::panelRight, pinName(false), false, false,
@@ -161,6 +162,14 @@ double RegularLayout::overlayHiddenShift() {
 
 bool RegularLayout::sidebarCoversButtons(double w, bool open, double buttonsRight) {
     return open && !isWide(w) && w - std::min<double>(w, Theme::sidebarWidth) < buttonsRight;
+}
+
+void RegularLayout::showAccountForm() {
+    m_panelState.show(PanelView::account);
+    // Pressed by key, the keyboard goes on into the form, so that its first field is what a
+    // screen reader speaks next; a click leaves it where it was.
+    if (m_sidebar && Pressable::pressedByKey())
+        m_sidebar->takeFocus();
 }
 
 bool RegularLayout::open() const {

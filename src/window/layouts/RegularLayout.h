@@ -92,6 +92,8 @@ private:
     void syncSidebar(bool shown, bool wide);
     void followFrames();
     void frame(double now);
+    // Opens the account panel, for the header's pill and the sign-up prompt.
+    void showAccountForm();
 
     ContentView& m_view;
     PomodoroStore& m_store;

@@ -251,7 +251,12 @@ void Sidebar::buildFooter() {
         in.title = tr("Sign in");
         in.icon = Lucide::logIn;
         in.small = true;
-        in.action = [this] { m_panelState.open(PanelView::account); };
+        in.action = [this] {
+            m_panelState.open(PanelView::account);
+            // Pressed by key, the keyboard goes on into the form.
+            if (Pressable::pressedByKey())
+                takeFocus();
+        };
         line->addWidget(new PanelButton(in, m_footer), 0, Qt::AlignVCenter);
     }
     m_footerLayout->addWidget(m_footer);
@@ -284,6 +289,8 @@ void Sidebar::setShown(bool shown, const Animation& animation) {
     if (shown == m_shown)
         return;
     m_shown = shown;
+    if (!shown)
+        dropFocusRequest();
     m_shownLevel.animate(shown ? 1.0 : 0.0, animation);
     updateShadow(animation);
     applyMotion();
@@ -314,6 +321,7 @@ void Sidebar::viewChanged() {
 }
 
 void Sidebar::showPanel(bool animated) {
+    dropFocusRequest();
     // The old panel leaves at once; only the new one has an entrance.
     delete m_panelHolder;
     m_panelHolder = nullptr;
@@ -358,15 +366,53 @@ void Sidebar::showPanel(bool animated) {
     applyMotion();
 }
 
-void Sidebar::takeFocus() {
+QWidget* Sidebar::focusTarget() const {
     for (TabButton* tab : std::as_const(m_tabs))
-        if (tab->isOn()) {
-            tab->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+        if (tab->isOn())
+            return tab;
+    // A panel still hidden for its entrance holds no stop yet.
     const QList<QWidget*> stops = tabStops(m_content);
-    if (!stops.isEmpty())
-        stops.first()->setFocus(Qt::OtherFocusReason);
+    return stops.isEmpty() ? nullptr : stops.first();
+}
+
+void Sidebar::takeFocus() {
+    dropFocusRequest();
+    // On screen already (not hidden, nor slid out of the window): at once, so keys typed right
+    // after land there.
+    if (QWidget* target = focusTarget();
+        target && target->isVisible() && !target->visibleRegion().isEmpty()) {
+        target->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_focusPending = true;
+}
+
+bool Sidebar::settled() const {
+    if (!m_shown || m_entry.isAnimating() || m_shownLevel.isAnimating())
+        return false;
+    // Floating over the main area, the host slides it in: it is in once it lies whole inside.
+    return m_beneath || (parentWidget() && parentWidget()->rect().contains(geometry()));
+}
+
+void Sidebar::giveFocusOnceSettled() {
+    if (!m_focusPending || !settled())
+        return;
+    QWidget* target = focusTarget();
+    if (!target || !target->isVisible() || target->visibleRegion().isEmpty())
+        return;
+    m_focusPending = false;
+    // After the paint under way, not inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [target = QPointer<QWidget>(target)] {
+            if (target && target->isVisible())
+                target->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
+void Sidebar::dropFocusRequest() {
+    m_focusPending = false;
 }
 
 void Sidebar::applyMotion() {
@@ -380,6 +426,13 @@ void Sidebar::applyMotion() {
                                         contentSide - panelBleed - shift, contentBottom);
     if (m_panelHolder)
         setWidgetOpacity(m_panelHolder, std::max(entry, 0.001));
+    // Called on every frame of the motion, the last one included.
+    giveFocusOnceSettled();
+}
+
+void Sidebar::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    giveFocusOnceSettled();
 }
 
 void Sidebar::resizeEvent(QResizeEvent*) {

@@ -69,7 +69,10 @@ public:
     // The row of tabs along the top, with the slot the host's pin button covers.
     QWidget* tabRow() const { return m_tabRow; }
     // Moves the keyboard into the sidebar: onto the selected tab, which names the panel, or
-    // onto the first control of a panel that no tab shows.
+    // onto the first control of a panel that no tab shows. While the sidebar or the panel is
+    // still on its way in, that control takes the keyboard once the way in has ended and its
+    // last frame is painted: a screen reader passes over the focus of a control that does not
+    // show yet, and would never speak it. Closing the sidebar first drops the request.
     void takeFocus();
     // The footer's controls, for the signed-in or signed-out line on show.
     QWidget* footer() const { return m_footer; }
@@ -94,6 +97,8 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Floating over the main area, the host slides it in by moves.
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -102,6 +107,13 @@ private:
     void viewChanged();
     void showPanel(bool animated);
     void applyMotion();
+    // The control takeFocus() gives the keyboard to, shown or not.
+    QWidget* focusTarget() const;
+    // Whether the sidebar is in place, neither coming in nor going out, nor its panel entering.
+    bool settled() const;
+    // Hands a waiting focus request its control once the sidebar has settled.
+    void giveFocusOnceSettled();
+    void dropFocusRequest();
     void updateShadow(const Animation& animation);
 
     PomodoroStore& m_store;
@@ -124,6 +136,9 @@ private:
     QWidget* m_footer = nullptr;
     SidebarEdge* m_edge;
     QPointer<SidebarShadow> m_shadow; // a sibling, which the parent may delete first
+
+    // A takeFocus() waits for the sidebar to settle.
+    bool m_focusPending = false;
 
     QPointer<QWidget> m_panel;
     QWidget* m_panelHolder = nullptr;

@@ -4,12 +4,12 @@
 #include <desktop/DockManager.h>
 #include <desktop/ScreenFrames.h>
 
-#include <platform/DockStateChannel.h>
 #include <core/LocalPrefs.h>
+#include <platform/DockStateChannel.h>
+#include <platform/X11WindowSystem.h>
 #include <window/MainWindow.h>
 #include <window/chrome/WindowConfigurator.h>
 #include <window/chrome/WindowPreset.h>
-#include <platform/X11WindowSystem.h>
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -25,26 +25,6 @@ int DockController::pushDelayMs = 250;
 int DockController::activationDelayMs = 250;
 int DockController::frameAnimationMs = 200;
 int DockController::peerApplyIntervalMs = 250;
-
-DockController& DockController::shared() {
-    static DockController* instance = [] {
-        auto* c = new DockController(LocalPrefs::shared(), DockManager::shared());
-        c->mainWindow = [] { return WindowPreset::window(); };
-        c->followApplicationScreens();
-        // On a Wayland desktop the window cannot place itself: "Dock right" would only make
-        // it a column in the middle of the screen.
-        c->setAvailable(X11WindowSystem::applicationConnection() != nullptr);
-        auto* channel = new DockStateChannel(QDBusConnection::sessionBus(), c);
-        c->postState = [channel](const StateInfo& info) { channel->post(info); };
-        channel->onPeerState = [c](const StateInfo& info) { c->peerNotified(info); };
-        channel->onPeerGone = [c] { c->peerTerminated(); };
-        DockManager& manager = DockManager::shared();
-        manager.siblingPid = [channel] { return channel->siblingPid(); };
-        manager.windowSystem().onActivation = [c] { c->applicationActivated(); };
-        return c;
-    }();
-    return *instance;
-}
 
 DockController::DockController(LocalPrefs& prefs, DockManager& manager, QObject* parent)
     : QObject(parent), m_prefs(prefs), m_manager(manager) {}

@@ -3,7 +3,7 @@
 #include <desktop/AlertBanner.h>
 #include <desktop/AlertTakeover.h>
 #include <desktop/Attention.h>
-#include <desktop/DesktopPanelFactory.h>
+#include <desktop/DesktopAlertWindowFactory.h>
 #include <desktop/EdgeGlow.h>
 
 #include <core/PomodoroStore.h>
@@ -12,10 +12,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-SessionAlert::SessionAlert(std::unique_ptr<AlertPanelFactory> factory, QObject* parent)
+SessionAlert::SessionAlert(std::unique_ptr<AlertWindowFactory> factory, QObject* parent)
     : QObject(parent), m_factory(std::move(factory)) {
     if (!m_factory)
-        m_factory = std::make_unique<DesktopPanelFactory>();
+        m_factory = std::make_unique<DesktopAlertWindowFactory>();
     // Informational: the window manager marks the main window; nothing steals the focus.
     requestAttention = [] { ::requestAttention(WindowPreset::window()); };
     m_pulseTimer.setTimerType(Qt::PreciseTimer);
@@ -26,11 +26,6 @@ SessionAlert::SessionAlert(std::unique_ptr<AlertPanelFactory> factory, QObject* 
 
 SessionAlert::~SessionAlert() {
     close(false);
-}
-
-SessionAlert& SessionAlert::shared() {
-    static auto* alert = new SessionAlert;
-    return *alert;
 }
 
 QList<QWidget*> SessionAlert::panels() const {

@@ -6,10 +6,10 @@
 #include <notes/PriorityRules.h>
 #include <notes/RowKeys.h>
 
+#include <core/PomodoroStore.h>
 #include <design/kit/MenuState.h>
 #include <design/kit/PanelCap.h>
 #include <design/kit/PanelEmpty.h>
-#include <core/PomodoroStore.h>
 
 #include <QLineEdit>
 #include <QTimer>
@@ -23,7 +23,8 @@ namespace {
 constexpr int inset = 10;
 } // namespace
 
-Priorities::Priorities(PomodoroStore& store, QWidget* parent) : QWidget(parent), m_store(store) {
+Priorities::Priorities(PomodoroStore& store, MenuState& menus, QWidget* parent)
+    : QWidget(parent), m_store(store), m_menus(menus) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -40,8 +41,8 @@ Priorities::Priorities(PomodoroStore& store, QWidget* parent) : QWidget(parent),
     m_emptyBox = new QWidget(this);
     auto* emptyLayout = new QVBoxLayout(m_emptyBox);
     emptyLayout->setContentsMargins(inset, 6, inset, 8);
-    m_empty = new PanelEmpty(QStringLiteral("Nothing on the list yet."),
-                             QStringLiteral("Type the first one below and press Enter."), false,
+    m_empty = new PanelEmpty(tr("Nothing on the list yet."),
+                             tr("Type the first one below and press Enter."), false,
                              m_emptyBox);
     emptyLayout->addWidget(m_empty);
     m_layout->addWidget(m_emptyBox);
@@ -88,7 +89,8 @@ PriorityRow* Priorities::makeRow(const QString& key, int index) {
             m_hoveredKey.reset();
         refreshFlags();
     };
-    auto* row = new PriorityRow(key, m_store.tasks().at(index), std::move(actions), m_block);
+    auto* row =
+        new PriorityRow(key, m_store.tasks().at(index), std::move(actions), m_menus, m_block);
     connect(row, &PriorityRow::menuOpenChanged, this, &Priorities::refreshFlags);
     return row;
 }
@@ -194,6 +196,6 @@ void Priorities::submit() {
 
 void Priorities::toggleExpanded() {
     m_expanded = !m_expanded;
-    MenuState::shared().close();
+    m_menus.close();
     reconcile();
 }

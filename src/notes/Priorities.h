@@ -9,6 +9,7 @@
 
 class AddPriorityRow;
 class DisclosureRow;
+class MenuState;
 class PanelEmpty;
 class PomodoroStore;
 class PriorityRow;
@@ -22,7 +23,8 @@ class QVBoxLayout;
 class Priorities : public QWidget {
     Q_OBJECT
 public:
-    explicit Priorities(PomodoroStore& store, QWidget* parent = nullptr);
+    // Row menus open and close in `menus`, which must outlive the list.
+    Priorities(PomodoroStore& store, MenuState& menus, QWidget* parent = nullptr);
     ~Priorities() override;
 
     // How long a checked-off row shows checked, then how long it takes to fold away, in ms;
@@ -56,6 +58,7 @@ private:
     PriorityRow* makeRow(const QString& key, int index);
 
     PomodoroStore& m_store;
+    MenuState& m_menus;
     bool m_expanded = false;
     std::optional<QString> m_checkingId;
     std::optional<QString> m_removingId;

@@ -2,24 +2,25 @@
 // keyboard moved through the X server (XTEST, by xdotool), never by calls into the widgets.
 // Each row is a short journey through the main window that once went wrong in ordinary use.
 #include <app/AppModel.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <design/motion/FrameClock.h>
-#include <window/controls/GhostButton.h>
-#include <window/layouts/HoverLayout.h>
+#include <app/DesktopIntegration.h>
+#include <app/PomodoroApp.h>
 #include <core/LocalPrefs.h>
+#include <core/Time.h>
+#include <design/kit/Pressable.h>
+#include <design/kit/Tip.h>
+#include <design/motion/FrameClock.h>
+#include <window/ContentView.h>
 #include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
+#include <window/controls/GhostButton.h>
 #include <window/controls/MiniButton.h>
 #include <window/controls/MiniControls.h>
 #include <window/controls/PlayButton.h>
-#include <app/PomodoroApp.h>
-#include <design/kit/Pressable.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
-#include <core/Time.h>
 #include <window/controls/TimerControls.h>
-#include <design/kit/Tip.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/HoverLayout.h>
+#include <window/layouts/MicroLayout.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <design/FakeTime.h>
 #include <support/ImageDifference.h>
@@ -78,12 +79,14 @@ Q_DECLARE_METATYPE(Journey)
 class JourneysX11Test : public QObject {
     Q_OBJECT
     QTemporaryDir home;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<DesktopIntegration> desktop;
     PomodoroApp* app = nullptr;
 
     MainWindow* main() const { return app->mainWindow(); }
     ContentView* view() const { return qobject_cast<ContentView*>(main()->content()); }
     QString windowId() const { return QString::number(main()->winId()); }
-    static PomodoroStore& store() { return AppModel::shared().store(); }
+    PomodoroStore& store() const { return model->store(); }
 
     MiniControls* mini() const {
         if (auto* micro = qobject_cast<MicroLayout*>(view()->layoutWidget()))
@@ -138,12 +141,12 @@ class JourneysX11Test : public QObject {
         // A nudge of the pointer, and then it rests until quiet mode comes.
         ContentView::quietAfterMs = 200;
         xdotool(QStringList{QStringLiteral("mousemove")} + at(rest + QPoint(1, 0)));
-        QTRY_VERIFY_WITH_TIMEOUT(Shell::shared().quiet(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app->panelState().quiet(), 10'000);
         QVERIFY(!tip->isBubbleVisible());
 
         ReleaseSeen release;
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        QTRY_VERIFY_WITH_TIMEOUT(release.seen && !Shell::shared().quiet(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(release.seen && !app->panelState().quiet(), 10'000);
         QCoreApplication::processEvents();
         QCOMPARE(store().timer().status, TimerStatus::Running);
     }
@@ -187,7 +190,7 @@ class JourneysX11Test : public QObject {
         // has raised it.
         const WId id = main()->winId();
         const auto busy = connect(
-            &LocalPrefs::shared(), &LocalPrefs::alwaysOnTopChanged, this,
+            &app->model().prefs(), &LocalPrefs::alwaysOnTopChanged, this,
             [id] {
                 const QDeadlineTimer patience(10'000);
                 while (topmostWindow() != id && !patience.hasExpired()) {
@@ -195,7 +198,7 @@ class JourneysX11Test : public QObject {
             },
             Qt::QueuedConnection);
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+p")});
-        QTRY_VERIFY_WITH_TIMEOUT(LocalPrefs::shared().alwaysOnTop(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app->model().prefs().alwaysOnTop(), 10'000);
         QTRY_COMPARE_WITH_TIMEOUT(topmostWindow(), id, 10'000);
         disconnect(busy);
 
@@ -239,15 +242,21 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
         ContentView::quietAfterMs = 600'000;
         Tip::delayMs = 50;
-        app = new PomodoroApp();
+        model = std::make_unique<AppModel>();
+        desktop = std::make_unique<DesktopIntegration>(model->prefs());
+        app = new PomodoroApp(*model, *desktop);
         QVERIFY(QTest::qWaitForWindowExposed(main()));
         QTRY_VERIFY_WITH_TIMEOUT(main()->isActiveWindow(), 10'000);
     }
-    void cleanupTestCase() { delete app; }
+    void cleanupTestCase() {
+        delete app;
+        desktop.reset();
+        model.reset();
+    }
     void cleanup() {
         ContentView::quietAfterMs = 600'000;
         store().stop();
-        LocalPrefs::shared().setAlwaysOnTop(false);
+        app->model().prefs().setAlwaysOnTop(false);
     }
 
     void journey_data() {

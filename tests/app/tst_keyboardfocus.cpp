@@ -1,32 +1,37 @@
 #include <design/FakeTime.h>
 
 #include <account/Account.h>
-#include <notes/AddPriorityRow.h>
 #include <account/Api.h>
-#include <window/ContentView.h>
-#include <window/controls/GhostButton.h>
-#include <window/controls/HeaderIcon.h>
+#include <app/DesktopIntegration.h>
+#include <app/SidePanels.h>
 #include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <notes/MarkdownTextView.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
+#include <notes/AddPriorityRow.h>
+#include <notes/MarkdownTextView.h>
 #include <notes/NoteEditor.h>
 #include <notes/NoteTextView.h>
-#include <window/controls/PlayButton.h>
-#include <core/PomodoroStore.h>
-#include <panels/PresetSwatch.h>
 #include <notes/Priorities.h>
 #include <notes/PriorityRow.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
-#include <app/SidePanels.h>
-#include <window/sidebar/Sidebar.h>
-#include <panels/StepButton.h>
-#include <window/sidebar/TabButton.h>
-#include <window/controls/TimerControls.h>
-#include <core/UserDefaults.h>
-#include <window/ViewHooks.h>
 #include <notes/WorkPanel.h>
+#include <panels/PresetSwatch.h>
+#include <panels/StepButton.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/controls/GhostButton.h>
+#include <window/controls/HeaderIcon.h>
+#include <window/controls/PlayButton.h>
+#include <window/controls/TimerControls.h>
+#include <window/layouts/RegularLayout.h>
+#include <fakes/FakeMotionSetting.h>
+#include <window/sidebar/SidePanelState.h>
+#include <window/sidebar/Sidebar.h>
+#include <window/sidebar/TabButton.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -43,10 +48,16 @@
 // that had it goes away.
 class KeyboardFocusTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<UserDefaults> deskDefaults;
+    std::unique_ptr<LocalPrefs> deskPrefs;
+    std::unique_ptr<DesktopIntegration> desktop;
     std::unique_ptr<FakeTime> time;
+    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
+    MenuState menus;
+    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
+    std::unique_ptr<SidePanelState> panelState;
     std::unique_ptr<PomodoroStore> store;
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
@@ -56,7 +67,8 @@ class KeyboardFocusTest : public QObject {
     bool build(const QSize& size = QSize(1200, 760)) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        window->setContent(new ContentView(*store, *account, *shell, *prefs, *defaults));
+        window->setContent(
+            new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion));
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return false;
@@ -65,7 +77,7 @@ class KeyboardFocusTest : public QObject {
     }
     // Opens `panel` and lets the sidebar slide in.
     void open(PanelView panel) {
-        shell->show(panel);
+        panelState->show(panel);
         time->advance(2);
         QTRY_VERIFY(sidebar() && sidebar()->panel() && sidebar()->panel()->isVisible());
     }
@@ -119,7 +131,7 @@ class KeyboardFocusTest : public QObject {
     // Which part of the window a control belongs to, in the order they are read: the main
     // view, the sidebar's row of tabs (with the pin at its end), its panel, its footer.
     int partOf(QWidget* w) const {
-        Sidebar* bar = shell->panel() ? sidebar() : nullptr;
+        Sidebar* bar = panelState->panel() ? sidebar() : nullptr;
         if (!bar)
             return 0;
         if (bar->scrollArea()->isAncestorOf(w))
@@ -146,8 +158,16 @@ class KeyboardFocusTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        SidePanels::install();
+        // The settings panel's rows as the program shows them, on this test's own bus.
+        deskDefaults = std::make_unique<UserDefaults>(QString());
+        deskPrefs = std::make_unique<LocalPrefs>(*deskDefaults);
+        desktop = std::make_unique<DesktopIntegration>(*deskPrefs);
         unmountDelay = ContentView::sidebarUnmountDelayMs;
+    }
+    void cleanupTestCase() {
+        desktop.reset();
+        deskPrefs.reset();
+        deskDefaults.reset();
     }
     void init() {
         time = std::make_unique<FakeTime>();
@@ -157,28 +177,25 @@ private Q_SLOTS:
         Priorities::collapseMs = 10;
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
+        // The real side panels, over this test's preferences.
+        SidePanels::install(*prefs, motion, menus, desktop->hotkey(), desktop->alert(),
+                            desktop->updater());
+        panelState = std::make_unique<SidePanelState>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        ViewHooks::registerHotkey = [] {};
-        ViewHooks::unregisterHotkey = [] {};
-        ViewHooks::setHotkeyAction = [](std::function<void()>) {};
     }
     void cleanup() {
-        MenuState::shared().close();
+        menus.close();
         window.reset();
         account.reset();
         api.reset();
         store.reset();
-        shell.reset();
+        panelState.reset();
         prefs.reset();
         defaults.reset();
         time.reset();
         ContentView::sidebarUnmountDelayMs = unmountDelay;
-        ViewHooks::registerHotkey = nullptr;
-        ViewHooks::unregisterHotkey = nullptr;
-        ViewHooks::setHotkeyAction = nullptr;
     }
 
     // One Tab cycle goes through the main view and the open panel in reading order, reaches
@@ -312,8 +329,8 @@ private Q_SLOTS:
             QTest::mouseClick(sidebar()->tabs().at(1), Qt::LeftButton);
         else
             window->resize(359, 700);
-        const std::optional<PanelView> panelAfter = shell->panel();
-        const PanelView viewAfter = shell->view();
+        const std::optional<PanelView> panelAfter = panelState->panel();
+        const PanelView viewAfter = panelState->view();
         // Whatever slides out has gone.
         time->advance(2);
         QTest::qWait(40);
@@ -322,8 +339,8 @@ private Q_SLOTS:
 
         QTest::keyClick(handle(), Qt::Key_Space);
         QCOMPARE(store->timer().status, TimerStatus::Idle);
-        QCOMPARE(shell->panel(), panelAfter);
-        QCOMPARE(shell->view(), viewAfter);
+        QCOMPARE(panelState->panel(), panelAfter);
+        QCOMPARE(panelState->view(), viewAfter);
         QVERIFY(!store->currentNote()); // nothing typed into a note
         QCOMPARE(focus(), view());
     }

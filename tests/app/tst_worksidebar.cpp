@@ -1,30 +1,34 @@
 #include <design/FakeTime.h>
 
 #include <account/Account.h>
-#include <notes/AddPriorityRow.h>
 #include <account/Api.h>
-#include <window/ContentView.h>
+#include <app/SidePanels.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
+#include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
+#include <notes/AddPriorityRow.h>
 #include <notes/DisclosureRow.h>
 #include <notes/HistoryList.h>
 #include <notes/HistoryRows.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
 #include <notes/MarkdownTextView.h>
-#include <design/kit/MenuState.h>
 #include <notes/NoteEditor.h>
 #include <notes/NoteTextView.h>
-#include <core/PomodoroStore.h>
 #include <notes/Priorities.h>
 #include <notes/PriorityRow.h>
-#include <window/sidebar/Shell.h>
-#include <app/SidePanels.h>
-#include <window/sidebar/Sidebar.h>
 #include <notes/TaskCheckbox.h>
-#include <core/Time.h>
-#include <core/UserDefaults.h>
-#include <window/ViewHooks.h>
-#include <window/chrome/WindowPreset.h>
 #include <notes/WorkPanel.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <fakes/FakeMotionSetting.h>
+#include <window/chrome/WindowPreset.h>
+#include <window/sidebar/SidePanelState.h>
+#include <window/sidebar/Sidebar.h>
 
 #include <QApplication>
 #include <QDir>
@@ -43,11 +47,18 @@
 // and checks off ends up in the session note and, once the session is over, in the history.
 class WorkSidebarTest : public QObject {
     Q_OBJECT
+    // What the settings panel would reach; this test never opens it.
+    HotkeyManager hotkey{nullptr};
+    SessionAlert alert;
+    AppUpdater updater;
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
+    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
+    MenuState menus;
+    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
+    std::unique_ptr<SidePanelState> panelState;
     std::unique_ptr<PomodoroStore> store;
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
@@ -60,14 +71,15 @@ class WorkSidebarTest : public QObject {
     WorkPanel* build(const QSize& size = QSize(1200, 760)) {
         window = std::make_unique<MainWindow>(*defaults);
         window->resize(size);
-        window->setContent(new ContentView(*store, *account, *shell, *prefs, *defaults));
+        window->setContent(
+            new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion));
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             return nullptr;
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get()))
             return nullptr;
-        shell->show(PanelView::priorities);
+        panelState->show(PanelView::priorities);
         QTest::qWait(10);
         return window->findChild<WorkPanel*>();
     }
@@ -94,7 +106,6 @@ private Q_SLOTS:
         qputenv("TZ", "Europe/Berlin");
         tzset();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        SidePanels::install();
     }
     void init() {
         time = std::make_unique<FakeTime>();
@@ -105,28 +116,24 @@ private Q_SLOTS:
         WorkPanel::historyScrollDelayMs = 20;
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
+        // The real side panels, over this test's preferences.
+        SidePanels::install(*prefs, motion, menus, hotkey, alert, updater);
+        panelState = std::make_unique<SidePanelState>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        ViewHooks::registerHotkey = [] {};
-        ViewHooks::unregisterHotkey = [] {};
-        ViewHooks::setHotkeyAction = [](std::function<void()>) {};
     }
     void cleanup() {
-        MenuState::shared().close();
+        menus.close();
         window.reset();
         account.reset();
         api.reset();
         store.reset();
-        shell.reset();
+        panelState.reset();
         prefs.reset();
         defaults.reset();
         clock.reset();
         time.reset();
-        ViewHooks::registerHotkey = nullptr;
-        ViewHooks::unregisterHotkey = nullptr;
-        ViewHooks::setHotkeyAction = nullptr;
     }
 
     // In the note Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab are the way on and back, and

@@ -1,10 +1,9 @@
+#include <core/LocalPrefs.h>
+#include <core/UserDefaults.h>
 #include <desktop/DockController.h>
 #include <desktop/DockGeometry.h>
-#include <window/DockHooks.h>
 #include <desktop/DockManager.h>
-#include <core/LocalPrefs.h>
 #include <window/MainWindow.h>
-#include <core/UserDefaults.h>
 
 #include <fakes/FakeWindowSystem.h>
 
@@ -72,7 +71,8 @@ private Q_SLOTS:
         dock->mainWindow = [this] { return window.get(); };
         dock->visibleFrame = [](QWidget*) { return std::optional<QRectF>(vf); };
         dock->postState = [this](const Info& info) { posts.append(info); };
-        prefs->onDockSettingsChanged = [this] { dock->apply(true); };
+        QObject::connect(prefs.get(), &LocalPrefs::dockSettingsChanged, dock.get(),
+                         [this] { dock->apply(true); });
         posts.clear();
         // Another program's window over the right-hand side of the screen.
         system->add(1, 7, QRectF(3000, 100, 400, 400));
@@ -233,9 +233,9 @@ private Q_SLOTS:
     void dockedFrameIsNeverSaved() {
         const QString key = QStringLiteral("LarkspanMainWindow");
         MainWindow::frameSaveDelayMs = 10;
-        DockHooks::activeMode = [this] { return dock->activeMode(); };
-        const auto restore = qScopeGuard([] {
-            DockHooks::activeMode = nullptr;
+        window->setDocking(dock.get());
+        const auto restore = qScopeGuard([this] {
+            window->setDocking(nullptr);
             MainWindow::frameSaveDelayMs = 400;
         });
         window->setFrameAutosaveName(key);
@@ -308,7 +308,7 @@ private Q_SLOTS:
     }
 
     void initialApplyOnce() {
-        prefs->onDockSettingsChanged = nullptr;
+        QObject::disconnect(prefs.get(), &LocalPrefs::dockSettingsChanged, nullptr, nullptr);
         setMode("bottom");
         dock->applyInitialIfNeeded();
         QCOMPARE(dock->activeMode(), DockMode::Bottom);

@@ -1,8 +1,8 @@
+#include <core/LocalPrefs.h>
+#include <core/UserDefaults.h>
 #include <desktop/DockController.h>
 #include <desktop/DockManager.h>
-#include <core/LocalPrefs.h>
 #include <desktop/ScreenFrames.h>
-#include <core/UserDefaults.h>
 #include <platform/X11WindowSystem.h>
 
 #include <support/XFrames.h>
@@ -94,7 +94,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         dock->mainWindow = [this] { return window.get(); };
         system->onActivation = [this] { dock->applicationActivated(); };
-        prefs->onDockSettingsChanged = [this] { dock->apply(true); };
+        QObject::connect(prefs.get(), &LocalPrefs::dockSettingsChanged, dock.get(),
+                         [this] { dock->apply(true); });
     }
 
     void cleanupTestCase() {

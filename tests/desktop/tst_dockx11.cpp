@@ -1,7 +1,7 @@
-#include <desktop/DockController.h>
-#include <desktop/DockManager.h>
 #include <core/LocalPrefs.h>
 #include <core/UserDefaults.h>
+#include <desktop/DockController.h>
+#include <desktop/DockManager.h>
 #include <platform/X11WindowSystem.h>
 
 #include <support/XServer.h>
@@ -133,7 +133,8 @@ private Q_SLOTS:
             return std::optional<QRectF>(QGuiApplication::primaryScreen()->availableGeometry());
         };
         system->onActivation = [this] { dock->applicationActivated(); };
-        prefs->onDockSettingsChanged = [this] { dock->apply(true); };
+        QObject::connect(prefs.get(), &LocalPrefs::dockSettingsChanged, dock.get(),
+                         [this] { dock->apply(true); });
     }
 
     void cleanupTestCase() {

@@ -1,11 +1,11 @@
-#include "FakePanelFactory.h"
+#include "FakeAlertWindowFactory.h"
 
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
 #include <desktop/AlertBanner.h>
 #include <desktop/AlertTakeover.h>
 #include <desktop/EdgeGlow.h>
-#include <core/PomodoroStore.h>
 #include <desktop/SessionAlert.h>
-#include <core/Time.h>
 
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -25,14 +25,14 @@ protected:
 };
 } // namespace
 
-// The session-end alert against a fake panel factory: which panels each style shows, where,
+// The session-end alert against a fake window factory: which panels each style shows, where,
 // and what takes them down.
 class SessionAlertTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<PomodoroStore> store;
-    FakePanelFactory* factory = nullptr;
+    FakeAlertWindowFactory* factory = nullptr;
     std::unique_ptr<SessionAlert> alert;
     int attention = 0;
 
@@ -50,7 +50,7 @@ private Q_SLOTS:
     void init() {
         clock = std::make_unique<ManualClock>(1'000'000);
         store = std::make_unique<PomodoroStore>(QString());
-        auto f = std::make_unique<FakePanelFactory>();
+        auto f = std::make_unique<FakeAlertWindowFactory>();
         factory = f.get();
         alert = std::make_unique<SessionAlert>(std::move(f));
         attention = 0;

@@ -1,17 +1,17 @@
-#include "FakePanelFactory.h"
+#include "FakeAlertWindowFactory.h"
 #include "fakes/FakeStatusNotifierWatcher.h"
 
-#include <platform/DBusStatusNotifierItem.h>
 #include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
+#include <desktop/SessionAlert.h>
 #include <desktop/TrayContent.h>
 #include <desktop/TrayItem.h>
 #include <desktop/TrayLabel.h>
-#include <core/PomodoroStore.h>
-#include <desktop/SessionAlert.h>
+#include <platform/DBusStatusNotifierItem.h>
 #include <platform/SniPixmap.h>
 #include <platform/StatusNotifierItemAdaptor.h>
-#include <core/Time.h>
-#include <core/UserDefaults.h>
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -37,7 +37,7 @@ struct Fixture {
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
     LocalPrefs prefs{defaults};
     PomodoroStore store{QString()};
-    SessionAlert alert{std::make_unique<FakePanelFactory>()};
+    SessionAlert alert{std::make_unique<FakeAlertWindowFactory>()};
     TrayItem item{store, prefs, alert, {}, nullptr, std::make_unique<DBusStatusNotifierItem>()};
 
     DBusStatusNotifierItem& sni() {

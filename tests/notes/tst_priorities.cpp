@@ -4,25 +4,25 @@
 #include <design/FakeTime.h>
 #include <support/AccessEvents.h>
 
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
 #include <design/Accent.h>
-#include <notes/AddPriorityRow.h>
-#include <notes/CaretLineEdit.h>
-#include <notes/DisclosureRow.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/kit/MenuState.h>
 #include <design/kit/PanelAct.h>
 #include <design/kit/PanelEmpty.h>
 #include <design/kit/PanelMenu.h>
 #include <design/kit/PanelMenuRow.h>
-#include <core/PomodoroStore.h>
+#include <notes/AddPriorityRow.h>
+#include <notes/CaretLineEdit.h>
+#include <notes/DisclosureRow.h>
 #include <notes/Priorities.h>
 #include <notes/PriorityRow.h>
 #include <notes/PriorityRules.h>
-#include <design/RGBAColor.h>
 #include <notes/RowKeys.h>
 #include <notes/RowMenu.h>
 #include <notes/TaskCheckbox.h>
-#include <design/Theme.h>
-#include <core/Time.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -57,6 +57,7 @@ QStringList titles(const QList<PriorityRow*>& rows) {
 
 class PrioritiesTest : public QObject {
     Q_OBJECT
+    MenuState menus;
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<PomodoroStore> store;
@@ -68,7 +69,7 @@ class PrioritiesTest : public QObject {
         window = std::make_unique<PanelSurface>();
         window->resize(364, 700);
         auto* column = new QVBoxLayout(window.get());
-        list = new Priorities(*store, window.get());
+        list = new Priorities(*store, menus, window.get());
         column->addWidget(list);
         column->addStretch(1);
         window->show();
@@ -86,7 +87,7 @@ private Q_SLOTS:
         Priorities::collapseMs = 20;
     }
     void cleanup() {
-        MenuState::shared().close();
+        menus.close();
         window.reset();
         store.reset();
         clock.reset();
@@ -166,9 +167,9 @@ private Q_SLOTS:
         QVERIFY(list->foldControl());
         QCOMPARE(list->foldControl()->text(), QStringLiteral("2 more"));
 
-        MenuState::shared().toggle(QStringLiteral("task-x"));
+        menus.toggle(QStringLiteral("task-x"));
         QTest::mouseClick(list->foldControl(), Qt::LeftButton);
-        QVERIFY(!MenuState::shared().openID()); // the fold control closes menus
+        QVERIFY(!menus.openID()); // the fold control closes menus
         QCOMPARE(list->rows().size(), 9);
         QCOMPARE(list->foldControl()->text(), QStringLiteral("Show fewer"));
         QTest::mouseClick(list->foldControl(), Qt::LeftButton);
@@ -300,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(menuTitles(menu),
                  (QStringList{QStringLiteral("Move to top"), QStringLiteral("Delete")}));
         menu->rows().first()->click();
-        QVERIFY(!MenuState::shared().openID());
+        QVERIFY(!menus.openID());
         QCOMPARE(titles(list->rows()),
                  (QStringList{QStringLiteral("P3"), QStringLiteral("P1"), QStringLiteral("P2")}));
         QCOMPARE(list->rows().first(), rows[2]); // the row kept its identity

@@ -1,26 +1,26 @@
-#include <design/FakeTime.h>
-#include <support/AccessTree.h>
 #include "MenuTitles.h"
+#include <design/FakeTime.h>
 #include <fakes/FakeMotionSetting.h>
+#include <support/AccessTree.h>
 
-#include <notes/AddPriorityRow.h>
-#include <notes/HistoryList.h>
-#include <notes/HistoryRows.h>
-#include <notes/MarkdownTextView.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
 #include <design/kit/MenuState.h>
-#include <notes/NoteCaption.h>
-#include <notes/NoteEditor.h>
-#include <notes/NoteTextView.h>
 #include <design/kit/PanelButton.h>
 #include <design/kit/PanelField.h>
 #include <design/kit/PanelMenu.h>
 #include <design/kit/PanelMenuRow.h>
-#include <core/PomodoroStore.h>
-#include <notes/Priorities.h>
 #include <design/motion/ReduceMotion.h>
+#include <notes/AddPriorityRow.h>
+#include <notes/HistoryList.h>
+#include <notes/HistoryRows.h>
+#include <notes/MarkdownTextView.h>
+#include <notes/NoteCaption.h>
+#include <notes/NoteEditor.h>
+#include <notes/NoteTextView.h>
+#include <notes/Priorities.h>
 #include <notes/RowMenu.h>
 #include <notes/Stamp.h>
-#include <core/Time.h>
 #include <notes/WorkPanel.h>
 
 #include <QApplication>
@@ -44,10 +44,14 @@ public:
 Note note(const QString& id, double createdAt, const QString& text) {
     return Note{id, createdAt, createdAt, text};
 }
+
+// What the store changes besides the typing.
+enum class Change { CheckOff, UndoCheckOff, NewSession, Sync, OtherNote, Pause };
 } // namespace
 
 class WorkPanelTest : public QObject {
     Q_OBJECT
+    MenuState menus;
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<Store> store;
@@ -65,7 +69,7 @@ class WorkPanelTest : public QObject {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(22, 4, 22, 28);
         panel = new WorkPanel(*store, QStringLiteral("What did you work on?"), focusRequest, 388,
-                              area.get(), *motion, content);
+                              area.get(), *motion, menus, content);
         column->addWidget(panel);
         column->addStretch(1);
         area->setWidget(content);
@@ -83,7 +87,7 @@ class WorkPanelTest : public QObject {
     void chooseEdit(const QString& id) {
         if (!panel->isHistoryOpen())
             panel->toggleHistory();
-        MenuState::shared().toggle(QStringLiteral("note-") + id);
+        menus.toggle(QStringLiteral("note-") + id);
         HistoryRows* rows = panel->history()->rows();
         QTRY_VERIFY(rows->rowMenu(id) && rows->rowMenu(id)->menu());
         rows->rowMenu(id)->menu()->rows().first()->click();
@@ -93,11 +97,12 @@ class WorkPanelTest : public QObject {
     static constexpr double hour = 3'600'000;
     double now() const { return 1'715'700'000'000.0; }
     void buildWithHistory() {
-        store->setNotes({note(QStringLiteral("a"), now() - hour, QStringLiteral("Plan the launch")),
-                         note(QStringLiteral("b"), now() - 2 * hour, QStringLiteral("**Bold** start")),
-                         note(QStringLiteral("c"), now() - 24 * hour, QStringLiteral("Fix the build")),
-                         note(QStringLiteral("d"), now() - 25 * hour, QStringLiteral("Read mail")),
-                         note(QStringLiteral("now"), now(), QStringLiteral("plan the day"))});
+        store->setNotes(
+            {note(QStringLiteral("a"), now() - hour, QStringLiteral("Plan the launch")),
+             note(QStringLiteral("b"), now() - 2 * hour, QStringLiteral("**Bold** start")),
+             note(QStringLiteral("c"), now() - 24 * hour, QStringLiteral("Fix the build")),
+             note(QStringLiteral("d"), now() - 25 * hour, QStringLiteral("Read mail")),
+             note(QStringLiteral("now"), now(), QStringLiteral("plan the day"))});
         TimerState t = store->timer();
         t.noteId = QStringLiteral("now");
         store->setTimer(t);
@@ -108,8 +113,7 @@ class WorkPanelTest : public QObject {
     }
     // The accessible line of the history named `name`.
     QAccessibleInterface* historyLine(const QString& name) {
-        const QList<AccessNode> found =
-            accessFind(accessTree(panel), QAccessible::ListItem, name);
+        const QList<AccessNode> found = accessFind(accessTree(panel), QAccessible::ListItem, name);
         return found.size() == 1 ? found[0].iface : nullptr;
     }
 
@@ -124,7 +128,7 @@ private Q_SLOTS:
         WorkPanel::historyScrollDelayMs = 20;
     }
     void cleanup() {
-        MenuState::shared().close();
+        menus.close();
         area.reset();
         motion.reset();
         store.reset();
@@ -147,6 +151,95 @@ private Q_SLOTS:
         QTest::keyClick(textView(), Qt::Key_Backspace);
         QVERIFY(store->currentNote());
         QCOMPARE(store->currentNote()->text, QString());
+    }
+
+    // Each keystroke after the first is one write of the session's note, its text and time
+    // stamp together, which leaves the timer and the editor's own text, caret and undo alone.
+    void aKeystrokeIsOneWrite() {
+        build();
+        type(QStringLiteral("a"));
+        const QString id = *store->timer().noteId;
+        clock->advance(1000);
+        QSignalSpy notes(store.get(), &PomodoroStore::notesChanged);
+        QSignalSpy timer(store.get(), &PomodoroStore::timerChanged);
+        QTest::keyClick(textView(), Qt::Key_B);
+        QCOMPARE(notes.size(), 1);
+        const auto write = notes.first().first().value<PomodoroStore::NotesWrite>();
+        QCOMPARE(write.kind, PomodoroStore::NotesWrite::Kind::Edited);
+        QCOMPARE(write.id, id);
+        QCOMPARE(timer.size(), 0);
+        QCOMPARE(store->currentNote()->text, QStringLiteral("ab"));
+        QCOMPARE(store->currentNote()->updatedAt, clock->ms());
+        QCOMPARE(textView()->textCursor().position(), 2);
+        QVERIFY(textView()->document()->isUndoAvailable());
+    }
+
+    // What the store changes that was not typed reaches the editor; what concerns another note
+    // or keeps the session's note does not.
+    void storeChangesReachTheEditor_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("check-off, no note yet")
+            << QString() << Change::CheckOff << QStringLiteral("- [x] Write");
+        QTest::newRow("check-off under typed text")
+            << QStringLiteral("plan") << Change::CheckOff << QStringLiteral("plan\n- [x] Write");
+        QTest::newRow("undo of a check-off that made the note")
+            << QString() << Change::UndoCheckOff << QString();
+        QTest::newRow("new session") << QStringLiteral("plan") << Change::NewSession << QString();
+        QTest::newRow("sync") << QStringLiteral("plan") << Change::Sync << QStringLiteral("synced");
+        QTest::newRow("another note")
+            << QStringLiteral("plan") << Change::OtherNote << QStringLiteral("plan");
+        QTest::newRow("pause") << QStringLiteral("plan") << Change::Pause << QStringLiteral("plan");
+    }
+    void storeChangesReachTheEditor() {
+        QFETCH(QString, typed);
+        QFETCH(Change, change);
+        QFETCH(QString, shown);
+        store->setNotes({note(QStringLiteral("old"), 1000, QStringLiteral("earlier"))});
+        store->addTask(QStringLiteral("Write"));
+        store->start();
+        build();
+        if (!typed.isEmpty())
+            type(typed);
+        const bool undoable = textView()->document()->isUndoAvailable();
+        switch (change) {
+        case Change::CheckOff:
+            store->completeTask(store->tasks().first().id);
+            break;
+        case Change::UndoCheckOff:
+            store->completeTask(store->tasks().first().id);
+            QCOMPARE(shownText(), QStringLiteral("- [x] Write"));
+            QVERIFY(store->undoCompleteTask());
+            break;
+        case Change::NewSession:
+            store->stop();
+            break;
+        case Change::Sync: {
+            Note session = *store->currentNote();
+            session.text = QStringLiteral("synced");
+            store->applySync({store->notes().first(), session}, store->tasks(), {}, std::nullopt);
+            break;
+        }
+        case Change::OtherNote:
+            store->updateNoteText(QStringLiteral("old"), QStringLiteral("changed"));
+            break;
+        case Change::Pause:
+            store->pause();
+            break;
+        }
+        QCOMPARE(shownText(), shown);
+        QCOMPARE(textView()->noteText(), shown);
+        const std::optional<Note> current = store->currentNote();
+        QCOMPARE(current ? current->text : QString(), shown);
+        // Typing goes on from there, into the session's note.
+        if (shown == typed)
+            QCOMPARE(textView()->document()->isUndoAvailable(), undoable);
+        textView()->setFocus();
+        textView()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(textView(), QStringLiteral("!"));
+        QCOMPARE(store->currentNote()->text, shown + QStringLiteral("!"));
+        QCOMPARE(shownText(), shown + QStringLiteral("!"));
     }
 
     void emptyEditCreatesNothing() {
@@ -177,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(shownText(), QStringLiteral("session"));
 
         chooseEdit(QStringLiteral("old"));
-        QVERIFY(!MenuState::shared().openID());
+        QVERIFY(!menus.openID());
         QCOMPARE(panel->editor()->caption()->text(), QStringLiteral("Editing an earlier note"));
         QCOMPARE(shownText(), QStringLiteral("earlier"));
         QVERIFY(panel->editor()->showsActions());
@@ -406,22 +499,47 @@ private Q_SLOTS:
         accessColumns();
         const QString setFocus = QStringLiteral("SetFocus");
         const QString rowActions = QStringLiteral("Expand,Edit,Delete");
-        QTest::newRow("add field") << "text" << "Add a priority" << setFocus << "editable" << "";
-        QTest::newRow("check circle") << "check box" << "Complete: Write the report" << "Toggle"
-                                      << "checkable" << "Off";
-        QTest::newRow("note caption") << "label" << "What did you work on?" << "" << "" << "";
-        QTest::newRow("note") << "text" << "What did you work on?" << setFocus << "editable"
+        QTest::newRow("add field") << "text"
+                                   << "Add a priority" << setFocus << "editable"
+                                   << "";
+        QTest::newRow("check circle") << "check box"
+                                      << "Complete: Write the report"
+                                      << "Toggle"
+                                      << "checkable"
+                                      << "Off";
+        QTest::newRow("note caption") << "label"
+                                      << "What did you work on?"
+                                      << ""
+                                      << ""
+                                      << "";
+        QTest::newRow("note") << "text"
+                              << "What did you work on?" << setFocus << "editable"
                               << "plan the day";
-        QTest::newRow("search") << "text" << "Search notes" << setFocus << "editable" << "";
-        QTest::newRow("list") << "list" << "Previous notes" << setFocus << "" << "";
-        QTest::newRow("today") << "heading" << "Today" << "" << "" << "";
-        QTest::newRow("yesterday") << "heading" << "Yesterday" << "" << "" << "";
-        QTest::newRow("a note") << "list item" << "Plan the launch" << rowActions << "expandable"
+        QTest::newRow("search") << "text"
+                                << "Search notes" << setFocus << "editable"
+                                << "";
+        QTest::newRow("list") << "list"
+                              << "Previous notes" << setFocus << ""
+                              << "";
+        QTest::newRow("today") << "heading"
+                               << "Today"
+                               << ""
+                               << ""
+                               << "";
+        QTest::newRow("yesterday") << "heading"
+                                   << "Yesterday"
+                                   << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("a note") << "list item"
+                                << "Plan the launch" << rowActions << "expandable"
                                 << Stamp::time(now() - hour);
-        QTest::newRow("without its markers") << "list item" << "Bold start" << rowActions
-                                              << "expandable" << Stamp::time(now() - 2 * hour);
-        QTest::newRow("yesterday's note") << "list item" << "Read mail" << rowActions
-                                          << "expandable" << Stamp::time(now() - 25 * hour);
+        QTest::newRow("without its markers")
+            << "list item"
+            << "Bold start" << rowActions << "expandable" << Stamp::time(now() - 2 * hour);
+        QTest::newRow("yesterday's note")
+            << "list item"
+            << "Read mail" << rowActions << "expandable" << Stamp::time(now() - 25 * hour);
     }
     void accessibility() {
         buildWithHistory();
@@ -441,9 +559,9 @@ private Q_SLOTS:
         // The completed priorities are read the same way, without actions.
         store->completeTask(store->tasks().first().id);
         panel->history()->setShowDone(true);
-        const QList<AccessNode> done = accessFind(accessTree(panel->history()->rows()),
-                                                  QAccessible::ListItem,
-                                                  QStringLiteral("Write the report"));
+        const QList<AccessNode> done =
+            accessFind(accessTree(panel->history()->rows()), QAccessible::ListItem,
+                       QStringLiteral("Write the report"));
         QCOMPARE(done.size(), 1);
         QCOMPARE(done[0].actions, QString());
         QCOMPARE(done[0].value, Stamp::time(now()));
@@ -463,13 +581,14 @@ private Q_SLOTS:
         // The first Delete opens the note's menu with its entry armed; closing the menu
         // forgets it, as with clicks.
         line->actionInterface()->doAction(QStringLiteral("Delete"));
-        QVERIFY(MenuState::shared().isOpen(QStringLiteral("note-c")));
+        QVERIFY(menus.isOpen(QStringLiteral("note-c")));
         QCOMPARE(line->actionInterface()->actionNames().last(), QStringLiteral("Confirm delete"));
         HistoryRows* rows = panel->history()->rows();
-        QTRY_VERIFY(rows->rowMenu(QStringLiteral("c")) && rows->rowMenu(QStringLiteral("c"))->menu());
+        QTRY_VERIFY(rows->rowMenu(QStringLiteral("c")) &&
+                    rows->rowMenu(QStringLiteral("c"))->menu());
         QCOMPARE(menuTitles(rows->rowMenu(QStringLiteral("c"))->menu()),
                  (QStringList{"Edit", "Confirm delete"}));
-        MenuState::shared().close();
+        menus.close();
         line = historyLine(QStringLiteral("Fix the build"));
         QCOMPARE(line->actionInterface()->actionNames().last(), QStringLiteral("Delete"));
         line->actionInterface()->doAction(QStringLiteral("Confirm delete")); // not offered yet
@@ -477,10 +596,12 @@ private Q_SLOTS:
         line->actionInterface()->doAction(QStringLiteral("Delete"));
         line->actionInterface()->doAction(QStringLiteral("Confirm delete"));
         QCOMPARE(store->notes().size(), 4);
-        QVERIFY(!MenuState::shared().openID());
+        QVERIFY(!menus.openID());
         QVERIFY(!historyLine(QStringLiteral("Fix the build")));
 
-        historyLine(QStringLiteral("Read mail"))->actionInterface()->doAction(QStringLiteral("Edit"));
+        historyLine(QStringLiteral("Read mail"))
+            ->actionInterface()
+            ->doAction(QStringLiteral("Edit"));
         QCOMPARE(shownText(), QStringLiteral("Read mail"));
         QCOMPARE(panel->editor()->caption()->text(), QStringLiteral("Editing an earlier note"));
         QCOMPARE(QAccessible::queryAccessibleInterface(textView())->text(QAccessible::Name),

@@ -1,33 +1,35 @@
-#include <design/Accent.h>
+#include "fakes/FakeDocking.h"
 #include <account/Account.h>
 #include <account/Api.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
 #include <window/backdrop/Aura.h>
 #include <window/controls/Brand.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <window/dial/Dial.h>
-#include <window/dial/DialHost.h>
-#include <window/DockHooks.h>
 #include <window/controls/HeaderIcon.h>
-#include <window/layouts/LayoutMetrics.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
 #include <window/controls/MiniButton.h>
 #include <window/controls/MiniControls.h>
-#include <window/dial/PillReadout.h>
 #include <window/controls/PlayButton.h>
-#include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
+#include <window/controls/TimerControls.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/PillReadout.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/LayoutMetrics.h>
+#include <window/layouts/MicroLayout.h>
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
 #include <window/layouts/StripLayout.h>
-#include <design/Theme.h>
-#include <core/Time.h>
-#include <window/controls/TimerControls.h>
-#include <core/UserDefaults.h>
-#include <window/ViewHooks.h>
+#include <fakes/FakeMotionSetting.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <QDir>
 #include <QGraphicsEffect>
@@ -43,21 +45,25 @@ Q_DECLARE_METATYPE(DockMode)
 
 class LayoutsTest : public QObject {
     Q_OBJECT
+    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
+    MenuState menus;
+    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
+    std::unique_ptr<SidePanelState> panelState;
     std::unique_ptr<PomodoroStore> store;
     // A client of an address that refuses at once: nothing here talks to the service.
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
+    FakeDocking docking;
     std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
-    DockMode dockMode = DockMode::None;
 
     void build(const QSize& size) {
         window = std::make_unique<MainWindow>(*defaults);
+        window->setDocking(&docking);
         window->resize(size);
-        view = new ContentView(*store, *account, *shell, *prefs, *defaults);
+        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
         window->setContent(view);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -84,22 +90,20 @@ private Q_SLOTS:
     void init() {
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
+        panelState = std::make_unique<SidePanelState>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        dockMode = DockMode::None;
-        DockHooks::activeMode = [this] { return dockMode; };
+        docking.mode = DockMode::None;
     }
     void cleanup() {
         window.reset();
         account.reset();
         api.reset();
         store.reset();
-        shell.reset();
+        panelState.reset();
         prefs.reset();
         defaults.reset();
-        DockHooks::activeMode = nullptr;
     }
 
     void choice_data() {
@@ -309,10 +313,10 @@ private Q_SLOTS:
         store->pause();
         shoot(QStringLiteral("regular-paused"));
 
-        shell->setPanel(PanelView::stats);
+        panelState->setPanel(PanelView::stats);
         window->resize(300, 400);
         QTRY_COMPARE(view->layoutKind(), MainLayout::Compact);
-        QVERIFY(!shell->panel()); // a small window closes the side panel
+        QVERIFY(!panelState->panel()); // a small window closes the side panel
         auto* compact = qobject_cast<CompactLayout*>(view->layoutWidget());
         QVERIFY(compact);
         QCOMPARE(compact->dialSize(), 272.0);
@@ -338,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(micro->readoutSize(), 22.0);
         shoot(QStringLiteral("micro"));
 
-        dockMode = DockMode::Top;
+        docking.mode = DockMode::Top;
         store->addTask(QStringLiteral("Write the quarterly report for the board"));
         store->addTask(QStringLiteral("Second"));
         store->addTask(QStringLiteral("Third"));
@@ -395,7 +399,7 @@ private Q_SLOTS:
         QFETCH(bool, hover);
         ManualClock clock;
         if (kind == MainLayout::Strip)
-            dockMode = DockMode::Top;
+            docking.mode = DockMode::Top;
         if (onBreak)
             store->skip();
         if (status != TimerStatus::Idle)

@@ -1,36 +1,39 @@
-#include <design/access/AccessibleLabel.h>
+#include "fakes/FakeDocking.h"
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <window/dial/Dial.h>
-#include <window/dial/DialHost.h>
-#include <window/dial/DigitsRow.h>
-#include <window/DockHooks.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
+#include <design/access/AccessibleLabel.h>
+#include <design/kit/MenuState.h>
+#include <design/kit/Pressable.h>
+#include <design/kit/Tip.h>
 #include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/chrome/WindowButton.h>
 #include <window/controls/GhostButton.h>
 #include <window/controls/HeaderIcon.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
 #include <window/controls/MiniButton.h>
 #include <window/controls/MiniControls.h>
 #include <window/controls/Nudge.h>
-#include <window/dial/PillReadout.h>
 #include <window/controls/PlayButton.h>
-#include <core/PomodoroStore.h>
-#include <design/kit/Pressable.h>
+#include <window/controls/SignupPill.h>
+#include <window/controls/TimerControls.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/DigitsRow.h>
+#include <window/dial/PillReadout.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/MicroLayout.h>
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
-#include <window/sidebar/Sidebar.h>
-#include <window/controls/SignupPill.h>
 #include <window/layouts/StripLayout.h>
+#include <fakes/FakeMotionSetting.h>
+#include <window/sidebar/SidePanelState.h>
+#include <window/sidebar/Sidebar.h>
 #include <window/sidebar/TabButton.h>
-#include <window/controls/TimerControls.h>
-#include <design/kit/Tip.h>
-#include <core/UserDefaults.h>
-#include <window/chrome/WindowButton.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -59,12 +62,16 @@ enum Flag { Focusable = 1, Disabled = 2, Invisible = 4 };
 // or while the keyboard is among them.
 class MainViewAccessTest : public QObject {
     Q_OBJECT
+    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
+    MenuState menus;
+    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
+    std::unique_ptr<SidePanelState> panelState;
     std::unique_ptr<PomodoroStore> store;
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
+    FakeDocking docking;
     std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
 
@@ -99,10 +106,11 @@ class MainViewAccessTest : public QObject {
             {QStringLiteral("strip"), {QSize(800, 48), MainLayout::Strip}},
         };
         const bool docked = kind == QLatin1String("strip");
-        DockHooks::activeMode = [docked] { return docked ? DockMode::Top : DockMode::None; };
+        docking.mode = docked ? DockMode::Top : DockMode::None;
         window = std::make_unique<MainWindow>(*defaults);
+        window->setDocking(&docking);
         window->resize(kinds.value(kind).first);
-        view = new ContentView(*store, *account, *shell, *prefs, *defaults);
+        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
         window->setContent(view);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
@@ -123,7 +131,7 @@ class MainViewAccessTest : public QObject {
         if (phase == QLatin1String("paused"))
             store->pause();
         if (phase == QLatin1String("quiet"))
-            QVERIFY(QTest::qWaitFor([&] { return shell->quiet(); }));
+            QVERIFY(QTest::qWaitFor([&] { return panelState->quiet(); }));
         settle();
     }
     QWidget* control(const QString& key) const {
@@ -213,21 +221,19 @@ private Q_SLOTS:
         ContentView::quietAfterMs = 40;
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
+        panelState = std::make_unique<SidePanelState>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
         api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         account = std::make_unique<Account>(*store, *api, *defaults);
-        DockHooks::activeMode = [] { return DockMode::None; };
     }
     void cleanup() {
         window.reset();
         account.reset();
         api.reset();
         store.reset();
-        shell.reset();
+        panelState.reset();
         prefs.reset();
         defaults.reset();
-        DockHooks::activeMode = nullptr;
         ContentView::quietAfterMs = 7000;
     }
 
@@ -615,7 +621,7 @@ private Q_SLOTS:
         QFETCH(QString, to);
         QVERIFY(build(kind));
         if (panel) {
-            shell->open(PanelView::priorities);
+            panelState->open(PanelView::priorities);
             QVERIFY(QTest::qWaitFor([&] { return layout()->sidebar(); }));
             settle();
         }
@@ -742,15 +748,15 @@ private Q_SLOTS:
 
         ContentView::quietAfterMs = 40;
         view->wake();
-        QTRY_VERIFY(shell->quiet());
+        QTRY_VERIFY(panelState->quiet());
         QVERIFY(!tip->isBubbleVisible());
 
-        const int panelBefore = shell->panel().has_value();
+        const int panelBefore = panelState->panel().has_value();
         const bool topBefore = prefs->alwaysOnTop();
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
-        QTRY_VERIFY(!shell->quiet());
+        QTRY_VERIFY(!panelState->quiet());
         QCOMPARE(store->timer().status, TimerStatus::Running);
-        QCOMPARE(int(shell->panel().has_value()), panelBefore);
+        QCOMPARE(int(panelState->panel().has_value()), panelBefore);
         QCOMPARE(prefs->alwaysOnTop(), topBefore);
         QCOMPARE(view->layoutKind(), std::optional(MainLayout::Regular));
     }
@@ -887,7 +893,7 @@ private Q_SLOTS:
         ContentView::quietAfterMs = 600'000; // the controls stay in sight
         QVERIFY(build(kind));
         if (kind == QLatin1String("regular")) {
-            shell->open(PanelView::priorities);
+            panelState->open(PanelView::priorities);
             QVERIFY(QTest::qWaitFor([&] { return layout()->sidebar(); }));
         }
         store->start();

@@ -5,15 +5,13 @@
 #include <window/dial/DigitsRow.h>
 #include <window/dial/RemainingFraction.h>
 
+#include <core/Time.h>
 #include <design/Accent.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
 #include <design/access/AccessibleLabel.h>
 #include <design/motion/FrameClock.h>
-#include <design/motion/ReduceMotion.h>
 #include <design/paint/PaintBands.h>
-
-#include <core/Time.h>
 
 #include <QAccessible>
 #include <QEvent>
@@ -64,8 +62,6 @@ Dial::Dial(const Fields& fields, QWidget* parent)
     m_running.set(m_timer.status == TimerStatus::Running ? 1 : 0);
     m_paused.set(m_timer.status == TimerStatus::Paused ? 1 : 0);
     m_barsFrom = m_cycle ? m_cycle->completed : 0;
-    m_calm = ReduceMotion::shared().enabled();
-    connect(&ReduceMotion::shared(), &ReduceMotion::enabledChanged, this, &Dial::setCalm);
     // The first show never rolls.
     m_minutes.show(m_mm, FrameClock::now(), true);
     m_seconds.show(m_ss, FrameClock::now(), true);

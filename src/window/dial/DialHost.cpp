@@ -3,11 +3,12 @@
 #include <core/Countdown.h>
 #include <core/PomodoroStore.h>
 #include <core/Ticker.h>
+#include <design/motion/ReduceMotion.h>
 
 #include <cmath>
 
-DialHost::DialHost(PomodoroStore& store, Ticker* ticker, double size, bool hideCycle,
-                   QWidget* parent)
+DialHost::DialHost(PomodoroStore& store, Ticker* ticker, ReduceMotion& motion, double size,
+                   bool hideCycle, QWidget* parent)
     : QWidget(parent), m_store(store), m_hideCycle(hideCycle) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const TimerState& t = store.timer();
@@ -18,6 +19,8 @@ DialHost::DialHost(PomodoroStore& store, Ticker* ticker, double size, bool hideC
                        .cycle = cycle(store.settings(), t, hideCycle),
                        .size = size},
                       this);
+    m_dial->setCalm(motion.enabled());
+    connect(&motion, &ReduceMotion::enabledChanged, m_dial, &Dial::setCalm);
     setFixedSize(m_dial->size());
     connect(&store, &PomodoroStore::timerChanged, this, &DialHost::refresh);
     connect(&store, &PomodoroStore::settingsChanged, this, &DialHost::refresh);

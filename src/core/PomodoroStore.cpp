@@ -2,6 +2,7 @@
 
 #include <core/AtomicFile.h>
 #include <core/Chime.h>
+#include <core/Countdown.h>
 #include <core/ModelJson.h>
 #include <core/SharedTimer.h>
 #include <core/StateWriter.h>
@@ -60,20 +61,6 @@ QString oneLine(QString title) {
     for (const QChar br : {QChar(u'\n'), QChar(u'\r'), QChar(0x2028), QChar(0x2029)})
         title.replace(br, QLatin1Char(' '));
     return title;
-}
-
-// Whole seconds left, rounded up; a damaged state file can hold any double, so the count is
-// clamped into what the clock texts can show instead of overflowing.
-qint64 wholeSecondsUp(double ms) {
-    const double seconds = std::ceil(ms / 1000.0);
-    if (std::isnan(seconds))
-        return 0;
-    constexpr double limit = double(std::numeric_limits<qint64>::max() / 2);
-    if (seconds >= limit)
-        return qint64(limit);
-    if (seconds <= -limit)
-        return -qint64(limit);
-    return qint64(seconds);
 }
 
 } // namespace
@@ -239,9 +226,8 @@ double PomodoroStore::runningLeft(double endAt, double now) const {
 }
 
 PomodoroStore::Clock PomodoroStore::clock() const {
-    const qint64 n = wholeSecondsUp(remainingMs());
-    return {QString::asprintf("%02lld", static_cast<long long>(n / 60)),
-            QString::asprintf("%02lld", static_cast<long long>(n % 60))};
+    const Countdown left = Countdown::fromMs(remainingMs());
+    return {left.minutesText(), left.secondsText()};
 }
 
 bool PomodoroStore::onBreak() const {

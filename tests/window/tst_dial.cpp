@@ -1,11 +1,13 @@
+#include <core/Time.h>
 #include <design/Accent.h>
 #include <window/dial/Dial.h>
+#include <window/dial/DigitsRow.h>
 #include <window/dial/RemainingFraction.h>
-#include <core/Time.h>
 #include <window/dial/TimerRing.h>
 
 #include <design/FakeTime.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void ripplesLiveTheirOwnTime();
     void digitSize_data();
     void digitSize();
+    void readoutFromSeconds_data();
+    void readoutFromSeconds();
     void digitsRollUnlessCalm();
     void hugeCycleDrawsWhatFits();
     void labelInkStaysInItsRect_data();
@@ -99,7 +103,8 @@ void TestDial::ripplesCountChangesNotFirstShow() {
     TimerState t = state(TimerStatus::Running, 1000, 1000, nowMs() + 1000);
     t.completedInCycle = 2;
     t.phase = Phase::LongBreak;
-    Dial dial(t, "20", "00", "Focus", false, std::nullopt, 200);
+    Dial dial(
+        {.timer = t, .secondsLeft = 20 * 60, .status = "Focus", .showRing = false, .size = 200});
     QCOMPARE(dial.rippleCount(), 0); // the first show never ripples, whatever the state
     t.status = TimerStatus::Paused;  // pause changes neither phase nor count
     dial.setTimer(t);
@@ -120,7 +125,8 @@ void TestDial::ripplesLiveTheirOwnTime() {
     FakeTime time;
     TimerState t = state(TimerStatus::Running, 1000, 1000, nowMs() + 1000);
     QWidget root;
-    auto* dial = new Dial(t, "20", "00", "Focus", true, std::nullopt, 200, 1, &root);
+    auto* dial =
+        new Dial({.timer = t, .secondsLeft = 20 * 60, .status = "Focus", .size = 200}, &root);
     root.resize(dial->size());
     QVERIFY(dial->ripples().empty());
     t.phase = Phase::Rest;
@@ -145,20 +151,49 @@ void TestDial::ripplesLiveTheirOwnTime() {
 void TestDial::digitSize_data() {
     QTest::addColumn<double>("size");
     QTest::addColumn<double>("scale");
-    QTest::addColumn<QString>("mm");
+    QTest::addColumn<qsizetype>("minuteCharacters");
     QTest::addColumn<double>("expected");
-    QTest::newRow("two-character minutes") << 380.0 << 1.0 << "25" << 102.6;
-    QTest::newRow("three-character minutes") << 380.0 << 1.0 << "120" << 83.6;
-    QTest::newRow("readout scale") << 200.0 << 1.5 << "05" << 81.0;
-    QTest::newRow("three characters scaled") << 200.0 << 0.5 << "100" << 22.0;
+    QTest::newRow("two-character minutes") << 380.0 << 1.0 << qsizetype(2) << 102.6;
+    QTest::newRow("three-character minutes") << 380.0 << 1.0 << qsizetype(3) << 83.6;
+    QTest::newRow("readout scale") << 200.0 << 1.5 << qsizetype(2) << 81.0;
+    QTest::newRow("three characters scaled") << 200.0 << 0.5 << qsizetype(3) << 22.0;
 }
 
 void TestDial::digitSize() {
     QFETCH(double, size);
     QFETCH(double, scale);
-    QFETCH(QString, mm);
+    QFETCH(qsizetype, minuteCharacters);
     QFETCH(double, expected);
-    QVERIFY(std::abs(Dial::digitSize(size, scale, mm) - expected) < 1e-9);
+    QVERIFY(std::abs(Dial::digitSize(size, scale, minuteCharacters) - expected) < 1e-9);
+}
+
+// The dial is given the seconds left; what it shows and what assistive technology reads (the
+// text, and the whole minutes as the value) both come from that number.
+void TestDial::readoutFromSeconds_data() {
+    QTest::addColumn<qint64>("secondsLeft");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("minutes");
+    QTest::newRow("minutes and seconds") << qint64(19 * 60 + 59) << "19:59" << qint64(19);
+    QTest::newRow("under a minute") << qint64(59) << "00:59" << qint64(0);
+    QTest::newRow("three-character minutes") << qint64(100 * 60) << "100:00" << qint64(100);
+    // A damaged state file: more minutes than an int holds still reads as many, not as none.
+    QTest::newRow("damaged, past an int") << qint64(3'000'000'000) * 60 + 4 << "3000000000:04"
+                                          << qint64(std::numeric_limits<int>::max());
+}
+
+void TestDial::readoutFromSeconds() {
+    QFETCH(qint64, secondsLeft);
+    QFETCH(QString, text);
+    QFETCH(qint64, minutes);
+    QWidget root;
+    auto* dial =
+        new Dial({.timer = state(TimerStatus::Paused, 1000, 1000), .secondsLeft = 25 * 60}, &root);
+    dial->setReadout(secondsLeft, QStringLiteral("Paused"));
+    QCOMPARE(dial->countdownText(), text);
+    QAccessibleInterface* readout = QAccessible::queryAccessibleInterface(dial->digitsRow());
+    QVERIFY(readout && readout->valueInterface());
+    QCOMPARE(readout->text(QAccessible::Name), text);
+    QCOMPARE(readout->valueInterface()->currentValue().toLongLong(), minutes);
 }
 
 // The label is drawn only where its ink may fall, so no glyph of any label may reach beyond that
@@ -177,8 +212,11 @@ void TestDial::labelInkStaysInItsRect() {
     QFETCH(bool, descends);
     for (const double size : {220.0, 302.4, 340.0, 380.0, 640.0})
         for (const double dpr : {1.0, 1.5, 2.0}) {
-            const Dial dial(state(TimerStatus::Running, 1000, 1000), "25", "00", label, true,
-                            DialCycle{4, 1}, size);
+            const Dial dial({.timer = state(TimerStatus::Running, 1000, 1000),
+                             .secondsLeft = 25 * 60,
+                             .status = label,
+                             .cycle = DialCycle{4, 1},
+                             .size = size});
             QImage ink(QSize(int(std::ceil(size * dpr)), int(std::ceil(size * dpr))),
                        QImage::Format_ARGB32_Premultiplied);
             ink.setDevicePixelRatio(dpr);
@@ -214,11 +252,12 @@ void TestDial::digitsRollUnlessCalm() {
     FakeTime time;
     const TimerState t = state(TimerStatus::Running, 1000, 1000, nowMs() + 1000);
     QWidget root;
-    auto* dial = new Dial(t, "20", "00", "Focus", true, std::nullopt, 300, 1, &root);
+    auto* dial =
+        new Dial({.timer = t, .secondsLeft = 20 * 60, .status = "Focus", .size = 300}, &root);
     dial->setCalm(false);
     root.resize(dial->size());
     QVERIFY(!dial->isRolling(false, 1)); // nothing rolls on first show
-    dial->setTexts("19", "59", "Focus");
+    dial->setReadout(19 * 60 + 59, "Focus");
     QVERIFY(dial->isRolling(true, 0) && dial->isRolling(true, 1));
     QVERIFY(dial->isRolling(false, 0) && dial->isRolling(false, 1));
     time.advance(0.2);
@@ -226,14 +265,14 @@ void TestDial::digitsRollUnlessCalm() {
     const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     root.grab().save(dir + QStringLiteral("/dial-rolling.png"));
-    time.advance(Dial::rollDuration);
-    dial->setTexts("19", "58", "Focus");
+    time.advance(RollingDigits::duration);
+    dial->setReadout(19 * 60 + 58, "Focus");
     QVERIFY(!dial->isRolling(true, 0)); // an unchanged digit stays put
     QVERIFY(dial->isRolling(false, 1));
-    time.advance(Dial::rollDuration);
+    time.advance(RollingDigits::duration);
     QVERIFY(!dial->isRolling(false, 1));
     dial->setCalm(true);
-    dial->setTexts("19", "57", "Focus");
+    dial->setReadout(19 * 60 + 57, "Focus");
     QVERIFY(!dial->isRolling(false, 1)); // replaced in place
 }
 
@@ -247,8 +286,11 @@ void TestDial::hugeCycleDrawsWhatFits() {
     QVERIFY(fit > 4 && fit < 20);
     QWidget root;
     setAccent(&root, Settings().focusColor());
-    auto* dial = new Dial(state(TimerStatus::Idle, 1000, 1000), "25", "00", "Ready to focus", true,
-                          cycle, 380, 1, &root);
+    auto* dial = new Dial({.timer = state(TimerStatus::Idle, 1000, 1000),
+                           .secondsLeft = 25 * 60,
+                           .status = "Ready to focus",
+                           .cycle = cycle},
+                          &root);
     root.resize(dial->size());
     // Drawing one bar per session would never finish here.
     const QImage image = root.grab().toImage();
@@ -272,7 +314,8 @@ void TestDial::screenshots() {
         const char* name;
         TimerState timer;
         RGBA accent;
-        QString mm, ss, label;
+        qint64 secondsLeft;
+        QString label;
     };
     const RGBA focus = Settings().focusColor(), rest = Settings().breakColor();
     TimerState running = state(TimerStatus::Running, d, d, clock.ms() + d * 0.4);
@@ -281,10 +324,10 @@ void TestDial::screenshots() {
     rest40.phase = Phase::Rest;
     rest40.completedInCycle = 1;
     const Case cases[] = {
-        {"idle-focus", state(TimerStatus::Idle, d, d), focus, "20", "00", "Ready"},
-        {"running-focus-40", running, focus, "08", "00", "Focus"},
-        {"running-break", rest40, rest, "00", "48", "Break"},
-        {"paused-focus", state(TimerStatus::Paused, d * 0.4, d), focus, "08", "00", "Paused"},
+        {"idle-focus", state(TimerStatus::Idle, d, d), focus, 20 * 60, "Ready"},
+        {"running-focus-40", running, focus, 8 * 60, "Focus"},
+        {"running-break", rest40, rest, 48, "Break"},
+        {"paused-focus", state(TimerStatus::Paused, d * 0.4, d), focus, 8 * 60, "Paused"},
     };
     for (const Case& c : cases) {
         for (const double size : {380.0, 200.0}) {
@@ -294,8 +337,12 @@ void TestDial::screenshots() {
             pal.setColor(QPalette::Window, QColor(0x12, 0x12, 0x14));
             root.setPalette(pal);
             setAccent(&root, c.accent);
-            auto* dial =
-                new Dial(c.timer, c.mm, c.ss, c.label, true, DialCycle{4, 1}, size, 1, &root);
+            auto* dial = new Dial({.timer = c.timer,
+                                   .secondsLeft = c.secondsLeft,
+                                   .status = c.label,
+                                   .cycle = DialCycle{4, 1},
+                                   .size = size},
+                                  &root);
             root.resize(dial->size());
             const QImage image = root.grab().toImage();
             QVERIFY(image.save(dir + QStringLiteral("/dial-%1-%2.png").arg(c.name).arg(int(size))));

@@ -28,7 +28,9 @@ private Q_SLOTS:
         pal.setColor(QPalette::Window, QColor(0x12, 0x12, 0x14));
         root.setPalette(pal);
         setAccent(&root, Settings().focusColor());
-        auto* dial = new Dial(timer, "08", "00", "Focus", true, DialCycle{4, 1}, 380, 1, &root);
+        auto* dial = new Dial(
+            {.timer = timer, .secondsLeft = 8 * 60, .status = "Focus", .cycle = DialCycle{4, 1}},
+            &root);
         root.resize(dial->size());
         const QImage image = root.grab().toImage();
         QCOMPARE(image.size(), QSize(760, 760));

@@ -102,10 +102,6 @@ struct ShownWindow : ViewModel {
     }
 };
 
-QString twoDigits(qint64 n) {
-    return QString::asprintf("%02lld", static_cast<long long>(n));
-}
-
 // The layers of the room painted one over the other, as views painting themselves would.
 QImage paintedRoom(QSize size, qreal dpr, bool finish, const QImage& picture, const QImage& glow,
                    const RoomImage::Glow& look) {
@@ -340,17 +336,17 @@ private Q_SLOTS:
         timer.durationMs = phase;
         timer.remainingMs = phase;
         timer.endAt = clock->ms() + 8 * 60'000 + 40'000 + 500;
-        auto texts = [&] {
-            const qint64 n = qint64(std::ceil((*timer.endAt - clock->ms()) / 1000));
-            return std::pair(twoDigits(n / 60), twoDigits(n % 60));
-        };
+        auto secondsLeft = [&] { return qint64(std::ceil((*timer.endAt - clock->ms()) / 1000)); };
         QWidget window;
         window.resize(320, 320);
         // A still room under it, as in the layouts.
         auto* room = new Aura(TimerStatus::Idle, true, motion, &window);
         room->resize(window.size());
-        const auto [mm, ss] = texts();
-        auto* dial = new Dial(timer, mm, ss, QStringLiteral("Focus"), true, DialCycle{4, 1}, 300, 1,
+        auto* dial = new Dial({.timer = timer,
+                               .secondsLeft = secondsLeft(),
+                               .status = QStringLiteral("Focus"),
+                               .cycle = DialCycle{4, 1},
+                               .size = 300},
                               &window);
         dial->setBackdrop(room);
         dial->setCalm(false);
@@ -359,10 +355,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         PaintLog log;
         log.watchTree(&window);
-        run(&window, 10, [&] {
-            const auto [m, s] = texts();
-            dial->setTexts(m, s, QStringLiteral("Focus"));
-        });
+        run(&window, 10, [&] { dial->setReadout(secondsLeft(), QStringLiteral("Focus")); });
         DigitsRow* row = dial->digitsRow();
         const QRect colon = dial->colonRect().translated(-row->pos()).toAlignedRect();
         const QRect minutes(0, 0, colon.left() - 2, row->height());
@@ -436,9 +429,12 @@ private Q_SLOTS:
             face->window.resize(int(std::ceil(size)), int(std::ceil(size)));
             auto* room = new Aura(TimerStatus::Idle, true, motion, &face->window);
             room->resize(face->window.size());
-            face->dial =
-                new Dial(timer, QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("Focus"),
-                         true, DialCycle{4, 1}, size, 1, &face->window);
+            face->dial = new Dial({.timer = timer,
+                                   .secondsLeft = 10,
+                                   .status = QStringLiteral("Focus"),
+                                   .cycle = DialCycle{4, 1},
+                                   .size = size},
+                                  &face->window);
             face->dial->setBackdrop(room);
             face->dial->setCalm(true);
             face->window.show();
@@ -486,10 +482,7 @@ private Q_SLOTS:
         timer.status = TimerStatus::Running;
         timer.durationMs = timer.remainingMs = phase;
         timer.endAt = clock->ms() + phase;
-        auto texts = [&] {
-            const qint64 n = qint64(std::ceil((*timer.endAt - clock->ms()) / 1000));
-            return std::pair(twoDigits(n / 60), twoDigits(n % 60));
-        };
+        auto secondsLeft = [&] { return qint64(std::ceil((*timer.endAt - clock->ms()) / 1000)); };
         struct Face {
             QWidget window;
             Dial* dial;
@@ -499,9 +492,12 @@ private Q_SLOTS:
             face->window.resize(int(std::ceil(size)), int(std::ceil(size)));
             auto* room = new Aura(TimerStatus::Running, true, motion, &face->window);
             room->resize(face->window.size());
-            const auto [mm, ss] = texts();
-            face->dial = new Dial(timer, mm, ss, QStringLiteral("Focus"), true, DialCycle{4, 1},
-                                  size, 1, &face->window);
+            face->dial = new Dial({.timer = timer,
+                                   .secondsLeft = secondsLeft(),
+                                   .status = QStringLiteral("Focus"),
+                                   .cycle = DialCycle{4, 1},
+                                   .size = size},
+                                  &face->window);
             face->dial->setBackdrop(room);
             face->dial->setCalm(true);
             face->window.show();
@@ -513,8 +509,7 @@ private Q_SLOTS:
         const auto away = show();
         QVERIFY(QTest::qWaitForWindowExposed(&away->window));
         const auto quarter = [&] {
-            const auto [mm, ss] = texts();
-            away->dial->setTexts(mm, ss, QStringLiteral("Focus"));
+            away->dial->setReadout(secondsLeft(), QStringLiteral("Focus"));
         };
         run(&away->window, 1, quarter);
         FrameClock* frames = FrameClock::of(&away->window);
@@ -576,8 +571,11 @@ private Q_SLOTS:
         window.resize(int(size) + 20, int(size) + 20);
         auto* room = new Aura(TimerStatus::Idle, true, motion, &window);
         room->resize(window.size());
-        auto* dial = new Dial(timer, "20", "00", QStringLiteral("Focus"), true, std::nullopt, size,
-                              1, &window);
+        auto* dial = new Dial({.timer = timer,
+                               .secondsLeft = 20 * 60,
+                               .status = QStringLiteral("Focus"),
+                               .size = size},
+                              &window);
         dial->setBackdrop(room);
         dial->setCalm(false);
         window.show();
@@ -610,8 +608,11 @@ private Q_SLOTS:
         timer.durationMs = timer.remainingMs = 20 * 60'000.0;
         QWidget window;
         window.resize(320, 320);
-        auto* dial = new Dial(timer, "20", "00", QStringLiteral("Paused"), true, std::nullopt, 300,
-                              1, &window);
+        auto* dial = new Dial({.timer = timer,
+                               .secondsLeft = 20 * 60,
+                               .status = QStringLiteral("Paused"),
+                               .size = 300},
+                              &window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents();
@@ -647,8 +648,13 @@ private Q_SLOTS:
         if (status == TimerStatus::Running)
             timer.endAt = clock->ms() + timer.remainingMs;
         QWidget window;
-        auto* dial = new Dial(timer, "20", "00", QStringLiteral("Paused"), ring, DialCycle{4, 0},
-                              300, 1, &window);
+        auto* dial = new Dial({.timer = timer,
+                               .secondsLeft = 20 * 60,
+                               .status = QStringLiteral("Paused"),
+                               .showRing = ring,
+                               .cycle = DialCycle{4, 0},
+                               .size = 300},
+                              &window);
         dial->setCalm(calm);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -482,7 +482,7 @@ private Q_SLOTS:
         QCOMPARE(minutes->currentValue().toInt(), 20);
         QCOMPARE(minutes->minimumValue().toInt(), 0);
         QCOMPARE(minutes->maximumValue().toInt(), 20);
-        dial->setTexts(QStringLiteral("18"), QStringLiteral("59"), QStringLiteral("Paused"));
+        dial->setReadout(18 * 60 + 59, QStringLiteral("Paused"));
         QCOMPARE(readout->text(QAccessible::Name), QStringLiteral("18:59"));
         QCOMPARE(minutes->currentValue().toInt(), 18);
         QAccessibleInterface* status = QAccessible::queryAccessibleInterface(dial->statusLabel());

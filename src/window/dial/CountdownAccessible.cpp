@@ -1,8 +1,8 @@
 #include <window/dial/CountdownAccessible.h>
 
-#include <window/dial/Dial.h>
-
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 CountdownAccessible::CountdownAccessible(QWidget* widget) : PaintedTextAccessible(widget) {}
 
@@ -21,7 +21,12 @@ void* CountdownAccessible::interface_cast(QAccessible::InterfaceType t) {
 }
 
 QVariant CountdownAccessible::currentValue() const {
-    return Dial::minutesValue(minutes());
+    return minutesValue(minutesLeft());
+}
+
+QVariant CountdownAccessible::minutesValue(qint64 minutes) {
+    constexpr qint64 low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    return int(std::clamp(minutes, low, high));
 }
 
 QVariant CountdownAccessible::maximumValue() const {

@@ -21,11 +21,14 @@ public:
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
 
+    // Whole minutes as the value that assistive technology is given, and told of on a change.
+    static QVariant minutesValue(qint64 minutes);
+
 protected:
     // The time shown, "19:57".
     virtual QString countdown() const = 0;
-    // Its minutes, "19".
-    virtual QString minutes() const = 0;
+    // The whole minutes left, 19 for "19:57".
+    virtual qint64 minutesLeft() const = 0;
     // The length of the phase counted down.
     virtual double phaseMs() const = 0;
     virtual QString description() const = 0;

@@ -1,7 +1,7 @@
 #include <window/dial/Dial.h>
 
 #include <window/backdrop/Aura.h>
-#include <window/dial/ArcGeometry.h>
+#include <window/dial/CountdownAccessible.h>
 #include <window/dial/DigitsRow.h>
 #include <window/dial/RemainingFraction.h>
 
@@ -11,9 +11,6 @@
 #include <design/Theme.h>
 #include <design/access/AccessibleLabel.h>
 #include <design/motion/FrameClock.h>
-#include <design/paint/Blur.h>
-#include <design/paint/DeviceImage.h>
-#include <design/paint/DigitCells.h>
 #include <design/paint/PaintBands.h>
 
 #include <QAccessible>
@@ -21,8 +18,6 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRadialGradient>
 
 #include <algorithm>
 #include <cmath>
@@ -30,15 +25,10 @@
 
 namespace {
 
-constexpr double sweepRadius = 158;
 // Status changes ease over this long.
 constexpr double statusFade = 0.9;
-constexpr double barGap = 5;
-// How far the sweep's glow and the head's glows reach around the head, in design units: the
-// glow's stroke and blur, the head's outer glow.
-constexpr double headReach = 20;
-// The glow image is blurred again once the arc has moved this share of a turn.
-constexpr double glowStep = 0.0005;
+constexpr double sweepRadius = DialFace::sweepRadius;
+constexpr double barGap = DialFace::barGap;
 // Rolling glyphs are drawn soft from images at half a pixel a point, as a stand-in for their
 // blur: sharp below this blur, box-blurred above it.
 constexpr double softScale = 0.5;
@@ -50,63 +40,31 @@ constexpr qsizetype glyphLimit = 320;
 // fastest; each of its frames steps by no more than that, so where the pulse turns slowly it
 // takes fewer frames rather than smaller steps.
 constexpr double colonStep = 0.1;
-// A rolling digit takes a frame once its roll has moved on by this share: the last tenths of a
-// second of the ease move it by less than a device pixel and a few levels a frame.
-constexpr double rollStep = 0.03;
 
 double barWidth(double b) {
     return std::min(0.048 * b, 22.0);
 }
 
-// The digits' roll curve, made once rather than on every frame of every cell.
-const Animation& rollEase() {
-    static const Animation ease = Theme::ease(Dial::rollDuration);
-    return ease;
-}
-
-// A soft round glow, standing in for a shadow of the given radius around a small disc.
-void drawGlow(QPainter& p, QPointF centre, double discRadius, double glowRadius, const RGBA& c) {
-    if (glowRadius <= 0 || c.a <= 0)
-        return;
-    const double outer = discRadius + glowRadius;
-    QRadialGradient g(centre, outer);
-    g.setColorAt(0, toQColor(c));
-    g.setColorAt(discRadius / outer, toQColor(c.opacity(0.8)));
-    g.setColorAt(1, toQColor(c.opacity(0)));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(centre, outer, outer);
-}
-
-QSize devicePixels(QSizeF size, qreal dpr) {
-    return {int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))};
-}
-
-QImage deviceImage(QSizeF size, qreal dpr) {
-    QImage image(devicePixels(size, dpr), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 } // namespace
 
-Dial::Dial(const TimerState& timer, const QString& mm, const QString& ss, const QString& label,
-           bool showRing, std::optional<DialCycle> cycle, double size, double readoutScale,
-           QWidget* parent)
-    : QWidget(parent), m_timer(timer), m_mm(mm), m_ss(ss), m_label(label), m_showRing(showRing),
-      m_cycle(cycle), m_size(size), m_readoutScale(readoutScale) {
+Dial::Dial(const Fields& fields, QWidget* parent)
+    : QWidget(parent), m_timer(fields.timer), m_countdown{fields.secondsLeft},
+      m_mm(m_countdown.minutesText()), m_ss(m_countdown.secondsText()), m_label(fields.status),
+      m_showRing(fields.showRing), m_cycle(fields.cycle), m_size(fields.size),
+      m_readoutScale(fields.readoutScale) {
+    m_face.setSize(m_size);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(sizeHint());
     // Made in reading order: status, countdown, bars.
-    m_status = new AccessibleLabel(label, this);
+    m_status = new AccessibleLabel(m_label, this);
     m_digitsRow = new DigitsRow(this);
     m_bars = new AccessibleLabel(cycleAccessibilityLabel(m_cycle), this);
-    m_running.set(timer.status == TimerStatus::Running ? 1 : 0);
-    m_paused.set(timer.status == TimerStatus::Paused ? 1 : 0);
-    m_barsFrom = cycle ? cycle->completed : 0;
-    roll(m_mmCells, mm);
-    roll(m_ssCells, ss);
+    m_running.set(m_timer.status == TimerStatus::Running ? 1 : 0);
+    m_paused.set(m_timer.status == TimerStatus::Paused ? 1 : 0);
+    m_barsFrom = m_cycle ? m_cycle->completed : 0;
+    // The first show never rolls.
+    m_minutes.show(m_mm, FrameClock::now(), true);
+    m_seconds.show(m_ss, FrameClock::now(), true);
     relayout();
     schedule();
 }
@@ -178,39 +136,14 @@ std::vector<int> Dial::ripples() const {
     return alive;
 }
 
-// Each position keeps its character; a changed one rolls in over the old one unless the user
-// asked for less motion.
-void Dial::roll(std::vector<RollingDigit>& cells, const QString& text) {
-    const double now = FrameClock::now();
-    const bool sameLength = cells.size() == size_t(text.size());
-    if (!sameLength)
-        cells.assign(size_t(text.size()), RollingDigit{});
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        RollingDigit& cell = cells[size_t(i)];
-        if (cell.ch == text[i])
-            continue;
-        if (sameLength && !m_calm && !cell.ch.isNull()) {
-            cell.old = cell.ch;
-            cell.changedAt = now;
-        } else {
-            cell.old = QChar();
-            cell.changedAt = -1e9;
-        }
-        cell.ch = text[i];
-    }
-}
-
 bool Dial::isRolling(bool minutes, int index) const {
-    const auto& cells = minutes ? m_mmCells : m_ssCells;
-    if (index < 0 || size_t(index) >= cells.size())
-        return false;
-    const RollingDigit& d = cells[size_t(index)];
-    return !d.old.isNull() && FrameClock::now() - d.changedAt < rollDuration;
+    return index >= 0 &&
+           (minutes ? m_minutes : m_seconds).isRolling(size_t(index), FrameClock::now());
 }
 
-double Dial::digitSize(double size, double readoutScale, const QString& mm) {
+double Dial::digitSize(double size, double readoutScale, qsizetype minuteCharacters) {
     const double b = size * readoutScale;
-    return b * (mm.size() >= 3 ? 0.22 : 0.27);
+    return b * (minuteCharacters >= 3 ? 0.22 : 0.27);
 }
 
 qint64 Dial::drawnBars(double size, double readoutScale, std::optional<DialCycle> cycle) {
@@ -222,36 +155,42 @@ qint64 Dial::drawnBars(double size, double readoutScale, std::optional<DialCycle
     return std::min(cycle->total, std::max<qint64>(fit, 0));
 }
 
-void Dial::setTexts(const QString& mm, const QString& ss, const QString& label) {
-    if (mm == m_mm && ss == m_ss && label == m_label)
+void Dial::setReadout(qint64 secondsLeft, const QString& label) {
+    const Countdown countdown{secondsLeft};
+    if (countdown == m_countdown && label == m_label)
         return;
+    const QString mm = countdown.minutesText();
+    const QString ss = countdown.secondsText();
     const bool reshaped = mm.size() != m_mm.size() || ss.size() != m_ss.size();
     const bool relabelled = label != m_label;
     if (!reshaped && !relabelled) {
         // Only digits changed: their cells repaint on the next paced frame, and roll on those
         // that follow.
         const Readout& r = readout();
-        const auto changed = [&](const std::vector<RollingDigit>& cells, const QString& text,
+        const auto changed = [&](const RollingDigits& digits, const QString& text,
                                  const std::vector<QRectF>& rects) {
-            for (size_t i = 0; i < cells.size() && i < rects.size(); ++i)
-                if (cells[i].ch != text[qsizetype(i)])
+            for (size_t i = 0; i < digits.size() && i < rects.size(); ++i)
+                if (digits.differs(i, text[qsizetype(i)]))
                     m_digitsDue += rects[i].translated(-m_digitsRow->pos()).toAlignedRect();
         };
-        changed(m_mmCells, mm, r.mmCells);
-        changed(m_ssCells, ss, r.ssCells);
+        changed(m_minutes, mm, r.mmCells);
+        changed(m_seconds, ss, r.ssCells);
     }
-    const bool newMinute = mm != m_mm;
+    const bool newMinute = countdown.minutes() != m_countdown.minutes();
+    m_countdown = countdown;
     m_mm = mm;
     m_ss = ss;
     m_label = label;
     m_status->setText(label);
     if (newMinute) {
         // Told once a minute: a screen reader speaking every second would drown everything.
-        QAccessibleValueChangeEvent event(m_digitsRow, minutesValue(mm));
+        QAccessibleValueChangeEvent event(m_digitsRow,
+                                          CountdownAccessible::minutesValue(minutesLeft()));
         QAccessible::updateAccessibility(&event);
     }
-    roll(m_mmCells, mm);
-    roll(m_ssCells, ss);
+    const double now = FrameClock::now();
+    m_minutes.show(mm, now, m_calm);
+    m_seconds.show(ss, now, m_calm);
     if (reshaped || relabelled)
         relayout();
     else
@@ -287,8 +226,7 @@ void Dial::setDialSize(double size) {
     if (size == m_size)
         return;
     m_size = size;
-    m_bezel = {};
-    m_glowElapsed = -1;
+    m_face.setSize(size);
     setFixedSize(sizeHint());
     relayout();
 }
@@ -298,9 +236,8 @@ void Dial::setCalm(bool calm) {
         return;
     m_calm = calm;
     if (calm) {
-        for (auto* cells : {&m_mmCells, &m_ssCells})
-            for (RollingDigit& d : *cells)
-                d.old = QChar();
+        m_minutes.settle();
+        m_seconds.settle();
     }
     m_digitsRow->update();
     schedule();
@@ -332,7 +269,7 @@ void Dial::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
         m_accent.reset();
     if (event->type() == QEvent::PaletteChange) {
-        m_glowElapsed = -1;
+        m_face.dropGlow();
         refreshFace(rect());
         m_digitsRow->beneathChanged(m_digitsRow->rect());
     }
@@ -355,7 +292,7 @@ const Dial::Readout& Dial::readout() const {
         return *m_readout;
     }
     const double b = m_size * m_readoutScale;
-    const double f = digitSize(m_size, m_readoutScale, m_mm);
+    const double f = digitSize(m_size, m_readoutScale, m_mm.size());
     r.digitSize = f;
     const double h = 1.04 * f;
     const double labelSize = std::max(0.031 * b, 12.0);
@@ -430,91 +367,57 @@ void Dial::relayout() {
     schedule();
 }
 
-QRectF Dial::headRect(double elapsed) const {
-    const QPointF head = pointOnCircle({m_size / 2, m_size / 2}, sweepRadius * s(), elapsed);
-    const double reach = headReach * s() + 4;
-    return {head.x() - reach, head.y() - reach, 2 * reach, 2 * reach};
-}
-
-QRectF Dial::sweepChange(double from, double to) const {
-    // Close together, the two heads' rectangles hold all of the arc between them. After a long
-    // wait (a window out of sight) the arc has moved on by more than that.
-    const double apart = std::abs(to - from) * 2 * std::numbers::pi * sweepRadius * s();
-    if (apart > headReach * s())
-        return rect();
-    return headRect(from) | headRect(to);
-}
-
 void Dial::refreshFace(const QRegion& region) {
     const QRegion inside = region & rect();
     if (inside.isEmpty())
         return;
-    m_faceStale += inside;
+    m_face.invalidate(inside);
     update(inside);
     m_digitsRow->beneathChanged(inside.translated(-m_digitsRow->pos()));
 }
 
 void Dial::bringFaceUpToDate() {
     const qreal dpr = devicePixelRatioF();
-    if (m_face.isNull() || m_face.devicePixelRatio() != dpr ||
-        m_face.size() != devicePixels(QSizeF(m_size, m_size), dpr)) {
-        m_face = deviceImage(QSizeF(m_size, m_size), dpr);
-        m_arc = deviceImage(QSizeF(m_size, m_size), dpr);
-        m_faceStale = rect();
-    }
     // While a change of status eases in, all of the face moves, and once more as it arrives.
     const bool easing =
         m_running.isAnimating() || m_paused.isAnimating() || m_barsShift.isAnimating();
     if (easing || m_faceEasing) {
-        m_faceStale = rect();
+        m_face.invalidate(rect());
         m_digitsRow->beneathChanged(m_digitsRow->rect());
     }
     m_faceEasing = easing;
-    if (m_faceStale.isEmpty())
+    if (!m_face.isStale(dpr))
         return;
-    // Whatever part is drawn, the sweep is drawn as it is now: the end of its arc and of its
-    // glow are drawn again too wherever they were, so the face never shows two of them.
-    const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
-    if (m_showRing && e != m_headElapsed) {
-        QRectF moved = sweepChange(m_headElapsed, e);
-        if (m_glowElapsed >= 0)
-            moved |= sweepChange(m_glowElapsed, e);
-        const QRegion more = QRegion(moved.toAlignedRect()) & rect();
-        if (!(more - m_faceStale).isEmpty()) {
-            update(more);
-            m_digitsRow->beneathChanged(more.translated(-m_digitsRow->pos()));
-        }
-        m_faceStale += more;
-        m_headElapsed = e;
+    const QRegion moved = m_face.draw(look(), dpr);
+    if (!moved.isEmpty()) {
+        update(moved);
+        m_digitsRow->beneathChanged(moved.translated(-m_digitsRow->pos()));
     }
-    const bool glowing = m_showRing && m_running.value() > 0.001;
-    if (glowing)
-        glowImage(e);
-    // Two layers, each drawn alone into its own image, so that over the backdrop they blend
-    // exactly as drawing them there would: the glow with the status dot and the bars, and the
-    // arc.
-    QPainter face(&m_face), arc(&m_arc);
-    for (QPainter* p : {&face, &arc})
-        p->setRenderHint(QPainter::Antialiasing);
-    for (const QRect& band : paintBands(m_faceStale, dpr)) {
-        for (QPainter* p : {&face, &arc}) {
-            p->setClipRect(band);
-            p->setCompositionMode(QPainter::CompositionMode_Source);
-            p->fillRect(band, Qt::transparent);
-            p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
-        if (glowing)
-            paintGlow(face);
-        // The small parts only in the bands they reach: outside them their shapes would be
-        // built and clipped away for nothing.
-        const Readout& r = readout();
-        if (band.intersects(r.status.toAlignedRect()))
-            paintStatus(face);
-        if (band.intersects(r.bars.adjusted(-1, -1, 1, 1).toAlignedRect()))
-            paintBars(face);
-        paintArc(arc, band);
-    }
-    m_faceStale = {};
+}
+
+double Dial::sweepElapsed() const {
+    return std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
+}
+
+DialFace::Look Dial::look() const {
+    const Readout& r = readout();
+    DialFace::Look look;
+    look.ring = m_showRing;
+    look.elapsed = sweepElapsed();
+    look.running = std::clamp(m_running.value(), 0.0, 1.0);
+    look.paused = std::clamp(m_paused.value(), 0.0, 1.0);
+    look.accent = accent();
+    look.live = liveColour();
+    look.readout = r.digitSize > 0;
+    look.dot = r.dot;
+    look.status = r.status;
+    look.bars = r.bars;
+    look.barCount = drawnBars(m_size, m_readoutScale, m_cycle);
+    look.barWidth = barWidth(m_size * m_readoutScale);
+    look.barsFrom = m_barsFrom;
+    look.barsTo = m_cycle ? m_cycle->completed : 0;
+    look.barsShift = std::clamp(m_barsShift.value(), 0.0, 1.0);
+    return look;
 }
 
 void Dial::paintLayers(QPainter& p, const QRegion& region) {
@@ -522,22 +425,22 @@ void Dial::paintLayers(QPainter& p, const QRegion& region) {
     for (const QRect& band : paintBands(region, devicePixelRatioF())) {
         p.setClipRect(band);
         if (m_showRing) {
-            paintBezel(p);
+            m_face.paintBezel(p, devicePixelRatioF());
             paintRipples(p);
         }
-        drawDeviceImage(p, QPointF(0, 0), m_face);
+        m_face.paintFace(p);
         if (m_showRing)
-            drawDeviceImage(p, QPointF(0, 0), m_arc);
+            m_face.paintArc(p);
     }
     // The head and then the label lie over everything else, so each is drawn once over all the
     // bands it crosses: the head's glows are gradients filled whole, and laying the label's
     // text out costs more than drawing it.
     if (m_showRing) {
-        const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
-        const QRegion head = region & headRect(e).toAlignedRect();
+        const QRegion head = region & headRect(sweepElapsed()).toAlignedRect();
         if (!head.isEmpty()) {
             p.setClipRegion(head);
-            paintHead(p);
+            // Where the head is this instant, to the end of the phase.
+            m_face.paintHead(p, look(), 1 - remainingFraction(m_timer, nowMs()));
         }
     }
     // Only where its ink can fall: the digits row's copy of what lies beneath it reaches into
@@ -601,11 +504,7 @@ double Dial::readoutFrameAt(double now) {
     m_colonAt = colonFrameAt(now);
     if (!m_digitsDue.isEmpty() || m_rippling || (m_showRing && !ripples().empty()))
         return FrameClock::pacedFrameAt(now + 0.001);
-    double next = m_colonAt;
-    for (const auto* cells : {&m_mmCells, &m_ssCells})
-        for (const RollingDigit& d : *cells)
-            next = std::min(next, rollFrameAt(d, now));
-    return next;
+    return std::min({m_colonAt, m_minutes.nextFrameAt(now), m_seconds.nextFrameAt(now)});
 }
 
 double Dial::colonFrameAt(double now) const {
@@ -633,21 +532,6 @@ double Dial::colonFrameAt(double now) const {
     return std::max(at, nextFrame);
 }
 
-double Dial::rollFrameAt(const RollingDigit& digit, double now) {
-    if (digit.old.isNull())
-        return std::numeric_limits<double>::infinity();
-    const double end = digit.changedAt + rollDuration;
-    if (now >= end)
-        return std::numeric_limits<double>::infinity();
-    const double grid = FrameClock::pacedIntervalMs / 1000.0;
-    const double shown = rollEase().progress(now - digit.changedAt);
-    for (double at = FrameClock::pacedFrameAt(now + 0.001); at < end; at += grid)
-        if (rollEase().progress(at - digit.changedAt) - shown >= rollStep)
-            return at;
-    // The roll's end, drawn settled.
-    return FrameClock::pacedFrameAt(end);
-}
-
 QRegion Dial::rippleRegion() const {
     // The rings grow from the sweep's radius to 1.42 times it, with a 1.5-point line that
     // widens as they grow.
@@ -664,11 +548,7 @@ void Dial::onFrame() {
         // The head and the end of the arc with its glow, from where the face shows them to
         // where they are now; the glow image is blurred again in steps, so its last step too.
         m_lastSweep = now;
-        const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
-        QRectF moved = sweepChange(m_headElapsed, e);
-        if (m_glowElapsed >= 0)
-            moved |= sweepChange(m_glowElapsed, e);
-        refreshFace(QRegion(moved.toAlignedRect()));
+        refreshFace(QRegion(m_face.sweepMoved(sweepElapsed()).toAlignedRect()));
     }
     const bool rippling = m_showRing && !ripples().empty();
     if (rippling || m_rippling) {
@@ -685,169 +565,15 @@ void Dial::onFrame() {
         clock->repaint(m_digitsRow, std::exchange(m_digitsDue, {}));
     if (now >= m_colonAt - 1e-6)
         clock->repaint(m_digitsRow, r.colonInk.translated(-m_digitsRow->pos()).toAlignedRect());
-    const auto rollCells = [&](const std::vector<RollingDigit>& cells,
-                               const std::vector<QRectF>& rects) {
-        for (size_t i = 0; i < cells.size() && i < rects.size(); ++i)
-            if (!cells[i].old.isNull() && now - cells[i].changedAt < rollDuration + 0.1)
+    const auto rollCells = [&](const RollingDigits& digits, const std::vector<QRectF>& rects) {
+        for (size_t i = 0; i < digits.size() && i < rects.size(); ++i)
+            if (digits.wantsFrame(i, now))
                 clock->repaint(m_digitsRow,
                                rects[i].translated(-m_digitsRow->pos()).toAlignedRect());
     };
-    rollCells(m_mmCells, r.mmCells);
-    rollCells(m_ssCells, r.ssCells);
+    rollCells(m_minutes, r.mmCells);
+    rollCells(m_seconds, r.ssCells);
     schedule();
-}
-
-void Dial::paintBezel(QPainter& p) {
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels(int(std::ceil(m_size * dpr)), int(std::ceil(m_size * dpr)));
-    if (m_bezel.size() != pixels) {
-        // The ticks never change with time, so they are drawn once per size.
-        m_bezel = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_bezel.setDevicePixelRatio(dpr);
-        m_bezel.fill(Qt::transparent);
-        QPainter b(&m_bezel);
-        b.setRenderHint(QPainter::Antialiasing);
-        const double c = m_size / 2;
-        const double w = std::max(s(), 0.75);
-        for (int i = 0; i < 60; ++i) {
-            const bool major = i % 5 == 0;
-            QPen pen(toQColor(RGBA::white(major ? 0.42 : 0.2)), w);
-            pen.setCapStyle(Qt::FlatCap);
-            b.setPen(pen);
-            const double turns = i / 60.0;
-            b.drawLine(pointOnCircle({c, c}, 172 * s(), turns),
-                       pointOnCircle({c, c}, (major ? 180 : 177) * s(), turns));
-        }
-        b.setPen(QPen(toQColor(RGBA::white(0.06)), w));
-        b.setBrush(Qt::NoBrush);
-        b.drawEllipse(QPointF(c, c), sweepRadius * s(), sweepRadius * s());
-    }
-    drawDeviceImage(p, QPointF(0, 0), m_bezel);
-}
-
-// The glow is the arc's stroke blurred at half resolution. Only the end of the arc moves, so
-// once made it is drawn and blurred again only around that end, when the arc has moved visibly.
-const QImage& Dial::glowImage(double elapsed) {
-    const RGBA accent = this->accent();
-    const QRgb key = toQColor(accent).rgba();
-    const double scale = 0.5;
-    const QSize pixels(int(std::ceil(m_size * scale)), int(std::ceil(m_size * scale)));
-    const bool whole = m_glow.isNull() || m_glow.size() != pixels || key != m_glowAccent;
-    if (!whole && std::abs(elapsed - m_glowElapsed) <= glowStep)
-        return m_glow;
-    const double radius = 9 * s() * scale;
-    const QPointF c(m_size / 2, m_size / 2);
-    QRect redrawn(QPoint(), pixels);
-    if (whole) {
-        m_glowMask = QImage(pixels, QImage::Format_Alpha8);
-        m_glowMask.fill(0);
-        m_glow = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    } else {
-        // The part of the stroke that changed, and as far around as the blur carries it.
-        const QRectF ends = sweepChange(m_glowElapsed, elapsed);
-        redrawn =
-            QRectF(ends.x() * scale, ends.y() * scale, ends.width() * scale, ends.height() * scale)
-                .toAlignedRect() &
-            QRect(QPoint(), pixels);
-    }
-    const int reach = blurReach(radius);
-    {
-        QPainter m(&m_glowMask);
-        m.setRenderHint(QPainter::Antialiasing);
-        m.scale(scale, scale);
-        QPen pen(Qt::black, 7 * s());
-        pen.setCapStyle(Qt::RoundCap);
-        // An antialiased stroke makes many spans a line: bands of four lines keep each
-        // band's fill on this thread.
-        for (const QRect& band : paintBands(redrawn, 6)) {
-            const QRectF points(band.x() / scale, band.y() / scale, band.width() / scale,
-                                band.height() / scale);
-            m.setClipRect(points);
-            m.setCompositionMode(QPainter::CompositionMode_Source);
-            m.fillRect(points, Qt::transparent);
-            m.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            m.setPen(pen);
-            // Half the pen and two pixels of the mask, for the antialiased edge.
-            m.drawPath(remainingArcWithin(c, sweepRadius * s(), elapsed, points,
-                                          pen.widthF() / 2 + 2 / scale));
-        }
-    }
-    // Blurred in a window wide enough that what lies within `blurred` comes out exactly as
-    // blurring the whole mask would give.
-    const QRect blurred = redrawn.adjusted(-reach, -reach, reach, reach) & m_glowMask.rect();
-    const QRect window = blurred.adjusted(-reach, -reach, reach, reach) & m_glowMask.rect();
-    QImage soft = m_glowMask.copy(window);
-    blurAlpha(soft, radius);
-    QImage alpha = soft.copy(blurred.translated(-window.topLeft()));
-    QPainter g(&m_glow);
-    for (const QRect& band : paintBands(blurred, 1)) {
-        g.setClipRect(band);
-        g.setCompositionMode(QPainter::CompositionMode_Source);
-        g.fillRect(band, toQColor(accent));
-        g.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        g.drawImage(blurred.topLeft(), alpha);
-    }
-    g.end();
-    m_glowElapsed = elapsed;
-    m_glowAccent = key;
-    return m_glow;
-}
-
-void Dial::paintGlow(QPainter& p) {
-    const double run = std::clamp(m_running.value(), 0.0, 1.0);
-    p.save();
-    p.setOpacity(0.6 * run);
-    // The glow is blurred at half resolution; stretched without filtering it would show its
-    // pixels as steps, in blocks of four device pixels at a ratio of two.
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(0, 0, m_size, m_size), m_glow);
-    p.restore();
-}
-
-void Dial::paintArc(QPainter& p, const QRect& band) {
-    if (!m_showRing)
-        return;
-    const double e = std::min(1 - remainingFraction(m_timer, nowMs()), 0.9999);
-    const RGBA accent = this->accent();
-    // The looks of the three statuses, weighted by how far each status change has eased in.
-    const double run = std::clamp(m_running.value(), 0.0, 1.0);
-    const double pause = std::clamp(m_paused.value(), 0.0, 1.0);
-    const double idle = std::max(0.0, 1 - run - pause);
-    const RGBA idleColour = RGBA::white(0.26);
-    const RGBA pausedColour = accent.mix(RGBA::white(0.3), 0.55);
-    auto blend = [&](double RGBA::*channel) {
-        return idleColour.*channel * idle + accent.*channel * run + pausedColour.*channel * pause;
-    };
-    const double total = idle + run + pause;
-    const RGBA colour{blend(&RGBA::r) / total, blend(&RGBA::g) / total, blend(&RGBA::b) / total,
-                      blend(&RGBA::a) / total};
-    QPen pen(toQColor(colour), 2.5 * s());
-    pen.setCapStyle(Qt::RoundCap);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    // Half the pen and two device pixels, for the antialiased edge.
-    p.drawPath(remainingArcWithin({m_size / 2, m_size / 2}, sweepRadius * s(), e, band,
-                                  pen.widthF() / 2 + 2 / devicePixelRatioF()));
-}
-
-// The head is drawn over the arc rather than into it, straight onto what shows it, so that its
-// glows blend with the arc as they always did.
-void Dial::paintHead(QPainter& p) {
-    const double run = std::clamp(m_running.value(), 0.0, 1.0);
-    const double e = 1 - remainingFraction(m_timer, nowMs());
-    if (run <= 0.001)
-        return;
-    const RGBA accent = this->accent();
-    p.save();
-    p.setOpacity(run);
-    const QPointF head = pointOnCircle({m_size / 2, m_size / 2}, sweepRadius * s(), e);
-    const double headR = 3 * s();
-    drawGlow(p, head, headR, 7 * s(), accent.opacity(0.5));
-    drawGlow(p, head, headR, 3 * s(), accent);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawEllipse(head, headR, headR);
-    p.restore();
 }
 
 void Dial::paintRipples(QPainter& p) {
@@ -881,18 +607,6 @@ RGBA Dial::liveColour() const {
     return interpolate(RGBA::white(0.3), accent(), run);
 }
 
-void Dial::paintStatus(QPainter& p) {
-    const Readout& r = readout();
-    if (!(r.digitSize > 0))
-        return;
-    const double run = std::clamp(m_running.value(), 0.0, 1.0);
-    if (run > 0.001)
-        drawGlow(p, r.dot, 2.5, 5, accent().opacity(run));
-    p.setPen(Qt::NoPen);
-    p.setBrush(toQColor(liveColour()));
-    p.drawEllipse(r.dot, 2.5, 2.5);
-}
-
 // Small text is blended with a gamma that only an opaque target gets, so the label is drawn
 // straight onto what shows it rather than into the face.
 void Dial::paintLabel(QPainter& p) {
@@ -904,33 +618,6 @@ void Dial::paintLabel(QPainter& p) {
     p.drawText(r.labelOrigin, m_label);
 }
 
-void Dial::paintBars(QPainter& p) {
-    // Never more bars than fit across the dial, whatever the settings say.
-    const Readout& r = readout();
-    const qint64 count = drawnBars(m_size, m_readoutScale, m_cycle);
-    if (count == 0)
-        return;
-    const RGBA accent = this->accent();
-    const double barW = barWidth(m_size * m_readoutScale);
-    const double shift = std::clamp(m_barsShift.value(), 0.0, 1.0);
-    auto barColour = [&](qint64 i, qint64 completed) {
-        if (i < completed)
-            return accent;
-        if (i == completed)
-            return RGBA::white(0.5);
-        return RGBA::white(0.16);
-    };
-    p.setPen(Qt::NoPen);
-    double x = r.bars.x();
-    for (qint64 i = 0; i < count; ++i) {
-        const RGBA fill =
-            interpolate(barColour(i, m_barsFrom), barColour(i, m_cycle->completed), shift);
-        p.setBrush(toQColor(fill));
-        p.drawRoundedRect(QRectF(x, r.bars.y(), barW, r.bars.height()), 2, 2);
-        x += barW + barGap;
-    }
-}
-
 void Dial::paintDigits(QPainter& p, const QRect& area) {
     const Readout& r = readout();
     if (!(r.digitSize > 0))
@@ -939,13 +626,12 @@ void Dial::paintDigits(QPainter& p, const QRect& area) {
     if (m_glyphs.size() > glyphLimit)
         m_glyphs.clear();
     // A frame of the colon or of one rolling digit leaves the other characters alone.
-    const auto paintCells = [&](const std::vector<RollingDigit>& digits,
-                                const std::vector<QRectF>& cells) {
+    const auto paintCells = [&](const RollingDigits& digits, const std::vector<QRectF>& cells) {
         for (size_t i = 0; i < digits.size() && i < cells.size(); ++i)
             if (area.intersects(cells[i].toAlignedRect()))
-                paintDigit(p, cells[i], digits[i], now);
+                paintDigit(p, cells[i], digits, i, now);
     };
-    paintCells(m_mmCells, r.mmCells);
+    paintCells(m_minutes, r.mmCells);
     if (area.intersects(r.colonInk.toAlignedRect())) {
         const bool running = m_timer.status == TimerStatus::Running;
         const double run = std::clamp(m_running.value(), 0.0, 1.0);
@@ -956,14 +642,14 @@ void Dial::paintDigits(QPainter& p, const QRect& area) {
         m_glyphs.draw(p, r.colonOrigin, QLatin1Char(':'), toQColor(liveColour()));
         p.restore();
     }
-    paintCells(m_ssCells, r.ssCells);
+    paintCells(m_seconds, r.ssCells);
 }
 
-void Dial::paintDigit(QPainter& p, const QRectF& cell, const RollingDigit& digit, double now) {
+void Dial::paintDigit(QPainter& p, const QRectF& cell, const RollingDigits& digits, size_t index,
+                      double now) {
+    const RollingDigits::Digit& digit = digits[index];
     const double h = cell.height();
-    const double t = digit.old.isNull() || now - digit.changedAt >= rollDuration
-                         ? 1
-                         : rollEase().progress(now - digit.changedAt);
+    const double t = digits.progress(index, now);
     p.save();
     p.setClipRect(cell, Qt::IntersectClip);
     if (t >= 1) {

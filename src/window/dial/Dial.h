@@ -1,11 +1,15 @@
 #pragma once
 
+#include <window/dial/DialFace.h>
+#include <window/dial/RollingDigits.h>
+
 #include <design/motion/Animated.h>
 #include <design/paint/GlyphAtlas.h>
+
+#include <core/Countdown.h>
 #include <core/TimerState.h>
 
 #include <QFont>
-#include <QImage>
 #include <QPointer>
 #include <QRegion>
 #include <QString>
@@ -30,32 +34,49 @@ struct DialCycle {
 // or cycle count, and the readout (status line, digits, cycle bars). It only displays.
 // Geometry is designed for a dial 380 points across and scaled by size / 380.
 //
-// What stands still is drawn once into images kept at device resolution: the bezel per size,
-// the face (the sweep's glow, the status dot, the bars) again only where it changed. Each moving
-// part schedules its own next visible change on the window's clock and repaints only its own
-// rectangle: the sweep when its head has moved half a pixel; the colon, the rolling digits and the
-// ripples on the paced frames. The digits row is a widget of its own (DigitsRow), so a frame of
-// the colon or of a roll repaints that one small widget.
+// The dial composes three parts. What stands still is the DialFace, drawn once into images kept
+// at device resolution and drawn again only where it changed. The countdown's characters roll
+// (RollingDigits) in the digits row, a widget of its own (DigitsRow), so a frame of the colon or
+// of a roll repaints that one small widget. The dial itself lays the readout out, keeps the
+// ripples, and schedules each moving part's next visible change on the window's clock, so that
+// each repaints only its own rectangle: the sweep when its head has moved half a pixel; the
+// colon, the rolling digits and the ripples on the paced frames.
 //
+// It is given numbers (the seconds left, the cycle) and draws the texts from them; what it tells
+// assistive technology it takes from the same numbers, never read back out of a text.
 // Assistive technology reads the status, the countdown and the bars as texts, in that order; a
 // new status is announced as a change of name, a new minute as a change of the countdown's value.
 class Dial : public QWidget {
     Q_OBJECT
 public:
-    Dial(const TimerState& timer, const QString& mm, const QString& ss, const QString& label,
-         bool showRing, std::optional<DialCycle> cycle, double size, double readoutScale = 1,
-         QWidget* parent = nullptr);
+    // What a dial shows when it is made.
+    struct Fields {
+        TimerState timer{};
+        // The countdown, in whole seconds left.
+        qint64 secondsLeft = 0;
+        // The status line: "Focus", "Paused", …
+        QString status{};
+        bool showRing = true;
+        std::optional<DialCycle> cycle{};
+        // Across, in points, and the readout's scale within that.
+        double size = 380;
+        double readoutScale = 1;
+    };
+
+    explicit Dial(const Fields& fields, QWidget* parent = nullptr);
     ~Dial() override;
 
     void setTimer(const TimerState& timer);
     const TimerState& timer() const { return m_timer; }
-    // The texts on show: minutes, seconds, and both as the dial reads ("19:57").
-    QString minutesText() const { return m_mm; }
+    // The countdown and the status line, changed together so that the readout is laid out
+    // once when both change.
+    void setReadout(qint64 secondsLeft, const QString& status);
+    qint64 secondsLeft() const { return m_countdown.seconds; }
+    // The whole minutes left, the countdown's accessible value.
+    qint64 minutesLeft() const { return m_countdown.minutes(); }
+    // The countdown as the dial shows it and reads it ("19:57"), and the status line.
     QString countdownText() const { return m_mm + QLatin1Char(':') + m_ss; }
     QString statusText() const { return m_label; }
-    // The whole minutes a minutes text shows, as the countdown's accessible value.
-    static int minutesValue(const QString& mm) { return mm.toInt(); }
-    void setTexts(const QString& mm, const QString& ss, const QString& label);
     void setShowRing(bool showRing);
     void setCycle(std::optional<DialCycle> cycle);
     void setDialSize(double size);
@@ -73,11 +94,9 @@ public:
 
     // How long a ripple pair stays, in seconds of the animation clock.
     static constexpr double rippleLife = 1.9;
-    // How long a digit takes to roll to its new character, in seconds.
-    static constexpr double rollDuration = 0.5;
 
     // The size of the countdown digits: smaller when the minutes take three characters.
-    static double digitSize(double size, double readoutScale, const QString& mm);
+    static double digitSize(double size, double readoutScale, qsizetype minuteCharacters);
     // How many cycle bars the dial draws: all of them, or as many as fit across the dial, so a
     // damaged or absurd sessions-per-cycle value costs nothing.
     static qint64 drawnBars(double size, double readoutScale, std::optional<DialCycle> cycle);
@@ -102,9 +121,9 @@ public:
     QPointF labelOrigin() const { return readout().labelOrigin; }
     QRectF labelInkRect() const { return readout().labelInk; }
     // Where the sweep's head lies, with room for its glow, at `elapsed` of the phase.
-    QRectF headRect(double elapsed) const;
+    QRectF headRect(double elapsed) const { return m_face.headRect(elapsed); }
     // What of the face the end of the sweep changes in moving from `from` to `to`.
-    QRectF sweepChange(double from, double to) const;
+    QRectF sweepChange(double from, double to) const { return m_face.sweepChange(from, to); }
     DigitsRow* digitsRow() const { return m_digitsRow; }
     // Where the status and the cycle bars are painted, standing for them to assistive
     // technology.
@@ -149,28 +168,18 @@ private:
         double digitHeight = 0, digitAscent = 0;
         std::array<double, 10> digitAdvances{};
     };
-    // One character of the countdown, with the one it replaced while it rolls in.
-    struct RollingDigit {
-        QChar ch;
-        QChar old;
-        double changedAt = -1e9;
-    };
 
     double s() const { return m_size / 380.0; }
     const Readout& readout() const;
     void relayout();
-    void paintBezel(QPainter& p);
+    // How far the sweep has come now, as the face draws it.
+    double sweepElapsed() const;
+    // What the face shows now.
+    DialFace::Look look() const;
     // Every layer, back to front, over `region`.
     void paintLayers(QPainter& p, const QRegion& region);
-    void paintGlow(QPainter& p);
-    // The arc, drawn into `band` (the painter's clip).
-    void paintArc(QPainter& p, const QRect& band);
-    void paintHead(QPainter& p);
     void paintRipples(QPainter& p);
-    void paintStatus(QPainter& p);
     void paintLabel(QPainter& p);
-    void paintBars(QPainter& p);
-    const QImage& glowImage(double elapsed);
     // Marks part of the face to draw again before it is next shown, and repaints it.
     void refreshFace(const QRegion& region);
     QRegion rippleRegion() const;
@@ -178,28 +187,29 @@ private:
     // ripple or a new digit on the next paced frame; infinite when it stands still.
     double readoutFrameAt(double now);
     double colonFrameAt(double now) const;
-    static double rollFrameAt(const RollingDigit& digit, double now);
     void schedule();
     void onFrame();
     QString rippleKey() const;
     void pruneRipples();
 
-    void roll(std::vector<RollingDigit>& cells, const QString& text);
-    void paintDigit(QPainter& p, const QRectF& cell, const RollingDigit& digit, double now);
+    void paintDigit(QPainter& p, const QRectF& cell, const RollingDigits& digits, size_t index,
+                    double now);
     void paintGlyph(QPainter& p, const QRectF& cell, QChar ch, double shift, double opacity,
                     double blur);
     RGBA liveColour() const;
     RGBA accent() const;
 
     TimerState m_timer;
-    QString m_mm, m_ss, m_label;
+    Countdown m_countdown;
+    QString m_mm, m_ss; // the countdown's texts, as drawn
+    QString m_label;
     bool m_showRing;
     std::optional<DialCycle> m_cycle;
     double m_size;
     double m_readoutScale;
     bool m_calm = false;
 
-    std::vector<RollingDigit> m_mmCells, m_ssCells;
+    RollingDigits m_minutes, m_seconds;
     // Ease between the looks of the statuses: 1 while running (or paused), 0 otherwise.
     Animated<double> m_running{0, this};
     Animated<double> m_paused{0, this};
@@ -213,16 +223,8 @@ private:
 
     mutable std::optional<Readout> m_readout;
     mutable std::optional<RGBA> m_accent;
-    QImage m_bezel;
-    QImage m_face;       // the sweep's glow, the status dot and the bars over a clear ground
-    QImage m_arc;        // the sweep's arc, a layer of its own
-    QImage m_glowMask;   // the arc's stroke before the blur, at half resolution
-    QRegion m_faceStale; // parts of the face to draw again
+    DialFace m_face;
     bool m_faceEasing = false;
-    QImage m_glow;
-    double m_glowElapsed = -1;
-    QRgb m_glowAccent = 0;
-    double m_headElapsed = 0;  // where the face shows the head
     int m_sweepMs = -1;        // how often the sweep moves visibly, or -1 when it stands
     double m_lastSweep = -1e9; // FrameClock seconds
     bool m_rippling = false;

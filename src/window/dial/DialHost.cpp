@@ -1,5 +1,6 @@
 #include <window/dial/DialHost.h>
 
+#include <core/Countdown.h>
 #include <core/PomodoroStore.h>
 #include <core/Ticker.h>
 #include <design/motion/ReduceMotion.h>
@@ -11,9 +12,13 @@ DialHost::DialHost(PomodoroStore& store, Ticker* ticker, ReduceMotion& motion, d
     : QWidget(parent), m_store(store), m_hideCycle(hideCycle) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const TimerState& t = store.timer();
-    const auto clock = store.clock();
-    m_dial = new Dial(t, clock.mm, clock.ss, label(t), store.settings().showRing,
-                      cycle(store.settings(), t, hideCycle), size, 1, this);
+    m_dial = new Dial({.timer = t,
+                       .secondsLeft = Countdown::fromMs(store.remainingMs()).seconds,
+                       .status = label(t),
+                       .showRing = store.settings().showRing,
+                       .cycle = cycle(store.settings(), t, hideCycle),
+                       .size = size},
+                      this);
     m_dial->setCalm(motion.enabled());
     connect(&motion, &ReduceMotion::enabledChanged, m_dial, &Dial::setCalm);
     setFixedSize(m_dial->size());
@@ -69,9 +74,8 @@ std::optional<DialCycle> DialHost::cycle(const Settings& settings, const TimerSt
 
 void DialHost::refresh() {
     const TimerState& t = m_store.timer();
-    const auto clock = m_store.clock();
     m_dial->setTimer(t);
-    m_dial->setTexts(clock.mm, clock.ss, label(t));
+    m_dial->setReadout(Countdown::fromMs(m_store.remainingMs()).seconds, label(t));
     m_dial->setShowRing(m_store.settings().showRing);
     const auto c = cycle(m_store.settings(), t, m_hideCycle);
     const auto old = m_dial->cycle();

@@ -1,16 +1,16 @@
 #include <window/dial/PillReadout.h>
 
-#include <window/dial/Dial.h>
 #include <window/dial/DialHost.h>
 #include <window/dial/PillReadoutAccessible.h>
 #include <window/dial/TimerRing.h>
 
-#include <design/Accent.h>
-#include <design/paint/DigitCells.h>
+#include <core/Countdown.h>
 #include <core/PomodoroStore.h>
+#include <core/Ticker.h>
+#include <design/Accent.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
-#include <core/Ticker.h>
+#include <design/paint/DigitCells.h>
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -41,7 +41,8 @@ PillReadout::PillReadout(PomodoroStore& store, Ticker& ticker, bool showRing, do
         if (clock.mm != m_toldMm) {
             // Told once a minute: a screen reader speaking every second would drown everything.
             m_toldMm = clock.mm;
-            QAccessibleValueChangeEvent event(this, Dial::minutesValue(clock.mm));
+            QAccessibleValueChangeEvent event(this,
+                                              CountdownAccessible::minutesValue(minutesLeft()));
             QAccessible::updateAccessibility(&event);
         }
     });
@@ -80,8 +81,8 @@ QString PillReadout::countdownText() const {
     return clock.mm + QLatin1Char(':') + clock.ss;
 }
 
-QString PillReadout::minutesText() const {
-    return m_store.clock().mm;
+qint64 PillReadout::minutesLeft() const {
+    return Countdown::fromMs(m_store.remainingMs()).minutes();
 }
 
 QString PillReadout::statusText() const {

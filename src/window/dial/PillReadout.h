@@ -1,7 +1,7 @@
 #pragma once
 
-#include <design/motion/Animated.h>
 #include <core/TimerState.h>
+#include <design/motion/Animated.h>
 
 #include <QWidget>
 
@@ -33,9 +33,9 @@ public:
     // The colours drawn now.
     RGBA dotColour() const;
     RGBA colonColour() const;
-    // What assistive technology reads: the time shown, its minutes, the phase in words.
+    // What assistive technology reads: the time shown, its whole minutes, the phase in words.
     QString countdownText() const;
-    QString minutesText() const;
+    qint64 minutesLeft() const;
     QString statusText() const;
     const TimerState& timer() const;
 

@@ -18,8 +18,8 @@ QString PillReadoutAccessible::countdown() const {
     return readout()->countdownText();
 }
 
-QString PillReadoutAccessible::minutes() const {
-    return readout()->minutesText();
+qint64 PillReadoutAccessible::minutesLeft() const {
+    return readout()->minutesLeft();
 }
 
 double PillReadoutAccessible::phaseMs() const {

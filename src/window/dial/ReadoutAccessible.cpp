@@ -19,8 +19,8 @@ QString ReadoutAccessible::countdown() const {
     return row()->dial()->countdownText();
 }
 
-QString ReadoutAccessible::minutes() const {
-    return row()->dial()->minutesText();
+qint64 ReadoutAccessible::minutesLeft() const {
+    return row()->dial()->minutesLeft();
 }
 
 double ReadoutAccessible::phaseMs() const {

@@ -15,7 +15,7 @@ public:
 
 protected:
     QString countdown() const override;
-    QString minutes() const override;
+    qint64 minutesLeft() const override;
     double phaseMs() const override;
     QString description() const override {
         return QCoreApplication::translate("ReadoutAccessible", "Time left");

@@ -17,26 +17,26 @@
 //
 // bench/bench_instructions.sh runs the frames under callgrind for instruction counts, which do
 // not depend on how busy the machine is.
-#include <design/Accent.h>
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/backdrop/Aura.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <window/dial/Dial.h>
-#include <window/dial/DialHost.h>
-#include <window/dial/DigitsRow.h>
-#include <window/DockHooks.h>
-#include <design/motion/FrameClock.h>
 #include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
 #include <core/PomodoroStore.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
 #include <core/Ticker.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
+#include <design/Accent.h>
+#include <design/motion/FrameClock.h>
+#include <window/ContentView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
+#include <window/backdrop/Aura.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/DigitsRow.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/MicroLayout.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -107,8 +107,8 @@ void report(const char* name, QWidget& root, PomodoroStore& store, ManualClock& 
 }
 
 template <typename Layout, typename... Args>
-void bench(const char* name, QSize size, PomodoroStore& store, LocalPrefs& prefs, ManualClock& clock,
-           Args... args) {
+void bench(const char* name, QSize size, PomodoroStore& store, LocalPrefs& prefs,
+           ManualClock& clock, Args... args) {
     QWidget root;
     setAccent(&root, store.settings().focusColor());
     auto* layout = new Layout(store, prefs, args..., &root);
@@ -221,8 +221,7 @@ void runFrames(const Scenario& scenario, double simulated) {
     Shell shell(prefs);
     shell.setRestored(true);
     // The tick comes from the simulation, four times a second of its time.
-    PomodoroStore::tickIntervalMs = 1'000'000'000;
-    PomodoroStore store{QString()};
+    PomodoroStore store(QString(), {.tickIntervalMs = 1'000'000'000});
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
     Account account(store, api, defaults);
     DockHooks::activeMode = [dock = scenario.dock] { return dock; };

@@ -15,15 +15,15 @@
 //    or less each.
 //  - walking the notes by keyboard: each key in the list (Down, Page Down, End, Home, Return to
 //    open and fold a note) with its repaint. Target: 16 ms or less each.
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <design/kit/PanelField.h>
 #include <notes/DisclosureRow.h>
 #include <notes/HistoryList.h>
 #include <notes/HistoryRows.h>
 #include <notes/MarkdownTextView.h>
 #include <notes/NoteEditor.h>
 #include <notes/NoteTextView.h>
-#include <design/kit/PanelField.h>
-#include <core/PomodoroStore.h>
-#include <core/Time.h>
 #include <notes/WorkPanel.h>
 
 #include <QApplication>
@@ -259,7 +259,8 @@ Cost toggleHistory(Host& host) {
 void settle(Host& host) {
     QElapsedTimer settle;
     settle.start();
-    while (settle.elapsed() < WorkPanel::historyScrollDelayMs + WorkPanel::scrollMs + 200 ||
+    while (settle.elapsed() <
+               host.panel->timing().historyScrollDelayMs + host.panel->timing().scrollMs + 200 ||
            host.panel->isBringingNoteUp())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }

@@ -5,27 +5,27 @@
 #include <app/SidePanels.h>
 
 #include <account/Api.h>
-#include <desktop/AppUpdater.h>
 #include <core/BlobKey.h>
 #include <core/Chime.h>
-#include <window/ContentView.h>
+#include <core/LocalPrefs.h>
+#include <core/UserDefaults.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/DockController.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
+#include <desktop/TrayItem.h>
 #include <platform/DBusNotifier.h>
 #include <platform/DBusStatusNotifierItem.h>
-#include <desktop/DockController.h>
-#include <window/DockHooks.h>
-#include <desktop/HotkeyManager.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <desktop/TrayItem.h>
 #include <platform/QtSoundOutput.h>
-#include <desktop/SessionAlert.h>
-#include <window/sidebar/Shell.h>
-#include <core/UserDefaults.h>
+#include <platform/X11TrayHost.h>
+#include <platform/X11WindowSystem.h>
+#include <window/ContentView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
 #include <window/ViewHooks.h>
 #include <window/chrome/WindowConfigurator.h>
 #include <window/chrome/WindowPreset.h>
-#include <platform/X11TrayHost.h>
-#include <platform/X11WindowSystem.h>
+#include <window/sidebar/Shell.h>
 
 #include <QAction>
 #include <QApplication>
@@ -39,10 +39,10 @@
 #include <array>
 #include <utility>
 
-int PomodoroApp::revealDelayMs = 50;
+PomodoroApp::PomodoroApp() : PomodoroApp(Timing()) {}
 
-PomodoroApp::PomodoroApp()
-    : m_delegate(new AppDelegate(this)), m_prefs(LocalPrefs::shared()),
+PomodoroApp::PomodoroApp(const Timing& timing)
+    : m_timing(timing), m_delegate(new AppDelegate(this)), m_prefs(LocalPrefs::shared()),
       m_updater(AppUpdater::shared()), m_model(AppModel::shared()) {
     m_prefs.onDockSettingsChanged = [] { DockHooks::call(DockHooks::apply, true); };
     ViewHooks::setHotkeyAction = [](std::function<void()> action) {
@@ -151,7 +151,7 @@ void PomodoroApp::buildCommands() {
 
     QAction* settings =
         add("settings", QStringLiteral("Settings…"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)},
-            [] { reveal(PanelView::settings); });
+            [this] { reveal(PanelView::settings); });
     QAction* quit = add("quit", QStringLiteral("Quit Larkspan"), {QKeySequence::Quit},
                         [] { QCoreApplication::quit(); });
 
@@ -182,7 +182,8 @@ void PomodoroApp::buildCommands() {
     for (int i = 0; i < int(tabKeys.size()); ++i) {
         const PanelView view = tabKeys[size_t(i)].second;
         tabs << add(tabKeys[size_t(i)].first, PanelViews::title(view),
-                    {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))}, [view] { reveal(view); });
+                    {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i))},
+                    [this, view] { reveal(view); });
     }
 
     // A menu bar only where the desktop shows it natively (a global menu); the frameless
@@ -243,5 +244,5 @@ void PomodoroApp::reveal(PanelView panel) {
         w->raise();
         w->activateWindow();
     }
-    QTimer::singleShot(revealDelayMs, qApp, open);
+    QTimer::singleShot(m_timing.revealDelayMs, qApp, open);
 }

@@ -22,14 +22,18 @@ class QtSoundOutput;
 class PomodoroApp : public QObject {
     Q_OBJECT
 public:
+    struct Timing {
+        // The delay between bringing the window forward and opening a panel, in ms.
+        int revealDelayMs = 50;
+    };
+
     PomodoroApp();
+    explicit PomodoroApp(const Timing& timing);
     ~PomodoroApp() override;
 
     // Brings the main window forward in a size that shows the side panel, then opens `panel`
     // a moment later (also when there is no window).
-    static void reveal(PanelView panel);
-    // The delay between bringing the window forward and opening the panel, in ms.
-    static int revealDelayMs;
+    void reveal(PanelView panel);
 
     AppDelegate& delegate() { return *m_delegate; }
     MainWindow* mainWindow() const { return m_window; }
@@ -45,6 +49,7 @@ private:
     void installDocking();
     void buildCommands();
 
+    Timing m_timing;
     AppDelegate* m_delegate;
     LocalPrefs& m_prefs;
     AppUpdater& m_updater;

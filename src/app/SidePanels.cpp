@@ -1,20 +1,21 @@
 #include <app/SidePanels.h>
 
 #include <account/AccountPanel.h>
-#include <desktop/AppUpdater.h>
-#include <platform/DBusNotificationAccess.h>
-#include <platform/DesktopKind.h>
-#include <desktop/HotkeyManager.h>
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
+#include <design/motion/ReduceMotion.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
 #include <desktop/SessionAlert.h>
-#include <panels/SettingsPanel.h>
-#include <window/sidebar/Shell.h>
-#include <window/sidebar/Sidebar.h>
-#include <panels/StatsPanel.h>
 #include <notes/WorkPanel.h>
+#include <panels/SettingsPanel.h>
+#include <panels/StatsPanel.h>
+#include <platform/DBusNotificationAccess.h>
+#include <platform/DesktopKind.h>
 #include <platform/X11WindowSystem.h>
 #include <platform/XdgAutostart.h>
+#include <window/sidebar/Shell.h>
+#include <window/sidebar/Sidebar.h>
 
 #include <QWidget>
 
@@ -24,9 +25,10 @@ namespace {
 
 StatusNotifierItem* trayItem = nullptr;
 
-QWidget* workPanel(Sidebar& sidebar) {
+QWidget* workPanel(Sidebar& sidebar, const WorkPanel::Timing& timing) {
     auto* panel = new WorkPanel(sidebar.store(), sidebar.noteLabel(), sidebar.shell().noteFocus(),
-                                sidebar.panelMinHeight(), sidebar.scrollArea());
+                                sidebar.panelMinHeight(), sidebar.scrollArea(),
+                                ReduceMotion::shared(), timing);
     Sidebar::setBleeds(panel);
     QObject::connect(&sidebar, &Sidebar::noteLabelChanged, panel, &WorkPanel::setNoteLabel);
     QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel, &WorkPanel::setMinHeight);
@@ -68,8 +70,8 @@ QWidget* settingsPanel(Sidebar& sidebar) {
     services.previewAlert = [&store](SessionEndAlertStyle style) {
         SessionAlert::shared().preview(style, store);
     };
-    auto* panel =
-        new SettingsPanel(store, LocalPrefs::shared(), sidebar.panelMinHeight(), std::move(services));
+    auto* panel = new SettingsPanel(store, LocalPrefs::shared(), sidebar.panelMinHeight(),
+                                    std::move(services));
     QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel,
                      &SettingsPanel::setMinHeight);
     return panel;
@@ -85,11 +87,11 @@ void setStatusItem(StatusNotifierItem* item) {
     trayItem = item;
 }
 
-void install() {
-    Sidebar::setPanelFactory([](PanelView view, Sidebar& sidebar) -> QWidget* {
+void install(const WorkPanel::Timing& work) {
+    Sidebar::setPanelFactory([work](PanelView view, Sidebar& sidebar) -> QWidget* {
         switch (view) {
         case PanelView::priorities:
-            return workPanel(sidebar);
+            return workPanel(sidebar, work);
         case PanelView::stats:
             return statsPanel(sidebar);
         case PanelView::settings:

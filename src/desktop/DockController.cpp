@@ -4,12 +4,12 @@
 #include <desktop/DockManager.h>
 #include <desktop/ScreenFrames.h>
 
-#include <platform/DockStateChannel.h>
 #include <core/LocalPrefs.h>
+#include <platform/DockStateChannel.h>
+#include <platform/X11WindowSystem.h>
 #include <window/MainWindow.h>
 #include <window/chrome/WindowConfigurator.h>
 #include <window/chrome/WindowPreset.h>
-#include <platform/X11WindowSystem.h>
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -20,11 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-int DockController::pushDelayMs = 250;
-int DockController::activationDelayMs = 250;
-int DockController::frameAnimationMs = 200;
-int DockController::peerApplyIntervalMs = 250;
 
 DockController& DockController::shared() {
     static DockController* instance = [] {
@@ -47,7 +42,11 @@ DockController& DockController::shared() {
 }
 
 DockController::DockController(LocalPrefs& prefs, DockManager& manager, QObject* parent)
-    : QObject(parent), m_prefs(prefs), m_manager(manager) {}
+    : DockController(prefs, manager, Timing(), parent) {}
+
+DockController::DockController(LocalPrefs& prefs, DockManager& manager, const Timing& timing,
+                               QObject* parent)
+    : QObject(parent), m_prefs(prefs), m_manager(manager), m_timing(timing) {}
 
 void DockController::followApplicationScreens() {
     visibleFrame = &ScreenFrames::visibleFrameOf;
@@ -217,12 +216,12 @@ void DockController::setWindowFrame(QWidget* w, const QRectF& frame, bool docked
             window->setMaximumSize(WindowConfigurator::undockedMaximum);
         }
     };
-    if (!animate || frameAnimationMs <= 0 || !w->isVisible() || w->geometry() == target) {
+    if (!animate || m_timing.frameAnimationMs <= 0 || !w->isVisible() || w->geometry() == target) {
         settle();
         return;
     }
     auto* animation = new QVariantAnimation(this);
-    animation->setDuration(frameAnimationMs);
+    animation->setDuration(m_timing.frameAnimationMs);
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setStartValue(QRectF(w->geometry()));
     animation->setEndValue(QRectF(target));
@@ -312,7 +311,7 @@ void DockController::apply(bool animate) {
         if (!layout.remaining)
             return;
         const QRectF remaining = *layout.remaining;
-        QTimer::singleShot(animate ? pushDelayMs : 0, this, [=, this] {
+        QTimer::singleShot(animate ? m_timing.pushDelayMs : 0, this, [=, this] {
             if (generation == m_generation)
                 m_manager.push(remaining, visible);
         });
@@ -407,13 +406,13 @@ void DockController::applyForPeer() {
     if (m_peerApplyQueued)
         return;
     const qint64 since = m_sincePeerApply.isValid() ? m_sincePeerApply.elapsed() : -1;
-    if (since < 0 || since >= peerApplyIntervalMs) {
+    if (since < 0 || since >= m_timing.peerApplyIntervalMs) {
         m_sincePeerApply.start();
         apply(true);
         return;
     }
     m_peerApplyQueued = true;
-    QTimer::singleShot(int(peerApplyIntervalMs - since), this, [this] {
+    QTimer::singleShot(int(m_timing.peerApplyIntervalMs - since), this, [this] {
         m_peerApplyQueued = false;
         m_sincePeerApply.start();
         if (m_activeMode != DockMode::None)
@@ -425,7 +424,7 @@ void DockController::applicationActivated() {
     if (!isEdge(m_activeMode))
         return;
     const quint64 generation = m_generation;
-    QTimer::singleShot(activationDelayMs, this, [this, generation] {
+    QTimer::singleShot(m_timing.activationDelayMs, this, [this, generation] {
         // Docking changed meanwhile; that apply pushes for itself.
         if (generation == m_generation)
             m_manager.reapply();

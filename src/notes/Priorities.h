@@ -22,13 +22,15 @@ class QVBoxLayout;
 class Priorities : public QWidget {
     Q_OBJECT
 public:
-    explicit Priorities(PomodoroStore& store, QWidget* parent = nullptr);
-    ~Priorities() override;
+    // How long a checked-off row shows checked, then how long it takes to fold away, in ms.
+    struct Timing {
+        int checkDelayMs = 350;
+        int collapseMs = 220;
+    };
 
-    // How long a checked-off row shows checked, then how long it takes to fold away, in ms;
-    // tests shorten them.
-    static int checkDelayMs;
-    static int collapseMs;
+    explicit Priorities(PomodoroStore& store, QWidget* parent = nullptr);
+    Priorities(PomodoroStore& store, const Timing& timing, QWidget* parent = nullptr);
+    ~Priorities() override;
 
     bool isExpanded() const { return m_expanded; }
     std::optional<QString> checkingId() const { return m_checkingId; }
@@ -56,6 +58,7 @@ private:
     PriorityRow* makeRow(const QString& key, int index);
 
     PomodoroStore& m_store;
+    Timing m_timing;
     bool m_expanded = false;
     std::optional<QString> m_checkingId;
     std::optional<QString> m_removingId;

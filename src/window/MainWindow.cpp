@@ -1,14 +1,14 @@
 #include <window/MainWindow.h>
 
 #include <window/DockHooks.h>
-#include <window/chrome/EdgeGrip.h>
 #include <window/MainWindowAccessible.h>
+#include <window/chrome/EdgeGrip.h>
 #include <window/chrome/OpeningFrame.h>
 #include <window/chrome/WindowButton.h>
 
+#include <core/UserDefaults.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
-#include <core/UserDefaults.h>
 
 #include <design/access/FocusOrder.h>
 
@@ -22,8 +22,6 @@
 #include <QWindow>
 
 #include <cmath>
-
-int MainWindow::frameSaveDelayMs = 400;
 
 namespace {
 
@@ -40,7 +38,10 @@ constexpr int frameLimit = 100'000;
 } // namespace
 
 MainWindow::MainWindow(UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_defaults(defaults),
+    : MainWindow(defaults, Timing(), parent) {}
+
+MainWindow::MainWindow(UserDefaults& defaults, const Timing& timing, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_defaults(defaults), m_timing(timing),
       m_frameTimer(new QTimer(this)) {
     static const bool accessible = [] {
         QAccessible::installFactory(&MainWindowAccessible::factory);
@@ -220,7 +221,7 @@ void MainWindow::frameChanged() {
     if (m_autosaveName.isEmpty())
         return;
     m_framePending = true;
-    m_frameTimer->start(frameSaveDelayMs);
+    m_frameTimer->start(m_timing.frameSaveDelayMs);
 }
 
 void MainWindow::saveFrameNow() {

@@ -23,8 +23,14 @@ class MainWindow : public QWidget {
 public:
     static constexpr QSize defaultSize{1080, 720};
 
+    struct Timing {
+        // The delay that gathers a drag's many moves into one write, in ms.
+        int frameSaveDelayMs = 400;
+    };
+
     // `defaults` keeps the autosaved frame and must outlive the window.
     explicit MainWindow(UserDefaults& defaults, QWidget* parent = nullptr);
+    MainWindow(UserDefaults& defaults, const Timing& timing, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The content fills the window; the window buttons and grips stay above it.
@@ -60,9 +66,6 @@ public:
     // "x y w h" as stored; nothing for text that is not four finite numbers with a usable size.
     static std::optional<QRect> parseFrame(const QString& text);
 
-    // The delay that gathers a drag's many moves into one write, in ms.
-    static int frameSaveDelayMs;
-
 protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -88,6 +91,7 @@ private:
     void keepKeyboard();
 
     UserDefaults& m_defaults;
+    Timing m_timing;
     QWidget* m_content = nullptr;
     // The control that handed the keyboard to the window as it was disabled or hidden.
     QPointer<QWidget> m_resumeFrom;

@@ -2,24 +2,24 @@
 // keyboard moved through the X server (XTEST, by xdotool), never by calls into the widgets.
 // Each row is a short journey through the main window that once went wrong in ordinary use.
 #include <app/AppModel.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <design/motion/FrameClock.h>
-#include <window/controls/GhostButton.h>
-#include <window/layouts/HoverLayout.h>
+#include <app/PomodoroApp.h>
 #include <core/LocalPrefs.h>
+#include <core/Time.h>
+#include <design/kit/Pressable.h>
+#include <design/kit/Tip.h>
+#include <design/motion/FrameClock.h>
+#include <window/ContentView.h>
 #include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
+#include <window/controls/GhostButton.h>
 #include <window/controls/MiniButton.h>
 #include <window/controls/MiniControls.h>
 #include <window/controls/PlayButton.h>
-#include <app/PomodoroApp.h>
-#include <design/kit/Pressable.h>
+#include <window/controls/TimerControls.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/HoverLayout.h>
+#include <window/layouts/MicroLayout.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/sidebar/Shell.h>
-#include <core/Time.h>
-#include <window/controls/TimerControls.h>
-#include <design/kit/Tip.h>
 
 #include <design/FakeTime.h>
 #include <support/ImageDifference.h>
@@ -131,6 +131,7 @@ class JourneysX11Test : public QObject {
         QVERIFY(pressable);
         Tip* tip = Tip::of(pressable) ? Tip::of(pressable) : pressable->findChild<Tip*>();
         QVERIFY(tip);
+        tip->setTiming({.delayMs = 50});
         const QPoint rest = centreOf(pressable);
         xdotool(QStringList{QStringLiteral("mousemove")} + at(rest));
         QTRY_VERIFY_WITH_TIMEOUT(pressable->isHovered() && tip->isBubbleVisible(), 10'000);
@@ -220,6 +221,7 @@ class JourneysX11Test : public QObject {
         QWidget* play = control(QStringLiteral("play"));
         Tip* tip = play->findChild<Tip*>();
         QVERIFY(tip);
+        tip->setTiming({.delayMs = 50});
         xdotool(QStringList{QStringLiteral("mousemove")} + at(centreOf(play)));
         QTRY_VERIFY_WITH_TIMEOUT(tip->isBubbleVisible(), 10'000);
         QWidget* bubble = tip->bubble();
@@ -238,7 +240,6 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
         ContentView::quietAfterMs = 600'000;
-        Tip::delayMs = 50;
         app = new PomodoroApp();
         QVERIFY(QTest::qWaitForWindowExposed(main()));
         QTRY_VERIFY_WITH_TIMEOUT(main()->isActiveWindow(), 10'000);

@@ -1,32 +1,33 @@
 #include <design/FakeTime.h>
 
 #include <account/Account.h>
-#include <notes/AddPriorityRow.h>
 #include <account/Api.h>
-#include <window/ContentView.h>
-#include <window/controls/GhostButton.h>
-#include <window/controls/HeaderIcon.h>
+#include <app/SidePanels.h>
 #include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <notes/MarkdownTextView.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
+#include <notes/AddPriorityRow.h>
+#include <notes/MarkdownTextView.h>
 #include <notes/NoteEditor.h>
 #include <notes/NoteTextView.h>
-#include <window/controls/PlayButton.h>
-#include <core/PomodoroStore.h>
-#include <panels/PresetSwatch.h>
 #include <notes/Priorities.h>
 #include <notes/PriorityRow.h>
+#include <notes/WorkPanel.h>
+#include <panels/PresetSwatch.h>
+#include <panels/StepButton.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/ViewHooks.h>
+#include <window/controls/GhostButton.h>
+#include <window/controls/HeaderIcon.h>
+#include <window/controls/PlayButton.h>
+#include <window/controls/TimerControls.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/sidebar/Shell.h>
-#include <app/SidePanels.h>
 #include <window/sidebar/Sidebar.h>
-#include <panels/StepButton.h>
 #include <window/sidebar/TabButton.h>
-#include <window/controls/TimerControls.h>
-#include <core/UserDefaults.h>
-#include <window/ViewHooks.h>
-#include <notes/WorkPanel.h>
+
 
 #include <QAccessible>
 #include <QApplication>
@@ -146,15 +147,13 @@ class KeyboardFocusTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        SidePanels::install();
+        SidePanels::install({.priorities = {.checkDelayMs = 10, .collapseMs = 10}});
         unmountDelay = ContentView::sidebarUnmountDelayMs;
     }
     void init() {
         time = std::make_unique<FakeTime>();
         ContentView::quietAfterMs = 60'000;
         ContentView::sidebarUnmountDelayMs = 10;
-        Priorities::checkDelayMs = 10;
-        Priorities::collapseMs = 10;
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);

@@ -1,13 +1,13 @@
 #include <app/AppDelegate.h>
 #include <app/AppModel.h>
-#include <window/DockHooks.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <notes/NoteTextView.h>
 #include <app/PomodoroApp.h>
+#include <core/LocalPrefs.h>
+#include <notes/NoteTextView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
+#include <window/chrome/WindowPreset.h>
 #include <window/sidebar/Shell.h>
 #include <window/sidebar/TabButton.h>
-#include <window/chrome/WindowPreset.h>
 
 #include <QAccessible>
 #include <QAction>
@@ -43,8 +43,7 @@ private Q_SLOTS:
     void initTestCase() {
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-        PomodoroApp::revealDelayMs = 5;
-        app = new PomodoroApp();
+        app = new PomodoroApp({.revealDelayMs = 5});
         QVERIFY(QTest::qWaitForWindowExposed(app->mainWindow()));
         QTRY_COMPARE(WindowPreset::window(), app->mainWindow());
     }
@@ -206,7 +205,7 @@ private Q_SLOTS:
         DockHooks::activeMode = [] { return DockMode::Left; };
         DockHooks::undockExpanding = [&] { ++undocks; };
         app->mainWindow()->resize(1080, 720);
-        PomodoroApp::reveal(PanelView::stats);
+        app->reveal(PanelView::stats);
         DockHooks::activeMode = nullptr;
         DockHooks::undockExpanding = nullptr;
         QCOMPARE(undocks, 1);

@@ -1,30 +1,31 @@
 #include <design/FakeTime.h>
 
 #include <account/Account.h>
-#include <notes/AddPriorityRow.h>
 #include <account/Api.h>
-#include <window/ContentView.h>
+#include <app/SidePanels.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
+#include <design/kit/MenuState.h>
+#include <notes/AddPriorityRow.h>
 #include <notes/DisclosureRow.h>
 #include <notes/HistoryList.h>
 #include <notes/HistoryRows.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
 #include <notes/MarkdownTextView.h>
-#include <design/kit/MenuState.h>
 #include <notes/NoteEditor.h>
 #include <notes/NoteTextView.h>
-#include <core/PomodoroStore.h>
 #include <notes/Priorities.h>
 #include <notes/PriorityRow.h>
-#include <window/sidebar/Shell.h>
-#include <app/SidePanels.h>
-#include <window/sidebar/Sidebar.h>
 #include <notes/TaskCheckbox.h>
-#include <core/Time.h>
-#include <core/UserDefaults.h>
+#include <notes/WorkPanel.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
 #include <window/ViewHooks.h>
 #include <window/chrome/WindowPreset.h>
-#include <notes/WorkPanel.h>
+#include <window/sidebar/Shell.h>
+#include <window/sidebar/Sidebar.h>
+
 
 #include <QApplication>
 #include <QDir>
@@ -94,15 +95,13 @@ private Q_SLOTS:
         qputenv("TZ", "Europe/Berlin");
         tzset();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        SidePanels::install();
+        SidePanels::install(
+            {.historyScrollDelayMs = 20, .priorities = {.checkDelayMs = 30, .collapseMs = 20}});
     }
     void init() {
         time = std::make_unique<FakeTime>();
         clock = std::make_unique<ManualClock>(at(2024, 5, 14, 16, 0));
         ContentView::quietAfterMs = 60'000;
-        Priorities::checkDelayMs = 30;
-        Priorities::collapseMs = 20;
-        WorkPanel::historyScrollDelayMs = 20;
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
         shell = std::make_unique<Shell>(*prefs);

@@ -1,17 +1,17 @@
 #include "FakePanelFactory.h"
 
 #include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
+#include <design/RGBAColor.h>
+#include <desktop/SessionAlert.h>
 #include <desktop/TrayContent.h>
 #include <desktop/TrayIcon.h>
+#include <desktop/TrayInk.h>
 #include <desktop/TrayItem.h>
 #include <desktop/TrayLabel.h>
 #include <desktop/TrayPill.h>
-#include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
-#include <desktop/SessionAlert.h>
-#include <core/Time.h>
-#include <desktop/TrayInk.h>
-#include <core/UserDefaults.h>
 
 #include <QAction>
 #include <QDir>
@@ -216,12 +216,11 @@ private Q_SLOTS:
         TrayLabel::Model m;
         for (auto [name, model] :
              {std::pair{"tray-idle", TrayLabel::Model{}},
-              std::pair{"tray-focus",
-                        TrayLabel::Model{Kind::Text, QStringLiteral("19"), {}, true}},
+              std::pair{"tray-focus", TrayLabel::Model{Kind::Text, QStringLiteral("19"), {}, true}},
               std::pair{"tray-break", TrayLabel::Model{Kind::Pill, QStringLiteral(":45"),
-                                                          RGBA::fromRgb(0x59CCA6), true}},
+                                                       RGBA::fromRgb(0x59CCA6), true}},
               std::pair{"tray-pulse", TrayLabel::Model{Kind::Pill, QStringLiteral("100"),
-                                                          RGBA::fromRgb(0x59CCA6), false}}}) {
+                                                       RGBA::fromRgb(0x59CCA6), false}}}) {
             QImage strip(22 + 8 + 64, 64, QImage::Format_ARGB32_Premultiplied);
             strip.fill(QColor(0x20, 0x20, 0x24));
             QPainter p(&strip);
@@ -269,7 +268,7 @@ private Q_SLOTS:
     void labelDrawsOnlyWhenItsPictureChanges() {
         ManualClock clock(1'000'000);
         PomodoroStore store{QString()};
-        SessionAlert alert(std::make_unique<FakePanelFactory>());
+        SessionAlert alert(std::make_unique<FakePanelFactory>(), {.pulseIntervalMs = 5});
         TrayLabel label(store, *store.ticker(), alert);
         QCOMPARE(label.renders(), 1);
         QCOMPARE(label.toolTip(), QStringLiteral("Larkspan"));
@@ -301,7 +300,6 @@ private Q_SLOTS:
         store.skip();
         QCOMPARE(label.current().kind, Kind::Pill);
         const int before = label.renders();
-        SessionAlert::pulseIntervalMs = 5;
         alert.preview(SessionEndAlertStyle::Off, store); // no pulse from a preview
         QCOMPARE(label.renders(), before);
         alert.focusEnded(store, false);

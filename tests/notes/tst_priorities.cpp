@@ -5,24 +5,24 @@
 #include <support/AccessEvents.h>
 
 #include <design/Accent.h>
-#include <notes/AddPriorityRow.h>
-#include <notes/CaretLineEdit.h>
-#include <notes/DisclosureRow.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/kit/MenuState.h>
 #include <design/kit/PanelAct.h>
 #include <design/kit/PanelEmpty.h>
 #include <design/kit/PanelMenu.h>
 #include <design/kit/PanelMenuRow.h>
-#include <core/PomodoroStore.h>
+#include <notes/AddPriorityRow.h>
+#include <notes/CaretLineEdit.h>
+#include <notes/DisclosureRow.h>
 #include <notes/Priorities.h>
 #include <notes/PriorityRow.h>
 #include <notes/PriorityRules.h>
-#include <design/RGBAColor.h>
 #include <notes/RowKeys.h>
 #include <notes/RowMenu.h>
 #include <notes/TaskCheckbox.h>
-#include <design/Theme.h>
-#include <core/Time.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -63,12 +63,15 @@ class PrioritiesTest : public QObject {
     std::unique_ptr<QWidget> window;
     QPointer<Priorities> list;
 
-    Priorities* build(int count) {
+    // Check-offs shortened to a few frames.
+    static constexpr Priorities::Timing quick{.checkDelayMs = 30, .collapseMs = 20};
+
+    Priorities* build(int count, const Priorities::Timing& timing = quick) {
         seed(*store, count);
         window = std::make_unique<PanelSurface>();
         window->resize(364, 700);
         auto* column = new QVBoxLayout(window.get());
-        list = new Priorities(*store, window.get());
+        list = new Priorities(*store, timing, window.get());
         column->addWidget(list);
         column->addStretch(1);
         window->show();
@@ -82,8 +85,6 @@ private Q_SLOTS:
         time = std::make_unique<FakeTime>();
         clock = std::make_unique<ManualClock>();
         store = std::make_unique<PomodoroStore>(QString());
-        Priorities::checkDelayMs = 30;
-        Priorities::collapseMs = 20;
     }
     void cleanup() {
         MenuState::shared().close();
@@ -425,11 +426,10 @@ private Q_SLOTS:
     void looks() {
         store->addTask(QStringLiteral("Draft the quarterly report for the board, with the numbers "
                                       "from finance"));
-        build(9);
+        build(9, {.checkDelayMs = 60'000, .collapseMs = 20});
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QCoreApplication::sendEvent(list->rows()[1], &enter);
         list->rows()[4]->rowMenu()->toggle();
-        Priorities::checkDelayMs = 60'000;
         list->check(list->rows()[2]->task().id);
         time->advance(2);
         QTRY_VERIFY(list->rows()[4]->rowMenu()->menu());

@@ -1,26 +1,26 @@
-#include <design/FakeTime.h>
-#include <support/AccessTree.h>
 #include "MenuTitles.h"
+#include <design/FakeTime.h>
 #include <fakes/FakeMotionSetting.h>
+#include <support/AccessTree.h>
 
-#include <notes/AddPriorityRow.h>
-#include <notes/HistoryList.h>
-#include <notes/HistoryRows.h>
-#include <notes/MarkdownTextView.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
 #include <design/kit/MenuState.h>
-#include <notes/NoteCaption.h>
-#include <notes/NoteEditor.h>
-#include <notes/NoteTextView.h>
 #include <design/kit/PanelButton.h>
 #include <design/kit/PanelField.h>
 #include <design/kit/PanelMenu.h>
 #include <design/kit/PanelMenuRow.h>
-#include <core/PomodoroStore.h>
-#include <notes/Priorities.h>
 #include <design/motion/ReduceMotion.h>
+#include <notes/AddPriorityRow.h>
+#include <notes/HistoryList.h>
+#include <notes/HistoryRows.h>
+#include <notes/MarkdownTextView.h>
+#include <notes/NoteCaption.h>
+#include <notes/NoteEditor.h>
+#include <notes/NoteTextView.h>
+#include <notes/Priorities.h>
 #include <notes/RowMenu.h>
 #include <notes/Stamp.h>
-#include <core/Time.h>
 #include <notes/WorkPanel.h>
 
 #include <QApplication>
@@ -65,7 +65,7 @@ class WorkPanelTest : public QObject {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(22, 4, 22, 28);
         panel = new WorkPanel(*store, QStringLiteral("What did you work on?"), focusRequest, 388,
-                              area.get(), *motion, content);
+                              area.get(), *motion, {.historyScrollDelayMs = 20}, content);
         column->addWidget(panel);
         column->addStretch(1);
         area->setWidget(content);
@@ -93,11 +93,12 @@ class WorkPanelTest : public QObject {
     static constexpr double hour = 3'600'000;
     double now() const { return 1'715'700'000'000.0; }
     void buildWithHistory() {
-        store->setNotes({note(QStringLiteral("a"), now() - hour, QStringLiteral("Plan the launch")),
-                         note(QStringLiteral("b"), now() - 2 * hour, QStringLiteral("**Bold** start")),
-                         note(QStringLiteral("c"), now() - 24 * hour, QStringLiteral("Fix the build")),
-                         note(QStringLiteral("d"), now() - 25 * hour, QStringLiteral("Read mail")),
-                         note(QStringLiteral("now"), now(), QStringLiteral("plan the day"))});
+        store->setNotes(
+            {note(QStringLiteral("a"), now() - hour, QStringLiteral("Plan the launch")),
+             note(QStringLiteral("b"), now() - 2 * hour, QStringLiteral("**Bold** start")),
+             note(QStringLiteral("c"), now() - 24 * hour, QStringLiteral("Fix the build")),
+             note(QStringLiteral("d"), now() - 25 * hour, QStringLiteral("Read mail")),
+             note(QStringLiteral("now"), now(), QStringLiteral("plan the day"))});
         TimerState t = store->timer();
         t.noteId = QStringLiteral("now");
         store->setTimer(t);
@@ -108,8 +109,7 @@ class WorkPanelTest : public QObject {
     }
     // The accessible line of the history named `name`.
     QAccessibleInterface* historyLine(const QString& name) {
-        const QList<AccessNode> found =
-            accessFind(accessTree(panel), QAccessible::ListItem, name);
+        const QList<AccessNode> found = accessFind(accessTree(panel), QAccessible::ListItem, name);
         return found.size() == 1 ? found[0].iface : nullptr;
     }
 
@@ -121,7 +121,6 @@ private Q_SLOTS:
         auto setting = std::make_unique<FakeMotionSetting>();
         motionSetting = setting.get();
         motion = std::make_unique<ReduceMotion>(std::move(setting));
-        WorkPanel::historyScrollDelayMs = 20;
     }
     void cleanup() {
         MenuState::shared().close();
@@ -342,7 +341,7 @@ private Q_SLOTS:
         };
         // Eased: part of the way half-way through, all of it at the end.
         QTRY_VERIFY(panel->isBringingNoteUp());
-        time->advance(WorkPanel::scrollMs / 2000.0);
+        time->advance(panel->timing().scrollMs / 2000.0);
         QTRY_VERIFY(bar->value() > 0);
         QVERIFY(!arrived());
         time->advance(1);
@@ -406,22 +405,47 @@ private Q_SLOTS:
         accessColumns();
         const QString setFocus = QStringLiteral("SetFocus");
         const QString rowActions = QStringLiteral("Expand,Edit,Delete");
-        QTest::newRow("add field") << "text" << "Add a priority" << setFocus << "editable" << "";
-        QTest::newRow("check circle") << "check box" << "Complete: Write the report" << "Toggle"
-                                      << "checkable" << "Off";
-        QTest::newRow("note caption") << "label" << "What did you work on?" << "" << "" << "";
-        QTest::newRow("note") << "text" << "What did you work on?" << setFocus << "editable"
+        QTest::newRow("add field") << "text"
+                                   << "Add a priority" << setFocus << "editable"
+                                   << "";
+        QTest::newRow("check circle") << "check box"
+                                      << "Complete: Write the report"
+                                      << "Toggle"
+                                      << "checkable"
+                                      << "Off";
+        QTest::newRow("note caption") << "label"
+                                      << "What did you work on?"
+                                      << ""
+                                      << ""
+                                      << "";
+        QTest::newRow("note") << "text"
+                              << "What did you work on?" << setFocus << "editable"
                               << "plan the day";
-        QTest::newRow("search") << "text" << "Search notes" << setFocus << "editable" << "";
-        QTest::newRow("list") << "list" << "Previous notes" << setFocus << "" << "";
-        QTest::newRow("today") << "heading" << "Today" << "" << "" << "";
-        QTest::newRow("yesterday") << "heading" << "Yesterday" << "" << "" << "";
-        QTest::newRow("a note") << "list item" << "Plan the launch" << rowActions << "expandable"
+        QTest::newRow("search") << "text"
+                                << "Search notes" << setFocus << "editable"
+                                << "";
+        QTest::newRow("list") << "list"
+                              << "Previous notes" << setFocus << ""
+                              << "";
+        QTest::newRow("today") << "heading"
+                               << "Today"
+                               << ""
+                               << ""
+                               << "";
+        QTest::newRow("yesterday") << "heading"
+                                   << "Yesterday"
+                                   << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("a note") << "list item"
+                                << "Plan the launch" << rowActions << "expandable"
                                 << Stamp::time(now() - hour);
-        QTest::newRow("without its markers") << "list item" << "Bold start" << rowActions
-                                              << "expandable" << Stamp::time(now() - 2 * hour);
-        QTest::newRow("yesterday's note") << "list item" << "Read mail" << rowActions
-                                          << "expandable" << Stamp::time(now() - 25 * hour);
+        QTest::newRow("without its markers")
+            << "list item"
+            << "Bold start" << rowActions << "expandable" << Stamp::time(now() - 2 * hour);
+        QTest::newRow("yesterday's note")
+            << "list item"
+            << "Read mail" << rowActions << "expandable" << Stamp::time(now() - 25 * hour);
     }
     void accessibility() {
         buildWithHistory();
@@ -441,9 +465,9 @@ private Q_SLOTS:
         // The completed priorities are read the same way, without actions.
         store->completeTask(store->tasks().first().id);
         panel->history()->setShowDone(true);
-        const QList<AccessNode> done = accessFind(accessTree(panel->history()->rows()),
-                                                  QAccessible::ListItem,
-                                                  QStringLiteral("Write the report"));
+        const QList<AccessNode> done =
+            accessFind(accessTree(panel->history()->rows()), QAccessible::ListItem,
+                       QStringLiteral("Write the report"));
         QCOMPARE(done.size(), 1);
         QCOMPARE(done[0].actions, QString());
         QCOMPARE(done[0].value, Stamp::time(now()));
@@ -466,7 +490,8 @@ private Q_SLOTS:
         QVERIFY(MenuState::shared().isOpen(QStringLiteral("note-c")));
         QCOMPARE(line->actionInterface()->actionNames().last(), QStringLiteral("Confirm delete"));
         HistoryRows* rows = panel->history()->rows();
-        QTRY_VERIFY(rows->rowMenu(QStringLiteral("c")) && rows->rowMenu(QStringLiteral("c"))->menu());
+        QTRY_VERIFY(rows->rowMenu(QStringLiteral("c")) &&
+                    rows->rowMenu(QStringLiteral("c"))->menu());
         QCOMPARE(menuTitles(rows->rowMenu(QStringLiteral("c"))->menu()),
                  (QStringList{"Edit", "Confirm delete"}));
         MenuState::shared().close();
@@ -480,7 +505,9 @@ private Q_SLOTS:
         QVERIFY(!MenuState::shared().openID());
         QVERIFY(!historyLine(QStringLiteral("Fix the build")));
 
-        historyLine(QStringLiteral("Read mail"))->actionInterface()->doAction(QStringLiteral("Edit"));
+        historyLine(QStringLiteral("Read mail"))
+            ->actionInterface()
+            ->doAction(QStringLiteral("Edit"));
         QCOMPARE(shownText(), QStringLiteral("Read mail"));
         QCOMPARE(panel->editor()->caption()->text(), QStringLiteral("Editing an earlier note"));
         QCOMPARE(QAccessible::queryAccessibleInterface(textView())->text(QAccessible::Name),

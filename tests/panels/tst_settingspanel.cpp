@@ -3,36 +3,37 @@
 
 #include <design/FakeTime.h>
 
-#include <design/Accent.h>
-#include <panels/AlertRow.h>
 #include <core/BlobKey.h>
 #include <core/Chime.h>
-#include <panels/ChoiceButton.h>
-#include <platform/DBusNotificationAccess.h>
-#include <panels/DockModePicker.h>
-#include <panels/HexInput.h>
-#include <platform/HotkeyStatus.h>
-#include <platform/LoginItem.h>
 #include <core/LocalPrefs.h>
-#include <platform/NotificationAccess.h>
-#include <panels/NumberField.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/kit/PanelAct.h>
 #include <design/kit/PanelButton.h>
 #include <design/kit/PanelLabel.h>
 #include <design/kit/PanelRow.h>
 #include <design/kit/PanelText.h>
-#include <core/PomodoroStore.h>
+#include <design/kit/Tip.h>
+#include <design/kit/ToggleSwitch.h>
+#include <panels/AlertRow.h>
+#include <panels/ChoiceButton.h>
+#include <panels/DockModePicker.h>
+#include <panels/HexInput.h>
+#include <panels/NumberField.h>
 #include <panels/PresetSwatch.h>
-#include <design/RGBAColor.h>
 #include <panels/SettingsPanel.h>
 #include <panels/SizeFields.h>
 #include <panels/SoundRow.h>
-#include <platform/StatusNotifierItem.h>
-#include <design/Theme.h>
-#include <design/kit/Tip.h>
 #include <panels/ToggleRow.h>
-#include <design/kit/ToggleSwitch.h>
-#include <core/UserDefaults.h>
+#include <platform/DBusNotificationAccess.h>
+#include <platform/HotkeyStatus.h>
+#include <platform/LoginItem.h>
+#include <platform/NotificationAccess.h>
+#include <platform/StatusNotifierItem.h>
+
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -217,7 +218,6 @@ private Q_SLOTS:
     void initTestCase() {
         qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
         Chime::setOutput(&sound);
-        Tip::delayMs = 0;
     }
     void cleanupTestCase() { Chime::setOutput(nullptr); }
     void init() {
@@ -760,47 +760,85 @@ private Q_SLOTS:
         accessColumns();
         const QString toggle = QStringLiteral("Toggle");
         const QString press = QStringLiteral("Press");
-        QTest::newRow("chosen accent") << "radio button" << "Coral" << toggle
-                                       << "checkable checked" << "";
-        QTest::newRow("other accent") << "radio button" << "Amber" << toggle << "checkable" << "";
-        QTest::newRow("chosen break accent") << "radio button" << "Mint" << toggle
-                                             << "checkable checked" << "";
-        QTest::newRow("focus color group") << "group" << "Focus color" << "" << "" << "";
-        QTest::newRow("break color group") << "group" << "Break color" << "" << "" << "";
-        QTest::newRow("accent in its group") << "radio button" << "Focus color/Coral" << toggle
-                                             << "checkable checked" << "";
-        QTest::newRow("hex field in its group") << "text" << "Break color/Break color hex value"
-                                                << "SetFocus" << "editable" << "59cca6";
+        QTest::newRow("chosen accent") << "radio button"
+                                       << "Coral" << toggle << "checkable checked"
+                                       << "";
+        QTest::newRow("other accent") << "radio button"
+                                      << "Amber" << toggle << "checkable"
+                                      << "";
+        QTest::newRow("chosen break accent") << "radio button"
+                                             << "Mint" << toggle << "checkable checked"
+                                             << "";
+        QTest::newRow("focus color group") << "group"
+                                           << "Focus color"
+                                           << ""
+                                           << ""
+                                           << "";
+        QTest::newRow("break color group") << "group"
+                                           << "Break color"
+                                           << ""
+                                           << ""
+                                           << "";
+        QTest::newRow("accent in its group") << "radio button"
+                                             << "Focus color/Coral" << toggle << "checkable checked"
+                                             << "";
+        QTest::newRow("hex field in its group") << "text"
+                                                << "Break color/Break color hex value"
+                                                << "SetFocus"
+                                                << "editable"
+                                                << "59cca6";
         const QString steps = QStringLiteral("SetFocus,Increase,Decrease");
-        QTest::newRow("focus minutes") << "spin button" << "Focus, minutes" << steps
-                                       << "editable" << "20";
-        QTest::newRow("sessions per cycle") << "spin button" << "Sessions per cycle" << steps
-                                            << "editable" << "4";
-        QTest::newRow("alert group") << "group" << "Session end alert" << "" << "" << "";
-        QTest::newRow("chosen alert") << "radio button" << "Session end alert/Banner" << toggle
-                                      << "checkable checked" << "";
-        QTest::newRow("alert off") << "radio button" << "Session end alert/Off" << toggle
-                                   << "checkable" << "";
-        QTest::newRow("dock group") << "group" << "Docking" << "" << "" << "";
-        QTest::newRow("dock off, chosen") << "radio button" << "Docking/Off" << toggle
-                                          << "checkable checked" << "";
-        QTest::newRow("dock cell") << "radio button" << "Dock to the right edge" << toggle
-                                   << "checkable" << "";
-        QTest::newRow("background upload") << "button" << "Upload background image" << press
-                                           << "" << "";
-        QTest::newRow("focus sound upload") << "button" << "Upload focus end chime" << press
-                                            << "" << "";
-        QTest::newRow("break sound upload") << "button" << "Upload break end chime" << press
-                                            << "" << "";
-        QTest::newRow("expanded width") << "spin button" << "Expanded window width" << steps
-                                        << "editable" << "1080";
-        QTest::newRow("expanded height") << "spin button" << "Expanded window height" << steps
-                                         << "editable" << "720";
-        QTest::newRow("compact width") << "spin button" << "Compact window width" << steps
-                                       << "editable" << "220";
-        QTest::newRow("compact height") << "spin button" << "Compact window height" << steps
-                                        << "editable" << "64";
-        QTest::newRow("switch") << "check box" << "Long breaks" << toggle << "checkable checked"
+        QTest::newRow("focus minutes") << "spin button"
+                                       << "Focus, minutes" << steps << "editable"
+                                       << "20";
+        QTest::newRow("sessions per cycle") << "spin button"
+                                            << "Sessions per cycle" << steps << "editable"
+                                            << "4";
+        QTest::newRow("alert group") << "group"
+                                     << "Session end alert"
+                                     << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("chosen alert") << "radio button"
+                                      << "Session end alert/Banner" << toggle << "checkable checked"
+                                      << "";
+        QTest::newRow("alert off") << "radio button"
+                                   << "Session end alert/Off" << toggle << "checkable"
+                                   << "";
+        QTest::newRow("dock group") << "group"
+                                    << "Docking"
+                                    << ""
+                                    << ""
+                                    << "";
+        QTest::newRow("dock off, chosen") << "radio button"
+                                          << "Docking/Off" << toggle << "checkable checked"
+                                          << "";
+        QTest::newRow("dock cell") << "radio button"
+                                   << "Dock to the right edge" << toggle << "checkable"
+                                   << "";
+        QTest::newRow("background upload") << "button"
+                                           << "Upload background image" << press << ""
+                                           << "";
+        QTest::newRow("focus sound upload") << "button"
+                                            << "Upload focus end chime" << press << ""
+                                            << "";
+        QTest::newRow("break sound upload") << "button"
+                                            << "Upload break end chime" << press << ""
+                                            << "";
+        QTest::newRow("expanded width") << "spin button"
+                                        << "Expanded window width" << steps << "editable"
+                                        << "1080";
+        QTest::newRow("expanded height") << "spin button"
+                                         << "Expanded window height" << steps << "editable"
+                                         << "720";
+        QTest::newRow("compact width") << "spin button"
+                                       << "Compact window width" << steps << "editable"
+                                       << "220";
+        QTest::newRow("compact height") << "spin button"
+                                        << "Compact window height" << steps << "editable"
+                                        << "64";
+        QTest::newRow("switch") << "check box"
+                                << "Long breaks" << toggle << "checkable checked"
                                 << "On";
         QTest::newRow("heading") << "label"
                                  << "Timer"

@@ -1,36 +1,37 @@
-#include <design/access/AccessibleLabel.h>
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <window/dial/Dial.h>
-#include <window/dial/DialHost.h>
-#include <window/dial/DigitsRow.h>
-#include <window/DockHooks.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
+#include <design/access/AccessibleLabel.h>
+#include <design/kit/Pressable.h>
+#include <design/kit/Tip.h>
 #include <design/motion/FrameClock.h>
+#include <window/ContentView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
+#include <window/chrome/WindowButton.h>
 #include <window/controls/GhostButton.h>
 #include <window/controls/HeaderIcon.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
 #include <window/controls/MiniButton.h>
 #include <window/controls/MiniControls.h>
 #include <window/controls/Nudge.h>
-#include <window/dial/PillReadout.h>
 #include <window/controls/PlayButton.h>
-#include <core/PomodoroStore.h>
-#include <design/kit/Pressable.h>
+#include <window/controls/SignupPill.h>
+#include <window/controls/TimerControls.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/DigitsRow.h>
+#include <window/dial/PillReadout.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/MicroLayout.h>
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
+#include <window/layouts/StripLayout.h>
 #include <window/sidebar/Shell.h>
 #include <window/sidebar/Sidebar.h>
-#include <window/controls/SignupPill.h>
-#include <window/layouts/StripLayout.h>
 #include <window/sidebar/TabButton.h>
-#include <window/controls/TimerControls.h>
-#include <design/kit/Tip.h>
-#include <core/UserDefaults.h>
-#include <window/chrome/WindowButton.h>
+
 
 #include <QAccessible>
 #include <QApplication>
@@ -721,14 +722,10 @@ private Q_SLOTS:
     }
     void quietControlUnderRestingPointer() {
         QFETCH(QString, key);
-        const int tipDelay = std::exchange(Tip::delayMs, 10);
         // The sidebar pin sits where the pointer resting at the window's edge opens the
         // panel: only the click may do anything here.
         const int edgeDelay = std::exchange(ContentView::edgeOpenDelayMs, 600'000);
-        const auto restore = qScopeGuard([tipDelay, edgeDelay] {
-            Tip::delayMs = tipDelay;
-            ContentView::edgeOpenDelayMs = edgeDelay;
-        });
+        const auto restore = qScopeGuard([edgeDelay] { ContentView::edgeOpenDelayMs = edgeDelay; });
         ContentView::quietAfterMs = 600'000; // awake until the bubble shows
         QVERIFY(build());
         store->start();
@@ -738,6 +735,7 @@ private Q_SLOTS:
         QVERIFY(tip);
         const QPoint at = target->mapTo(window.get(), target->rect().center());
         QTest::mouseMove(window->windowHandle(), at);
+        settle(); // the pointer's rest, on the animation clock
         QTRY_VERIFY(tip->isBubbleVisible());
 
         ContentView::quietAfterMs = 40;

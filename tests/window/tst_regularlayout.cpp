@@ -1,26 +1,26 @@
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/controls/Brand.h>
-#include <window/ContentView.h>
-#include <window/dial/DialHost.h>
-#include <window/DockHooks.h>
-#include <design/motion/FrameClock.h>
-#include <window/controls/HeaderIcon.h>
-#include <window/layouts/LayoutMetrics.h>
 #include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/controls/Nudge.h>
 #include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
+#include <design/Theme.h>
+#include <design/motion/FrameClock.h>
+#include <window/ContentView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
+#include <window/controls/Brand.h>
+#include <window/controls/HeaderIcon.h>
+#include <window/controls/Nudge.h>
+#include <window/controls/SignupNudge.h>
+#include <window/controls/SignupPill.h>
+#include <window/controls/TimerControls.h>
+#include <window/dial/DialHost.h>
+#include <window/layouts/LayoutMetrics.h>
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/sidebar/Shell.h>
 #include <window/sidebar/Sidebar.h>
-#include <window/controls/SignupNudge.h>
-#include <window/controls/SignupPill.h>
-#include <design/Theme.h>
-#include <window/controls/TimerControls.h>
-#include <design/kit/Tip.h>
-#include <core/UserDefaults.h>
+
 
 #include <QDir>
 #include <QGraphicsOpacityEffect>
@@ -75,7 +75,6 @@ private Q_SLOTS:
     void initTestCase() {
         FrameClock::setTimeSource([] { return animationTime; });
         ContentView::sidebarUnmountDelayMs = 20;
-        Tip::delayMs = 0;
     }
     void cleanupTestCase() { FrameClock::setTimeSource({}); }
     void init() {
@@ -358,8 +357,8 @@ private Q_SLOTS:
         QVERIFY(regular);
         RegularHeader* header = regular->header();
         QVERIFY(header->signupPill()->isVisible());
-        const QList<QWidget*> parts{header->brand(), header->signupPill(),
-                                    header->pinButton(), header->compactButton()};
+        const QList<QWidget*> parts{header->brand(), header->signupPill(), header->pinButton(),
+                                    header->compactButton()};
         for (QWidget* part : parts)
             QVERIFY(QRect(QPoint(), header->size()).contains(part->geometry()));
         for (qsizetype i = 0; i < parts.size(); ++i)

@@ -1,17 +1,22 @@
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/ContentView.h>
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
-#include <window/sidebar/Shell.h>
 #include <core/Time.h>
+#include <core/UserDefaults.h>
+#include <window/ContentView.h>
+#include <window/sidebar/Shell.h>
 #include <window/speech/TimerAnnouncer.h>
 #include <window/speech/TimerSpeech.h>
-#include <core/UserDefaults.h>
 
 #include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace {
+// Ticks come at once, so each step's countdown is heard as soon as the clock reaches it.
+constexpr PomodoroStore::Timing quickTicks{.tickIntervalMs = 1};
+} // namespace
 
 // What a screen reader is told of the timer: each action and each new phase is announced
 // once, through a notification inside the main view's status line, with the timer's new
@@ -52,7 +57,6 @@ class TimerSpeechTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { PomodoroStore::tickIntervalMs = 1; }
 
     void sayingsTable_data() {
         QTest::addColumn<int>("phase");  // 0 focus, 1 break, 2 long break
@@ -121,7 +125,7 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(QStringList, heard);
         ManualClock clock(1'000'000);
-        PomodoroStore store{QString()};
+        PomodoroStore store(QString(), quickTicks);
         QWidget host;
         auto* announcer = new TimerAnnouncer(store, &host);
         QSignalSpy said(announcer, &Announcer::announced);
@@ -150,7 +154,7 @@ private Q_SLOTS:
         UserDefaults defaults{QString()};
         LocalPrefs prefs(defaults);
         Shell shell(prefs);
-        PomodoroStore store{QString()};
+        PomodoroStore store(QString(), quickTicks);
         Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         Account account(store, api, defaults);
         ContentView view(store, account, shell, prefs, defaults);

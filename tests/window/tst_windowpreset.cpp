@@ -1,8 +1,8 @@
-#include <window/DockHooks.h>
 #include <core/LocalPrefs.h>
+#include <core/UserDefaults.h>
+#include <window/DockHooks.h>
 #include <window/MainWindow.h>
 #include <window/chrome/OpeningFrame.h>
-#include <core/UserDefaults.h>
 #include <window/chrome/WindowButton.h>
 #include <window/chrome/WindowConfigurator.h>
 #include <window/chrome/WindowPreset.h>
@@ -20,6 +20,11 @@ Q_DECLARE_METATYPE(OptRect)
 using OptFrame = std::optional<QRect>;
 Q_DECLARE_METATYPE(OptFrame)
 
+namespace {
+// Frame changes are written soon after the window stops moving.
+constexpr MainWindow::Timing quickSave{.frameSaveDelayMs = 5};
+} // namespace
+
 class WindowPresetTest : public QObject {
     Q_OBJECT
     UserDefaults* defaults = nullptr;
@@ -32,7 +37,6 @@ private Q_SLOTS:
         DockHooks::activeMode = nullptr;
         DockHooks::undockExpanding = nullptr;
         DockHooks::applyInitialIfNeeded = nullptr;
-        MainWindow::frameSaveDelayMs = 5;
     }
     void cleanup() {
         delete prefs;
@@ -104,7 +108,7 @@ private Q_SLOTS:
     void toggleAndExpandResizeTheRecordedWindow() {
         WindowPreset::setWindow(nullptr);
         WindowPreset::toggle(*prefs); // nothing recorded: nothing happens
-        MainWindow window(*defaults);
+        MainWindow window(*defaults, quickSave);
         window.setGeometry(100, 100, 220, 64);
         WindowPreset::setWindow(&window);
         WindowPreset::expand(*prefs);
@@ -117,7 +121,7 @@ private Q_SLOTS:
     }
 
     void dockedUndocksInsteadOfResizing() {
-        MainWindow window(*defaults);
+        MainWindow window(*defaults, quickSave);
         window.setGeometry(0, 0, 220, 64);
         WindowPreset::setWindow(&window);
         int undocks = 0;
@@ -130,7 +134,7 @@ private Q_SLOTS:
     }
 
     void configuratorStylesOnNextTurn() {
-        MainWindow window(*defaults);
+        MainWindow window(*defaults, quickSave);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         int initialDocks = 0;
@@ -171,7 +175,7 @@ private Q_SLOTS:
     void frameAutosaveRoundTrip() {
         const QString key = WindowConfigurator::autosaveName;
         {
-            MainWindow window(*defaults);
+            MainWindow window(*defaults, quickSave);
             window.setFrameAutosaveName(key);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -179,7 +183,7 @@ private Q_SLOTS:
             QTRY_COMPARE(defaults->string(key).value_or(QString()),
                          QStringLiteral("20 30 400 500"));
         }
-        MainWindow again(*defaults);
+        MainWindow again(*defaults, quickSave);
         QCOMPARE(again.size(), MainWindow::defaultSize);
         again.setFrameAutosaveName(key);
         QCOMPARE(again.geometry(), QRect(20, 30, 400, 500));
@@ -260,7 +264,7 @@ private Q_SLOTS:
     // The window may be made as small as its content allows, from the start on, and follows
     // the content's limit; a docked window keeps the fixed size docking gave it.
     void minimumFollowsTheContent() {
-        MainWindow window(*defaults);
+        MainWindow window(*defaults, quickSave);
         auto* content = new QWidget;
         content->setMinimumSize(90, 40);
         window.setContent(content);
@@ -281,7 +285,7 @@ private Q_SLOTS:
     }
 
     void closeButtonHides() {
-        MainWindow window(*defaults);
+        MainWindow window(*defaults, quickSave);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(window.button(0), Qt::LeftButton);

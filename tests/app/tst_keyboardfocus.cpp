@@ -28,6 +28,7 @@
 #include <window/sidebar/Sidebar.h>
 #include <window/sidebar/TabButton.h>
 
+#include <support/MainViewRig.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -42,28 +43,12 @@
 // The keyboard in a real (offscreen) main window with its side panels: Tab goes round the
 // window in reading order, and the focus never lands on a control by itself when the one
 // that had it goes away.
-class KeyboardFocusTest : public QObject {
+class KeyboardFocusTest : public QObject, MainViewRig {
     Q_OBJECT
     std::unique_ptr<FakeTime> time;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
-    std::unique_ptr<PomodoroStore> store;
-    std::unique_ptr<Api> api;
-    std::unique_ptr<Account> account;
-    std::unique_ptr<MainWindow> window;
     int unmountDelay = 0;
 
-    bool build(const QSize& size = QSize(1200, 760)) {
-        window = std::make_unique<MainWindow>(*defaults);
-        window->resize(size);
-        window->setContent(new ContentView(*store, *account, *shell, *prefs, *defaults));
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return false;
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window.get());
-    }
+    bool build(const QSize& size = QSize(1200, 760)) { return showActiveMainView(size); }
     // Opens `panel` and lets the sidebar slide in.
     void open(PanelView panel) {
         shell->show(panel);
@@ -154,25 +139,14 @@ private Q_SLOTS:
         time = std::make_unique<FakeTime>();
         ContentView::quietAfterMs = 60'000;
         ContentView::sidebarUnmountDelayMs = 10;
-        defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
-        store = std::make_unique<PomodoroStore>(QString());
-        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        account = std::make_unique<Account>(*store, *api, *defaults);
+        makeModel();
         ViewHooks::registerHotkey = [] {};
         ViewHooks::unregisterHotkey = [] {};
         ViewHooks::setHotkeyAction = [](std::function<void()>) {};
     }
     void cleanup() {
         MenuState::shared().close();
-        window.reset();
-        account.reset();
-        api.reset();
-        store.reset();
-        shell.reset();
-        prefs.reset();
-        defaults.reset();
+        dropAll();
         time.reset();
         ContentView::sidebarUnmountDelayMs = unmountDelay;
         ViewHooks::registerHotkey = nullptr;

@@ -26,6 +26,7 @@
 #include <window/sidebar/Shell.h>
 #include <window/sidebar/Sidebar.h>
 
+#include <support/MainViewRig.h>
 
 #include <QApplication>
 #include <QDir>
@@ -42,31 +43,17 @@
 
 // The work panel in the real sidebar of a real (offscreen) main window: what a person types
 // and checks off ends up in the session note and, once the session is over, in the history.
-class WorkSidebarTest : public QObject {
+class WorkSidebarTest : public QObject, MainViewRig {
     Q_OBJECT
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
-    std::unique_ptr<PomodoroStore> store;
-    std::unique_ptr<Api> api;
-    std::unique_ptr<Account> account;
-    std::unique_ptr<MainWindow> window;
 
     static double at(int y, int m, int d, int h, int min) {
         return double(QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch());
     }
 
     WorkPanel* build(const QSize& size = QSize(1200, 760)) {
-        window = std::make_unique<MainWindow>(*defaults);
-        window->resize(size);
-        window->setContent(new ContentView(*store, *account, *shell, *prefs, *defaults));
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return nullptr;
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
+        if (!showActiveMainView(size))
             return nullptr;
         shell->show(PanelView::priorities);
         QTest::qWait(10);
@@ -102,25 +89,14 @@ private Q_SLOTS:
         time = std::make_unique<FakeTime>();
         clock = std::make_unique<ManualClock>(at(2024, 5, 14, 16, 0));
         ContentView::quietAfterMs = 60'000;
-        defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
-        store = std::make_unique<PomodoroStore>(QString());
-        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        account = std::make_unique<Account>(*store, *api, *defaults);
+        makeModel();
         ViewHooks::registerHotkey = [] {};
         ViewHooks::unregisterHotkey = [] {};
         ViewHooks::setHotkeyAction = [](std::function<void()>) {};
     }
     void cleanup() {
         MenuState::shared().close();
-        window.reset();
-        account.reset();
-        api.reset();
-        store.reset();
-        shell.reset();
-        prefs.reset();
-        defaults.reset();
+        dropAll();
         clock.reset();
         time.reset();
         ViewHooks::registerHotkey = nullptr;

@@ -1,19 +1,21 @@
 #include <account/Account.h>
 #include <account/Api.h>
 #include <core/BlobKey.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
+#include <design/kit/MenuState.h>
 #include <window/ContentView.h>
 #include <window/DockHooks.h>
-#include <window/controls/GhostButton.h>
-#include <core/LocalPrefs.h>
 #include <window/MainWindow.h>
-#include <design/kit/MenuState.h>
-#include <core/PomodoroStore.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
-#include <window/controls/TimerControls.h>
-#include <core/UserDefaults.h>
 #include <window/ViewHooks.h>
 #include <window/chrome/WindowPreset.h>
+#include <window/controls/GhostButton.h>
+#include <window/controls/TimerControls.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/Shell.h>
+
+#include <support/MainViewRig.h>
 
 #include <QAccessible>
 #include <QBuffer>
@@ -36,28 +38,16 @@ Q_DECLARE_METATYPE(std::optional<PanelView>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 // The main view's behaviour in a real (offscreen) main window, with short delays.
-class ContentViewTest : public QObject {
+class ContentViewTest : public QObject, MainViewRig {
     Q_OBJECT
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
-    std::unique_ptr<PomodoroStore> store;
-    // A client of an address that refuses at once: nothing here talks to the service.
-    std::unique_ptr<Api> api;
-    std::unique_ptr<Account> account;
-    std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
     int registers = 0, unregisters = 0;
     std::function<void()> hotkeyAction;
     QTemporaryDir dataHome;
 
     void build(const QSize& size = QSize(1000, 700)) {
-        window = std::make_unique<MainWindow>(*defaults);
-        window->resize(size);
-        view = new ContentView(*store, *account, *shell, *prefs, *defaults);
-        window->setContent(view);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        view = showMainView(size);
+        QVERIFY(view);
         QTRY_COMPARE(WindowPreset::window(), window.get());
     }
     QWindow* handle() const { return window->windowHandle(); }
@@ -107,25 +97,14 @@ private Q_SLOTS:
         ContentView::edgeCloseDelayMs = 50;
         ContentView::sidebarUnmountDelayMs = 40;
         ContentView::typingGraceMs = 300;
-        defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
-        store = std::make_unique<PomodoroStore>(QString());
-        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        account = std::make_unique<Account>(*store, *api, *defaults);
+        makeModel();
         registers = unregisters = 0;
         ViewHooks::registerHotkey = [this] { ++registers; };
         ViewHooks::unregisterHotkey = [this] { ++unregisters; };
         ViewHooks::setHotkeyAction = [this](std::function<void()> a) { hotkeyAction = a; };
     }
     void cleanup() {
-        window.reset();
-        account.reset();
-        api.reset();
-        store.reset();
-        shell.reset();
-        prefs.reset();
-        defaults.reset();
+        dropAll();
         MenuState::shared().close();
         MenuState::shared().unkeep(QStringLiteral("menu"));
         ViewHooks::registerHotkey = nullptr;

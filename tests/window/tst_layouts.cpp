@@ -1,33 +1,35 @@
-#include <design/Accent.h>
 #include <account/Account.h>
 #include <account/Api.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <window/ContentView.h>
+#include <window/DockHooks.h>
+#include <window/MainWindow.h>
+#include <window/ViewHooks.h>
 #include <window/backdrop/Aura.h>
 #include <window/controls/Brand.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <window/dial/Dial.h>
-#include <window/dial/DialHost.h>
-#include <window/DockHooks.h>
 #include <window/controls/HeaderIcon.h>
-#include <window/layouts/LayoutMetrics.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
 #include <window/controls/MiniButton.h>
 #include <window/controls/MiniControls.h>
-#include <window/dial/PillReadout.h>
 #include <window/controls/PlayButton.h>
-#include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
+#include <window/controls/TimerControls.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/PillReadout.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/LayoutMetrics.h>
+#include <window/layouts/MicroLayout.h>
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
 #include <window/layouts/StripLayout.h>
-#include <design/Theme.h>
-#include <core/Time.h>
-#include <window/controls/TimerControls.h>
-#include <core/UserDefaults.h>
-#include <window/ViewHooks.h>
+#include <window/sidebar/Shell.h>
+
+#include <support/MainViewRig.h>
 
 #include <QDir>
 #include <QGraphicsEffect>
@@ -41,26 +43,14 @@
 Q_DECLARE_METATYPE(MainLayout)
 Q_DECLARE_METATYPE(DockMode)
 
-class LayoutsTest : public QObject {
+class LayoutsTest : public QObject, MainViewRig {
     Q_OBJECT
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
-    std::unique_ptr<PomodoroStore> store;
-    // A client of an address that refuses at once: nothing here talks to the service.
-    std::unique_ptr<Api> api;
-    std::unique_ptr<Account> account;
-    std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
     DockMode dockMode = DockMode::None;
 
     void build(const QSize& size) {
-        window = std::make_unique<MainWindow>(*defaults);
-        window->resize(size);
-        view = new ContentView(*store, *account, *shell, *prefs, *defaults);
-        window->setContent(view);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        view = showMainView(size);
+        QVERIFY(view);
         QTRY_COMPARE(view->size(), size);
     }
     // The hover fade has ended: the widget is fully shown, or out of sight (hidden, or masked
@@ -82,23 +72,12 @@ class LayoutsTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
-        store = std::make_unique<PomodoroStore>(QString());
-        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        account = std::make_unique<Account>(*store, *api, *defaults);
+        makeModel();
         dockMode = DockMode::None;
         DockHooks::activeMode = [this] { return dockMode; };
     }
     void cleanup() {
-        window.reset();
-        account.reset();
-        api.reset();
-        store.reset();
-        shell.reset();
-        prefs.reset();
-        defaults.reset();
+        dropAll();
         DockHooks::activeMode = nullptr;
     }
 

@@ -32,6 +32,7 @@
 #include <window/sidebar/Sidebar.h>
 #include <window/sidebar/TabButton.h>
 
+#include <support/MainViewRig.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -58,15 +59,8 @@ enum Flag { Focusable = 1, Disabled = 2, Invisible = 4 };
 // each phase of the timer and in quiet mode, and where Tab and Shift+Tab lead; in the regular
 // window and in the compact, micro and docked strip windows, whose controls show only on hover
 // or while the keyboard is among them.
-class MainViewAccessTest : public QObject {
+class MainViewAccessTest : public QObject, MainViewRig {
     Q_OBJECT
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
-    std::unique_ptr<PomodoroStore> store;
-    std::unique_ptr<Api> api;
-    std::unique_ptr<Account> account;
-    std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
 
     RegularLayout* layout() const { return qobject_cast<RegularLayout*>(view->layoutWidget()); }
@@ -101,16 +95,8 @@ class MainViewAccessTest : public QObject {
         };
         const bool docked = kind == QLatin1String("strip");
         DockHooks::activeMode = [docked] { return docked ? DockMode::Top : DockMode::None; };
-        window = std::make_unique<MainWindow>(*defaults);
-        window->resize(kinds.value(kind).first);
-        view = new ContentView(*store, *account, *shell, *prefs, *defaults);
-        window->setContent(view);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return false;
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window.get()) &&
-               view->layoutKind() == kinds.value(kind).second;
+        view = showActiveMainView(kinds.value(kind).first);
+        return view && view->layoutKind() == kinds.value(kind).second;
     }
     void settle() {
         animationTime += 5;
@@ -212,22 +198,11 @@ private Q_SLOTS:
     void cleanupTestCase() { FrameClock::setTimeSource({}); }
     void init() {
         ContentView::quietAfterMs = 40;
-        defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
-        store = std::make_unique<PomodoroStore>(QString());
-        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        account = std::make_unique<Account>(*store, *api, *defaults);
+        makeModel();
         DockHooks::activeMode = [] { return DockMode::None; };
     }
     void cleanup() {
-        window.reset();
-        account.reset();
-        api.reset();
-        store.reset();
-        shell.reset();
-        prefs.reset();
-        defaults.reset();
+        dropAll();
         DockHooks::activeMode = nullptr;
         ContentView::quietAfterMs = 7000;
     }

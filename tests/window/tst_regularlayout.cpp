@@ -21,6 +21,7 @@
 #include <window/sidebar/Shell.h>
 #include <window/sidebar/Sidebar.h>
 
+#include <support/MainViewRig.h>
 
 #include <QDir>
 #include <QGraphicsOpacityEffect>
@@ -35,24 +36,13 @@ namespace {
 double animationTime = 0;
 } // namespace
 
-class RegularLayoutTest : public QObject {
+class RegularLayoutTest : public QObject, MainViewRig {
     Q_OBJECT
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
-    std::unique_ptr<PomodoroStore> store;
-    std::unique_ptr<Api> api;
-    std::unique_ptr<Account> account;
-    std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
 
     RegularLayout* build(const QSize& size) {
-        window = std::make_unique<MainWindow>(*defaults);
-        window->resize(size);
-        view = new ContentView(*store, *account, *shell, *prefs, *defaults);
-        window->setContent(view);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
+        view = showMainView(size);
+        if (!view)
             return nullptr;
         if (!QTest::qWaitFor([&] { return view->size() == size; }))
             return nullptr;
@@ -78,23 +68,11 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { FrameClock::setTimeSource({}); }
     void init() {
-        defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
-        store = std::make_unique<PomodoroStore>(QString());
-        // A client of an address that refuses at once: nothing here talks to the service.
-        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        account = std::make_unique<Account>(*store, *api, *defaults);
+        makeModel();
         DockHooks::activeMode = [] { return DockMode::None; };
     }
     void cleanup() {
-        window.reset();
-        account.reset();
-        api.reset();
-        store.reset();
-        shell.reset();
-        prefs.reset();
-        defaults.reset();
+        dropAll();
         DockHooks::activeMode = nullptr;
     }
 

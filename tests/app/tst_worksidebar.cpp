@@ -27,6 +27,7 @@
 #include <window/sidebar/Sidebar.h>
 
 #include <support/MainViewRig.h>
+#include <support/Pictures.h>
 
 #include <QApplication>
 #include <QDir>
@@ -189,6 +190,7 @@ private Q_SLOTS:
         QTest::newRow("2x") << 2.0;
     }
     void screenshots() {
+        LARKSPAN_PICTURES_ONLY();
         QFETCH(double, ratio);
         WorkPanel* panel = build();
         QVERIFY(panel);

@@ -3,27 +3,28 @@
 
 #include <support/AccessTree.h>
 #include <support/ImageDifference.h>
+#include <support/Pictures.h>
 
 #include <design/FakeTime.h>
 
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
 #include <design/Accent.h>
-#include <notes/DisclosureRow.h>
-#include <notes/HistoryList.h>
-#include <notes/HistoryRows.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/kit/MenuState.h>
-#include <notes/NoteRow.h>
-#include <notes/NotesExport.h>
 #include <design/kit/PanelAct.h>
 #include <design/kit/PanelEmpty.h>
 #include <design/kit/PanelField.h>
 #include <design/kit/PanelMenu.h>
 #include <design/kit/PanelMenuRow.h>
 #include <design/kit/PanelText.h>
-#include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
+#include <notes/DisclosureRow.h>
+#include <notes/HistoryList.h>
+#include <notes/HistoryRows.h>
+#include <notes/NoteRow.h>
+#include <notes/NotesExport.h>
 #include <notes/RowMenu.h>
-#include <design/Theme.h>
-#include <core/Time.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -679,6 +680,7 @@ private Q_SLOTS:
 
     // Saved for review: the notes with a hovered row and an open menu, then the completed list.
     void looks() {
+        LARKSPAN_PICTURES_ONLY();
         store->setNotes(
             {note(QStringLiteral("a"), at(2024, 5, 14, 9, 5),
                   QStringLiteral("# Plan\nShip **the build** and `fix` the *flaky* test, then "

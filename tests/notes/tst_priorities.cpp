@@ -3,10 +3,11 @@
 
 #include <design/FakeTime.h>
 #include <support/AccessEvents.h>
+#include <support/Pictures.h>
 
-#include <design/Accent.h>
 #include <core/PomodoroStore.h>
 #include <core/Time.h>
+#include <design/Accent.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
 #include <design/kit/MenuState.h>
@@ -424,6 +425,7 @@ private Q_SLOTS:
 
     // Saved for review: a hovered row, a row checking off, an open menu and the fold.
     void looks() {
+        LARKSPAN_PICTURES_ONLY();
         store->addTask(QStringLiteral("Draft the quarterly report for the board, with the numbers "
                                       "from finance"));
         build(9, {.checkDelayMs = 60'000, .collapseMs = 20});

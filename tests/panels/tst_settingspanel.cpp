@@ -34,6 +34,7 @@
 #include <platform/NotificationAccess.h>
 #include <platform/StatusNotifierItem.h>
 
+#include <support/Pictures.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -707,6 +708,7 @@ private Q_SLOTS:
     }
 
     void screenshots() {
+        LARKSPAN_PICTURES_ONLY();
         FakeTime time;
         store->updateSettings([](Settings& s) { s.hasFocusSound = true; });
         prefs->setDockModeRaw(QStringLiteral("right"));

@@ -33,6 +33,7 @@
 #include <window/sidebar/TabButton.h>
 
 #include <support/MainViewRig.h>
+#include <support/Pictures.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -855,6 +856,7 @@ private Q_SLOTS:
         QTest::newRow("strip") << "strip" << QStringList{"stop", "play", "expand"};
     }
     void focusRingScreenshots() {
+        LARKSPAN_PICTURES_ONLY();
         QFETCH(QString, kind);
         QFETCH(QStringList, keys);
         ContentView::quietAfterMs = 600'000; // the controls stay in sight

@@ -22,6 +22,7 @@
 #include <window/sidebar/Sidebar.h>
 
 #include <support/MainViewRig.h>
+#include <support/Pictures.h>
 
 #include <QDir>
 #include <QGraphicsOpacityEffect>
@@ -407,6 +408,7 @@ private Q_SLOTS:
 
     // For review: narrow windows with both prompts' cases, at the screen's pixel density.
     void narrowScreenshots() {
+        LARKSPAN_PICTURES_ONLY();
         QVERIFY(QTest::qWaitFor([&] { return account->sessionReady(); }, 10'000));
         store->updateNoteText(store->ensureCurrentNote(), QStringLiteral("drafted the intro"));
         const QString dpr = QString::number(qApp->devicePixelRatio());
@@ -431,6 +433,7 @@ private Q_SLOTS:
     }
 
     void screenshots() {
+        LARKSPAN_PICTURES_ONLY();
         RegularLayout* regular = build(QSize(1080, 720));
         QVERIFY(regular);
         store->start();

@@ -2,22 +2,24 @@
 
 #include <TestService.h>
 
-#include <design/Accent.h>
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/chrome/DisplayName.h>
 #include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
+#include <design/Accent.h>
+#include <design/kit/Tip.h>
+#include <window/chrome/DisplayName.h>
 #include <window/controls/Nudge.h>
 #include <window/controls/NudgeRules.h>
-#include <core/PomodoroStore.h>
+#include <window/controls/SignupNudge.h>
 #include <window/sidebar/Shell.h>
 #include <window/sidebar/Sidebar.h>
 #include <window/sidebar/SidebarEdge.h>
 #include <window/sidebar/SidebarShadow.h>
-#include <window/controls/SignupNudge.h>
 #include <window/sidebar/TabButton.h>
-#include <design/kit/Tip.h>
-#include <core/UserDefaults.h>
+
+#include <support/Pictures.h>
 
 #include <QAccessible>
 #include <QLabel>
@@ -503,6 +505,7 @@ private Q_SLOTS:
     }
 
     void screenshots() {
+        LARKSPAN_PICTURES_ONLY();
         FakeTime time;
         Session session(*store);
         QVERIFY(session.ready());

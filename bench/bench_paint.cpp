@@ -17,6 +17,7 @@
 //
 // bench/bench_instructions.sh runs the frames under callgrind for instruction counts, which do
 // not depend on how busy the machine is.
+#include "fakes/FakeDocking.h"
 #include <account/Account.h>
 #include <account/Api.h>
 #include <core/LocalPrefs.h>
@@ -25,9 +26,11 @@
 #include <core/Time.h>
 #include <core/UserDefaults.h>
 #include <design/Accent.h>
+#include <design/kit/MenuState.h>
 #include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
+#include <platform/PortalMotionSetting.h>
 #include <window/ContentView.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
 #include <window/backdrop/Aura.h>
 #include <window/dial/Dial.h>
@@ -36,7 +39,7 @@
 #include <window/layouts/CompactLayout.h>
 #include <window/layouts/MicroLayout.h>
 #include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,11 +51,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The pop-up menus' state and the desktop's wish for less motion, made once as the program
+// makes them.
+MenuState& menus() {
+    static auto* state = new MenuState;
+    return *state;
+}
+ReduceMotion& motion() {
+    static auto* motion = new ReduceMotion(std::make_unique<PortalMotionSetting>());
+    return *motion;
+}
 
 constexpr int frames = 300;
 
@@ -122,11 +137,12 @@ void bench(const char* name, QSize size, PomodoroStore& store, LocalPrefs& prefs
 // The regular layout lives inside the main view, which it reads for the sidebar and prompts.
 void benchRegular(QSize size, PomodoroStore& store, LocalPrefs& prefs, UserDefaults& defaults,
                   ManualClock& clock) {
-    Shell shell(prefs);
+    SidePanelState panelState(prefs);
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
     Account account(store, api, defaults);
     QWidget root;
-    auto* view = new ContentView(store, account, shell, prefs, defaults, &root);
+    auto* view =
+        new ContentView(store, account, panelState, prefs, defaults, menus(), motion(), &root);
     root.resize(size);
     view->resize(size);
     root.show();
@@ -218,22 +234,24 @@ void runFrames(const Scenario& scenario, double simulated) {
     ManualClock clock;
     UserDefaults defaults{QString()};
     LocalPrefs prefs(defaults);
-    Shell shell(prefs);
-    shell.setRestored(true);
+    SidePanelState panelState(prefs);
+    panelState.setRestored(true);
     // The tick comes from the simulation, four times a second of its time.
     PomodoroStore store(QString(), {.tickIntervalMs = 1'000'000'000});
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
     Account account(store, api, defaults);
-    DockHooks::activeMode = [dock = scenario.dock] { return dock; };
+    FakeDocking docking;
+    docking.mode = scenario.dock;
     MainWindow window(defaults);
+    window.setDocking(&docking);
     window.resize(scenario.size);
-    auto* view = new ContentView(store, account, shell, prefs, defaults);
+    auto* view = new ContentView(store, account, panelState, prefs, defaults, menus(), motion());
     window.setContent(view);
     window.show();
     QCoreApplication::processEvents();
     store.start();
     if (scenario.quiet)
-        shell.setQuiet(true);
+        panelState.setQuiet(true);
     // Settles the start's transitions.
     seconds += 5;
     clock.advance(5000);
@@ -269,7 +287,6 @@ void runFrames(const Scenario& scenario, double simulated) {
         for (const auto& [kind, times] : kinds)
             std::printf("    %-14s %5zu frames, %.3f ms a second\n", kind.c_str(), times.size(),
                         std::accumulate(times.begin(), times.end(), 0.0) / simulated);
-    DockHooks::activeMode = nullptr;
 }
 
 } // namespace
@@ -302,9 +319,12 @@ int main(int argc, char** argv) {
         LocalPrefs prefs(defaults);
         store.start();
         benchRegular(QSize(1080, 720), store, prefs, defaults, clock);
-        bench<CompactLayout>("compact", QSize(1080, 720), store, prefs, clock, false);
-        bench<CompactLayout>("compact", QSize(220, 64), store, prefs, clock, false);
-        bench<CompactLayout>("compact+h", QSize(220, 64), store, prefs, clock, true);
+        bench<CompactLayout>("compact", QSize(1080, 720), store, prefs, clock, std::ref(motion()),
+                             false);
+        bench<CompactLayout>("compact", QSize(220, 64), store, prefs, clock, std::ref(motion()),
+                             false);
+        bench<CompactLayout>("compact+h", QSize(220, 64), store, prefs, clock, std::ref(motion()),
+                             true);
         bench<MicroLayout>("micro", QSize(220, 64), store, prefs, clock, false);
         bench<MicroLayout>("micro+h", QSize(220, 64), store, prefs, clock, true);
         std::printf("\n");

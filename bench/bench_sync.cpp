@@ -8,10 +8,11 @@
 
 #include <account/Account.h>
 #include <account/Api.h>
+#include <account/SyncMerge.h>
+#include <account/WireJson.h>
 #include <core/ModelJson.h>
 #include <core/PomodoroStore.h>
 #include <core/UserDefaults.h>
-#include <account/WireJson.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -108,15 +109,14 @@ void keystroke(TestService& service) {
     std::printf("sign-in with 10,000 local notes: %.1f ms at most in one event\n",
                 app->longestEventMs);
     const QString id = device.store.ensureCurrentNote();
-    // Time what the account does on each change of the store.
+    // Time what the account does on each change of the store: the store tells of a notes write
+    // to everyone, then of the change to what the account sends, to the account first; the
+    // time from the last listener of the one to the last of the other is the account's.
     QElapsedTimer timer;
     qint64 accountNs = 0;
-    auto inner = device.store.onDataChange;
-    device.store.onDataChange = [&] {
-        timer.start();
-        inner();
-        accountNs += timer.nsecsElapsed();
-    };
+    QObject::connect(&device.store, &PomodoroStore::notesChanged, [&] { timer.start(); });
+    QObject::connect(&device.store, &PomodoroStore::localDataChanged,
+                     [&] { accountNs += timer.nsecsElapsed(); });
     constexpr int keys = 300;
     QString text;
     QElapsedTimer whole;
@@ -160,7 +160,7 @@ void pull(TestService& service, int count) {
     t.restart();
     bool changed = false;
     const QList<Note> merged =
-        Account::applyNoteChanges(device.store.notes(), *decoded->notes, {}, changed);
+        SyncMerge::applyNoteChanges(device.store.notes(), *decoded->notes, {}, changed);
     const double mergeMs = double(t.nsecsElapsed()) / 1e6;
 
     StallMeter meter;

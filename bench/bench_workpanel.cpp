@@ -6,7 +6,9 @@
 //    the notes and open on the completed priorities. Each run starts a new session, so its
 //    first keystroke creates and links the session's note; it is printed apart, and so is
 //    the worst of the others. Target: under 4 ms each, the first one included.
-//    `--each` prints every keystroke's time as well.
+//    `--each` prints every keystroke's time as well. With the times go what a keystroke sets
+//    off: the store's change signals and the layout passes (layout requests delivered),
+//    for the first keystroke and on average for the others.
 //  - opening "Previous notes": the click on its header and the repaint that follows, the first
 //    time in the process and the median of five later ones. Target: 50 ms or less, the first
 //    one included.
@@ -28,12 +30,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
+#include <platform/PortalMotionSetting.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +48,17 @@
 #include <vector>
 
 namespace {
+
+// The pop-up menus' state and the desktop's wish for less motion, made once as the program
+// makes them.
+MenuState& menus() {
+    static auto* state = new MenuState;
+    return *state;
+}
+ReduceMotion& motion() {
+    static auto* motion = new ReduceMotion(std::make_unique<PortalMotionSetting>());
+    return *motion;
+}
 
 constexpr int noteCount = 10'000;
 constexpr int keystrokes = 300;
@@ -60,6 +77,33 @@ public:
 };
 
 bool printEach = false;
+
+// Counts what a keystroke sets off: the store's change signals and the layout passes that
+// the widgets run (each layout request delivered is one).
+class Effects : public QObject {
+public:
+    explicit Effects(PomodoroStore& store) {
+        connect(&store, &PomodoroStore::notesChanged, this, [this] { ++changes; });
+        for (auto changed : {&PomodoroStore::timerChanged, &PomodoroStore::tasksChanged,
+                             &PomodoroStore::logChanged, &PomodoroStore::settingsChanged})
+            connect(&store, changed, this, [this] { ++changes; });
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest)
+            ++layouts;
+        return QObject::eventFilter(watched, event);
+    }
+    struct Count {
+        int changes = 0;
+        int layouts = 0;
+    };
+    Count take() { return {std::exchange(changes, 0), std::exchange(layouts, 0)}; }
+
+private:
+    int changes = 0;
+    int layouts = 0;
+};
 
 // Notes over four years, a few lines each, with Markdown and some completed priorities.
 QList<Note> earlierNotes(double now) {
@@ -106,8 +150,8 @@ std::unique_ptr<Host> openPanel(Store& store, double* ms) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(22, 4, 22, 28);
-    host->panel =
-        new WorkPanel(store, QStringLiteral("What did you work on?"), 0, 640, &host->area, content);
+    host->panel = new WorkPanel(store, QStringLiteral("What did you work on?"), 0, 640, &host->area,
+                                motion(), menus(), content);
     column->addWidget(host->panel);
     column->addStretch(1);
     host->area.setWidget(content);
@@ -183,6 +227,9 @@ QString typedText() {
 struct Typing {
     Spread wall;
     Spread cpu;
+    Effects::Count first;
+    double changes = 0; // on average, after the first
+    double layouts = 0;
 };
 
 // Starts a new session, types into its note and returns the spread of the time per keystroke,
@@ -201,6 +248,9 @@ Typing typing(Store& store, Host& host) {
     times.reserve(keystrokes);
     cpu.reserve(keystrokes);
     const QString typed = typedText();
+    Effects effects(store);
+    Effects::Count first;
+    Effects::Count rest;
     for (int i = 0; i < keystrokes; ++i) {
         const QChar c = typed[i];
         const bool newLine = c == u'\r';
@@ -213,11 +263,20 @@ Typing typing(Store& store, Host& host) {
         (i == 0 ? firstKeystroke : newLine ? newLineKeystroke : laterKeystroke)(view, key, text);
         cpu.push_back(threadCpuMs() - cpuStart);
         times.push_back(double(t.nsecsElapsed()) / 1e6);
+        const Effects::Count count = effects.take();
+        if (i == 0) {
+            first = count;
+        } else {
+            rest.changes += count.changes;
+            rest.layouts += count.layouts;
+        }
         if (printEach)
-            std::printf("  %3d %-6s %.3f ms (processor %.3f ms)\n", i, newLine ? "return" : "",
-                        times.back(), cpu.back());
+            std::printf("  %3d %-6s %.3f ms (processor %.3f ms), %d signals, %d layouts\n", i,
+                        newLine ? "return" : "", times.back(), cpu.back(), count.changes,
+                        count.layouts);
     }
-    return {spreadOf(times), spreadOf(cpu)};
+    return {spreadOf(times), spreadOf(cpu), first, double(rest.changes) / (keystrokes - 1),
+            double(rest.layouts) / (keystrokes - 1)};
 }
 
 void report(const char* what, const Typing& typing) {
@@ -229,6 +288,9 @@ void report(const char* what, const Typing& typing) {
                     spread.worstAt);
         what = "";
     }
+    std::printf("%34s store signals first %d, then %.2f each; layout passes first %d, then "
+                "%.2f each\n",
+                "", typing.first.changes, typing.changes, typing.first.layouts, typing.layouts);
 }
 
 // A click on the history's header, the events it sets off and the repaint: what the user

@@ -8,21 +8,31 @@
 //                                   the differences, amplified, to DIFFDIR
 //
 // bench/looks-compare.sh runs both for two commits.
+#include "fakes/FakeDocking.h"
+
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/ContentView.h>
 #include <app/DarkPalette.h>
-#include <window/DockHooks.h>
-#include <design/motion/FrameClock.h>
-#include <window/backdrop/Grain.h>
-#include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <core/PomodoroStore.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
+#include <app/DesktopIntegration.h>
 #include <app/SidePanels.h>
+#include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
+#include <design/kit/MenuState.h>
+#include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
+#include <notes/HistoryList.h>
+#include <notes/WorkPanel.h>
+#include <platform/PortalMotionSetting.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/backdrop/Grain.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +47,17 @@
 #include <memory>
 
 namespace {
+
+// The pop-up menus' state and the desktop's wish for less motion, made once as the program
+// makes them.
+MenuState& menus() {
+    static auto* state = new MenuState;
+    return *state;
+}
+ReduceMotion& motion() {
+    static auto* motion = new ReduceMotion(std::make_unique<PortalMotionSetting>());
+    return *motion;
+}
 
 double animationTime = 1000;
 
@@ -68,6 +89,35 @@ QImage picture() {
     return image;
 }
 
+// Earlier notes over a few days before the render instant, with Markdown, a long one that
+// wraps, and completed priorities.
+QList<Note> earlierNotes() {
+    const double hour = 3'600'000.0;
+    const double now = renderInstant();
+    const auto note = [](const QString& id, double at, const QString& text) {
+        return Note{id, at, at, text};
+    };
+    return {note(QStringLiteral("a"), now - 2 * hour,
+                 QStringLiteral("# Plan\nShip **the build** and `fix` the *flaky* test")),
+            note(QStringLiteral("b"), now - 5 * hour,
+                 QStringLiteral("- [x] Review the pull request\n- [x] Call the printer")),
+            note(QStringLiteral("c"), now - 27 * hour,
+                 QStringLiteral("A longer note about the release, the notes for everyone, "
+                                "and what is left to do before Friday")),
+            note(QStringLiteral("d"), now - 80 * hour, QStringLiteral("- [x] Water the plants"))};
+}
+
+// The work panel with its earlier notes open, on the notes or on the completed priorities.
+void showHistory(ContentView& view, SidePanelState& shell, bool done) {
+    shell.show(PanelView::priorities);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    if (auto* panel = view.findChild<WorkPanel*>()) {
+        panel->toggleHistory();
+        panel->history()->setShowDone(done);
+    }
+}
+
 struct Scene {
     const char* name;
     QSize size;
@@ -75,15 +125,18 @@ struct Scene {
     // Runs on the store before the window is built (the timer has been started).
     std::function<void(PomodoroStore&)> timer;
     // Runs once the window shows.
-    std::function<void(ContentView&, Shell&)> after;
+    std::function<void(ContentView&, SidePanelState&)> after;
 };
 
-void render(const Scene& scene, const QString& dir) {
+void render(const Scene& scene, const QString& dir, DesktopIntegration& desktop) {
     ManualClock clock(renderInstant() - 7 * 60'000.0 - 40'300);
     UserDefaults defaults{QString()};
     LocalPrefs prefs(defaults);
-    Shell shell(prefs);
-    shell.setRestored(true);
+    SidePanelState panelState(prefs);
+    panelState.setRestored(true);
+    // The real side panels, over this scene's preferences.
+    SidePanels::install(prefs, motion(), menus(), desktop.hotkey(), desktop.alert(),
+                        desktop.updater());
     PomodoroStore store{QString()};
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
     Account account(store, api, defaults);
@@ -91,18 +144,20 @@ void render(const Scene& scene, const QString& dir) {
     clock.set(renderInstant() + 300); // 12:20 left of the 20 minutes
     if (scene.timer)
         scene.timer(store);
-    DockHooks::activeMode = [dock = scene.dock] { return dock; };
+    FakeDocking docking;
+    docking.mode = scene.dock;
 
     animationTime = 1000;
     MainWindow window(defaults);
+    window.setDocking(&docking);
     window.resize(scene.size);
-    auto* view = new ContentView(store, account, shell, prefs, defaults);
+    auto* view = new ContentView(store, account, panelState, prefs, defaults, menus(), motion());
     window.setContent(view);
     window.show();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     if (scene.after)
-        scene.after(*view, shell);
+        scene.after(*view, panelState);
     // Every transition runs to its end; the colon stands a quarter into its pulse.
     animationTime = 1010.25;
     FrameClock::of(&window)->tick();
@@ -112,38 +167,38 @@ void render(const Scene& scene, const QString& dir) {
     const QString path = dir + QStringLiteral("/%1.png").arg(QLatin1String(scene.name));
     if (!shot.save(path))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    DockHooks::activeMode = nullptr;
 }
 
-int renderAll(const QString& dir) {
+int renderAll(const QString& dir, DesktopIntegration& desktop) {
     QDir().mkpath(dir);
     Grain::setTile(fixedGrain());
     FrameClock::setTimeSource([] { return animationTime; });
     const QSize regular(1080, 720);
+    const QSize tall(1080, 1200); // tall enough for the earlier notes under the note
     const Scene scenes[] = {
         {"regular", regular, DockMode::None, {}, {}},
         {"regular-quiet",
          regular,
          DockMode::None,
          {},
-         [](ContentView&, Shell& shell) { shell.setQuiet(true); }},
+         [](ContentView&, SidePanelState& panelState) { panelState.setQuiet(true); }},
         {"regular-panel",
          regular,
          DockMode::None,
          {},
-         [](ContentView&, Shell& shell) { shell.show(PanelView::stats); }},
+         [](ContentView&, SidePanelState& panelState) { panelState.show(PanelView::stats); }},
         {"regular-narrow-panel",
          QSize(600, 640),
          DockMode::None,
          {},
-         [](ContentView&, Shell& shell) { shell.show(PanelView::stats); }},
+         [](ContentView&, SidePanelState& panelState) { panelState.show(PanelView::stats); }},
         {"regular-paused", regular, DockMode::None, [](PomodoroStore& s) { s.pause(); }, {}},
         {"regular-idle", regular, DockMode::None, [](PomodoroStore& s) { s.stop(); }, {}},
         {"regular-picture",
          regular,
          DockMode::None,
          {},
-         [](ContentView& view, Shell&) {
+         [](ContentView& view, SidePanelState&) {
              if (auto* layout = qobject_cast<RegularLayout*>(view.layoutWidget()))
                  layout->setBackground(picture());
          }},
@@ -170,9 +225,15 @@ int renderAll(const QString& dir) {
              s.addTask(QStringLiteral("Reply to the reviewers"));
          },
          {}},
+        {"regular-history", tall, DockMode::None,
+         [](PomodoroStore& s) { s.applySync(earlierNotes(), s.tasks(), s.log(), std::nullopt); },
+         [](ContentView& view, SidePanelState& shell) { showHistory(view, shell, false); }},
+        {"regular-history-done", tall, DockMode::None,
+         [](PomodoroStore& s) { s.applySync(earlierNotes(), s.tasks(), s.log(), std::nullopt); },
+         [](ContentView& view, SidePanelState& shell) { showHistory(view, shell, true); }},
     };
     for (const Scene& scene : scenes)
-        render(scene, dir);
+        render(scene, dir, desktop);
     FrameClock::setTimeSource({});
     return 0;
 }
@@ -249,9 +310,13 @@ int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", dpr.toLatin1());
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
     QApplication app(argc, argv);
-    // Styled as the program styles itself, with the real side panels.
+    // Styled as the program styles itself.
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(darkPalette());
-    SidePanels::install();
-    return renderAll(args[0]);
+    // The desktop parts the settings panel reaches (hot key, alert, updater), over
+    // preferences of their own.
+    UserDefaults defaults{QString()};
+    LocalPrefs prefs(defaults);
+    DesktopIntegration desktop(prefs);
+    return renderAll(args[0], desktop);
 }

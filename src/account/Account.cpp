@@ -2,17 +2,17 @@
 
 #include <account/Api.h>
 #include <account/Offload.h>
+#include <account/SyncMerge.h>
 
 #include <core/PomodoroStore.h>
+#include <core/SharedTimer.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QTimeZone>
-#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -66,136 +66,14 @@ QSet<QString> setOf(const QStringList& ids) {
     return QSet<QString>(ids.cbegin(), ids.cend());
 }
 
-// What a merge with the service reads of the local side, taken as it stands when the answer
-// arrives. Combining may then run on a worker thread; the lists are implicitly shared, so
-// reading them there is safe while the store goes on with its own.
-struct Local {
-    QList<Note> notes;
-    QList<PriorityTask> tasks;
-    QList<SessionLogEntry> log;
-    QStringList pendingNotes;
-    QStringList pendingTasks;
-    double aiSeen = 0;
-};
-
-// What a merge hands to the store.
-struct Merged {
-    QList<Note> notes;
-    QList<PriorityTask> tasks;
-    QList<SessionLogEntry> log;
-    // Assistant pull: whether any priority change was new, the newest change time, and
-    // whether the notes changed.
-    bool freshTasks = false;
-    double aiSeen = 0;
-    bool notesChanged = false;
-};
-
 // Whether `local` still shows the store as it is: a list the store has written since is a
 // different list (it detaches from the copy held here).
-bool unchanged(const Local& local, const PomodoroStore& store, const QStringList& pendingNotes,
-               const QStringList& pendingTasks, double aiSeen) {
+bool unchanged(const SyncMerge::Local& local, const PomodoroStore& store,
+               const QStringList& pendingNotes, const QStringList& pendingTasks, double aiSeen) {
     return local.notes.constData() == store.notes().constData() &&
            local.tasks.constData() == store.tasks().constData() &&
            local.log.constData() == store.log().constData() && local.pendingNotes == pendingNotes &&
            local.pendingTasks == pendingTasks && local.aiSeen == aiSeen;
-}
-
-// The first merge: the service's notes, priorities and log combined with the local ones.
-Merged firstMerge(const SyncPull& pull, const Local& local) {
-    Merged m;
-    // Notes: deletions from both sides win; otherwise the newer edit, the local one on a tie.
-    QSet<QString> deletedNotes(pull.deletedNoteIds.begin(), pull.deletedNoteIds.end());
-    deletedNotes.unite(setOf(local.pendingNotes));
-    QHash<QString, qsizetype> noteAt;
-    for (const Note& n : pull.notes) {
-        if (deletedNotes.contains(n.id))
-            continue;
-        if (const auto it = noteAt.constFind(n.id); it != noteAt.constEnd()) {
-            m.notes[*it] = n;
-        } else {
-            noteAt.insert(n.id, m.notes.size());
-            m.notes.append(n);
-        }
-    }
-    for (const Note& n : local.notes) {
-        if (deletedNotes.contains(n.id))
-            continue;
-        if (const auto it = noteAt.constFind(n.id); it != noteAt.constEnd()) {
-            if (!(m.notes[*it].updatedAt > n.updatedAt))
-                m.notes[*it] = n;
-        } else {
-            noteAt.insert(n.id, m.notes.size());
-            m.notes.append(n);
-        }
-    }
-    std::stable_sort(m.notes.begin(), m.notes.end(),
-                     [](const Note& l, const Note& r) { return l.createdAt < r.createdAt; });
-
-    // Tasks: the local list and order, then what only the service has (once per id), then
-    // the assistant's changes on top.
-    const QSet<QString> pendingTasks = setOf(local.pendingTasks);
-    QSet<QString> deletedTasks(pull.deletedTaskIds.begin(), pull.deletedTaskIds.end());
-    deletedTasks.unite(pendingTasks);
-    QList<PriorityTask> combined;
-    QSet<QString> taken;
-    for (const PriorityTask& t : local.tasks) {
-        taken.insert(t.id);
-        if (!deletedTasks.contains(t.id))
-            combined.append(t);
-    }
-    for (const PriorityTask& t : pull.tasks)
-        if (!deletedTasks.contains(t.id) && !taken.contains(t.id)) {
-            taken.insert(t.id);
-            combined.append(t);
-        }
-    QList<AiTaskChange> changes;
-    m.aiSeen = local.aiSeen;
-    for (const AiTaskChange& c : pull.aiTasks) {
-        if (c.aiUpdatedAt > local.aiSeen && !pendingTasks.contains(c.id))
-            changes.append(c);
-        m.aiSeen = std::max(m.aiSeen, c.aiUpdatedAt);
-    }
-    m.tasks = Account::applyAiTasks(combined, changes);
-
-    // Log: both sides, the local entry winning on the same id, oldest first.
-    QHash<QString, qsizetype> entryAt;
-    const auto put = [&](const SessionLogEntry& e) {
-        if (const auto it = entryAt.constFind(e.id); it != entryAt.constEnd()) {
-            m.log[*it] = e;
-        } else {
-            entryAt.insert(e.id, m.log.size());
-            m.log.append(e);
-        }
-    };
-    for (const SessionLogEntry& e : pull.log)
-        put(e);
-    for (const SessionLogEntry& e : local.log)
-        put(e);
-    std::stable_sort(
-        m.log.begin(), m.log.end(),
-        [](const SessionLogEntry& l, const SessionLogEntry& r) { return l.endedAt < r.endedAt; });
-    return m;
-}
-
-// An assistant pull: the new priority changes and the note changes applied to the local
-// lists. The log is not touched.
-Merged aiMerge(const AiChanges& changes, const Local& local) {
-    Merged m;
-    const QSet<QString> pendingTasks = setOf(local.pendingTasks);
-    QList<AiTaskChange> toApply;
-    m.aiSeen = local.aiSeen;
-    for (const AiTaskChange& c : changes.tasks)
-        if (c.aiUpdatedAt > local.aiSeen) {
-            m.freshTasks = true;
-            m.aiSeen = std::max(m.aiSeen, c.aiUpdatedAt);
-            if (!pendingTasks.contains(c.id))
-                toApply.append(c);
-        }
-    m.tasks = Account::applyAiTasks(local.tasks, toApply);
-    m.notes = Account::applyNoteChanges(local.notes, changes.notes.value_or(QList<NoteChange>()),
-                                        setOf(local.pendingNotes), m.notesChanged);
-    m.log = local.log;
-    return m;
 }
 
 } // namespace
@@ -204,62 +82,38 @@ int Account::mergeAwayRecords = 10'000;
 
 namespace {
 
+// The program's steady clock, in ms.
 qint64 steadyMs() {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.elapsed();
+    return qint64(SharedTimer::now() * 1000);
 }
 
 } // namespace
 
-Account::Account(PomodoroStore& store, QObject* parent)
-    : Account(store, Api::shared(), UserDefaults::shared(), parent) {}
-
 Account::Account(PomodoroStore& store, Api& api, UserDefaults& defaults, QObject* parent)
     : QObject(parent), m_store(store), m_api(api), m_defaults(defaults), m_monotonicMs(steadyMs),
-      m_pushTimer(new QTimer(this)), m_aiTimer(new QTimer(this)) {
+      m_timer(SharedTimer::instance()) {
     m_settingsTs = storedDouble(kSettingsUpdatedAt);
     m_aiSeen = storedDouble(kAiSeenAt);
 
-    m_pushTimer->setSingleShot(true);
-    m_pushTimer->setInterval(m_timing.pushDelayMs);
-    connect(m_pushTimer, &QTimer::timeout, this, [this] {
-        // A first merge that failed is what the quiet time ended for.
-        if (m_user && m_mergedFor != m_user->id)
-            initialMerge({});
-        else
-            doPush({});
-    });
-    m_aiTimer->setInterval(m_timing.aiPollMs);
-    connect(m_aiTimer, &QTimer::timeout, this, [this] { pullAi({}); });
-
-    QPointer<Account> self(this);
-    m_store.onSettingsChange = [self] {
-        if (self)
-            self->settingsChanged();
-    };
-    m_store.onDataChange = [self] {
-        if (self)
-            self->dataChanged();
-    };
+    connect(&m_store, &PomodoroStore::localSettingsChanged, this, &Account::settingsChanged);
+    connect(&m_store, &PomodoroStore::localDataChanged, this, &Account::dataChanged);
 
     restore({});
 }
 
-// The store's hooks hold the account weakly and do nothing once it is gone.
 Account::~Account() = default;
 
 bool Account::aiPollRunning() const {
-    return m_aiTimer->isActive();
+    return m_timer.dueAt(&m_pollKey).has_value();
 }
 
 void Account::setTiming(const Timing& timing) {
     m_timing = timing;
-    m_pushTimer->setInterval(timing.pushDelayMs);
-    m_aiTimer->setInterval(timing.aiPollMs);
+    // What waits starts its wait over with the new length.
+    if (m_timer.dueAt(&m_pushKey))
+        startQuietTime();
+    if (aiPollRunning())
+        schedulePoll();
 }
 
 void Account::setMonotonicClock(std::function<qint64()> ms) {
@@ -453,11 +307,12 @@ void Account::initialMerge(Done done) {
         const qsizetype records = pull.notes.size() + pull.log.size() + pull.tasks.size() +
                                   a.m_store.notes().size() + a.m_store.log().size();
         a.combine(
-            records, [pull](const Local& local) { return firstMerge(pull, local); },
+            records,
+            [pull](const SyncMerge::Local& local) { return SyncMerge::first(pull, local); },
             // Only the answer's small parts: its records are let go of on a worker thread.
             [self, id, token, done, serverNow = pull.serverNow, hasAssistant = pull.hasAssistant,
              pulledSettings = pull.settings,
-             settingsUpdatedAt = pull.settingsUpdatedAt](Merged merged) {
+             settingsUpdatedAt = pull.settingsUpdatedAt](SyncMerge::Merged merged) {
                 Account& a = *self;
                 if (!(token == a.m_mergeToken && a.m_user && a.m_user->id == id)) {
                     if (done)
@@ -487,8 +342,8 @@ void Account::initialMerge(Done done) {
 
 template <typename Combine, typename Then>
 void Account::combine(qsizetype records, Combine work, Then then) {
-    Local local{m_store.notes(),           m_store.tasks(),           m_store.log(),
-                storedList(kPendingNotes), storedList(kPendingTasks), m_aiSeen};
+    SyncMerge::Local local{m_store.notes(),           m_store.tasks(),           m_store.log(),
+                           storedList(kPendingNotes), storedList(kPendingTasks), m_aiSeen};
     if (records < mergeAwayRecords) {
         then(work(local));
         return;
@@ -500,14 +355,14 @@ void Account::combine(qsizetype records, Combine work, Then then) {
     auto input = std::make_shared<std::optional<Combine>>(std::move(work));
     offload(
         this, [input, local] { return std::make_pair((**input)(local), local); },
-        [this, input, then](std::pair<Merged, Local> done) {
+        [this, input, then](std::pair<SyncMerge::Merged, SyncMerge::Local> done) {
             const QStringList pendingNotes = storedList(kPendingNotes);
             const QStringList pendingTasks = storedList(kPendingTasks);
             if (unchanged(done.second, m_store, pendingNotes, pendingTasks, m_aiSeen))
                 then(std::move(done.first));
             else
-                then((**input)(Local{m_store.notes(), m_store.tasks(), m_store.log(), pendingNotes,
-                                     pendingTasks, m_aiSeen}));
+                then((**input)(SyncMerge::Local{m_store.notes(), m_store.tasks(), m_store.log(),
+                                                pendingNotes, pendingTasks, m_aiSeen}));
             releaseElsewhere(std::exchange(*input, std::nullopt));
         });
     if (afterMergeHandedAway)
@@ -555,7 +410,7 @@ void Account::dataChanged() {
     // Until the first merge is applied the service's state is unknown; the merge ends with
     // a push of everything anyway.
     if (mergeFailed)
-        m_pushTimer->start();
+        startQuietTime();
     else if (m_mergeApplied)
         schedulePush();
 }
@@ -588,13 +443,13 @@ QStringList Account::goneNoteIds() {
 
 void Account::schedulePush() {
     m_pushPending = true;
-    m_pushTimer->start(); // every change restarts the quiet time
+    startQuietTime(); // every change restarts the quiet time
 }
 
 void Account::flush() {
     if (!m_user || !m_pushPending)
         return;
-    m_pushTimer->stop();
+    m_timer.cancel(&m_pushKey);
     doPush({});
 }
 
@@ -737,9 +592,12 @@ void Account::pullAi(Done done) {
                                       changes.notes.value_or(QList<NoteChange>()).size() +
                                       a.m_store.notes().size();
             a.combine(
-                records, [changes](const Local& local) { return aiMerge(changes, local); },
+                records,
+                [changes](const SyncMerge::Local& local) {
+                    return SyncMerge::assistant(changes, local);
+                },
                 [self, id, token, finish, settings = changes.settings,
-                 settingsUpdatedAt = changes.settingsUpdatedAt](Merged merged) {
+                 settingsUpdatedAt = changes.settingsUpdatedAt](SyncMerge::Merged merged) {
                     Account& a = *self;
                     if (!(token == a.m_mergeToken && a.m_user && a.m_user->id == id &&
                           a.m_mergedFor == id)) {
@@ -765,121 +623,26 @@ void Account::pullAi(Done done) {
         });
 }
 
-QList<PriorityTask> Account::applyAiTasks(QList<PriorityTask> tasks,
-                                          const QList<AiTaskChange>& changes) {
-    if (changes.isEmpty())
-        return tasks;
-    // One change per priority: an answer that names one twice means its later change, the
-    // newer one (the later in the answer when both are as new).
-    QHash<QString, qsizetype> latest;
-    latest.reserve(changes.size());
-    for (qsizetype i = 0; i < changes.size(); ++i) {
-        const auto it = latest.find(changes[i].id);
-        if (it == latest.end())
-            latest.insert(changes[i].id, i);
-        else if (!(changes[*it].aiUpdatedAt > changes[i].aiUpdatedAt))
-            *it = i;
-    }
-    tasks.removeIf([&](const PriorityTask& t) { return latest.contains(t.id); });
-    QList<const AiTaskChange*> live;
-    for (qsizetype i = 0; i < changes.size(); ++i)
-        if (!changes[i].deleted && latest.value(changes[i].id) == i)
-            live.append(&changes[i]);
-    std::stable_sort(live.begin(), live.end(), [](const AiTaskChange* l, const AiTaskChange* r) {
-        return l->position < r->position;
-    });
-
-    // Each change goes in at its position, in ascending order. Nothing before the latest
-    // insertion point moves again, so the list is built front to back: `out` is final,
-    // `held` holds the inserted priorities not yet final (the last one first in line), and
-    // the rest of `tasks` follows them.
-    QList<PriorityTask> out;
-    out.reserve(tasks.size() + live.size());
-    QList<PriorityTask> held;
-    qsizetype next = 0;
-    const auto takeOne = [&] {
-        if (!held.isEmpty())
-            out.append(held.takeLast());
+void Account::startQuietTime() {
+    m_timer.at(&m_pushKey, this, SharedTimer::now() + m_timing.pushDelayMs / 1000.0, [this] {
+        // A first merge that failed is what the quiet time ended for.
+        if (m_user && m_mergedFor != m_user->id)
+            initialMerge({});
         else
-            out.append(tasks[next++]);
-    };
-    for (const AiTaskChange* c : live) {
-        const qint64 count = out.size() + held.size() + (tasks.size() - next);
-        const qint64 at = std::min<qint64>(std::max<qint64>(c->position, 0), count);
-        while (out.size() < at)
-            takeOne();
-        held.append(PriorityTask{c->id, c->title});
-    }
-    while (!held.isEmpty() || next < tasks.size())
-        takeOne();
-    return out;
+            doPush({});
+    });
 }
 
-QList<Note> Account::applyNoteChanges(QList<Note> notes, const QList<NoteChange>& changes,
-                                      const QSet<QString>& pending, bool& changed) {
-    changed = false;
-    if (changes.isEmpty())
-        return notes;
-    // Where each id is first found, and for every note the next one with the same id, so a
-    // removal uncovers the next note of that id as a linear search would find it.
-    QHash<QString, qsizetype> first;
-    first.reserve(notes.size() + changes.size());
-    QList<qsizetype> nextSame(notes.size(), -1);
-    for (qsizetype i = notes.size() - 1; i >= 0; --i) {
-        const auto it = first.find(notes[i].id);
-        if (it != first.end()) {
-            nextSame[i] = *it;
-            *it = i;
-        } else {
-            first.insert(notes[i].id, i);
-        }
-    }
-    QList<bool> removed(notes.size(), false);
-    bool added = false;
-    for (const NoteChange& c : changes) {
-        if (pending.contains(c.id))
-            continue;
-        const auto it = first.find(c.id);
-        if (it != first.end()) {
-            const qsizetype i = *it;
-            if (c.deleted) {
-                removed[i] = true;
-                if (nextSame[i] >= 0)
-                    *it = nextSame[i];
-                else
-                    first.erase(it);
-                changed = true;
-            } else if (c.updatedAt > notes[i].updatedAt) {
-                notes[i].text = c.text;
-                notes[i].updatedAt = c.updatedAt;
-                changed = true;
-            }
-        } else if (!c.deleted) {
-            first.insert(c.id, notes.size());
-            nextSame.append(-1);
-            removed.append(false);
-            notes.append(Note{c.id, c.createdAt, c.updatedAt, c.text});
-            added = changed = true;
-        }
-    }
-    if (!changed)
-        return notes;
-    qsizetype kept = 0;
-    for (qsizetype i = 0; i < notes.size(); ++i)
-        if (!removed[i])
-            notes[kept++] = std::move(notes[i]);
-    notes.resize(kept);
-    // Sorting once after all additions orders the notes as sorting after each one would: a
-    // stable sort keeps the order of equal creation times, and removals and edits in between
-    // change no creation time.
-    if (added)
-        std::stable_sort(notes.begin(), notes.end(),
-                         [](const Note& l, const Note& r) { return l.createdAt < r.createdAt; });
-    return notes;
+void Account::schedulePoll() {
+    m_timer.at(&m_pollKey, this, SharedTimer::now() + m_timing.aiPollMs / 1000.0, [this] {
+        // The next poll is due before this one's pull, which may end the poll altogether.
+        schedulePoll();
+        pullAi({});
+    });
 }
 
 void Account::restartAiTimer() {
-    m_aiTimer->stop();
+    m_timer.cancel(&m_pollKey);
     if (m_hasAssistant && m_user)
-        m_aiTimer->start();
+        schedulePoll();
 }

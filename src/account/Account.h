@@ -1,17 +1,10 @@
 #pragma once
 
 #include <account/AccountUser.h>
-#include <account/AiTaskChange.h>
 #include <account/ApiError.h>
-#include <account/NoteChange.h>
-
-#include <core/Note.h>
-#include <core/PriorityTask.h>
 
 #include <QDateTime>
-#include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +13,7 @@
 
 class Api;
 class PomodoroStore;
-class QTimer;
+class SharedTimer;
 class UserDefaults;
 
 // The one account-and-sync object: whether a user of the service is signed in, the session
@@ -44,8 +37,8 @@ public:
     using Done = std::function<void()>;
     using ErrorDone = std::function<void(const std::optional<ApiError>&)>;
 
-    // The program's account over the shared client and user defaults.
-    explicit Account(PomodoroStore& store, QObject* parent = nullptr);
+    // Talks to the service through `api` and keeps its marks in `defaults`; both must outlive
+    // the account.
     Account(PomodoroStore& store, Api& api, UserDefaults& defaults, QObject* parent = nullptr);
     ~Account() override;
 
@@ -79,26 +72,16 @@ public:
     bool applicationActive() const { return m_active; }
 
     void setTiming(const Timing& timing);
-    // The monotonic clock of the assistant-pull throttle, in ms; tests inject their own.
+    // The steady clock of the assistant-pull throttle, in ms: the shared timer's unless another
+    // is given.
     void setMonotonicClock(std::function<qint64()> ms);
 
-    // The priorities after assistant changes: changed ones are taken out, live ones put back
-    // at their positions in ascending order (a position past the end appends).
-    static QList<PriorityTask> applyAiTasks(QList<PriorityTask> tasks,
-                                            const QList<AiTaskChange>& changes);
     // A merge with the service that combines this many records (notes, priorities and log
     // entries of both sides) or more runs on a worker thread; tests lower it.
     static int mergeAwayRecords;
     // Called each time a merge has been handed to a worker thread; tests change the store
     // there to see that a merge combined from an outdated store is done again.
     static inline std::function<void()> afterMergeHandedAway;
-
-    // The notes after changes from the service, in order: a deletion removes the note, a
-    // strictly newer edit replaces its text, an unknown id is added; ids in `pending` (deleted
-    // here, not yet pushed) are skipped. The list is ordered by creation time again when
-    // anything was added. `changed` tells whether anything was taken.
-    static QList<Note> applyNoteChanges(QList<Note> notes, const QList<NoteChange>& changes,
-                                        const QSet<QString>& pending, bool& changed);
 
 Q_SIGNALS:
     void userChanged();
@@ -118,6 +101,9 @@ private:
     QStringList goneNoteIds();
     void schedulePush();
     void doPush(Done done);
+    // (Re)starts the quiet time after a change, at whose end the push goes out.
+    void startQuietTime();
+    void schedulePoll();
     void restartAiTimer();
     // Combines the local state (as it stands now) with an answer through `work`, on a worker
     // thread when `records` is large, and hands the result to `then`.
@@ -159,7 +145,12 @@ private:
     quint64 m_prevNotesRevision = 0;
     std::optional<QStringList> m_prevTaskIds;
 
-    QTimer* m_pushTimer;
+    // The push's quiet time and the assistant poll are calls on the program's steady timer,
+    // under these keys.
+    SharedTimer& m_timer;
+    struct TimerKey {};
+    TimerKey m_pushKey;
+    TimerKey m_pollKey;
     bool m_pushPending = false;
     bool m_pushInFlight = false;
     bool m_pushAgain = false;
@@ -170,6 +161,5 @@ private:
     std::optional<qint64> m_lastAiPull;
     double m_noteCursor = 0;
     bool m_hasAssistant = false;
-    QTimer* m_aiTimer;
     bool m_active = false;
 };

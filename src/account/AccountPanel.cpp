@@ -106,18 +106,18 @@ QString AccountPanel::hourMinuteFormat(const QLocale& locale) {
 AccountPanel::SyncLine AccountPanel::syncLine(Account::SyncStatus status,
                                               const std::optional<QDateTime>& lastSynced) {
     const QString at = lastSynced ? time(*lastSynced) : QString();
-    const QString since = at.isEmpty() ? QString() : QStringLiteral("Last synced ") + at;
+    const QString since = at.isEmpty() ? QString() : tr("Last synced ") + at;
     switch (status) {
     case Account::SyncStatus::Syncing:
-        return {SyncLine::Dot::Pulsing, QStringLiteral("Syncing…"), QString(), since};
+        return {SyncLine::Dot::Pulsing, tr("Syncing…"), QString(), since};
     case Account::SyncStatus::Error:
-        return {SyncLine::Dot::Failed, QStringLiteral("Sync failed"),
-                QStringLiteral("Retries on your next change."), since};
+        return {SyncLine::Dot::Failed, tr("Sync failed"),
+                tr("Retries on your next change."), since};
     case Account::SyncStatus::Idle:
     case Account::SyncStatus::Synced:
         break;
     }
-    return {SyncLine::Dot::Steady, QStringLiteral("Synced"), QString(), at};
+    return {SyncLine::Dot::Steady, tr("Synced"), QString(), at};
 }
 
 void AccountPanel::refresh() {
@@ -161,7 +161,7 @@ QWidget* AccountPanel::buildChecking() {
     auto* spinner = new Spinner(14);
     spinner->setColor(toQColor(Theme::ink3));
     layout->addWidget(spinner, 0, Qt::AlignVCenter);
-    auto* text = new PanelText(QStringLiteral("Checking your account"), Theme::ui(13), Theme::ink3);
+    auto* text = new PanelText(tr("Checking your account"), Theme::ui(13), Theme::ink3);
     layout->addWidget(text, 1, Qt::AlignVCenter);
     return row;
 }
@@ -192,7 +192,7 @@ QWidget* AccountPanel::buildSignedIn(const AccountUser& user) {
     identity->setAlignment(who, Qt::AlignVCenter);
     column->addLayout(identity);
 
-    column->addWidget(new PanelLabel(QStringLiteral("Sync")));
+    column->addWidget(new PanelLabel(tr("Sync")));
 
     // The sync row: the dot and the state, and the time of the last push at the far end on
     // the same baseline.

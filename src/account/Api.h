@@ -4,12 +4,11 @@
 #include <account/AiChanges.h>
 #include <account/ApiResult.h>
 #include <account/ConnectedAssistant.h>
-#include <account/Inflater.h>
 #include <account/Ok.h>
+#include <account/ServiceTransport.h>
+#include <account/SessionCookies.h>
 #include <account/SyncPull.h>
 #include <account/SyncPush.h>
-
-#include <core/SaveNotice.h>
 
 #include <QByteArray>
 #include <QList>
@@ -22,12 +21,16 @@
 #include <memory>
 #include <optional>
 
+class Notifier;
 class QNetworkAccessManager;
 class QNetworkReply;
+class UserDefaults;
 
-// The app's only HTTP client: JSON over HTTPS to the Larkspan service, with the service
-// session kept as cookies in a jar of its own (saved to session.json). Every operation runs
-// on the main thread and answers through its callback there.
+// The app's only client of the Larkspan service: its endpoints (sign-in, the session, the
+// assistants, sync), each a JSON body out and a record read strictly back, over HTTPS. The
+// bytes travel through a ServiceTransport; the session lives in SessionCookies, saved to
+// session.json. Every operation runs on the main thread and answers through its callback
+// there.
 class Api : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +45,10 @@ public:
 
     template <typename T> using Callback = std::function<void(const ApiResult<T>&)>;
 
-    // The one client of the program, using "apiBase" and session.json in the support folder.
-    static Api& shared();
+    // The program's client: the address the "apiBase" user default in `defaults` gives, and
+    // session.json in the support folder. A later change of "apiBase" takes effect at the
+    // next start.
+    static std::unique_ptr<Api> fromDefaults(const UserDefaults& defaults);
 
     // A client for `base` whose jar lives in `jarPath` (none when empty).
     Api(const QUrl& base, const QString& jarPath, QObject* parent = nullptr);
@@ -59,14 +64,14 @@ public:
 
     // Refuses every request with `why` (the address it would go to was refused), sending
     // nothing; the user is told rather than sent elsewhere.
-    void refuse(const QString& why) { m_refusal = why; }
-    const std::optional<QString>& refusal() const { return m_refusal; }
+    void refuse(const QString& why);
+    const std::optional<QString>& refusal() const;
 
     QUrl base() const { return m_base; }
     // Scheme, host and an explicit port of the base address; sent as "Origin".
     QString origin() const;
     bool hasSession() const { return !m_cookies.isEmpty(); }
-    const QMap<QString, QString>& cookies() const { return m_cookies; }
+    const QMap<QString, QString>& cookies() const { return m_cookies.cookies(); }
 
     // Time-outs in ms: without progress for `idleMs`, or unfinished after `totalMs`, a
     // request fails as unreachable. Tests shorten them.
@@ -87,76 +92,18 @@ public:
     void clearSession();
 
     // Tells the user when session.json cannot be written (see SaveNotice).
-    void setNotifier(Notifier* notifier) { m_saveNotice.setNotifier(notifier); }
+    void setNotifier(Notifier* notifier);
 
 private:
-    // The body comes in the pieces it arrived in: joining them copies it, which for a large
-    // body is left to a worker thread.
-    struct Answer {
-        QList<QByteArray> pieces;
-        qint64 size = 0;
-        int status = 0;
-        QByteArray body() const;
-        // The last piece, or a new one when it is full: one with room to take more of an
-        // answer whose cap is `cap`.
-        QByteArray& tailWithRoom(qint64 cap);
-    };
-    using SendDone = std::function<void(const ApiResult<Answer>&)>;
-
     void send(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
-              SendDone done);
-    // A request on its way: the answer taken so far and what to do with it.
-    struct Transfer {
-        Answer answer;
-        qint64 cap = 0;
-        quint64 generation = 0;
-        SendDone done;
-        // Decodes a compressed answer; set when the first piece is taken.
-        std::unique_ptr<Inflater> inflater;
-        bool encodingRead = false;
-        // A turn of the event loop that takes the next piece is on its way.
-        bool queued = false;
-        // Qt has finished the reply; what it holds unread is still to be taken.
-        bool ended = false;
-        // Cut off past the cap, or in an encoding that does not decode.
-        bool spoilt = false;
-        bool handedOver = false;
-        // Qt has read the answer's header lines to their end.
-        bool headersEnded = false;
-        // Why the service's certificate was not trusted, when it was not.
-        QString certificateProblem;
-    };
-    // Takes one piece of what has arrived, and another on a later turn while more waits;
-    // hands the answer over once the reply has ended and all of it is taken.
-    void pump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer);
-    void queuePump(QNetworkReply* reply, const std::shared_ptr<Transfer>& transfer);
-    void finished(QNetworkReply* reply, Transfer& transfer);
+              ServiceTransport::Done done);
     template <typename T, typename Decode>
     void json(const QByteArray& method, const QString& path, const std::optional<QByteArray>& body,
               Decode decode, Callback<T> done);
     void signInOrUp(const QString& path, const QByteArray& body, const QString& fallback,
                     Callback<AccountUser> done);
-    // Takes a piece of what has arrived into the answer, decoded; false, once what has arrived
-    // comes to more than the cap, decoded, or does not decode.
-    static bool take(QNetworkReply* reply, Transfer& transfer);
-    // Whether some of what has arrived is still to be taken.
-    static bool unread(QNetworkReply* reply, const Transfer& transfer);
-    void absorbCookies(QNetworkReply* reply, const QUrl& url);
-    void loadJar();
-    void saveJar();
-    void sessionChanged();
 
     QUrl m_base;
-    QString m_jarPath;
-    QNetworkAccessManager* m_network;
-    QMap<QString, QString> m_cookies;
-    int m_idleTimeoutMs = 20'000;
-    int m_totalTimeoutMs = 60'000;
-    // Raised by every change of the session the user made, so that a late answer to an
-    // earlier request cannot bring back cookies a sign-out removed.
-    quint64 m_generation = 0;
-    // A link or a folder stood where session.json belongs; it is moved aside before a save.
-    bool m_jarInTheWay = false;
-    SaveNotice m_saveNotice;
-    std::optional<QString> m_refusal;
+    SessionCookies m_cookies;
+    ServiceTransport* m_transport;
 };

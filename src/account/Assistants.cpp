@@ -25,7 +25,7 @@ Assistants::Assistants(Api& api, const Timing& timing, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new PanelLabel(QStringLiteral("AI assistants")));
+    column->addWidget(new PanelLabel(tr("AI assistants")));
 
     auto* addressRow = new QHBoxLayout;
     addressRow->setSpacing(8);
@@ -69,7 +69,7 @@ QString Assistants::monthDayYearFormat(const QLocale& locale) {
 }
 
 QString Assistants::connectedCaption(double connectedAt, const QLocale& locale) {
-    return QStringLiteral("Connected ") +
+    return tr("Connected ") +
            locale.toString(dateFromMs(connectedAt).date(), monthDayYearFormat(locale));
 }
 
@@ -121,7 +121,7 @@ void Assistants::copy() {
 
 void Assistants::setCopied(bool copied) {
     m_copied = copied;
-    m_copy->setTitle(copied ? QStringLiteral("Copied") : QStringLiteral("Copy"));
+    m_copy->setTitle(copied ? tr("Copied") : tr("Copy"));
     m_copy->setIcon(copied ? Lucide::check : Lucide::copy, 13, copied ? 2.25 : 2);
 }
 
@@ -158,7 +158,7 @@ void Assistants::setAssistants(const QList<ConnectedAssistant>& assistants) {
     m_disconnectButtons.clear();
     for (const ConnectedAssistant& assistant : assistants) {
         PanelButton::Fields fields;
-        fields.title = QStringLiteral("Disconnect");
+        fields.title = tr("Disconnect");
         fields.small = true;
         const QString clientId = assistant.clientId;
         fields.action = [this, clientId] { disconnectAssistant(clientId); };

@@ -15,6 +15,7 @@
 #include <core/TextRules.h>
 #include <design/Theme.h>
 
+#include <QCoreApplication>
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -26,12 +27,12 @@
 #include <cmath>
 
 const QString AuthForm::defaultIntro =
-    QStringLiteral("Keep your history, notes and priorities on every device. It is free.");
+    tr("Keep your history, notes and priorities on every device. It is free.");
 
 namespace {
 
 constexpr qsizetype minimumPassword = 8;
-const QString shortPassword = QStringLiteral("Use at least 8 characters.");
+const QString shortPassword = QCoreApplication::translate("AuthForm", "Use at least 8 characters.");
 
 // The line under the button that switches between creating an account and signing in: a
 // lead-in and the action, run together, the action underlined while hovered.
@@ -42,9 +43,9 @@ public:
     }
 
     void setSignUp(bool signUp) {
-        m_lead = signUp ? QStringLiteral("Already have an account? ")
-                        : QStringLiteral("Don't have an account? ");
-        m_action = signUp ? QStringLiteral("Sign in") : QStringLiteral("Sign up");
+        m_lead = signUp ? tr("Already have an account? ")
+                        : tr("Don't have an account? ");
+        m_action = signUp ? tr("Sign in") : tr("Sign up");
         setAccessibleName(m_lead + m_action);
         updateGeometry();
         update();
@@ -123,9 +124,9 @@ AuthForm::AuthForm(Account& account, const QString& intro, QWidget* parent)
     column->addSpacing(18);
 
     const auto submitted = [this] { submit(); };
-    m_name = new PanelField({QStringLiteral("Name"), false, false, submitted});
-    m_email = new PanelField({QStringLiteral("Email"), false, false, submitted});
-    m_password = new PanelField({QStringLiteral("Password"), true, false, submitted});
+    m_name = new PanelField({tr("Name"), false, false, submitted});
+    m_email = new PanelField({tr("Email"), false, false, submitted});
+    m_password = new PanelField({tr("Password"), true, false, submitted});
     m_email->lineEdit()->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     // Input methods and assistive tools must neither show, learn nor store what is typed here.
     m_password->lineEdit()->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhHiddenText |
@@ -170,13 +171,13 @@ AuthForm::AuthForm(Account& account, const QString& intro, QWidget* parent)
 
 QString AuthForm::buttonTitle(bool loading, bool signUp) {
     if (signUp)
-        return loading ? QStringLiteral("Creating account") : QStringLiteral("Create account");
-    return loading ? QStringLiteral("Signing in") : QStringLiteral("Sign in");
+        return loading ? tr("Creating account") : tr("Create account");
+    return loading ? tr("Signing in") : tr("Sign in");
 }
 
 std::optional<QString> AuthForm::problem(const QString& email, const QString& password) {
     if (!trimBlanks(email).contains(u'@'))
-        return QStringLiteral("Enter your email address.");
+        return tr("Enter your email address.");
     // Counted as a reader counts them, so eight emoji are eight characters; never trimmed.
     if (graphemeCount(password) < minimumPassword)
         return shortPassword;

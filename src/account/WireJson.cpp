@@ -1,366 +1,306 @@
 #include <account/WireJson.h>
 
+#include <core/JsonRead.h>
 #include <core/ModelJson.h>
 
 #include <QJsonArray>
 
-#include <cmath>
+#include <array>
+#include <optional>
+#include <utility>
 
 namespace WireJson {
 
 namespace {
 
-// A member as the strict rules see it: present (with a usable value), absent (missing or
-// null), or present with the wrong type.
-enum class Read { Ok, Absent, Invalid };
+// Every wire record is described once, by a table of its members: each entry names the JSON
+// member, whether it is required, and which field of the record it fills. The same table
+// reads the record and writes it, so the two directions cannot drift apart.
+template <typename Record> struct Field {
+    QLatin1String key;
+    bool (*read)(const QJsonObject& object, QLatin1String key, Record& record);
+    void (*write)(QJsonObject& object, QLatin1String key, const Record& record);
+};
 
-Read member(const QJsonObject& o, const QString& key, QJsonValue& out) {
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined() || v.isNull())
-        return Read::Absent;
-    out = v;
-    return Read::Ok;
+// The value kinds a wire record holds beyond JSON's own: the model's records and lists (in
+// the state file's form), the settings, and the wire records that nest in others.
+bool readValue(const QJsonValue& value, QList<Note>& out);
+bool readValue(const QJsonValue& value, QList<PriorityTask>& out);
+bool readValue(const QJsonValue& value, QList<SessionLogEntry>& out);
+bool readValue(const QJsonValue& value, Settings& out);
+bool readValue(const QJsonValue& value, AccountUser& out);
+bool readValue(const QJsonValue& value, QList<AiTaskChange>& out);
+bool readValue(const QJsonValue& value, QList<NoteChange>& out);
+template <typename T> bool readValue(const QJsonValue& value, T& out) {
+    return JsonRead::value(value, out);
 }
 
-bool requireString(const QJsonObject& o, const QString& key, QString& out) {
-    QJsonValue v;
-    if (member(o, key, v) != Read::Ok || !v.isString())
+QJsonValue writeValue(const QList<Note>& notes);
+QJsonValue writeValue(const QList<PriorityTask>& tasks);
+QJsonValue writeValue(const QList<SessionLogEntry>& log);
+QJsonValue writeValue(const Settings& settings);
+QJsonValue writeValue(const AccountUser& user);
+QJsonValue writeValue(const QList<AiTaskChange>& changes);
+QJsonValue writeValue(const QList<NoteChange>& changes);
+QJsonValue writeValue(const QStringList& strings);
+template <typename T> QJsonValue writeValue(const T& value) {
+    return QJsonValue(value);
+}
+
+// The record type and field type a pointer to a data member names.
+template <auto member> struct MemberOf;
+template <typename R, typename T, T R::*member> struct MemberOf<member> {
+    using Record = R;
+    using Type = T;
+};
+
+// A member every record has: missing, null or of another type fails the record.
+template <auto member> Field<typename MemberOf<member>::Record> required(const char* key) {
+    using Record = typename MemberOf<member>::Record;
+    return {QLatin1String(key),
+            [](const QJsonObject& object, QLatin1String key, Record& record) {
+                const QJsonValue value = object.value(key);
+                return !JsonRead::absent(value) && readValue(value, record.*member);
+            },
+            [](QJsonObject& object, QLatin1String key, const Record& record) {
+                object.insert(key, writeValue(record.*member));
+            }};
+}
+
+// A member that may be missing or null, and is written only when the record has it.
+template <auto member> Field<typename MemberOf<member>::Record> optional(const char* key) {
+    using Record = typename MemberOf<member>::Record;
+    using Value = typename MemberOf<member>::Type::value_type;
+    return {QLatin1String(key),
+            [](const QJsonObject& object, QLatin1String key, Record& record) {
+                const QJsonValue value = object.value(key);
+                if (JsonRead::absent(value))
+                    return true;
+                Value read{};
+                if (!readValue(value, read))
+                    return false;
+                record.*member = std::move(read);
+                return true;
+            },
+            [](QJsonObject& object, QLatin1String key, const Record& record) {
+                if (const auto& value = record.*member)
+                    object.insert(key, writeValue(*value));
+            }};
+}
+
+template <typename Record, std::size_t n>
+std::optional<Record> decodeWith(const std::array<Field<Record>, n>& fields,
+                                 const QJsonValue& value) {
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    Record record;
+    for (const Field<Record>& field : fields)
+        if (!field.read(object, field.key, record))
+            return std::nullopt;
+    return record;
+}
+
+template <typename Record, std::size_t n>
+QJsonObject encodeWith(const std::array<Field<Record>, n>& fields, const Record& record) {
+    QJsonObject object;
+    for (const Field<Record>& field : fields)
+        field.write(object, field.key, record);
+    return object;
+}
+
+const std::array userFields{
+    required<&AccountUser::id>("id"),
+    required<&AccountUser::name>("name"),
+    required<&AccountUser::email>("email"),
+};
+
+const std::array aiTaskChangeFields{
+    required<&AiTaskChange::id>("id"),
+    required<&AiTaskChange::title>("title"),
+    required<&AiTaskChange::position>("position"),
+    required<&AiTaskChange::deleted>("deleted"),
+    required<&AiTaskChange::aiUpdatedAt>("aiUpdatedAt"),
+};
+
+const std::array noteChangeFields{
+    required<&NoteChange::id>("id"),
+    required<&NoteChange::text>("text"),
+    required<&NoteChange::createdAt>("createdAt"),
+    required<&NoteChange::updatedAt>("updatedAt"),
+    required<&NoteChange::deleted>("deleted"),
+};
+
+const std::array syncPullFields{
+    required<&SyncPull::notes>("notes"),
+    required<&SyncPull::deletedNoteIds>("deletedNoteIds"),
+    required<&SyncPull::tasks>("tasks"),
+    required<&SyncPull::deletedTaskIds>("deletedTaskIds"),
+    required<&SyncPull::log>("log"),
+    optional<&SyncPull::settings>("settings"),
+    required<&SyncPull::settingsUpdatedAt>("settingsUpdatedAt"),
+    required<&SyncPull::aiTasks>("aiTasks"),
+    required<&SyncPull::hasAssistant>("hasAssistant"),
+    required<&SyncPull::serverNow>("serverNow"),
+};
+
+const std::array aiChangesFields{
+    required<&AiChanges::tasks>("tasks"),
+    optional<&AiChanges::notes>("notes"),
+    optional<&AiChanges::serverNow>("serverNow"),
+    optional<&AiChanges::settings>("settings"),
+    required<&AiChanges::settingsUpdatedAt>("settingsUpdatedAt"),
+    required<&AiChanges::hasAssistant>("hasAssistant"),
+};
+
+const std::array syncPushFields{
+    required<&SyncPush::notes>("notes"),
+    required<&SyncPush::deletedNoteIds>("deletedNoteIds"),
+    required<&SyncPush::tasks>("tasks"),
+    required<&SyncPush::deletedTaskIds>("deletedTaskIds"),
+    required<&SyncPush::log>("log"),
+    optional<&SyncPush::settings>("settings"),
+    required<&SyncPush::settingsUpdatedAt>("settingsUpdatedAt"),
+    required<&SyncPush::aiSeenAt>("aiSeenAt"),
+    optional<&SyncPush::timezone>("timezone"),
+};
+
+const std::array assistantFields{
+    required<&ConnectedAssistant::clientId>("clientId"),
+    required<&ConnectedAssistant::name>("name"),
+    required<&ConnectedAssistant::connectedAt>("connectedAt"),
+};
+
+const std::array sessionEnvelopeFields{
+    optional<&SessionEnvelope::user>("user"),
+};
+
+const std::array okFields{
+    required<&Ok::ok>("ok"),
+};
+
+template <typename T> bool take(std::optional<T> read, T& out) {
+    if (!read)
         return false;
-    out = v.toString();
+    out = std::move(*read);
     return true;
 }
 
-bool requireNumber(const QJsonObject& o, const QString& key, double& out) {
-    QJsonValue v;
-    if (member(o, key, v) != Read::Ok || !v.isDouble())
-        return false;
-    out = v.toDouble();
-    return true;
+bool readValue(const QJsonValue& value, QList<Note>& out) {
+    return take(ModelJson::decodeNotes(value), out);
+}
+bool readValue(const QJsonValue& value, QList<PriorityTask>& out) {
+    return take(ModelJson::decodeTasks(value), out);
+}
+bool readValue(const QJsonValue& value, QList<SessionLogEntry>& out) {
+    return take(ModelJson::decodeLog(value), out);
+}
+bool readValue(const QJsonValue& value, Settings& out) {
+    return take(ModelJson::decodeSettings(value), out);
+}
+bool readValue(const QJsonValue& value, AccountUser& out) {
+    return take(decodeUser(value), out);
+}
+bool readValue(const QJsonValue& value, QList<AiTaskChange>& out) {
+    return take(JsonRead::list<AiTaskChange>(value, decodeAiTaskChange), out);
+}
+bool readValue(const QJsonValue& value, QList<NoteChange>& out) {
+    return take(JsonRead::list<NoteChange>(value, decodeNoteChange), out);
 }
 
-bool requireBool(const QJsonObject& o, const QString& key, bool& out) {
-    QJsonValue v;
-    if (member(o, key, v) != Read::Ok || !v.isBool())
-        return false;
-    out = v.toBool();
-    return true;
-}
-
-// A JSON integer: a number with no fractional part that fits 64 signed bits.
-bool requireInteger(const QJsonObject& o, const QString& key, qint64& out) {
-    double d = 0;
-    if (!requireNumber(o, key, d))
-        return false;
-    if (!std::isfinite(d) || std::trunc(d) != d || d < -9223372036854775808.0 ||
-        d >= 9223372036854775808.0)
-        return false;
-    out = qint64(d);
-    return true;
-}
-
-bool requireStrings(const QJsonObject& o, const QString& key, QStringList& out) {
-    QJsonValue v;
-    if (member(o, key, v) != Read::Ok || !v.isArray())
-        return false;
-    const QJsonArray array = v.toArray();
-    out.clear();
-    out.reserve(array.size());
-    for (const QJsonValue& item : array) {
-        if (!item.isString())
-            return false;
-        out.append(item.toString());
-    }
-    return true;
-}
-
-// A required list of records read by `decode`.
-template <typename T, typename Decode>
-bool requireList(const QJsonObject& o, const QString& key, QList<T>& out, Decode decode) {
-    QJsonValue v;
-    if (member(o, key, v) != Read::Ok || !v.isArray())
-        return false;
-    const QJsonArray array = v.toArray();
-    out.clear();
-    out.reserve(array.size());
-    for (const QJsonValue& item : array) {
-        auto record = decode(item);
-        if (!record)
-            return false;
-        out.append(std::move(*record));
-    }
-    return true;
-}
-
-template <typename Decode>
-bool requireModelList(const QJsonObject& o, const QString& key, Decode decode, auto& out) {
-    QJsonValue v;
-    if (member(o, key, v) != Read::Ok)
-        return false;
-    auto list = decode(v);
-    if (!list)
-        return false;
-    out = std::move(*list);
-    return true;
-}
-
-// Optional settings: absent when missing or null; any other non-object fails.
-bool optionalSettings(const QJsonObject& o, std::optional<Settings>& out) {
-    QJsonValue v;
-    const Read r = member(o, QStringLiteral("settings"), v);
-    if (r == Read::Absent)
-        return true;
-    out = ModelJson::decodeSettings(v);
-    return out.has_value();
-}
-
-bool optionalNumber(const QJsonObject& o, const QString& key, std::optional<double>& out) {
-    QJsonValue v;
-    const Read r = member(o, key, v);
-    if (r == Read::Absent)
-        return true;
-    if (!v.isDouble())
-        return false;
-    out = v.toDouble();
-    return true;
-}
-
-template <typename T, typename Encode> QJsonArray list(const QList<T>& items, Encode encodeOne) {
-    QJsonArray array;
+template <typename T> QJsonArray array(const QList<T>& items) {
+    QJsonArray out;
     for (const T& item : items)
-        array.append(encodeOne(item));
-    return array;
+        out.append(encode(item));
+    return out;
 }
 
-QJsonArray strings(const QStringList& items) {
-    return QJsonArray::fromStringList(items);
+QJsonValue writeValue(const QList<Note>& notes) {
+    return ModelJson::encodeList(notes);
+}
+QJsonValue writeValue(const QList<PriorityTask>& tasks) {
+    return ModelJson::encodeList(tasks);
+}
+QJsonValue writeValue(const QList<SessionLogEntry>& log) {
+    return ModelJson::encodeList(log);
+}
+QJsonValue writeValue(const Settings& settings) {
+    return ModelJson::encode(settings);
+}
+QJsonValue writeValue(const AccountUser& user) {
+    return encode(user);
+}
+QJsonValue writeValue(const QList<AiTaskChange>& changes) {
+    return array(changes);
+}
+QJsonValue writeValue(const QList<NoteChange>& changes) {
+    return array(changes);
+}
+QJsonValue writeValue(const QStringList& strings) {
+    return QJsonArray::fromStringList(strings);
 }
 
 } // namespace
 
 std::optional<AccountUser> decodeUser(const QJsonValue& value) {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject o = value.toObject();
-    AccountUser u;
-    if (!requireString(o, QStringLiteral("id"), u.id) ||
-        !requireString(o, QStringLiteral("name"), u.name) ||
-        !requireString(o, QStringLiteral("email"), u.email))
-        return std::nullopt;
-    return u;
+    return decodeWith(userFields, value);
 }
-
-QJsonObject encode(const AccountUser& u) {
-    return {{QStringLiteral("id"), u.id},
-            {QStringLiteral("name"), u.name},
-            {QStringLiteral("email"), u.email}};
+QJsonObject encode(const AccountUser& user) {
+    return encodeWith(userFields, user);
 }
 
 std::optional<AiTaskChange> decodeAiTaskChange(const QJsonValue& value) {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject o = value.toObject();
-    AiTaskChange c;
-    if (!requireString(o, QStringLiteral("id"), c.id) ||
-        !requireString(o, QStringLiteral("title"), c.title) ||
-        !requireInteger(o, QStringLiteral("position"), c.position) ||
-        !requireBool(o, QStringLiteral("deleted"), c.deleted) ||
-        !requireNumber(o, QStringLiteral("aiUpdatedAt"), c.aiUpdatedAt))
-        return std::nullopt;
-    return c;
+    return decodeWith(aiTaskChangeFields, value);
 }
-
-QJsonObject encode(const AiTaskChange& c) {
-    return {{QStringLiteral("id"), c.id},
-            {QStringLiteral("title"), c.title},
-            {QStringLiteral("position"), c.position},
-            {QStringLiteral("deleted"), c.deleted},
-            {QStringLiteral("aiUpdatedAt"), c.aiUpdatedAt}};
+QJsonObject encode(const AiTaskChange& change) {
+    return encodeWith(aiTaskChangeFields, change);
 }
 
 std::optional<NoteChange> decodeNoteChange(const QJsonValue& value) {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject o = value.toObject();
-    NoteChange c;
-    if (!requireString(o, QStringLiteral("id"), c.id) ||
-        !requireString(o, QStringLiteral("text"), c.text) ||
-        !requireNumber(o, QStringLiteral("createdAt"), c.createdAt) ||
-        !requireNumber(o, QStringLiteral("updatedAt"), c.updatedAt) ||
-        !requireBool(o, QStringLiteral("deleted"), c.deleted))
-        return std::nullopt;
-    return c;
+    return decodeWith(noteChangeFields, value);
 }
-
-QJsonObject encode(const NoteChange& c) {
-    return {{QStringLiteral("id"), c.id},
-            {QStringLiteral("text"), c.text},
-            {QStringLiteral("createdAt"), c.createdAt},
-            {QStringLiteral("updatedAt"), c.updatedAt},
-            {QStringLiteral("deleted"), c.deleted}};
+QJsonObject encode(const NoteChange& change) {
+    return encodeWith(noteChangeFields, change);
 }
 
 std::optional<SyncPull> decodeSyncPull(const QJsonValue& value) {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject o = value.toObject();
-    SyncPull p;
-    if (!requireModelList(o, QStringLiteral("notes"), ModelJson::decodeNotes, p.notes) ||
-        !requireStrings(o, QStringLiteral("deletedNoteIds"), p.deletedNoteIds) ||
-        !requireModelList(o, QStringLiteral("tasks"), ModelJson::decodeTasks, p.tasks) ||
-        !requireStrings(o, QStringLiteral("deletedTaskIds"), p.deletedTaskIds) ||
-        !requireModelList(o, QStringLiteral("log"), ModelJson::decodeLog, p.log) ||
-        !optionalSettings(o, p.settings) ||
-        !requireNumber(o, QStringLiteral("settingsUpdatedAt"), p.settingsUpdatedAt) ||
-        !requireList(o, QStringLiteral("aiTasks"), p.aiTasks, decodeAiTaskChange) ||
-        !requireBool(o, QStringLiteral("hasAssistant"), p.hasAssistant) ||
-        !requireNumber(o, QStringLiteral("serverNow"), p.serverNow))
-        return std::nullopt;
-    return p;
+    return decodeWith(syncPullFields, value);
 }
-
-QJsonObject encode(const SyncPull& p) {
-    QJsonObject o{{QStringLiteral("notes"), ModelJson::encodeList(p.notes)},
-                  {QStringLiteral("deletedNoteIds"), strings(p.deletedNoteIds)},
-                  {QStringLiteral("tasks"), ModelJson::encodeList(p.tasks)},
-                  {QStringLiteral("deletedTaskIds"), strings(p.deletedTaskIds)},
-                  {QStringLiteral("log"), ModelJson::encodeList(p.log)}};
-    if (p.settings)
-        o.insert(QStringLiteral("settings"), ModelJson::encode(*p.settings));
-    o.insert(QStringLiteral("settingsUpdatedAt"), p.settingsUpdatedAt);
-    o.insert(QStringLiteral("aiTasks"),
-             list(p.aiTasks, [](const AiTaskChange& c) { return encode(c); }));
-    o.insert(QStringLiteral("hasAssistant"), p.hasAssistant);
-    o.insert(QStringLiteral("serverNow"), p.serverNow);
-    return o;
+QJsonObject encode(const SyncPull& pull) {
+    return encodeWith(syncPullFields, pull);
 }
 
 std::optional<AiChanges> decodeAiChanges(const QJsonValue& value) {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject o = value.toObject();
-    AiChanges c;
-    if (!requireList(o, QStringLiteral("tasks"), c.tasks, decodeAiTaskChange))
-        return std::nullopt;
-    QJsonValue notes;
-    if (member(o, QStringLiteral("notes"), notes) == Read::Ok) {
-        QList<NoteChange> list;
-        if (!requireList(o, QStringLiteral("notes"), list, decodeNoteChange))
-            return std::nullopt;
-        c.notes = std::move(list);
-    }
-    if (!optionalNumber(o, QStringLiteral("serverNow"), c.serverNow) ||
-        !optionalSettings(o, c.settings) ||
-        !requireNumber(o, QStringLiteral("settingsUpdatedAt"), c.settingsUpdatedAt) ||
-        !requireBool(o, QStringLiteral("hasAssistant"), c.hasAssistant))
-        return std::nullopt;
-    return c;
+    return decodeWith(aiChangesFields, value);
 }
-
-QJsonObject encode(const AiChanges& c) {
-    QJsonObject o{
-        {QStringLiteral("tasks"), list(c.tasks, [](const AiTaskChange& t) { return encode(t); })}};
-    if (c.notes)
-        o.insert(QStringLiteral("notes"),
-                 list(*c.notes, [](const NoteChange& n) { return encode(n); }));
-    if (c.serverNow)
-        o.insert(QStringLiteral("serverNow"), *c.serverNow);
-    if (c.settings)
-        o.insert(QStringLiteral("settings"), ModelJson::encode(*c.settings));
-    o.insert(QStringLiteral("settingsUpdatedAt"), c.settingsUpdatedAt);
-    o.insert(QStringLiteral("hasAssistant"), c.hasAssistant);
-    return o;
+QJsonObject encode(const AiChanges& changes) {
+    return encodeWith(aiChangesFields, changes);
 }
 
 std::optional<SyncPush> decodeSyncPush(const QJsonValue& value) {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject o = value.toObject();
-    SyncPush p;
-    if (!requireModelList(o, QStringLiteral("notes"), ModelJson::decodeNotes, p.notes) ||
-        !requireStrings(o, QStringLiteral("deletedNoteIds"), p.deletedNoteIds) ||
-        !requireModelList(o, QStringLiteral("tasks"), ModelJson::decodeTasks, p.tasks) ||
-        !requireStrings(o, QStringLiteral("deletedTaskIds"), p.deletedTaskIds) ||
-        !requireModelList(o, QStringLiteral("log"), ModelJson::decodeLog, p.log) ||
-        !optionalSettings(o, p.settings) ||
-        !requireNumber(o, QStringLiteral("settingsUpdatedAt"), p.settingsUpdatedAt) ||
-        !requireNumber(o, QStringLiteral("aiSeenAt"), p.aiSeenAt))
-        return std::nullopt;
-    QJsonValue tz;
-    const Read r = member(o, QStringLiteral("timezone"), tz);
-    if (r == Read::Ok) {
-        if (!tz.isString())
-            return std::nullopt;
-        p.timezone = tz.toString();
-    }
-    return p;
+    return decodeWith(syncPushFields, value);
 }
-
-QJsonObject encode(const SyncPush& p) {
-    QJsonObject o{{QStringLiteral("notes"), ModelJson::encodeList(p.notes)},
-                  {QStringLiteral("deletedNoteIds"), strings(p.deletedNoteIds)},
-                  {QStringLiteral("tasks"), ModelJson::encodeList(p.tasks)},
-                  {QStringLiteral("deletedTaskIds"), strings(p.deletedTaskIds)},
-                  {QStringLiteral("log"), ModelJson::encodeList(p.log)}};
-    if (p.settings)
-        o.insert(QStringLiteral("settings"), ModelJson::encode(*p.settings));
-    o.insert(QStringLiteral("settingsUpdatedAt"), p.settingsUpdatedAt);
-    o.insert(QStringLiteral("aiSeenAt"), p.aiSeenAt);
-    if (p.timezone)
-        o.insert(QStringLiteral("timezone"), *p.timezone);
-    return o;
+QJsonObject encode(const SyncPush& push) {
+    return encodeWith(syncPushFields, push);
 }
 
 std::optional<ConnectedAssistant> decodeAssistant(const QJsonValue& value) {
-    if (!value.isObject())
-        return std::nullopt;
-    const QJsonObject o = value.toObject();
-    ConnectedAssistant a;
-    if (!requireString(o, QStringLiteral("clientId"), a.clientId) ||
-        !requireString(o, QStringLiteral("name"), a.name) ||
-        !requireNumber(o, QStringLiteral("connectedAt"), a.connectedAt))
-        return std::nullopt;
-    return a;
+    return decodeWith(assistantFields, value);
 }
-
-QJsonObject encode(const ConnectedAssistant& a) {
-    return {{QStringLiteral("clientId"), a.clientId},
-            {QStringLiteral("name"), a.name},
-            {QStringLiteral("connectedAt"), a.connectedAt}};
+QJsonObject encode(const ConnectedAssistant& assistant) {
+    return encodeWith(assistantFields, assistant);
 }
 
 std::optional<QList<ConnectedAssistant>> decodeAssistants(const QJsonValue& value) {
-    if (!value.isArray())
-        return std::nullopt;
-    QList<ConnectedAssistant> out;
-    for (const QJsonValue& item : value.toArray()) {
-        auto a = decodeAssistant(item);
-        if (!a)
-            return std::nullopt;
-        out.append(std::move(*a));
-    }
-    return out;
+    return JsonRead::list<ConnectedAssistant>(value, decodeAssistant);
 }
 
 std::optional<SessionEnvelope> decodeSessionEnvelope(const QJsonValue& value) {
-    if (!value.isObject())
-        return std::nullopt;
-    SessionEnvelope e;
-    QJsonValue user;
-    if (member(value.toObject(), QStringLiteral("user"), user) == Read::Ok) {
-        e.user = decodeUser(user);
-        if (!e.user)
-            return std::nullopt;
-    }
-    return e;
+    return decodeWith(sessionEnvelopeFields, value);
 }
 
 std::optional<Ok> decodeOk(const QJsonValue& value) {
-    if (!value.isObject())
-        return std::nullopt;
-    Ok ok;
-    if (!requireBool(value.toObject(), QStringLiteral("ok"), ok.ok))
-        return std::nullopt;
-    return ok;
+    return decodeWith(okFields, value);
 }
 
 QJsonObject pullBody() {

@@ -1,7 +1,8 @@
 #include <app/PomodoroApp.h>
 
-#include <app/AppDelegate.h>
 #include <app/AppModel.h>
+#include <app/DarkPalette.h>
+#include <app/DesktopIntegration.h>
 #include <app/SidePanels.h>
 
 #include <account/Api.h>
@@ -9,6 +10,9 @@
 #include <core/Chime.h>
 #include <core/LocalPrefs.h>
 #include <core/UserDefaults.h>
+#include <design/kit/MenuState.h>
+#include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
 #include <desktop/AppUpdater.h>
 #include <desktop/DockController.h>
 #include <desktop/HotkeyManager.h>
@@ -16,16 +20,17 @@
 #include <desktop/TrayItem.h>
 #include <platform/DBusNotifier.h>
 #include <platform/DBusStatusNotifierItem.h>
+#include <platform/PortalMotionSetting.h>
 #include <platform/QtSoundOutput.h>
+#include <platform/X11OcclusionSource.h>
 #include <platform/X11TrayHost.h>
 #include <platform/X11WindowSystem.h>
 #include <window/ContentView.h>
-#include <window/DockHooks.h>
+#include <window/Docking.h>
 #include <window/MainWindow.h>
-#include <window/ViewHooks.h>
 #include <window/chrome/WindowConfigurator.h>
 #include <window/chrome/WindowPreset.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <QAction>
 #include <QApplication>
@@ -39,28 +44,29 @@
 #include <array>
 #include <utility>
 
-PomodoroApp::PomodoroApp() : PomodoroApp(Timing()) {}
+PomodoroApp::PomodoroApp(AppModel& model, DesktopIntegration& desktop)
+    : PomodoroApp(model, desktop, Timing()) {}
 
-PomodoroApp::PomodoroApp(const Timing& timing)
-    : m_timing(timing), m_delegate(new AppDelegate(this)), m_prefs(LocalPrefs::shared()),
-      m_updater(AppUpdater::shared()), m_model(AppModel::shared()) {
-    m_prefs.onDockSettingsChanged = [] { DockHooks::call(DockHooks::apply, true); };
-    ViewHooks::setHotkeyAction = [](std::function<void()> action) {
-        HotkeyManager::shared().onHotkey = std::move(action);
-    };
-    ViewHooks::registerHotkey = [] { HotkeyManager::shared().registerHotkey(); };
-    ViewHooks::unregisterHotkey = [] { HotkeyManager::shared().unregisterHotkey(); };
+PomodoroApp::PomodoroApp(AppModel& model, DesktopIntegration& desktop, const Timing& timing)
+    : m_timing(timing), m_model(model), m_prefs(model.prefs()), m_desktop(desktop),
+      m_saveAtExit(model.store()), m_occlusion(std::make_unique<X11OcclusionSource>()),
+      m_motion(new ReduceMotion(std::make_unique<PortalMotionSetting>(), this)),
+      m_menus(new MenuState(this)), m_panelState(new SidePanelState(m_prefs, this)) {
+    FrameClock::setOcclusionSource(m_occlusion.get());
+    DockController* docking = &desktop.docking();
+    connect(&m_prefs, &LocalPrefs::dockSettingsChanged, this, [docking] { docking->apply(true); });
 
     m_sound = new QtSoundOutput(this);
     Chime::setOutput(m_sound);
     m_notifier = std::make_unique<DBusNotifier>();
     // Every file the program keeps tells the user when it cannot be saved.
     m_model.store().setNotifier(m_notifier.get());
-    UserDefaults::shared().setNotifier(m_notifier.get());
-    Api::shared().setNotifier(m_notifier.get());
+    m_model.defaults().setNotifier(m_notifier.get());
+    m_model.api().setNotifier(m_notifier.get());
     blobRemoveLeftovers();
 
-    SidePanels::install();
+    SidePanels::install(m_prefs, *m_motion, *m_menus, desktop.hotkey(), desktop.alert(),
+                        desktop.updater());
     buildMainWindow();
     installDocking();
     buildCommands();
@@ -68,58 +74,71 @@ PomodoroApp::PomodoroApp(const Timing& timing)
     // host runs, a StatusNotifierItem one first. It draws in the host's colour, else in the
     // desktop's own text colour, read here before the program's dark palette replaces it.
     auto* tray = new TrayItem(
-        m_model.store(), m_prefs, SessionAlert::shared(), [this] { showMainWindow(); }, this,
+        m_model.store(), m_prefs, desktop.alert(), [this] { showMainWindow(); }, this,
         std::make_unique<DBusStatusNotifierItem>());
     tray->followHost(*new X11TrayHost(X11WindowSystem::applicationConnection(), this),
                      QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText));
     SidePanels::setStatusItem(tray->statusItem());
 
+    // Dark whatever the desktop's colour scheme says; after the tray item read the desktop's.
+    QApplication::setPalette(darkPalette());
+    PomodoroStore& store = m_model.store();
+    SessionAlert* alert = &desktop.alert();
+    store.onFocusEnd = [alert, &store](bool longBreak) { alert->focusEnded(store, longBreak); };
+
     // Every way of quitting (Quit, a signal, the session ending) leaves the event loop,
     // and this runs once before it returns.
-    connect(qApp, &QCoreApplication::aboutToQuit, m_delegate,
-            [this] { m_delegate->applicationWillTerminate(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &PomodoroApp::shutDown);
     // The session manager may end the process soon after asking: save first, then quit the
     // normal way.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
         m_model.store().saveNow();
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
-    m_delegate->onReopen = [this] { showMainWindow(); };
-    AppDelegate::focusEndedAlert = [](PomodoroStore& store, bool longBreak) {
-        SessionAlert::shared().focusEnded(store, longBreak);
-    };
-
-    m_delegate->applicationDidFinishLaunching();
-    m_delegate->saveAtExit();
+    m_saveAtExit.arm();
     m_window->show();
 }
 
 PomodoroApp::~PomodoroApp() {
+    // The model and the preferences outlive the application and the desktop's parts, which
+    // their callbacks reach.
+    m_model.store().onFocusEnd = nullptr;
     if (Chime::output() == m_sound)
         Chime::setOutput(nullptr);
     m_model.store().setNotifier(nullptr);
-    UserDefaults::shared().setNotifier(nullptr);
-    Api::shared().setNotifier(nullptr);
+    m_model.defaults().setNotifier(nullptr);
+    m_model.api().setNotifier(nullptr);
     delete m_window;
+    FrameClock::setOcclusionSource(nullptr);
+}
+
+void PomodoroApp::shutDown() {
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_saveAtExit.disarm();
+    // The save comes first: putting docking back talks to other programs and may be slow.
+    m_model.store().saveNow();
+    m_desktop.docking().shutdown();
 }
 
 void PomodoroApp::buildMainWindow() {
-    m_window = new MainWindow(UserDefaults::shared());
+    m_window = new MainWindow(m_model.defaults());
     m_window->resize(LocalPrefs::defaultExpanded.toSize());
     // Restores the remembered frame before the window is first shown, so it opens in place.
     m_window->setFrameAutosaveName(WindowConfigurator::autosaveName);
-    m_window->setContent(new ContentView(m_model.store(), m_model.account(), Shell::shared(),
-                                         m_prefs, UserDefaults::shared()));
+    m_window->setContent(new ContentView(m_model.store(), m_model.account(), *m_panelState, m_prefs,
+                                         m_model.defaults(), *m_menus, *m_motion));
 }
 
 void PomodoroApp::installDocking() {
-    DockController& dock = DockController::shared();
-    DockHooks::activeMode = [&dock] { return dock.activeMode(); };
-    DockHooks::undockExpanding = [&dock] { dock.undockExpanding(); };
-    DockHooks::applyInitialIfNeeded = [&dock] { dock.applyInitialIfNeeded(); };
-    DockHooks::apply = [&dock](bool animate) { dock.apply(animate); };
-    DockHooks::shutdown = [&dock] { dock.shutdown(); };
-    DockHooks::setSessionActive = [&dock](bool active) { dock.setSessionActive(active); };
+    DockController& dock = m_desktop.docking();
+    m_window->setDocking(&dock);
+    if (auto* view = qobject_cast<ContentView*>(m_window->content()))
+        view->setHotkey(&m_desktop.hotkey());
+    // A press of the hot key starts or pauses, whichever window is in front.
+    connect(&m_desktop.hotkey(), &HotkeyManager::activated, &m_model.store(),
+            &PomodoroStore::toggle);
     connect(&dock, &DockController::activeModeChanged, this, [this] {
         if (auto* view = qobject_cast<ContentView*>(m_window ? m_window->content() : nullptr))
             view->restyleWindow();
@@ -143,11 +162,12 @@ void PomodoroApp::buildCommands() {
         return a;
     };
 
+    AppUpdater& updater = m_desktop.updater();
     QAction* updates = add("checkForUpdates", QStringLiteral("Check for Updates…"), {},
-                           [this] { m_updater.check(); });
-    updates->setVisible(m_updater.available());
-    updates->setEnabled(m_updater.canCheck());
-    connect(&m_updater, &AppUpdater::canCheckChanged, updates, &QAction::setEnabled);
+                           [&updater] { updater.check(); });
+    updates->setVisible(updater.available());
+    updates->setEnabled(updater.canCheck());
+    connect(&updater, &AppUpdater::canCheckChanged, updates, &QAction::setEnabled);
 
     QAction* settings =
         add("settings", QStringLiteral("Settings…"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)},
@@ -168,9 +188,9 @@ void PomodoroApp::buildCommands() {
     QAction* pin = add("pinOnTop", QStringLiteral("Pin on Top"),
                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
                        [this] { m_prefs.setAlwaysOnTop(!m_prefs.alwaysOnTop()); });
-    QAction* preset =
-        add("toggleWindowPreset", QStringLiteral("Toggle Window Preset"),
-            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}, [] { WindowPreset::toggle(); });
+    QAction* preset = add("toggleWindowPreset", QStringLiteral("Toggle Window Preset"),
+                          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
+                          [this] { WindowPreset::toggle(m_prefs); });
 
     // Ctrl+1, 2 and 3 open the side panel's tabs in their order; no text field here takes
     // Ctrl with a digit.
@@ -218,25 +238,26 @@ void PomodoroApp::showMainWindow() {
 }
 
 void PomodoroApp::reveal(PanelView panel) {
-    auto open = [panel] {
-        Shell::shared().show(panel);
+    auto open = [this, panel] {
+        m_panelState->show(panel);
         // The keyboard follows the command into the panel, whose tab names it.
         if (auto* main = qobject_cast<MainWindow*>(WindowPreset::window()))
             if (auto* view = qobject_cast<ContentView*>(main->content()))
                 view->focusSidePanel();
     };
     QWidget* w = WindowPreset::window();
+    const bool docked = MainWindow::dockingOf(w).docked();
     // A window in front with room for the panel has nothing to wait for: the panel opens at
     // once, so keys typed right after the command reach it, not the panel it replaces.
-    if (w && w->isActiveWindow() && !w->isMinimized() && !DockHooks::docked() &&
-        w->width() >= 360 && w->height() >= 560) {
+    if (w && w->isActiveWindow() && !w->isMinimized() && !docked && w->width() >= 360 &&
+        w->height() >= 560) {
         open();
         return;
     }
     if (w) {
         // Below 360 x 560 the main view has no room for a side panel.
-        if (DockHooks::docked() || w->width() < 360 || w->height() < 560)
-            WindowPreset::expand();
+        if (docked || w->width() < 360 || w->height() < 560)
+            WindowPreset::expand(m_prefs);
         if (w->isMinimized())
             w->showNormal();
         else
@@ -244,5 +265,5 @@ void PomodoroApp::reveal(PanelView panel) {
         w->raise();
         w->activateWindow();
     }
-    QTimer::singleShot(m_timing.revealDelayMs, qApp, open);
+    QTimer::singleShot(m_timing.revealDelayMs, this, open);
 }

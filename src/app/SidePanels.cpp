@@ -3,7 +3,6 @@
 #include <account/AccountPanel.h>
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
-#include <design/motion/ReduceMotion.h>
 #include <desktop/AppUpdater.h>
 #include <desktop/HotkeyManager.h>
 #include <desktop/SessionAlert.h>
@@ -12,9 +11,10 @@
 #include <panels/StatsPanel.h>
 #include <platform/DBusNotificationAccess.h>
 #include <platform/DesktopKind.h>
+#include <platform/HotkeyStatus.h>
 #include <platform/X11WindowSystem.h>
 #include <platform/XdgAutostart.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
 
 #include <QWidget>
@@ -25,16 +25,17 @@ namespace {
 
 StatusNotifierItem* trayItem = nullptr;
 
-QWidget* workPanel(Sidebar& sidebar, const WorkPanel::Timing& timing) {
-    auto* panel = new WorkPanel(sidebar.store(), sidebar.noteLabel(), sidebar.shell().noteFocus(),
-                                sidebar.panelMinHeight(), sidebar.scrollArea(),
-                                ReduceMotion::shared(), timing);
+QWidget* workPanel(Sidebar& sidebar, ReduceMotion& motion, MenuState& menus,
+                   const WorkPanel::Timing& timing) {
+    auto* panel =
+        new WorkPanel(sidebar.store(), sidebar.noteLabel(), sidebar.panelState().noteFocus(),
+                      sidebar.panelMinHeight(), sidebar.scrollArea(), motion, menus, timing);
     Sidebar::setBleeds(panel);
     QObject::connect(&sidebar, &Sidebar::noteLabelChanged, panel, &WorkPanel::setNoteLabel);
     QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel, &WorkPanel::setMinHeight);
-    Shell* shell = &sidebar.shell();
-    QObject::connect(shell, &Shell::noteFocusChanged, panel,
-                     [panel, shell] { panel->setFocusRequest(shell->noteFocus()); });
+    SidePanelState* panelState = &sidebar.panelState();
+    QObject::connect(panelState, &SidePanelState::noteFocusChanged, panel,
+                     [panel, panelState] { panel->setFocusRequest(panelState->noteFocus()); });
     return panel;
 }
 
@@ -49,7 +50,14 @@ QWidget* statsPanel(Sidebar& sidebar) {
     return panel;
 }
 
-QWidget* settingsPanel(Sidebar& sidebar) {
+// What the settings panel reaches beyond the sidebar.
+struct Desktop {
+    HotkeyStatus& hotkey;
+    SessionAlert& alert;
+    const AppUpdater& updater;
+};
+
+QWidget* settingsPanel(Sidebar& sidebar, LocalPrefs& prefs, const Desktop& desktop) {
     // Made on first use, once the application and its session bus exist, and kept to the end.
     static auto* notifications = new DBusNotificationAccess;
     static auto* loginItem = new XdgAutostart;
@@ -57,8 +65,8 @@ QWidget* settingsPanel(Sidebar& sidebar) {
     SettingsPanel::Services services;
     services.notifications = notifications;
     services.loginItem = loginItem;
-    services.version = AppUpdater::shared().version();
-    services.hotkey = &HotkeyManager::shared();
+    services.version = desktop.updater.version();
+    services.hotkey = &desktop.hotkey;
     // Docking and the hot key need X11; on a native Wayland display the rows say so, and
     // under Xwayland they say that only X11 windows move.
     const bool x11 = X11WindowSystem::applicationConnection() != nullptr;
@@ -67,11 +75,11 @@ QWidget* settingsPanel(Sidebar& sidebar) {
     services.x11WindowsOnly = kind == DesktopKind::xwayland;
     services.statusItem = trayItem;
     services.xembedTray = x11;
-    services.previewAlert = [&store](SessionEndAlertStyle style) {
-        SessionAlert::shared().preview(style, store);
+    SessionAlert* alert = &desktop.alert;
+    services.previewAlert = [alert, &store](SessionEndAlertStyle style) {
+        alert->preview(style, store);
     };
-    auto* panel = new SettingsPanel(store, LocalPrefs::shared(), sidebar.panelMinHeight(),
-                                    std::move(services));
+    auto* panel = new SettingsPanel(store, prefs, sidebar.panelMinHeight(), std::move(services));
     QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel,
                      &SettingsPanel::setMinHeight);
     return panel;
@@ -87,20 +95,23 @@ void setStatusItem(StatusNotifierItem* item) {
     trayItem = item;
 }
 
-void install(const WorkPanel::Timing& work) {
-    Sidebar::setPanelFactory([work](PanelView view, Sidebar& sidebar) -> QWidget* {
-        switch (view) {
-        case PanelView::priorities:
-            return workPanel(sidebar, work);
-        case PanelView::stats:
-            return statsPanel(sidebar);
-        case PanelView::settings:
-            return settingsPanel(sidebar);
-        case PanelView::account:
-            return accountPanel(sidebar);
-        }
-        return nullptr;
-    });
+void install(LocalPrefs& prefs, ReduceMotion& motion, MenuState& menus, HotkeyStatus& hotkey,
+             SessionAlert& alert, const AppUpdater& updater, const WorkPanel::Timing& work) {
+    const Desktop desktop{hotkey, alert, updater};
+    Sidebar::setPanelFactory(
+        [&prefs, &motion, &menus, desktop, work](PanelView view, Sidebar& sidebar) -> QWidget* {
+            switch (view) {
+            case PanelView::priorities:
+                return workPanel(sidebar, motion, menus, work);
+            case PanelView::stats:
+                return statsPanel(sidebar);
+            case PanelView::settings:
+                return settingsPanel(sidebar, prefs, desktop);
+            case PanelView::account:
+                return accountPanel(sidebar);
+            }
+            return nullptr;
+        });
 }
 
 } // namespace SidePanels

@@ -2,12 +2,21 @@
 
 #include <notes/WorkPanel.h>
 
+class AppUpdater;
+class HotkeyStatus;
+class LocalPrefs;
+class MenuState;
+class ReduceMotion;
+class SessionAlert;
 class StatusNotifierItem;
 
 // Plugs the work, statistics, settings and account panels into every sidebar.
 namespace SidePanels {
-// The work panels made from then on keep `work`'s delays.
-void install(const WorkPanel::Timing& work = {});
+// The settings panel shows the hot key's state, previews the session-end alert and names the
+// updater's version; the work panels keep `work`'s delays. Everything given must outlive every
+// sidebar.
+void install(LocalPrefs& prefs, ReduceMotion& motion, MenuState& menus, HotkeyStatus& hotkey,
+             SessionAlert& alert, const AppUpdater& updater, const WorkPanel::Timing& work = {});
 // The tray item's StatusNotifierItem, whose host the settings' tray row follows; it must
 // outlive the panels.
 void setStatusItem(StatusNotifierItem* item);

@@ -107,6 +107,5 @@ bool SingleInstance::askRunningToShow(int timeoutMs) {
 }
 
 void SingleInstance::Reopen() {
-    if (onReopen)
-        onReopen();
+    Q_EMIT reopenRequested();
 }

@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 // One running program per data folder. Every start takes a lock file in the data folder,
 // whatever session bus it sees, so two starts on two buses (or one without any) never both
 // run on the same notes: they would save over each other and lose what the first one typed.
@@ -50,11 +48,12 @@ public:
     // `timeoutMs`. True when it answered.
     bool askRunningToShow(int timeoutMs = 5000);
 
-    // Runs when another start asked this one to show its window.
-    std::function<void()> onReopen;
-
 public Q_SLOTS:
     Q_SCRIPTABLE void Reopen();
+
+Q_SIGNALS:
+    // Another start asked this one to show its window.
+    void reopenRequested();
 
 private:
     bool hasBus() const;

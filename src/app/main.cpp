@@ -1,5 +1,6 @@
-#include <app/AppDelegate.h>
 #include <app/AppIcon.h>
+#include <app/AppModel.h>
+#include <app/DesktopIntegration.h>
 #include <app/PlatformChoice.h>
 #include <app/PomodoroApp.h>
 #include <app/QuitSignals.h>
@@ -7,6 +8,8 @@
 
 #include <platform/A11yBusStatus.h>
 #include <platform/AtSpiBridgeWake.h>
+
+#include <core/LocalPrefs.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -119,8 +122,13 @@ int main(int argc, char* argv[]) {
     });
 
     AppIcon::install();
-    PomodoroApp pomodoro;
-    instance.onReopen = [&pomodoro] { pomodoro.delegate().applicationShouldHandleReopen(); };
+    // Built once, in this order, and handed down; the application goes first at the end.
+    AppModel model;
+    DesktopIntegration desktop(model.prefs());
+    PomodoroApp pomodoro(model, desktop);
+    // The program was started again while running: the main window comes back.
+    QObject::connect(&instance, &SingleInstance::reopenRequested, &pomodoro,
+                     &PomodoroApp::showMainWindow);
     app.exec();
     return 0;
 }

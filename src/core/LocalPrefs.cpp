@@ -8,42 +8,75 @@
 
 namespace {
 
-const QString menuBarKey = QStringLiteral("mac.menuBar");
-const QString hotkeyKey = QStringLiteral("mac.hotkey");
-const QString launchAtLoginKey = QStringLiteral("mac.launchAtLogin");
-const QString alwaysOnTopKey = QStringLiteral("mac.alwaysOnTop");
-const QString sidebarPinnedKey = QStringLiteral("mac.sidebarPinned");
-const QString expandedWKey = QStringLiteral("mac.expandedW");
-const QString expandedHKey = QStringLiteral("mac.expandedH");
-const QString compactWKey = QStringLiteral("mac.compactW");
-const QString compactHKey = QStringLiteral("mac.compactH");
-const QString dockModeKey = QStringLiteral("mac.dockMode");
-const QString dockOnlyDuringSessionsKey = QStringLiteral("mac.dockOnlyDuringSessions");
+using Value = LocalPrefs::Value;
+
+// The signal that reports a new value; its argument has the type of the preference's value.
+using Notify = std::variant<void (LocalPrefs::*)(bool), void (LocalPrefs::*)(double),
+                            void (LocalPrefs::*)(const QString&)>;
+// The value taken while nothing usable is stored, of the type of the preference's value.
+using Fallback = std::variant<bool, double, QLatin1String>;
+
+struct Row {
+    LocalPrefs::Pref pref;
+    QLatin1String key;
+    Fallback fallback;
+    Notify notify;
+    // Setting it applies docking again.
+    bool docking = false;
+};
+
+// The one place that spells each preference: where it is stored, what it starts as, which
+// signal tells of it. The stored keys keep the names the first versions wrote.
+constexpr std::array<Row, LocalPrefs::PrefCount> table{{
+    {LocalPrefs::TrayEnabled, QLatin1String("mac.menuBar"), true, &LocalPrefs::trayEnabledChanged},
+    {LocalPrefs::HotkeyEnabled, QLatin1String("mac.hotkey"), true,
+     &LocalPrefs::hotkeyEnabledChanged},
+    {LocalPrefs::LaunchAtLogin, QLatin1String("mac.launchAtLogin"), false,
+     &LocalPrefs::launchAtLoginChanged},
+    {LocalPrefs::AlwaysOnTop, QLatin1String("mac.alwaysOnTop"), false,
+     &LocalPrefs::alwaysOnTopChanged},
+    {LocalPrefs::SidebarPinned, QLatin1String("mac.sidebarPinned"), false,
+     &LocalPrefs::sidebarPinnedChanged},
+    {LocalPrefs::ExpandedPresetWidth, QLatin1String("mac.expandedW"),
+     LocalPrefs::defaultExpanded.width(), &LocalPrefs::expandedPresetWidthChanged},
+    {LocalPrefs::ExpandedPresetHeight, QLatin1String("mac.expandedH"),
+     LocalPrefs::defaultExpanded.height(), &LocalPrefs::expandedPresetHeightChanged},
+    {LocalPrefs::CompactPresetWidth, QLatin1String("mac.compactW"),
+     LocalPrefs::defaultCompact.width(), &LocalPrefs::compactPresetWidthChanged},
+    {LocalPrefs::CompactPresetHeight, QLatin1String("mac.compactH"),
+     LocalPrefs::defaultCompact.height(), &LocalPrefs::compactPresetHeightChanged},
+    {LocalPrefs::DockModeRaw, QLatin1String("mac.dockMode"), QLatin1String("none"),
+     &LocalPrefs::dockModeRawChanged, true},
+    {LocalPrefs::DockOnlyDuringSessions, QLatin1String("mac.dockOnlyDuringSessions"), false,
+     &LocalPrefs::dockOnlyDuringSessionsChanged, true},
+}};
+
+constexpr bool wellFormed() {
+    for (size_t i = 0; i < table.size(); ++i)
+        if (size_t(table[i].pref) != i || table[i].fallback.index() != table[i].notify.index())
+            return false;
+    return true;
+}
+static_assert(wellFormed(), "one row per preference, in order, each of one type");
 
 // A bool, or a number that is exactly 0 or 1; anything else (a text such as "NO", 2) is
 // taken as not set.
-bool readBool(const UserDefaults& defaults, const QString& key, bool fallback) {
-    const auto value = defaults.object(key);
-    if (!value)
-        return fallback;
-    if (const bool* b = std::get_if<bool>(&*value))
+Value read(const UserDefaults::Value& stored, bool fallback) {
+    if (const bool* b = std::get_if<bool>(&stored))
         return *b;
-    if (const qint64* i = std::get_if<qint64>(&*value); i && (*i == 0 || *i == 1))
+    if (const qint64* i = std::get_if<qint64>(&stored); i && (*i == 0 || *i == 1))
         return *i == 1;
-    if (const double* d = std::get_if<double>(&*value); d && (*d == 0 || *d == 1))
+    if (const double* d = std::get_if<double>(&stored); d && (*d == 0 || *d == 1))
         return *d == 1;
     return fallback;
 }
 
 // Any number a double holds exactly: every double, and integers up to 2^53 or with enough
 // trailing zero bits. A bool is not a number here.
-double readSize(const UserDefaults& defaults, const QString& key, double fallback) {
-    const auto value = defaults.object(key);
-    if (!value)
-        return fallback;
-    if (const double* d = std::get_if<double>(&*value))
+Value read(const UserDefaults::Value& stored, double fallback) {
+    if (const double* d = std::get_if<double>(&stored))
         return *d;
-    if (const qint64* i = std::get_if<qint64>(&*value)) {
+    if (const qint64* i = std::get_if<qint64>(&stored)) {
         const double d = double(*i);
         // 2^63 itself is out of qint64's range, so converting it back would be undefined.
         if (d < 9223372036854775808.0 && qint64(d) == *i)
@@ -52,99 +85,66 @@ double readSize(const UserDefaults& defaults, const QString& key, double fallbac
     return fallback;
 }
 
-// A text as it is, a number as its decimal text; anything else is "none".
-QString readDockMode(const UserDefaults& defaults) {
-    const auto value = defaults.object(dockModeKey);
-    if (!value)
-        return QStringLiteral("none");
-    if (const QString* s = std::get_if<QString>(&*value))
+// A text as it is, a number as its decimal text; anything else is the fallback.
+Value read(const UserDefaults::Value& stored, QLatin1String fallback) {
+    if (const QString* s = std::get_if<QString>(&stored))
         return *s;
-    if (const qint64* i = std::get_if<qint64>(&*value))
+    if (const qint64* i = std::get_if<qint64>(&stored))
         return QString::number(*i);
-    if (const double* d = std::get_if<double>(&*value))
+    if (const double* d = std::get_if<double>(&stored))
         return QString::number(*d, 'g', QLocale::FloatingPointShortest);
-    return QStringLiteral("none");
+    return QString(fallback);
+}
+
+Value fallbackValue(const Fallback& fallback) {
+    return std::visit(
+        [](auto f) -> Value {
+            if constexpr (std::is_same_v<decltype(f), QLatin1String>)
+                return QString(f);
+            else
+                return f;
+        },
+        fallback);
 }
 
 // Doubles compare as stored: a NaN set twice is no change, and 0 and -0 are different values.
-bool same(double a, double b) {
-    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
-}
-template <typename T> bool same(const T& a, const T& b) {
+bool same(const Value& a, const Value& b) {
+    const double* x = std::get_if<double>(&a);
+    const double* y = std::get_if<double>(&b);
+    if (x && y)
+        return (std::isnan(*x) && std::isnan(*y)) ||
+               (*x == *y && std::signbit(*x) == std::signbit(*y));
     return a == b;
+}
+
+template <typename Arg>
+void notify(LocalPrefs* prefs, void (LocalPrefs::*signal)(Arg), const Value& value) {
+    Q_EMIT(prefs->*signal)(std::get<std::decay_t<Arg>>(value));
 }
 
 } // namespace
 
-LocalPrefs& LocalPrefs::shared() {
-    static LocalPrefs* instance = new LocalPrefs(UserDefaults::shared());
-    return *instance;
-}
-
 LocalPrefs::LocalPrefs(UserDefaults& defaults, QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_trayEnabled(readBool(defaults, menuBarKey, true)),
-      m_hotkeyEnabled(readBool(defaults, hotkeyKey, true)),
-      m_launchAtLogin(readBool(defaults, launchAtLoginKey, false)),
-      m_alwaysOnTop(readBool(defaults, alwaysOnTopKey, false)),
-      m_sidebarPinned(readBool(defaults, sidebarPinnedKey, false)),
-      m_expandedPresetWidth(readSize(defaults, expandedWKey, defaultExpanded.width())),
-      m_expandedPresetHeight(readSize(defaults, expandedHKey, defaultExpanded.height())),
-      m_compactPresetWidth(readSize(defaults, compactWKey, defaultCompact.width())),
-      m_compactPresetHeight(readSize(defaults, compactHKey, defaultCompact.height())),
-      m_dockModeRaw(readDockMode(defaults)),
-      m_dockOnlyDuringSessions(readBool(defaults, dockOnlyDuringSessionsKey, false)) {}
+    : QObject(parent), m_defaults(defaults) {
+    for (const Row& row : table) {
+        const auto stored = defaults.object(row.key);
+        m_values[row.pref] =
+            stored ? std::visit([&](auto f) { return read(*stored, f); }, row.fallback)
+                   : fallbackValue(row.fallback);
+    }
+}
 
 // Writes before signalling: an observer that sets the preference again from its slot then
-// leaves its own value in the file, not the one from this outer call.
-template <typename T, typename Signal>
-void LocalPrefs::store(T& field, const T& value, const QString& key, Signal signal) {
-    const bool changed = !same(field, value);
-    field = value;
-    m_defaults.set(key, value);
+// leaves its own value in the file, not the one from this outer call. `value` is taken by
+// value, as it may be a reference to the stored value itself.
+void LocalPrefs::set(Pref pref, Value value) {
+    const Row& row = table[pref];
+    const bool changed = !same(m_values[pref], value);
+    m_values[pref] = value;
+    m_defaults.set(row.key,
+                   std::visit([](const auto& v) -> UserDefaults::Value { return v; }, value));
     if (changed)
-        Q_EMIT(this->*signal)(value);
-}
-
-void LocalPrefs::dockSettingsChanged() {
-    if (onDockSettingsChanged)
-        onDockSettingsChanged();
-}
-
-void LocalPrefs::setTrayEnabled(bool value) {
-    store(m_trayEnabled, value, menuBarKey, &LocalPrefs::trayEnabledChanged);
-}
-void LocalPrefs::setHotkeyEnabled(bool value) {
-    store(m_hotkeyEnabled, value, hotkeyKey, &LocalPrefs::hotkeyEnabledChanged);
-}
-void LocalPrefs::setLaunchAtLogin(bool value) {
-    store(m_launchAtLogin, value, launchAtLoginKey, &LocalPrefs::launchAtLoginChanged);
-}
-void LocalPrefs::setAlwaysOnTop(bool value) {
-    store(m_alwaysOnTop, value, alwaysOnTopKey, &LocalPrefs::alwaysOnTopChanged);
-}
-void LocalPrefs::setSidebarPinned(bool value) {
-    store(m_sidebarPinned, value, sidebarPinnedKey, &LocalPrefs::sidebarPinnedChanged);
-}
-void LocalPrefs::setExpandedPresetWidth(double value) {
-    store(m_expandedPresetWidth, value, expandedWKey, &LocalPrefs::expandedPresetWidthChanged);
-}
-void LocalPrefs::setExpandedPresetHeight(double value) {
-    store(m_expandedPresetHeight, value, expandedHKey, &LocalPrefs::expandedPresetHeightChanged);
-}
-void LocalPrefs::setCompactPresetWidth(double value) {
-    store(m_compactPresetWidth, value, compactWKey, &LocalPrefs::compactPresetWidthChanged);
-}
-void LocalPrefs::setCompactPresetHeight(double value) {
-    store(m_compactPresetHeight, value, compactHKey, &LocalPrefs::compactPresetHeightChanged);
-}
-void LocalPrefs::setDockModeRaw(const QString& value) {
-    // Copied first: `value` may be a reference to m_dockModeRaw itself.
-    const QString copy = value;
-    store(m_dockModeRaw, copy, dockModeKey, &LocalPrefs::dockModeRawChanged);
-    dockSettingsChanged();
-}
-void LocalPrefs::setDockOnlyDuringSessions(bool value) {
-    store(m_dockOnlyDuringSessions, value, dockOnlyDuringSessionsKey,
-          &LocalPrefs::dockOnlyDuringSessionsChanged);
-    dockSettingsChanged();
+        std::visit([&](auto signal) { notify(this, signal, value); }, row.notify);
+    if (row.docking)
+        Q_EMIT dockSettingsChanged();
 }

@@ -1,5 +1,6 @@
 #include <core/ModelJson.h>
 
+#include <core/JsonRead.h>
 #include <core/RGBA.h>
 
 #include <QJsonDocument>
@@ -78,57 +79,6 @@ void readAlertStyle(const JSONValue::Object& map, QString& field) {
         s && (*s == QLatin1String("off") || *s == QLatin1String("banner") ||
               *s == QLatin1String("fullscreen")))
         field = *s;
-}
-
-// Strict member readers: a missing or null member is `absent`, a wrong type `invalid`.
-enum class Read { Ok, Absent, Invalid };
-
-Read readString(const QJsonObject& o, const QString& key, QString& out) {
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined() || v.isNull())
-        return Read::Absent;
-    if (!v.isString())
-        return Read::Invalid;
-    out = v.toString();
-    return Read::Ok;
-}
-
-Read readNumber(const QJsonObject& o, const QString& key, double& out) {
-    const QJsonValue v = o.value(key);
-    if (v.isUndefined() || v.isNull())
-        return Read::Absent;
-    if (!v.isDouble())
-        return Read::Invalid;
-    out = v.toDouble();
-    return Read::Ok;
-}
-
-bool required(Read r) {
-    return r == Read::Ok;
-}
-
-template <typename T> bool optionalMember(Read r, const T& value, std::optional<T>& out) {
-    if (r == Read::Invalid)
-        return false;
-    if (r == Read::Ok)
-        out = value;
-    return true;
-}
-
-template <typename T, typename Decode>
-std::optional<QList<T>> decodeList(const QJsonValue& value, Decode decode) {
-    if (!value.isArray())
-        return std::nullopt;
-    const QJsonArray array = value.toArray();
-    QList<T> out;
-    out.reserve(array.size());
-    for (const QJsonValue& item : array) {
-        auto record = decode(item);
-        if (!record)
-            return std::nullopt;
-        out.append(std::move(*record));
-    }
-    return out;
 }
 
 bool allFinite(const QJsonValue& v) {
@@ -269,8 +219,8 @@ std::optional<TimerState> decodeTimer(const QJsonValue& value) {
     const QJsonObject o = value.toObject();
     TimerState t;
     QString phase, status;
-    if (!required(readString(o, QStringLiteral("phase"), phase)) ||
-        !required(readString(o, QStringLiteral("status"), status)))
+    if (!JsonRead::required(o, QLatin1String("phase"), phase) ||
+        !JsonRead::required(o, QLatin1String("status"), status))
         return std::nullopt;
     const auto p = phaseFromRaw(phase);
     const auto st = timerStatusFromRaw(status);
@@ -278,22 +228,11 @@ std::optional<TimerState> decodeTimer(const QJsonValue& value) {
         return std::nullopt;
     t.phase = *p;
     t.status = *st;
-    double endAt = 0, completed = 0;
-    const Read endAtRead = readNumber(o, QStringLiteral("endAt"), endAt);
-    if (!optionalMember(endAtRead, endAt, t.endAt))
-        return std::nullopt;
-    if (!required(readNumber(o, QStringLiteral("remainingMs"), t.remainingMs)) ||
-        !required(readNumber(o, QStringLiteral("durationMs"), t.durationMs)) ||
-        !required(readNumber(o, QStringLiteral("completedInCycle"), completed)))
-        return std::nullopt;
-    // A fractional or out-of-range count is not a whole number.
-    const auto whole = wholeNumber(completed);
-    if (!whole || double(*whole) != completed)
-        return std::nullopt;
-    t.completedInCycle = *whole;
-    QString noteId;
-    const Read noteRead = readString(o, QStringLiteral("noteId"), noteId);
-    if (!optionalMember(noteRead, noteId, t.noteId))
+    if (!JsonRead::optional(o, QLatin1String("endAt"), t.endAt) ||
+        !JsonRead::required(o, QLatin1String("remainingMs"), t.remainingMs) ||
+        !JsonRead::required(o, QLatin1String("durationMs"), t.durationMs) ||
+        !JsonRead::required(o, QLatin1String("completedInCycle"), t.completedInCycle) ||
+        !JsonRead::optional(o, QLatin1String("noteId"), t.noteId))
         return std::nullopt;
     return t;
 }
@@ -317,10 +256,10 @@ std::optional<Note> decodeNote(const QJsonValue& value) {
         return std::nullopt;
     const QJsonObject o = value.toObject();
     Note n;
-    if (!required(readString(o, QStringLiteral("id"), n.id)) ||
-        !required(readNumber(o, QStringLiteral("createdAt"), n.createdAt)) ||
-        !required(readNumber(o, QStringLiteral("updatedAt"), n.updatedAt)) ||
-        !required(readString(o, QStringLiteral("text"), n.text)))
+    if (!JsonRead::required(o, QLatin1String("id"), n.id) ||
+        !JsonRead::required(o, QLatin1String("createdAt"), n.createdAt) ||
+        !JsonRead::required(o, QLatin1String("updatedAt"), n.updatedAt) ||
+        !JsonRead::required(o, QLatin1String("text"), n.text))
         return std::nullopt;
     return n;
 }
@@ -337,13 +276,10 @@ std::optional<SessionLogEntry> decodeLogEntry(const QJsonValue& value) {
         return std::nullopt;
     const QJsonObject o = value.toObject();
     SessionLogEntry e;
-    if (!required(readString(o, QStringLiteral("id"), e.id)) ||
-        !required(readNumber(o, QStringLiteral("endedAt"), e.endedAt)) ||
-        !required(readNumber(o, QStringLiteral("durationMs"), e.durationMs)))
-        return std::nullopt;
-    QString noteId;
-    const Read noteRead = readString(o, QStringLiteral("noteId"), noteId);
-    if (!optionalMember(noteRead, noteId, e.noteId))
+    if (!JsonRead::required(o, QLatin1String("id"), e.id) ||
+        !JsonRead::required(o, QLatin1String("endedAt"), e.endedAt) ||
+        !JsonRead::required(o, QLatin1String("durationMs"), e.durationMs) ||
+        !JsonRead::optional(o, QLatin1String("noteId"), e.noteId))
         return std::nullopt;
     return e;
 }
@@ -362,8 +298,8 @@ std::optional<PriorityTask> decodeTask(const QJsonValue& value) {
         return std::nullopt;
     const QJsonObject o = value.toObject();
     PriorityTask t;
-    if (!required(readString(o, QStringLiteral("id"), t.id)) ||
-        !required(readString(o, QStringLiteral("title"), t.title)))
+    if (!JsonRead::required(o, QLatin1String("id"), t.id) ||
+        !JsonRead::required(o, QLatin1String("title"), t.title))
         return std::nullopt;
     return t;
 }
@@ -373,13 +309,13 @@ QJsonObject encode(const PriorityTask& t) {
 }
 
 std::optional<QList<Note>> decodeNotes(const QJsonValue& value) {
-    return decodeList<Note>(value, decodeNote);
+    return JsonRead::list<Note>(value, decodeNote);
 }
 std::optional<QList<PriorityTask>> decodeTasks(const QJsonValue& value) {
-    return decodeList<PriorityTask>(value, decodeTask);
+    return JsonRead::list<PriorityTask>(value, decodeTask);
 }
 std::optional<QList<SessionLogEntry>> decodeLog(const QJsonValue& value) {
-    return decodeList<SessionLogEntry>(value, decodeLogEntry);
+    return JsonRead::list<SessionLogEntry>(value, decodeLogEntry);
 }
 
 std::optional<QByteArray> write(const QJsonObject& object) {

@@ -27,6 +27,24 @@ double minutesToMs(qint64 minutes) {
     return double(minutes) * 60'000.0;
 }
 
+// Starts `phase` running at `now` for its full length from `settings`. A focus phase is a new
+// session: it has no note yet, and after a long break it begins a new cycle.
+void startPhase(TimerState& t, Phase phase, const Settings& settings, double now) {
+    if (phase == Phase::Focus) {
+        if (t.phase == Phase::LongBreak)
+            t.completedInCycle = 0;
+        t.noteId.reset();
+    }
+    const qint64 minutes = phase == Phase::Focus       ? settings.focusMin
+                           : phase == Phase::LongBreak ? settings.longBreakMin
+                                                       : settings.breakMin;
+    const double d = minutesToMs(minutes);
+    t.phase = phase;
+    t.status = TimerStatus::Running;
+    t.endAt = now + d;
+    t.remainingMs = t.durationMs = d;
+}
+
 bool isBlank(const QString& text) {
     return text.trimmed().isEmpty();
 }
@@ -278,24 +296,20 @@ std::optional<QString> PomodoroStore::noteText(const QString& id) const {
     return i < 0 ? std::nullopt : std::optional(m_notes.at(i).text);
 }
 
-// Sets a note's text, then its time stamp: two writes, as every text change makes. Both
-// change the one note in place; an equal value changes nothing.
+// Sets a note's text and stamps it with the time: one write of the one note, in place, so a
+// keystroke is one change however many listen. Equal values change nothing.
 void PomodoroStore::setNoteText(const QString& id, const QString& text) {
-    qsizetype i = noteIndex(id);
+    const qsizetype i = noteIndex(id);
     if (i < 0)
         return;
-    if (m_notes.at(i).text != text) {
-        m_notes[i].text = text;
-        notesWritten(NotesWrite::Kind::Edited, id);
-    }
-    // A change callback may have removed the note in between.
-    i = noteIndex(id);
-    if (i < 0)
+    // The time first: it has mostly moved since the last write, and the text is then not read.
+    const double now = nowMs();
+    Note& note = m_notes[i];
+    if (note.updatedAt == now && note.text == text)
         return;
-    if (const double now = nowMs(); m_notes.at(i).updatedAt != now) {
-        m_notes[i].updatedAt = now;
-        notesWritten(NotesWrite::Kind::Edited, id);
-    }
+    note.text = text;
+    note.updatedAt = now;
+    notesWritten(NotesWrite::Kind::Edited, id);
 }
 
 void PomodoroStore::updateNoteText(const QString& id, const QString& text) {
@@ -477,22 +491,12 @@ void PomodoroStore::stop() {
 void PomodoroStore::skip() {
     const double now = nowMs();
     TimerState t = m_timer;
+    // Skipping focus always takes the short break.
     if (t.phase == Phase::Focus) {
-        const double d = minutesToMs(m_settings.breakMin);
-        t.phase = Phase::Rest;
-        t.status = TimerStatus::Running;
-        t.endAt = now + d;
-        t.remainingMs = t.durationMs = d;
+        startPhase(t, Phase::Rest, m_settings, now);
     } else {
         discardIfEmpty(m_timer.noteId);
-        const double d = minutesToMs(m_settings.focusMin);
-        if (t.phase == Phase::LongBreak)
-            t.completedInCycle = 0;
-        t.phase = Phase::Focus;
-        t.status = TimerStatus::Running;
-        t.endAt = now + d;
-        t.remainingMs = t.durationMs = d;
-        t.noteId.reset();
+        startPhase(t, Phase::Focus, m_settings, now);
     }
     setTimer(t);
 }
@@ -542,11 +546,7 @@ void PomodoroStore::completePhase() {
         Chime::play(Chime::Kind::FocusEnd, s.hasFocusSound);
         notify(QStringLiteral("Break time"), s.notificationsEnabled);
         const bool isLong = n >= s.sessionsPerCycle && s.longBreaksEnabled;
-        const double d = minutesToMs(isLong ? s.longBreakMin : s.breakMin);
-        t.phase = isLong ? Phase::LongBreak : Phase::Rest;
-        t.status = TimerStatus::Running;
-        t.endAt = now + d;
-        t.remainingMs = t.durationMs = d;
+        startPhase(t, isLong ? Phase::LongBreak : Phase::Rest, s, now);
         t.completedInCycle = n;
         setTimer(t);
         if (onFocusEnd)
@@ -556,14 +556,7 @@ void PomodoroStore::completePhase() {
     Chime::play(Chime::Kind::BreakEnd, s.hasBreakSound);
     notify(QStringLiteral("Focus"), s.notificationsEnabled);
     discardIfEmpty(t.noteId);
-    const double d = minutesToMs(s.focusMin);
-    if (t.phase == Phase::LongBreak)
-        t.completedInCycle = 0;
-    t.phase = Phase::Focus;
-    t.status = TimerStatus::Running;
-    t.endAt = now + d;
-    t.remainingMs = t.durationMs = d;
-    t.noteId.reset();
+    startPhase(t, Phase::Focus, s, now);
     setTimer(t);
 }
 
@@ -625,11 +618,13 @@ int PomodoroStore::msToNextSecond() const {
 void PomodoroStore::discardIfEmpty(const std::optional<QString>& noteId) {
     if (!noteId)
         return;
-    QList<Note> kept;
-    kept.reserve(m_notes.size());
-    for (const Note& n : m_notes)
-        if (!(n.id == *noteId && isBlank(n.text)))
-            kept.append(n);
+    const auto blank = [&](const Note& n) { return n.id == *noteId && isBlank(n.text); };
+    // Most sessions end with their note written in: the list is then neither copied nor
+    // compared.
+    if (std::none_of(m_notes.cbegin(), m_notes.cend(), blank))
+        return;
+    QList<Note> kept = m_notes;
+    kept.removeIf(blank);
     setNotes(kept);
 }
 
@@ -644,13 +639,13 @@ void PomodoroStore::setSettings(const Settings& value) {
     m_settings = value;
     scheduleSave();
     Q_EMIT settingsChanged();
-    if (!m_applying && onSettingsChange)
-        onSettingsChange();
+    if (!m_applying)
+        Q_EMIT localSettingsChanged();
 }
 
 void PomodoroStore::dataChanged() {
-    if (!m_applying && onDataChange)
-        onDataChange();
+    if (!m_applying)
+        Q_EMIT localDataChanged();
 }
 
 void PomodoroStore::setTimer(const TimerState& value) {
@@ -675,7 +670,10 @@ void PomodoroStore::setNotes(const QList<Note>& value) {
 void PomodoroStore::notesWritten(NotesWrite::Kind kind, const QString& id) {
     m_notesWrite = {m_notesWrite.revision + 1, kind, id};
     scheduleSave();
-    Q_EMIT notesChanged();
+    // A copy: a listener that writes the notes in turn makes a write of its own, and those who
+    // hear of this one after it still hear of this one.
+    const NotesWrite write = m_notesWrite;
+    Q_EMIT notesChanged(write);
     dataChanged();
 }
 

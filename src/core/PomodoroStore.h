@@ -128,10 +128,6 @@ public:
 
     // Called after a focus phase ended by time, with whether the break that started is long.
     std::function<void(bool)> onFocusEnd;
-    // Called after a write changed notes, priorities or the log, unless applying a sync.
-    std::function<void()> onDataChange;
-    // Called after a write changed the settings, unless applying a sync.
-    std::function<void()> onSettingsChange;
 
     // Posts the phase notifications, and tells the user when the state file cannot be saved
     // or could not be read at start (the latter once, as soon as a notifier is installed).
@@ -145,10 +141,17 @@ public:
 Q_SIGNALS:
     void settingsChanged();
     void timerChanged();
-    void notesChanged();
+    // Says what the write did (as lastNotesWrite() does), so that a listener that follows one
+    // note lets the writes of the others pass without reading them.
+    void notesChanged(const PomodoroStore::NotesWrite& write);
     void tasksChanged();
     void logChanged();
     void bgVersionChanged();
+    // After a write changed notes, priorities or the log here, never while data from the
+    // service is applied: what the account sends back to it.
+    void localDataChanged();
+    // After a write changed the settings here, never while data from the service is applied.
+    void localSettingsChanged();
 
 protected:
     // One setter per published property; an equal value changes nothing.

@@ -103,11 +103,6 @@ template <typename T> std::optional<T> typed(const std::optional<UserDefaults::V
 
 } // namespace
 
-UserDefaults& UserDefaults::shared() {
-    static UserDefaults* instance = new UserDefaults(standardPath());
-    return *instance;
-}
-
 UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
     : QObject(parent), m_path(filePath) {
     load();

@@ -21,9 +21,6 @@ class UserDefaults : public QObject {
 public:
     using Value = std::variant<bool, qint64, double, QString, QStringList>;
 
-    // The process-wide store over standardPath(); in memory only when that is empty.
-    static UserDefaults& shared();
-
     // The store over the file at `filePath`; an empty path keeps everything in memory.
     explicit UserDefaults(const QString& filePath, QObject* parent = nullptr);
 

@@ -11,6 +11,7 @@
 #include <core/SpokenDuration.h>
 #include <design/Theme.h>
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,7 +29,7 @@ constexpr double padLeading = 16;
 constexpr double padTrailing = 14;
 constexpr double padVertical = 11;
 
-const QString linePrefix = QStringLiteral("Session complete. Your break is running, ");
+const QString linePrefix = QCoreApplication::translate("AlertBanner", "Session complete. Your break is running, ");
 const QString lineSuffix = QStringLiteral(" left.");
 
 QFont titleFont() {
@@ -64,7 +65,7 @@ AlertBanner::AlertBanner(PomodoroStore& store, Ticker& ticker, bool longBreak, Q
 }
 
 QString AlertBanner::title() const {
-    return m_long ? QStringLiteral("Time for a long break") : QStringLiteral("Time for a break");
+    return m_long ? tr("Time for a long break") : tr("Time for a break");
 }
 
 QString AlertBanner::line() const {

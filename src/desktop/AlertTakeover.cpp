@@ -8,6 +8,7 @@
 #include <core/SpokenDuration.h>
 #include <design/Theme.h>
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRadialGradient>
@@ -16,7 +17,7 @@ namespace {
 
 const QString heading = QStringLiteral("SESSION COMPLETE");
 const QString footer =
-    QStringLiteral("The next session starts by itself. Click anywhere to carry on.");
+    QCoreApplication::translate("AlertTakeover", "The next session starts by itself. Click anywhere to carry on.");
 constexpr double spacing = 12;
 constexpr double footerGap = 10;
 
@@ -36,7 +37,7 @@ AlertTakeover::AlertTakeover(PomodoroStore& store, Ticker& ticker, bool longBrea
 }
 
 QString AlertTakeover::title() const {
-    return m_long ? QStringLiteral("Time for a long break") : QStringLiteral("Time for a break");
+    return m_long ? tr("Time for a long break") : tr("Time for a break");
 }
 
 QString AlertTakeover::countdown() const {
@@ -44,7 +45,7 @@ QString AlertTakeover::countdown() const {
 }
 
 QString AlertTakeover::spokenText() const {
-    return QStringLiteral("Session complete. %1 left. ")
+    return tr("Session complete. %1 left. ")
                .arg(spokenDuration(breakCountdownSeconds(m_store))) +
            footer;
 }

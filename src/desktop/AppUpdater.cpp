@@ -1,10 +1,5 @@
 #include <desktop/AppUpdater.h>
 
-AppUpdater& AppUpdater::shared() {
-    static AppUpdater* instance = new AppUpdater();
-    return *instance;
-}
-
 AppUpdater::AppUpdater(QObject* parent)
     : QObject(parent), m_version(QStringLiteral(LARKSPAN_VERSION)) {}
 

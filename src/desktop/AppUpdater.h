@@ -9,7 +9,7 @@
 class AppUpdater : public QObject {
     Q_OBJECT
 public:
-    static AppUpdater& shared();
+    explicit AppUpdater(QObject* parent = nullptr);
 
     // False for the whole run: no update feed is configured on this platform.
     bool available() const { return false; }
@@ -26,8 +26,6 @@ Q_SIGNALS:
     void automaticChecksChanged(bool value);
 
 private:
-    explicit AppUpdater(QObject* parent = nullptr);
-
     QString m_version;
     bool m_canCheck = false;
     bool m_automaticChecks = false;

@@ -21,26 +21,6 @@
 #include <algorithm>
 #include <cmath>
 
-DockController& DockController::shared() {
-    static DockController* instance = [] {
-        auto* c = new DockController(LocalPrefs::shared(), DockManager::shared());
-        c->mainWindow = [] { return WindowPreset::window(); };
-        c->followApplicationScreens();
-        // On a Wayland desktop the window cannot place itself: "Dock right" would only make
-        // it a column in the middle of the screen.
-        c->setAvailable(X11WindowSystem::applicationConnection() != nullptr);
-        auto* channel = new DockStateChannel(QDBusConnection::sessionBus(), c);
-        c->postState = [channel](const StateInfo& info) { channel->post(info); };
-        channel->onPeerState = [c](const StateInfo& info) { c->peerNotified(info); };
-        channel->onPeerGone = [c] { c->peerTerminated(); };
-        DockManager& manager = DockManager::shared();
-        manager.siblingPid = [channel] { return channel->siblingPid(); };
-        manager.windowSystem().onActivation = [c] { c->applicationActivated(); };
-        return c;
-    }();
-    return *instance;
-}
-
 DockController::DockController(LocalPrefs& prefs, DockManager& manager, QObject* parent)
     : DockController(prefs, manager, Timing(), parent) {}
 

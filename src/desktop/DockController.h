@@ -3,6 +3,7 @@
 #include <desktop/DockGeometry.h>
 
 #include <core/DockMode.h>
+#include <window/Docking.h>
 
 #include <QElapsedTimer>
 #include <QList>
@@ -23,8 +24,8 @@ class QWidget;
 // Docks the main window to a screen edge (a full-width strip or full-height column; other
 // programs' windows make room) or into a corner (compact, on every desktop, moving nobody),
 // undocks it back to where it was, and keeps the sibling program, which also occupies screen
-// edges, told what this program holds.
-class DockController : public QObject {
+// edges, told what this program holds. It is the docking the main window is handed.
+class DockController : public QObject, public Docking {
     Q_OBJECT
 public:
     struct Timing {
@@ -41,9 +42,6 @@ public:
 
     using StateInfo = QMap<QString, QString>;
 
-    // The process-wide controller over LocalPrefs::shared() and DockManager::shared(), with
-    // the desktop's window system and the session bus; created on first use.
-    static DockController& shared();
     // `prefs` and `manager` must outlive the controller. Nothing is observed or posted until
     // the hooks below are set.
     DockController(LocalPrefs& prefs, DockManager& manager, QObject* parent = nullptr);
@@ -70,10 +68,10 @@ public:
     // Announces the docking state to the sibling program.
     std::function<void(const StateInfo&)> postState;
 
-    DockMode activeMode() const { return m_activeMode; }
+    DockMode activeMode() const override { return m_activeMode; }
     bool sessionActive() const { return m_sessionActive; }
     // Re-applies docking when the value changes.
-    void setSessionActive(bool active);
+    void setSessionActive(bool active) override;
     std::optional<QRectF> preDockFrame() const { return m_preDockFrame; }
     QString peerEdge() const { return m_peerEdge; }
     double peerThickness() const { return m_peerThickness; }
@@ -91,9 +89,9 @@ public:
     void apply(bool animate = true);
     // The first docking after launch; later calls do nothing. Windows a previous run left
     // pushed aside (it crashed while docked) are put back first.
-    void applyInitialIfNeeded();
+    void applyInitialIfNeeded() override;
     // Undocks instead of resizing; a strip comes back at the expanded size.
-    void undockExpanding();
+    void undockExpanding() override;
     // At termination: other programs' windows go back and the sibling hears the edge is free.
     void shutdown();
 

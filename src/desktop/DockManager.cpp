@@ -17,18 +17,6 @@
 #include <cmath>
 #include <utility>
 
-DockManager& DockManager::shared() {
-    static X11WindowSystem* system = new X11WindowSystem(X11WindowSystem::applicationConnection());
-    static DockManager* instance = [] {
-        const QString dir = PomodoroStore::supportDir();
-        auto* manager = new DockManager(
-            *system, dir.isEmpty() ? QString() : dir + QStringLiteral("/pushed-windows.json"));
-        manager->screenFrames = &ScreenFrames::all;
-        return manager;
-    }();
-    return *instance;
-}
-
 DockManager::DockManager(WindowSystem& system, const QString& recordPath)
     : ownPid(QCoreApplication::applicationPid()), m_system(system), m_recordPath(recordPath) {}
 

@@ -29,8 +29,6 @@ public:
         bool maximized = false;
     };
 
-    // The process-wide manager; its record lives beside the state file.
-    static DockManager& shared();
     // `system` must outlive the manager. `recordPath` names the file that keeps the moved
     // windows across a crash; empty keeps nothing.
     explicit DockManager(WindowSystem& system, const QString& recordPath = {});

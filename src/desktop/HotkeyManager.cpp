@@ -1,11 +1,8 @@
 #include <desktop/HotkeyManager.h>
 
-#include <platform/DesktopKind.h>
 #include <platform/GlobalShortcutsPortal.h>
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QGuiApplication>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -24,44 +21,14 @@ constexpr uint16_t baseModifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_M
 constexpr uint8_t xkbNewKeyboardNotify = 0;
 constexpr uint8_t xkbMapNotify = 1;
 
-xcb_connection_t* applicationConnection() {
-    if (auto* x11 =
-            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
-        return x11->connection();
-    return nullptr;
-}
-
 } // namespace
-
-HotkeyManager& HotkeyManager::shared() {
-    static HotkeyManager* instance = [] {
-        xcb_connection_t* connection = applicationConnection();
-        auto* manager = new HotkeyManager(connection);
-        const DesktopKind kind =
-            desktopKind(connection != nullptr, [](const char* name) { return qgetenv(name); });
-        if (kind != DesktopKind::x11) {
-            manager->usePortal(new GlobalShortcutsPortal(
-                QDBusConnection::sessionBus(), QStringLiteral("start-or-pause"),
-                QStringLiteral("Start or pause the timer"), QStringLiteral("CTRL+ALT+LOGO+p"),
-                manager));
-            manager->setX11WindowsOnly(kind == DesktopKind::xwayland);
-        }
-        return manager;
-    }();
-    return *instance;
-}
 
 void HotkeyManager::usePortal(GlobalShortcutsPortal* portal) {
     m_portal = portal;
     connect(portal, &GlobalShortcutsPortal::stateChanged, this, &HotkeyManager::portalChanged);
     // Where no portal offers global shortcuts, the row says so before the key is asked for.
     portal->probe();
-    portal->onActivated = [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (onHotkey)
-                onHotkey();
-        });
-    };
+    portal->onActivated = [this] { QTimer::singleShot(0, this, &HotkeyManager::activated); };
 }
 
 void HotkeyManager::setX11WindowsOnly(bool only) {
@@ -299,9 +266,6 @@ bool HotkeyManager::nativeEventFilter(const QByteArray& eventType, void* message
     const bool repeat = m_down || (m_releaseTime != 0 && key->time == m_releaseTime);
     m_down = true;
     if (!repeat)
-        QTimer::singleShot(0, this, [this] {
-            if (onHotkey)
-                onHotkey();
-        });
+        QTimer::singleShot(0, this, &HotkeyManager::activated);
     return true;
 }

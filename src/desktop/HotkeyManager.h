@@ -1,11 +1,11 @@
 #pragma once
 
 #include <platform/HotkeyStatus.h>
+#include <window/HotkeyGrab.h>
 
 #include <QAbstractNativeEventFilter>
 
 #include <cstdint>
-#include <functional>
 
 class GlobalShortcutsPortal;
 struct xcb_connection_t;
@@ -13,23 +13,18 @@ struct xcb_connection_t;
 // The one system-wide hot key, Ctrl+Alt+Super+P, grabbed on the X11 root window so it works
 // while any program is in front. In a Wayland session it is asked of the desktop's portal
 // instead where one offers global shortcuts; without one, a grab under Xwayland reaches the
-// program only while an X11 window is in front, and its state says so. Each physical press runs
-// `onHotkey` once, on a later turn of the event loop; holding the keys down does not repeat it.
+// program only while an X11 window is in front, and its state says so. Each physical press emits
+// `activated` once, on a later turn of the event loop; holding the keys down does not repeat it.
 // Without X11 (Wayland, offscreen) nothing is grabbed and nothing happens. When the keyboard map
 // changes, the grab moves to wherever P now is. Its state says whether a press really reaches the
 // program.
-class HotkeyManager : public HotkeyStatus, public QAbstractNativeEventFilter {
+class HotkeyManager : public HotkeyStatus, public QAbstractNativeEventFilter, public HotkeyGrab {
     Q_OBJECT
 public:
-    // The process-wide manager over the application's X11 connection.
-    static HotkeyManager& shared();
-
     // Over `connection` (may be null: then it does nothing), grabbing on the root window of
     // its first screen. The connection must outlive the manager.
     explicit HotkeyManager(xcb_connection_t* connection, QObject* parent = nullptr);
     ~HotkeyManager() override;
-
-    std::function<void()> onHotkey;
 
     // Asks `portal` for the key first, falling back to the grab when no portal offers global
     // shortcuts. The portal must outlive the manager.
@@ -39,9 +34,9 @@ public:
 
     // Grabs the key unless it is grabbed already. When another program holds the combination
     // the key stays unregistered and the state says it is taken; a later call tries again.
-    void registerHotkey();
+    void registerHotkey() override;
     // Releases the grab when there is one; the key is no longer asked for.
-    void unregisterHotkey();
+    void unregisterHotkey() override;
     // Whether the key is grabbed on the X11 root window.
     bool registered() const { return m_registered; }
     State state() const override;
@@ -49,6 +44,10 @@ public:
     uint8_t keycode() const { return m_keycode; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+Q_SIGNALS:
+    // The key was pressed.
+    void activated();
 
 private:
     struct Key {

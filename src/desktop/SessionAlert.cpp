@@ -3,7 +3,7 @@
 #include <desktop/AlertBanner.h>
 #include <desktop/AlertTakeover.h>
 #include <desktop/Attention.h>
-#include <desktop/DesktopPanelFactory.h>
+#include <desktop/DesktopAlertWindowFactory.h>
 #include <desktop/EdgeGlow.h>
 
 #include <core/PomodoroStore.h>
@@ -12,14 +12,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-SessionAlert::SessionAlert(std::unique_ptr<AlertPanelFactory> factory, QObject* parent)
+SessionAlert::SessionAlert(std::unique_ptr<AlertWindowFactory> factory, QObject* parent)
     : SessionAlert(std::move(factory), Timing(), parent) {}
 
-SessionAlert::SessionAlert(std::unique_ptr<AlertPanelFactory> factory, const Timing& timing,
+SessionAlert::SessionAlert(std::unique_ptr<AlertWindowFactory> factory, const Timing& timing,
                            QObject* parent)
     : QObject(parent), m_factory(std::move(factory)), m_timing(timing) {
     if (!m_factory)
-        m_factory = std::make_unique<DesktopPanelFactory>();
+        m_factory = std::make_unique<DesktopAlertWindowFactory>();
     // Informational: the window manager marks the main window; nothing steals the focus.
     requestAttention = [] { ::requestAttention(WindowPreset::window()); };
     m_pulseTimer.setTimerType(Qt::PreciseTimer);
@@ -30,11 +30,6 @@ SessionAlert::SessionAlert(std::unique_ptr<AlertPanelFactory> factory, const Tim
 
 SessionAlert::~SessionAlert() {
     close(false);
-}
-
-SessionAlert& SessionAlert::shared() {
-    static auto* alert = new SessionAlert;
-    return *alert;
 }
 
 QList<QWidget*> SessionAlert::panels() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <desktop/AlertPanelFactory.h>
+#include <desktop/AlertWindowFactory.h>
 
 #include <core/SessionEndAlertStyle.h>
 
@@ -34,14 +34,11 @@ public:
     };
 
     // Without a factory the alert builds real desktop windows.
-    explicit SessionAlert(std::unique_ptr<AlertPanelFactory> factory = nullptr,
+    explicit SessionAlert(std::unique_ptr<AlertWindowFactory> factory = nullptr,
                           QObject* parent = nullptr);
-    SessionAlert(std::unique_ptr<AlertPanelFactory> factory, const Timing& timing,
+    SessionAlert(std::unique_ptr<AlertWindowFactory> factory, const Timing& timing,
                  QObject* parent = nullptr);
     ~SessionAlert() override;
-
-    // The process-wide alert, created on first use and kept until exit.
-    static SessionAlert& shared();
 
     // A focus phase ended and its break is running; `longBreak` tells whether it is the long one.
     void focusEnded(PomodoroStore& store, bool longBreak);
@@ -79,7 +76,7 @@ private:
     void setPulse(bool value);
     QWidget* makePanel(const QRect& frame, AlertLevel level, bool clickable, QWidget* content);
 
-    std::unique_ptr<AlertPanelFactory> m_factory;
+    std::unique_ptr<AlertWindowFactory> m_factory;
     Timing m_timing;
     bool m_pulse = false;
     int m_budget = 0;

@@ -25,15 +25,15 @@ void TrayContent::rebuild() {
         QAction* a = addAction(text);
         connect(a, &QAction::triggered, this, action);
     };
-    add(status == TimerStatus::Running ? QStringLiteral("Pause") : QStringLiteral("Start"),
+    add(status == TimerStatus::Running ? tr("Pause") : tr("Start"),
         [&store] { store.toggle(); });
     if (status != TimerStatus::Idle) {
-        add(QStringLiteral("Skip phase"), [&store] { store.skip(); });
-        add(QStringLiteral("Add 5 minutes"), [&store] { store.addFiveMinutes(); });
-        add(QStringLiteral("Stop"), [&store] { store.stop(); });
+        add(tr("Skip phase"), [&store] { store.skip(); });
+        add(tr("Add 5 minutes"), [&store] { store.addFiveMinutes(); });
+        add(tr("Stop"), [&store] { store.stop(); });
     }
     addSeparator();
-    add(QStringLiteral("Open Larkspan"), [this] {
+    add(tr("Open Larkspan"), [this] {
         if (openWindow)
             openWindow();
     });

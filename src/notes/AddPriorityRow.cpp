@@ -24,8 +24,8 @@ AddPriorityRow::AddPriorityRow(std::function<void()> onSubmit, QWidget* parent)
     setCursor(Qt::IBeamCursor);
     m_field->setFrame(false);
     m_field->setFont(Theme::ui(14));
-    m_field->setPlaceholderText(QStringLiteral("Add a priority"));
-    m_field->setAccessibleName(QStringLiteral("Add a priority"));
+    m_field->setPlaceholderText(tr("Add a priority"));
+    m_field->setAccessibleName(tr("Add a priority"));
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->installEventFilter(this);
     m_field->setCaretColor(toQColor(accentOf(this)));

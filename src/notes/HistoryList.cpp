@@ -5,15 +5,15 @@
 #include <notes/NotesExport.h>
 #include <notes/Stamp.h>
 
-#include <design/motion/FrameClock.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/kit/PanelAct.h>
 #include <design/kit/PanelEmpty.h>
 #include <design/kit/PanelField.h>
 #include <design/kit/PanelText.h>
-#include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
-#include <design/Theme.h>
-#include <core/Time.h>
+#include <design/motion/FrameClock.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -125,7 +125,8 @@ QString HistoryList::dayLabel(double day) {
     return *label;
 }
 
-HistoryList::HistoryList(PomodoroStore& store, const std::optional<QString>& editingId,
+HistoryList::HistoryList(PomodoroStore& store, MenuState& menus,
+                         const std::optional<QString>& editingId,
                          std::function<void(const QString&)> onEdit, bool open,
                          std::function<void()> onToggle, QWidget* parent)
     : QWidget(parent), m_store(store), m_editingId(editingId), m_onEdit(std::move(onEdit)),
@@ -153,7 +154,7 @@ HistoryList::HistoryList(PomodoroStore& store, const std::optional<QString>& edi
     headerLine->addWidget(m_doneToggle);
     PanelAct::Fields out;
     out.icon = Lucide::download;
-    out.name = QStringLiteral("Export all notes as markdown");
+    out.name = tr("Export all notes as markdown");
     out.size = 14;
     out.action = [this] { exportAll(); };
     m_export = new PanelAct(out, headerRow);
@@ -183,7 +184,7 @@ HistoryList::HistoryList(PomodoroStore& store, const std::optional<QString>& edi
             m_onEdit(id);
     };
     actions.onDelete = [this](const QString& id) { m_store.deleteNote(id); };
-    m_rows = new HistoryRows(std::move(actions), m_openPart);
+    m_rows = new HistoryRows(std::move(actions), menus, m_openPart);
     m_rows->setEditingId(editingId);
     m_rows->setDayLabels([this](double day) { return dayLabel(day); });
     open_->addWidget(m_rows);
@@ -495,7 +496,7 @@ void HistoryList::recompute() {
     }
     // Forget what was kept for notes that are gone.
     m_facts.removeIf([&](const auto& entry) { return !ids.contains(entry.key()); });
-    m_header->setText(QStringLiteral("Previous notes"),
+    m_header->setText(tr("Previous notes"),
                       m_earlier.isEmpty() ? QString() : QString::number(m_earlier.size()));
     refreshOpenPart();
 }
@@ -516,8 +517,8 @@ void HistoryList::refreshOpenPart() {
     const QList<Note>& notes = m_store.notes();
     m_doneToggle->setVisible(anyDone());
     m_doneToggle->setOn(m_showDone)
-        .setName(m_showDone ? QStringLiteral("Show notes")
-                            : QStringLiteral("Show completed priorities"));
+        .setName(m_showDone ? tr("Show notes")
+                            : tr("Show completed priorities"));
 
     const QString key = HistoryModel::searchKey(m_query);
     const double today = startOfDay(nowMs());
@@ -561,10 +562,10 @@ void HistoryList::refreshOpenPart() {
     m_searchBox->setVisible(HistoryModel::showsSearch(entries, m_query));
     if (!m_showDone && m_prepared < m_earlier.size() && !m_preparing.isActive())
         m_preparing.start();
-    m_search->setPlaceholder(m_showDone ? QStringLiteral("Search completed")
-                                        : QStringLiteral("Search notes"));
-    m_rows->setAccessibleName(m_showDone ? QStringLiteral("Completed priorities")
-                                         : QStringLiteral("Previous notes"));
+    m_search->setPlaceholder(m_showDone ? tr("Search completed")
+                                        : tr("Search notes"));
+    m_rows->setAccessibleName(m_showDone ? tr("Completed priorities")
+                                         : tr("Previous notes"));
     const HistoryModel::EmptyText empty = HistoryModel::emptyText(m_showDone, m_query);
     m_empty->titleText()->setText(empty.title);
     m_empty->detailText()->setText(empty.detail);

@@ -14,6 +14,7 @@
 #include <optional>
 
 class DisclosureRow;
+class MenuState;
 class PanelAct;
 class PanelEmpty;
 class PanelField;
@@ -32,7 +33,8 @@ class PomodoroStore;
 class HistoryList : public QWidget {
     Q_OBJECT
 public:
-    HistoryList(PomodoroStore& store, const std::optional<QString>& editingId,
+    // Row menus open and close in `menus`, which must outlive the list.
+    HistoryList(PomodoroStore& store, MenuState& menus, const std::optional<QString>& editingId,
                 std::function<void(const QString&)> onEdit, bool open,
                 std::function<void()> onToggle, QWidget* parent = nullptr);
     ~HistoryList() override;

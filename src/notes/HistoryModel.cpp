@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <notes/HistoryModel.h>
 
 #include <notes/Markdown.h>
@@ -97,15 +98,15 @@ EmptyText emptyText(bool completed, const QString& query) {
     const QString quoted = trimBlanks(query);
     if (searchKey(query).isEmpty()) {
         if (completed)
-            return {QStringLiteral("Nothing checked off yet."),
-                    QStringLiteral("Check off a priority and it is listed here.")};
-        return {QStringLiteral("No earlier notes yet."),
-                QStringLiteral("Each session’s note lands here when the next one starts.")};
+            return {QCoreApplication::translate("HistoryModel", "Nothing checked off yet."),
+                    QCoreApplication::translate("HistoryModel", "Check off a priority and it is listed here.")};
+        return {QCoreApplication::translate("HistoryModel", "No earlier notes yet."),
+                QCoreApplication::translate("HistoryModel", "Each session’s note lands here when the next one starts.")};
     }
-    const QString detail = QStringLiteral("Try a shorter or different word.");
+    const QString detail = QCoreApplication::translate("HistoryModel", "Try a shorter or different word.");
     if (completed)
-        return {QStringLiteral("Nothing completed matches “%1”.").arg(quoted), detail};
-    return {QStringLiteral("No notes match “%1”.").arg(quoted), detail};
+        return {QCoreApplication::translate("HistoryModel", "Nothing completed matches “%1”.").arg(quoted), detail};
+    return {QCoreApplication::translate("HistoryModel", "No notes match “%1”.").arg(quoted), detail};
 }
 
 QString exportText(const QList<Note>& newestFirstNotes) {

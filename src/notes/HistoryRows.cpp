@@ -5,18 +5,17 @@
 #include <notes/RowMenu.h>
 #include <notes/Stamp.h>
 
+#include <core/Settings.h>
 #include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/access/FocusRing.h>
 #include <design/icons/Icon.h>
 #include <design/kit/MenuState.h>
 #include <design/kit/PanelAct.h>
-#include <design/RGBAColor.h>
-#include <core/Settings.h>
-#include <design/Theme.h>
 
 #include <QAccessible>
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -25,43 +24,19 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// Headings, completed priorities and menus keep to the text column, this far inside the
-// view; the note rows' highlights reach out to the view's edges.
-constexpr double inset = 10;
-constexpr double headingTop = 22, headingBottom = 8;
-constexpr double donePadY = 7, doneIcon = 14, doneGap = 10, doneTop = 2;
-constexpr double buttonTop = 5, buttonTrailing = 6, buttonSize = 28; // a PanelAct's size
-// The focus ring of a heading surrounds its line of text, this far outside it.
-constexpr double headingRingPad = 4;
-const QString menuPrefix = QStringLiteral("note-");
-
-QFont headingFont() {
-    return Theme::ui(12);
-}
-QFont doneFont() {
-    return Theme::ui(13);
-}
-QFont timeFont() {
-    return Theme::ui(11.5);
-}
-double headingHeight() {
-    return headingTop + QFontMetricsF(headingFont()).height() + headingBottom;
-}
-double doneTitleWidth(double width, double timeColumn) {
-    return std::max(width - 2 * inset - doneIcon - 2 * doneGap - timeColumn, 1.0);
-}
-} // namespace
-
-HistoryRows::HistoryRows(Actions actions, QWidget* parent)
-    : QWidget(parent), m_actions(std::move(actions)), m_code(Settings{}.breakColor()) {
+HistoryRows::HistoryRows(Actions actions, MenuState& menus, QWidget* parent)
+    : QWidget(parent), m_actions(std::move(actions)), m_menus(menus),
+      m_guess([this](const Entry& entry, double width) { return guessHeight(entry, width); }),
+      m_exact([this](const Entry& entry, double width) { return exactHeight(entry, width); }),
+      m_chrome(this, menus, [this](const QString& key) { return menuItems(key); }),
+      m_code(Settings{}.breakColor()) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMouseTracking(true);
     // Tab reaches the list, a click does not: clicking a note leaves the caret in the editor.
     setFocusPolicy(Qt::TabFocus);
-    connect(&MenuState::shared(), &MenuState::openIDChanged, this, &HistoryRows::menusChanged);
+    connect(&m_menus, &MenuState::openIDChanged, this, &HistoryRows::menusChanged);
     menusChanged();
     static const bool accessible = [] {
         QAccessible::installFactory(&HistoryRowsAccessible::factory);
@@ -70,12 +45,7 @@ HistoryRows::HistoryRows(Actions actions, QWidget* parent)
     Q_UNUSED(accessible);
 }
 
-HistoryRows::~HistoryRows() {
-    for (const Chrome& chrome : std::as_const(m_chrome)) {
-        delete chrome.anchor;
-        delete chrome.button;
-    }
-}
+HistoryRows::~HistoryRows() = default;
 
 NoteRow* HistoryRows::noteRow(const QString& key) const {
     if (const auto it = m_rows.constFind(key); it != m_rows.cend())
@@ -98,19 +68,29 @@ NoteRow* HistoryRows::rowAt(qsizetype item) const {
 void HistoryRows::showNotes(const QList<Note>& notes, const QList<Day>& days) {
     m_mode = Mode::notes;
     m_done.clear();
-    m_doneTitles.clear();
+    m_painter.forgetTitles();
     m_notes = notes;
     // Each note's key: its id, or for an id seen before "<id>#<n>".
     m_noteKeys.clear();
     m_noteKeys.reserve(notes.size());
     m_keyIndex.clear();
     m_keyIndex.reserve(notes.size());
+    m_firstLines.clear();
+    m_firstLines.reserve(notes.size());
     for (const Note& note : notes) {
         QString key = note.id;
         for (int n = 1; m_keyIndex.contains(key); ++n)
             key = note.id + QLatin1Char('#') + QString::number(n);
         m_keyIndex.insert(key, m_noteKeys.size());
         m_noteKeys.append(key);
+        FirstLines lines;
+        const qsizetype end = note.text.indexOf(QLatin1Char('\n'));
+        lines.first = end < 0 ? note.text.size() : end;
+        if (end >= 0) {
+            const qsizetype next = note.text.indexOf(QLatin1Char('\n'), end + 1);
+            lines.second = (next < 0 ? note.text.size() : next) - end - 1;
+        }
+        m_firstLines.append(lines);
     }
     // The rows made so far keep their state while their notes stay on the list.
     for (auto it = m_rows.begin(); it != m_rows.end();) {
@@ -136,6 +116,7 @@ void HistoryRows::showDone(const QList<DoneItem>& items, const QList<Day>& days)
     m_notes.clear();
     m_noteKeys.clear();
     m_keyIndex.clear();
+    m_firstLines.clear();
     m_rows.clear();
     m_hovered.reset();
     m_pressed.reset();
@@ -148,31 +129,17 @@ void HistoryRows::replaceDone(qsizetype from, const QList<DoneItem>& items) {
         return;
     std::copy(items.cbegin(), items.cend(), m_done.begin() + from);
     linesChanged();
-    if (m_layoutWidth < 0)
+    if (m_layout.width() < 0)
         return update();
     // Only the rows of these items are measured again; a row that changes height moves the
     // ones under it.
-    double top = -1;
-    double bottom = 0;
-    bool moved = false;
-    for (Entry& entry : m_entries) {
-        if (entry.kind != Kind::done || entry.item < from)
-            continue;
-        if (entry.item >= to)
-            break;
-        const double height = entry.height;
-        measureDone(entry, m_layoutWidth);
-        moved = moved || entry.height != height;
-        if (top < 0)
-            top = entry.top;
-        bottom = entry.top + entry.height;
-    }
-    if (moved) {
-        placeEntries();
+    const HistoryLayout::Span span = m_layout.remeasure(Kind::done, from, to, m_guess);
+    double bottom = span.bottom;
+    if (span.moved) {
         updateGeometry();
         bottom = height();
     }
-    update(QRectF(0, top, width(), bottom - top).toAlignedRect());
+    update(QRectF(0, span.top, width(), bottom - span.top).toAlignedRect());
 }
 
 void HistoryRows::spliceDone(qsizetype from, qsizetype count, const QList<DoneItem>& items,
@@ -186,38 +153,15 @@ void HistoryRows::spliceDone(qsizetype from, qsizetype count, const QList<DoneIt
     done.append(m_done.constBegin() + from + count, m_done.constEnd());
     m_done = std::move(done);
     const QList<Day> days = daysOf(m_done);
-    if (m_layoutWidth < 0) {
+    if (m_layout.width() < 0) {
         rebuildEntries(days, Kind::done, m_done.size());
         return;
     }
     // Laying out ten thousand rows again costs more than a keystroke may: the rows that stay
-    // keep their heights, by their place in the old list.
-    const qsizetype added = items.size();
-    QList<Entry> kept(m_done.size());
-    for (const Entry& entry : std::as_const(m_entries)) {
-        if (entry.kind != Kind::done || (entry.item >= from && entry.item < from + count))
-            continue;
-        const qsizetype item = entry.item < from ? entry.item : entry.item - count + added;
-        kept[item] = entry;
-    }
-    const double headingSize = headingHeight();
+    // keep their heights.
     setDays(days);
-    m_entries.clear();
-    m_entries.reserve(days.size() + m_done.size());
-    qsizetype item = 0;
-    qsizetype heading = 0;
-    for (const Day& day : days) {
-        m_entries.append({Kind::heading, heading++, 0, headingSize});
-        for (qsizetype i = 0; i < day.count && item < m_done.size(); ++i, ++item) {
-            Entry entry = kept[item];
-            entry.kind = Kind::done;
-            entry.item = item;
-            if (item >= from && item < from + added)
-                measureDone(entry, m_layoutWidth);
-            m_entries.append(entry);
-        }
-    }
-    placeEntries();
+    m_headingHeight = HistoryRowPainter::headingHeight();
+    m_layout.splice(Kind::done, from, count, items.size(), dayCounts(days), m_done.size(), m_guess);
     updateGeometry();
     update();
     linesChanged();
@@ -233,6 +177,14 @@ void HistoryRows::setDays(const QList<Day>& days) {
         m_headings.append(day.heading);
         m_headingDays.append(day.day);
     }
+}
+
+QList<qsizetype> HistoryRows::dayCounts(const QList<Day>& days) {
+    QList<qsizetype> counts;
+    counts.reserve(days.size());
+    for (const Day& day : days)
+        counts.append(day.count);
+    return counts;
 }
 
 void HistoryRows::setDayLabels(std::function<QString(double)> labelOf) {
@@ -254,26 +206,7 @@ QStringList HistoryRows::headings() const {
 
 void HistoryRows::rebuildEntries(const QList<Day>& days, Kind kind, qsizetype count) {
     setDays(days);
-    m_entries.clear();
-    m_entries.reserve(days.size() + count);
-    qsizetype item = 0;
-    qsizetype heading = 0;
-    for (const Day& day : days) {
-        m_entries.append({Kind::heading, heading++});
-        for (qsizetype i = 0; i < day.count && item < count; ++i) {
-            Entry entry{kind, item++};
-            if (kind == Kind::note) {
-                const QString& text = m_notes[entry.item].text;
-                const qsizetype end = text.indexOf(QLatin1Char('\n'));
-                entry.firstLine = end < 0 ? text.size() : end;
-                if (end >= 0) {
-                    const qsizetype next = text.indexOf(QLatin1Char('\n'), end + 1);
-                    entry.secondLine = (next < 0 ? text.size() : next) - end - 1;
-                }
-            }
-            m_entries.append(entry);
-        }
-    }
+    m_layout = HistoryLayout(dayCounts(days), kind, count);
     relayout();
     syncChrome();
     linesChanged();
@@ -297,163 +230,67 @@ void HistoryRows::setCodeColor(const RGBA& colour) {
 }
 
 void HistoryRows::relayout() {
-    m_layoutWidth = -1;
-    m_heightsFor.clear();
+    m_layout.invalidate();
     updateGeometry();
     update();
 }
 
-// Heights of rows not yet measured are guessed: shaping the text of ten thousand notes takes
-// seconds, while a list only ever shows a screenful. Drawing measures what it shows.
-void HistoryRows::layoutEntries(double width) const {
-    if (width == m_layoutWidth)
+void HistoryRows::layOut() const {
+    if (double(width()) == m_layout.width())
         return;
-    const double headingSize = headingHeight();
-    for (Entry& entry : m_entries) {
-        switch (entry.kind) {
-        case Kind::heading:
-            entry.height = headingSize;
-            entry.estimated = false;
-            break;
-        case Kind::note:
-            entry.height = noteHeight(entry, width, &entry.estimated);
-            break;
-        case Kind::done:
-            measureDone(entry, width);
-            break;
-        }
+    m_headingHeight = HistoryRowPainter::headingHeight();
+    m_layout.layOut(width(), m_guess);
+}
+
+HistoryLayout::Size HistoryRows::guessHeight(const Entry& entry, double width) const {
+    switch (entry.kind) {
+    case Kind::heading:
+        return {m_headingHeight, false};
+    case Kind::note: {
+        // Rows not made yet are guessed from their notes' first lines.
+        const auto it = m_rows.constFind(m_noteKeys[entry.item]);
+        const NoteRow* row = it == m_rows.cend() ? nullptr : it->get();
+        if (row && row->isMeasured(m_code))
+            return {row->height(width, m_code), false};
+        if (row)
+            return {row->estimatedHeight(width), true};
+        const FirstLines& lines = m_firstLines[entry.item];
+        return {NoteRow::estimatedHeight(lines.first, lines.second, width), true};
     }
-    m_layoutWidth = width;
-    placeEntries();
-}
-
-double HistoryRows::noteHeight(const Entry& entry, double width, bool* estimated) const {
-    // Rows not made yet are guessed from their notes' first lines.
-    const auto it = m_rows.constFind(m_noteKeys[entry.item]);
-    const NoteRow* row = it == m_rows.cend() ? nullptr : it->get();
-    const bool guess = !row || !row->isMeasured(m_code);
-    if (estimated)
-        *estimated = guess;
-    if (!guess)
-        return row->height(width, m_code);
-    return row ? row->estimatedHeight(width)
-               : NoteRow::estimatedHeight(entry.firstLine, entry.secondLine, width);
-}
-
-void HistoryRows::measureDone(Entry& entry, double width) const {
-    const DoneItem& item = m_done[entry.item];
-    entry.estimated = !doneTitle(item.title).isMeasured();
-    entry.height = doneHeight(item, width, !entry.estimated);
-}
-
-void HistoryRows::placeEntries() const {
-    m_heightsFor.clear();
-    double y = 0;
-    for (Entry& entry : m_entries) {
-        entry.top = y;
-        y += entry.height;
+    case Kind::done: {
+        const DoneItem& item = m_done[entry.item];
+        const bool measured = m_painter.isMeasured(item);
+        return {m_painter.doneHeight(item, width, measured), !measured};
     }
-    m_total = y;
+    }
+    return {};
+}
+
+double HistoryRows::exactHeight(const Entry& entry, double width) const {
+    switch (entry.kind) {
+    case Kind::heading:
+        return HistoryRowPainter::headingHeight();
+    case Kind::note:
+        return rowAt(entry.item)->height(width, m_code);
+    case Kind::done:
+        return m_painter.doneHeight(m_done[entry.item], width);
+    }
+    return 0;
 }
 
 void HistoryRows::measure(const QRectF& area) {
-    layoutEntries(width());
-    bool moved = false;
-    // Each measured row may push others into the area; a few rounds settle it.
-    for (int round = 0; round < 8; ++round) {
-        bool changed = false;
-        const auto first = std::upper_bound(m_entries.begin(), m_entries.end(), area.top(),
-                                            [](double v, const Entry& e) { return v < e.top; });
-        for (auto it = first == m_entries.begin() ? first : std::prev(first);
-             it != m_entries.end() && it->top < area.bottom(); ++it) {
-            if (!it->estimated)
-                continue;
-            it->estimated = false;
-            const double exact = it->kind == Kind::note ? rowAt(it->item)->height(width(), m_code)
-                                                        : doneHeight(m_done[it->item], width());
-            if (exact != it->height) {
-                it->height = exact;
-                changed = true;
-            }
-        }
-        if (!changed)
-            break;
-        placeEntries();
-        moved = true;
-    }
-    if (moved) {
+    layOut();
+    if (m_layout.settle(area.top(), area.bottom(), m_exact)) {
         updateGeometry();
-        for (auto it = m_chrome.cbegin(); it != m_chrome.cend(); ++it)
-            placeChrome(it.key(), *it);
+        placeChrome();
     }
-}
-
-const WrappedText& HistoryRows::doneTitle(const QString& title) const {
-    // Completed priorities repeat often; each title is measured once.
-    auto it = m_doneTitles.find(title);
-    if (it == m_doneTitles.end())
-        it = m_doneTitles.emplace(title, WrappedText(title, doneFont())).first;
-    return it->second;
-}
-
-double HistoryRows::doneHeight(const DoneItem& item, double width, bool measure) const {
-    const WrappedText& title = doneTitle(item.title);
-    // A guess needs no time: the narrowest time column will do.
-    const double titleWidth =
-        doneTitleWidth(width, measure ? timeOf(item.at).column : NoteRow::timeMinWidth);
-    static const QFontMetricsF metrics(doneFont());
-    const double text = measure
-                            ? title.height(titleWidth)
-                            : WrappedText::estimatedHeight(item.title, metrics.averageCharWidth(),
-                                                           metrics.height(), 0, titleWidth);
-    static const double timeHeight = QFontMetricsF(timeFont()).height();
-    const double side = std::max(doneTop + doneIcon, doneTop + timeHeight);
-    return 2 * donePadY + std::max(text, side);
-}
-
-const HistoryRows::Time& HistoryRows::timeOf(double at) const {
-    auto it = m_times.constFind(at);
-    if (it == m_times.cend()) {
-        const QString text = Stamp::time(at);
-        it = m_times.insert(at, {text, NoteRow::timeColumn(text)});
-    }
-    return *it;
 }
 
 int HistoryRows::heightForWidth(int width) const {
     // A layout tries several widths before it settles, and each costs a pass over the whole
-    // list: the answers are kept until a row changes.
-    if (m_layoutWidth < 0)
-        layoutEntries(width);
-    if (width == m_layoutWidth)
-        return int(std::ceil(m_total));
-    auto known = m_heightsFor.constFind(width);
-    if (known == m_heightsFor.cend())
-        known = m_heightsFor.insert(width, int(std::ceil(totalAt(width))));
-    return *known;
-}
-
-double HistoryRows::totalAt(double width) const {
-    // As layoutEntries works them out, without keeping them: the rows stay laid out at the
-    // width they are shown at.
-    const double headingSize = headingHeight();
-    double total = 0;
-    for (const Entry& entry : std::as_const(m_entries)) {
-        switch (entry.kind) {
-        case Kind::heading:
-            total += headingSize;
-            break;
-        case Kind::note:
-            total += noteHeight(entry, width);
-            break;
-        case Kind::done: {
-            const DoneItem& item = m_done[entry.item];
-            total += doneHeight(item, width, doneTitle(item.title).isMeasured());
-            break;
-        }
-        }
-    }
-    return total;
+    // list: the layout keeps the answers until a row changes.
+    m_headingHeight = HistoryRowPainter::headingHeight();
+    return m_layout.heightFor(width, m_guess);
 }
 
 QSize HistoryRows::sizeHint() const {
@@ -465,51 +302,32 @@ QSize HistoryRows::minimumSizeHint() const {
     return {0, 0};
 }
 
-const HistoryRows::Entry* HistoryRows::entryAt(double y) const {
-    layoutEntries(width());
-    const auto it = std::upper_bound(m_entries.cbegin(), m_entries.cend(), y,
-                                     [](double v, const Entry& e) { return v < e.top; });
-    if (it == m_entries.cbegin())
-        return nullptr;
-    const Entry& entry = *std::prev(it);
-    return y < entry.top + entry.height ? &entry : nullptr;
-}
-
 std::optional<QString> HistoryRows::noteKeyAt(QPointF at) const {
-    const Entry* entry = entryAt(at.y());
-    if (!entry || entry->kind != Kind::note || at.x() < 0 || at.x() >= width())
+    layOut();
+    const qsizetype index = m_layout.indexAt(at.y());
+    if (index < 0 || m_layout.kind(index) != Kind::note || at.x() < 0 || at.x() >= width())
         return std::nullopt;
-    return m_noteKeys[entry->item];
+    return m_noteKeys[m_layout.line(index).item];
 }
 
 QRectF HistoryRows::frameOf(const QString& key) const {
-    layoutEntries(width());
-    const qsizetype index = m_keyIndex.value(key, -1);
-    for (const Entry& entry : m_entries)
-        if (entry.kind == Kind::note && entry.item == index)
-            return QRectF(0, entry.top, width(), entry.height);
-    return {};
+    layOut();
+    return m_layout.frame(m_layout.indexOf(Kind::note, m_keyIndex.value(key, -1)));
 }
 
 QRectF HistoryRows::optionsFrame(qsizetype index) const {
-    if (index < 0 || index >= m_entries.size() || m_entries[index].kind != Kind::note)
+    if (lineKind(index) != Kind::note)
         return {};
-    const QRectF frame = lineFrame(index);
-    return {frame.right() - buttonTrailing - buttonSize, frame.top() + buttonTop, buttonSize,
-            buttonSize};
+    return HistoryRowPainter::optionsFrame(lineFrame(index));
 }
 
 QRectF HistoryRows::ringFrame(qsizetype index) const {
     const QRectF frame = lineFrame(index);
-    if (frame.isNull() || m_entries[index].kind != Kind::heading)
-        return frame;
-    // A heading's line stands under the space that parts the days.
-    const double text = QFontMetricsF(headingFont()).height();
-    return {0, frame.top() + headingTop - headingRingPad, frame.width(), text + 2 * headingRingPad};
+    return HistoryRowPainter::ringFrame(frame, !frame.isNull() && lineKind(index) == Kind::heading);
 }
 
 QRectF HistoryRows::currentFrame() const {
-    return m_current < 0 ? QRectF() : ringFrame(m_current);
+    return m_cursor.line() < 0 ? QRectF() : ringFrame(m_cursor.line());
 }
 
 void HistoryRows::setCurrentLine(qsizetype index) {
@@ -517,15 +335,17 @@ void HistoryRows::setCurrentLine(qsizetype index) {
 }
 
 void HistoryRows::moveCurrent(qsizetype index) {
-    if (m_entries.isEmpty())
+    if (m_layout.isEmpty())
         return;
-    index = std::clamp(index, qsizetype(0), m_entries.size() - 1);
+    index = std::clamp(index, qsizetype(0), m_layout.size() - 1);
     const QRectF old = currentFrame();
-    m_current = index;
-    const Entry& entry = m_entries[index];
-    m_currentKey = entry.kind == Kind::note ? std::optional(m_noteKeys[entry.item]) : std::nullopt;
-    m_currentDay =
-        entry.kind == Kind::heading ? std::optional(m_headingDays[entry.item]) : std::nullopt;
+    const Entry& entry = m_layout.line(index);
+    HistoryCursor::Anchor anchor;
+    if (entry.kind == Kind::note)
+        anchor.key = m_noteKeys[entry.item];
+    else if (entry.kind == Kind::heading)
+        anchor.day = m_headingDays[entry.item];
+    m_cursor.moveTo(index, m_layout.size(), std::move(anchor));
     // Measured now, so that the ring and the scroll that brings it into sight land where the
     // line will be drawn.
     measure(lineFrame(index));
@@ -539,43 +359,23 @@ void HistoryRows::moveCurrent(qsizetype index) {
 }
 
 void HistoryRows::refindCurrent() {
-    if (m_current < 0)
+    if (m_cursor.line() < 0)
         return;
+    const HistoryCursor::Anchor& anchor = m_cursor.anchor();
     qsizetype found = -1;
-    if (m_currentKey) {
-        const qsizetype item = m_keyIndex.value(*m_currentKey, -1);
-        for (qsizetype i = 0; item >= 0 && i < m_entries.size() && found < 0; ++i)
-            if (m_entries[i].kind == Kind::note && m_entries[i].item == item)
-                found = i;
-    } else if (m_currentDay) {
-        for (qsizetype i = 0; i < m_entries.size() && found < 0; ++i)
-            if (m_entries[i].kind == Kind::heading &&
-                m_headingDays[m_entries[i].item] == *m_currentDay)
+    if (anchor.key) {
+        found = m_layout.indexOf(Kind::note, m_keyIndex.value(*anchor.key, -1));
+    } else if (anchor.day) {
+        for (qsizetype i = 0; i < m_layout.size() && found < 0; ++i)
+            if (m_layout.kind(i) == Kind::heading &&
+                m_headingDays[m_layout.line(i).item] == *anchor.day)
                 found = i;
     }
-    // Gone: the line that took its place.
-    if (found < 0)
-        found = std::min(m_current, m_entries.size() - 1);
-    if (found < 0) {
-        m_current = -1;
-        m_currentKey.reset();
-        m_currentDay.reset();
-        return;
-    }
-    moveCurrent(found);
-}
-
-qsizetype HistoryRows::pageFrom(qsizetype index, int direction) const {
-    const QRectF frame = lineFrame(index);
-    // A page is what the list shows of itself, in its scroll area or window.
-    const double page = std::max(double(visibleRegion().boundingRect().height()), frame.height());
-    const double y = frame.top() + direction * page;
-    const auto after = std::upper_bound(m_entries.cbegin(), m_entries.cend(), y,
-                                        [](double v, const Entry& e) { return v < e.top; });
-    qsizetype target = std::max(qsizetype(after - m_entries.cbegin()) - 1, qsizetype(0));
-    if (target == index)
-        target += direction;
-    return std::clamp(target, qsizetype(0), m_entries.size() - 1);
+    const qsizetype line = m_cursor.refound(found, m_layout.size());
+    if (line < 0)
+        m_cursor.clear();
+    else
+        moveCurrent(line);
 }
 
 void HistoryRows::announceCurrent() {
@@ -588,10 +388,10 @@ void HistoryRows::announceCurrent() {
             m_announcing = false;
             // Told whether or not a screen reader has said it listens yet: one line's
             // interface, kept until the list changes, is all it costs.
-            if (!hasFocus() || m_current < 0)
+            if (!hasFocus() || m_cursor.line() < 0)
                 return;
             QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
-            if (QAccessibleInterface* line = list ? list->child(int(m_current)) : nullptr) {
+            if (QAccessibleInterface* line = list ? list->child(int(m_cursor.line())) : nullptr) {
                 QAccessibleEvent event(line, QAccessible::Focus);
                 QAccessible::updateAccessibility(&event);
             }
@@ -600,62 +400,36 @@ void HistoryRows::announceCurrent() {
 }
 
 void HistoryRows::keyPressEvent(QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
-    if (m_entries.isEmpty() || (mods != Qt::NoModifier && mods != Qt::ShiftModifier))
+    // A page is what the list shows of itself, in its scroll area or window.
+    const bool paging = key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    if (paging)
+        layOut();
+    const double page = paging ? double(visibleRegion().boundingRect().height()) : 0;
+    const HistoryCursor::Step step =
+        m_cursor.step(key, event->modifiers(), event->isAutoRepeat(), m_layout, page);
+    switch (step.action) {
+    case HistoryCursor::Action::ignore:
         return QWidget::keyPressEvent(event);
-    const qsizetype at = std::max(m_current, qsizetype(0));
-    const Entry& entry = m_entries[at];
-    const std::optional<QString> note =
-        entry.kind == Kind::note ? std::optional(m_noteKeys[entry.item]) : std::nullopt;
-    const bool shift = mods == Qt::ShiftModifier;
-    if (shift && key != Qt::Key_F10)
-        return QWidget::keyPressEvent(event);
-    switch (key) {
-    case Qt::Key_Up:
-        moveCurrent(m_current < 0 ? 0 : at - 1);
+    case HistoryCursor::Action::none:
         break;
-    case Qt::Key_Down:
-        moveCurrent(m_current < 0 ? 0 : at + 1);
+    case HistoryCursor::Action::move:
+        moveCurrent(step.line);
         break;
-    case Qt::Key_Home:
-        moveCurrent(0);
-        break;
-    case Qt::Key_End:
-        moveCurrent(m_entries.size() - 1);
-        break;
-    case Qt::Key_PageUp:
-        moveCurrent(pageFrom(at, -1));
-        break;
-    case Qt::Key_PageDown:
-        moveCurrent(pageFrom(at, 1));
-        break;
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        if (!note)
-            return QWidget::keyPressEvent(event);
-        if (event->isAutoRepeat())
-            break;
-        toggleExpanded(*note);
-        moveCurrent(at); // the ring follows the row's new size, still in sight
+    case HistoryCursor::Action::toggle:
+        toggleExpanded(m_noteKeys[m_layout.line(step.line).item]);
+        moveCurrent(step.line); // the ring follows the row's new size, still in sight
         if (QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this))
-            if (QAccessibleInterface* line = list->child(int(at))) {
+            if (QAccessibleInterface* line = list->child(int(step.line))) {
                 QAccessible::State changed;
                 changed.expanded = true;
                 QAccessibleStateChangeEvent folded(line, changed);
                 QAccessible::updateAccessibility(&folded);
             }
         break;
-    }
-    case Qt::Key_Menu:
-    case Qt::Key_F10:
-        if (!note || (key == Qt::Key_F10) != shift)
-            return QWidget::keyPressEvent(event);
-        openMenuFromKeyboard(*note);
+    case HistoryCursor::Action::menu:
+        openMenuFromKeyboard(m_noteKeys[m_layout.line(step.line).item]);
         break;
-    default:
-        return QWidget::keyPressEvent(event);
     }
     event->accept();
 }
@@ -663,7 +437,7 @@ void HistoryRows::keyPressEvent(QKeyEvent* event) {
 void HistoryRows::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     // The first time in, the first line; after that, the line the keyboard left.
-    moveCurrent(m_current < 0 ? 0 : m_current);
+    moveCurrent(m_cursor.line() < 0 ? 0 : m_cursor.line());
 }
 
 void HistoryRows::focusOutEvent(QFocusEvent* event) {
@@ -674,14 +448,14 @@ void HistoryRows::focusOutEvent(QFocusEvent* event) {
 
 void HistoryRows::toggleMenu(const QString& key) {
     if (m_keyIndex.contains(key))
-        MenuState::shared().toggle(menuPrefix + key);
+        m_menus.toggle(HistoryRowChrome::menuId(key));
 }
 
 void HistoryRows::openMenuFromKeyboard(const QString& key) {
     if (!m_keyIndex.contains(key))
         return;
-    if (!MenuState::shared().isOpen(menuPrefix + key))
-        MenuState::shared().toggle(menuPrefix + key);
+    if (!m_menus.isOpen(HistoryRowChrome::menuId(key)))
+        m_menus.toggle(HistoryRowChrome::menuId(key));
     if (RowMenu* menu = rowMenu(key))
         menu->focusWhenOpen(this);
 }
@@ -709,10 +483,7 @@ void HistoryRows::setHovered(const std::optional<QString>& key) {
 }
 
 void HistoryRows::menusChanged() {
-    const std::optional<QString> open = MenuState::shared().openID();
-    std::optional<QString> key;
-    if (open && open->startsWith(menuPrefix))
-        key = open->mid(menuPrefix.size());
+    const std::optional<QString> key = HistoryRowChrome::keyOfMenu(m_menus.openID());
     if (key == m_menuKey)
         return;
     if (NoteRow* old = m_menuKey ? noteRow(*m_menuKey) : nullptr) {
@@ -727,9 +498,9 @@ void HistoryRows::menusChanged() {
 }
 
 HistoryRows::Line HistoryRows::line(qsizetype index) const {
-    if (index < 0 || index >= m_entries.size())
+    if (index < 0 || index >= m_layout.size())
         return {};
-    const Entry& entry = m_entries[index];
+    const Entry& entry = m_layout.line(index);
     Line line;
     line.kind = entry.kind;
     switch (entry.kind) {
@@ -752,15 +523,12 @@ HistoryRows::Line HistoryRows::line(qsizetype index) const {
 }
 
 HistoryRows::Kind HistoryRows::lineKind(qsizetype index) const {
-    return index < 0 || index >= m_entries.size() ? Kind::heading : m_entries[index].kind;
+    return index < 0 || index >= m_layout.size() ? Kind::heading : m_layout.kind(index);
 }
 
 QRectF HistoryRows::lineFrame(qsizetype index) const {
-    layoutEntries(width());
-    if (index < 0 || index >= m_entries.size())
-        return {};
-    const Entry& entry = m_entries[index];
-    return {0, entry.top, double(width()), entry.height};
+    layOut();
+    return m_layout.frame(index);
 }
 
 bool HistoryRows::isExpanded(const QString& key) const {
@@ -778,8 +546,8 @@ void HistoryRows::editNote(const QString& key) {
     if (!row)
         return;
     const QString id = row->note().id;
-    if (MenuState::shared().isOpen(menuPrefix + key))
-        MenuState::shared().close();
+    if (m_menus.isOpen(HistoryRowChrome::menuId(key)))
+        m_menus.close();
     if (const auto edit = m_actions.onEdit)
         edit(id); // last: loading the note may rebuild this list
 }
@@ -790,14 +558,14 @@ void HistoryRows::deleteNote(const QString& key) {
         return;
     if (row->confirming) {
         const QString id = row->note().id;
-        MenuState::shared().close();
+        m_menus.close();
         if (const auto remove = m_actions.onDelete)
             remove(id); // last: the row goes with its note
         return;
     }
     // The menu shows what is asked, and closing it forgets the first Delete, as with clicks.
-    if (!MenuState::shared().isOpen(menuPrefix + key))
-        MenuState::shared().toggle(menuPrefix + key);
+    if (!m_menus.isOpen(HistoryRowChrome::menuId(key)))
+        m_menus.toggle(HistoryRowChrome::menuId(key));
     if (NoteRow* open = noteRow(key)) {
         open->confirming = true;
         if (RowMenu* menu = rowMenu(key))
@@ -821,7 +589,7 @@ QList<PanelMenuItem> HistoryRows::menuItems(const QString& key) const {
     const bool confirming = row->confirming;
     QList<PanelMenuItem> items;
     items.append(
-        PanelMenuItem(Lucide::pencil, QStringLiteral("Edit"), [edit = m_actions.onEdit, id] {
+        PanelMenuItem(Lucide::pencil, tr("Edit"), [edit = m_actions.onEdit, id] {
             if (edit)
                 edit(id);
         }));
@@ -829,7 +597,7 @@ QList<PanelMenuItem> HistoryRows::menuItems(const QString& key) const {
     QPointer<const HistoryRows> self(this);
     items.append(
         PanelMenuItem(Lucide::trash2,
-                      confirming ? QStringLiteral("Confirm delete") : QStringLiteral("Delete"),
+                      confirming ? tr("Confirm delete") : tr("Delete"),
                       [self, key, id, confirming, remove = m_actions.onDelete] {
                           if (confirming) {
                               if (remove)
@@ -849,13 +617,11 @@ QList<PanelMenuItem> HistoryRows::menuItems(const QString& key) const {
 }
 
 PanelAct* HistoryRows::menuButton(const QString& key) const {
-    const auto it = m_chrome.constFind(key);
-    return it == m_chrome.cend() ? nullptr : it->button.data();
+    return m_chrome.button(key);
 }
 
 RowMenu* HistoryRows::rowMenu(const QString& key) const {
-    const auto it = m_chrome.constFind(key);
-    return it == m_chrome.cend() ? nullptr : it->menu;
+    return m_chrome.menu(key);
 }
 
 void HistoryRows::syncChrome() {
@@ -863,58 +629,15 @@ void HistoryRows::syncChrome() {
     for (const std::optional<QString>& key : {m_hovered, m_menuKey})
         if (key && m_keyIndex.contains(*key))
             wanted.insert(*key);
-    for (auto it = m_chrome.begin(); it != m_chrome.end();) {
-        if (wanted.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        // Later: this may run inside a click on the button or in the menu.
-        if (it->anchor)
-            it->anchor->deleteLater();
-        if (it->button) {
-            it->button->hide();
-            it->button->deleteLater();
-        }
-        it = m_chrome.erase(it);
-    }
-    for (const QString& key : std::as_const(wanted)) {
-        auto it = m_chrome.find(key);
-        if (it == m_chrome.end()) {
-            Chrome chrome;
-            chrome.anchor = new QWidget(this);
-            chrome.anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
-            PanelAct::Fields fields;
-            fields.icon = Lucide::moreHorizontal;
-            fields.name = QStringLiteral("Note options");
-            chrome.button = new PanelAct(fields, this);
-            // The keyboard opens the menu from the list (the Menu key): the button, which
-            // comes and goes with the pointer, is no Tab stop of its own.
-            chrome.button->setFocusPolicy(Qt::NoFocus);
-            chrome.menu = new RowMenu(chrome.anchor, menuPrefix + key, chrome.button,
-                                      [this, key] { return menuItems(key); });
-            RowMenu::Placement placement;
-            placement.inset = buttonTrailing;
-            chrome.menu->setPlacement(placement);
-            chrome.button->setAction([menu = chrome.menu] { menu->toggle(); });
-            chrome.anchor->show();
-            chrome.button->show();
-            it = m_chrome.insert(key, chrome);
-        }
-        it->button->setOn(m_menuKey == key);
-        placeChrome(key, *it);
-    }
+    m_chrome.sync(wanted, m_menuKey, [this](const QString& key) { return frameOf(key); });
 }
 
-void HistoryRows::placeChrome(const QString& key, const Chrome& chrome) {
-    const QRectF frame = frameOf(key);
-    chrome.anchor->setGeometry(frame.toAlignedRect());
-    chrome.button->move(int(std::lround(frame.right() - buttonTrailing - chrome.button->width())),
-                        int(std::lround(frame.top() + buttonTop)));
+void HistoryRows::placeChrome() {
+    m_chrome.place([this](const QString& key) { return frameOf(key); });
 }
 
 void HistoryRows::resizeEvent(QResizeEvent*) {
-    for (auto it = m_chrome.cbegin(); it != m_chrome.cend(); ++it)
-        placeChrome(it.key(), *it);
+    placeChrome();
 }
 
 void HistoryRows::mouseMoveEvent(QMouseEvent* event) {
@@ -948,8 +671,8 @@ void HistoryRows::mouseReleaseEvent(QMouseEvent* event) {
     // A click opens or folds the note; letting go elsewhere does nothing.
     if (noteKeyAt(event->position()) != pressed)
         return;
-    const Entry* entry = entryAt(event->position().y());
-    const qsizetype line = entry ? entry - m_entries.constData() : -1;
+    layOut();
+    const qsizetype line = m_layout.indexAt(event->position().y());
     toggleExpanded(pressed);
     // The keyboard, when here, moves to the note clicked.
     if (hasFocus() && line >= 0)
@@ -966,54 +689,26 @@ void HistoryRows::paintEvent(QPaintEvent* event) {
     const QRect area = event->rect();
     measure(area);
     QPainter p(this);
-    const auto first = std::upper_bound(m_entries.cbegin(), m_entries.cend(), double(area.top()),
-                                        [](double v, const Entry& e) { return v < e.top; });
-    for (auto it = first == m_entries.cbegin() ? first : std::prev(first);
-         it != m_entries.cend() && it->top < area.bottom() + 1; ++it) {
-        switch (it->kind) {
+    for (qsizetype i = m_layout.firstBelow(area.top()); i < m_layout.size(); ++i) {
+        const Entry& entry = m_layout.line(i);
+        if (entry.top >= area.bottom() + 1)
+            break;
+        switch (entry.kind) {
         case Kind::heading:
-            paintHeading(p, *it);
+            m_painter.paintHeading(p, headingOf(entry.item), entry.top, width());
             break;
         case Kind::note:
-            rowAt(it->item)->paint(p, QRectF(0, it->top, width(), it->height), m_code);
+            rowAt(entry.item)->paint(p, QRectF(0, entry.top, width(), entry.height), m_code);
             break;
         case Kind::done:
-            paintDone(p, *it);
+            m_painter.paintDone(p, m_done[entry.item], entry.top, width(),
+                                toQColor(accentOf(this)));
             break;
         }
     }
-    if (hasFocus() && m_current >= 0) {
+    if (hasFocus() && m_cursor.line() >= 0) {
         const QRectF ring = currentFrame();
         if (ring.intersects(QRectF(area).adjusted(-2, -2, 2, 2)))
             paintFocusRing(p, focusRingPath(ring), this);
     }
-}
-
-void HistoryRows::paintHeading(QPainter& p, const Entry& entry) const {
-    p.setFont(headingFont());
-    p.setPen(toQColor(Theme::ink3));
-    const QFontMetricsF metrics(headingFont());
-    const QString text =
-        metrics.elidedText(headingOf(entry.item), Qt::ElideRight, width() - 2 * inset);
-    p.drawText(QPointF(inset, entry.top + headingTop + metrics.ascent()), text);
-}
-
-void HistoryRows::paintDone(QPainter& p, const Entry& entry) const {
-    const DoneItem& item = m_done[entry.item];
-    const Time& time = timeOf(item.at);
-    const double top = entry.top + donePadY;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    Icon::draw(p, QRectF(inset, top + doneTop, doneIcon, doneIcon), Lucide::check,
-               toQColor(accentOf(this)), 2);
-    const double titleX = inset + doneIcon + doneGap;
-    doneTitle(item.title)
-        .draw(p, QPointF(titleX, top), doneTitleWidth(width(), time.column),
-              toQColor(Theme::inkRow));
-    p.setFont(timeFont());
-    p.setPen(toQColor(Theme::ink3));
-    p.drawText(QRectF(width() - inset - time.column, top + doneTop, time.column,
-                      QFontMetricsF(timeFont()).height()),
-               Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, time.text);
-    p.restore();
 }

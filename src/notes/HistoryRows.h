@@ -1,19 +1,22 @@
 #pragma once
 
+#include <notes/HistoryCursor.h>
+#include <notes/HistoryLayout.h>
 #include <notes/HistoryModel.h>
+#include <notes/HistoryRowChrome.h>
+#include <notes/HistoryRowPainter.h>
 #include <notes/NoteRow.h>
 
 #include <design/kit/PanelMenuItem.h>
 
 #include <QHash>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
+class MenuState;
 class PanelAct;
 class RowMenu;
 
@@ -28,6 +31,11 @@ class RowMenu;
 // Down, Home and End, Page Up and Page Down move it; Space or Return opens or folds a note; the
 // Menu key or Shift+F10 opens the note's menu with the keyboard in it. A click never takes the
 // focus; while the list has it, a click on a note makes that note current.
+//
+// The list holds the notes or completed priorities it shows and their rows, and puts together
+// the parts that do the rest: HistoryLayout says where each line stands, HistoryCursor which
+// line the keyboard is on and what a key does, HistoryRowPainter draws the headings and
+// completed priorities (NoteRow the notes), and HistoryRowChrome holds the options buttons.
 class HistoryRows : public QWidget {
     Q_OBJECT
 public:
@@ -44,7 +52,8 @@ public:
         double day = 0;
     };
 
-    explicit HistoryRows(Actions actions, QWidget* parent = nullptr);
+    // Row menus open and close in `menus`, which must outlive the rows.
+    HistoryRows(Actions actions, MenuState& menus, QWidget* parent = nullptr);
     ~HistoryRows() override;
 
     // The earlier notes, newest first, under their days.
@@ -89,21 +98,21 @@ public:
     // The line the keyboard is on (an index as for line()), -1 for none yet. It stays on its
     // heading or note while the list changes around it, and on the line that takes its place
     // when that goes.
-    qsizetype currentLine() const { return m_current; }
+    qsizetype currentLine() const { return m_cursor.line(); }
     void setCurrentLine(qsizetype index);
     // What the focus ring surrounds on the current line, in this view; empty for none.
     QRectF currentFrame() const;
 
     // The list as assistive technology reads it: one line per day heading, note and completed
     // priority, top to bottom. `linesVersion` changes whenever the lines do.
-    enum class Kind { heading, note, done };
+    using Kind = HistoryLayout::Kind;
     struct Line {
         Kind kind = Kind::heading;
         QString text; // the heading, the note as its preview reads, or the priority's title
         QString time; // when the note was written
         QString key;  // a note row's key
     };
-    qsizetype lineCount() const { return m_entries.size(); }
+    qsizetype lineCount() const { return m_layout.size(); }
     Line line(qsizetype index) const;
     // What the line at `index` is, without wording it.
     Kind lineKind(qsizetype index) const;
@@ -144,55 +153,32 @@ protected:
 
 private:
     enum class Mode { notes, done };
-    struct Entry {
-        Kind kind;
-        qsizetype item; // into m_headings, m_noteKeys or m_done
-        double top = 0;
-        double height = 0;
-        bool estimated = false; // not measured yet: drawing measures it
-        // A folded note shows its first two lines at most: their lengths, for guesses that
-        // read the note once (-1 for a line the note does not have).
-        qsizetype firstLine = 0;
-        qsizetype secondLine = -1;
-    };
-    // The options button of a note row and the invisible stand-in for the row that its menu
-    // is placed against.
-    struct Chrome {
-        QPointer<QWidget> anchor;
-        QPointer<PanelAct> button;
-        RowMenu* menu = nullptr;
-    };
+    using Entry = HistoryLayout::Line;
 
     void rebuildEntries(const QList<Day>& days, Kind kind, qsizetype count);
     void setDays(const QList<Day>& days);
+    static QList<qsizetype> dayCounts(const QList<Day>& days);
     const QString& headingOf(qsizetype index) const;
     // The row of the note at `item`, made when first needed: a list of ten thousand notes
     // makes rows only for those drawn, hovered or asked about.
     NoteRow* rowAt(qsizetype item) const;
-    double noteHeight(const Entry& entry, double width, bool* estimated = nullptr) const;
-    void layoutEntries(double width) const;
-    double totalAt(double width) const;
-    void measureDone(Entry& entry, double width) const;
-    void placeEntries() const;
+    // A line's height at a width: exact where that costs little, else a guess that shapes no
+    // text. Heights of rows not yet measured are guessed: shaping the text of ten thousand
+    // notes takes seconds, while a list only ever shows a screenful. Drawing measures what it
+    // shows.
+    HistoryLayout::Size guessHeight(const Entry& entry, double width) const;
+    // A line's height at a width, measured.
+    double exactHeight(const Entry& entry, double width) const;
+    // Lays the lines out at the view's width, unless they already are.
+    void layOut() const;
     // Measures the rows in `area` whose heights are still guesses, before they are drawn.
     void measure(const QRectF& area);
-    const Entry* entryAt(double y) const;
     std::optional<QString> noteKeyAt(QPointF at) const;
     void setHovered(const std::optional<QString>& key);
     void menusChanged();
     void syncChrome();
-    void placeChrome(const QString& key, const Chrome& chrome);
+    void placeChrome();
     QList<PanelMenuItem> menuItems(const QString& key) const;
-    const WrappedText& doneTitle(const QString& title) const;
-    double doneHeight(const DoneItem& item, double width, bool measure = true) const;
-    // The time of day of an instant, and the width of the column that shows it.
-    struct Time {
-        QString text;
-        double column = 0;
-    };
-    const Time& timeOf(double at) const;
-    void paintHeading(QPainter& p, const Entry& entry) const;
-    void paintDone(QPainter& p, const Entry& entry) const;
     void relayout();
     void linesChanged();
     // The part of a line that the focus ring surrounds.
@@ -202,12 +188,11 @@ private:
     void moveCurrent(qsizetype index);
     // Finds the current line again after the lines were rebuilt.
     void refindCurrent();
-    // The line a page above (-1) or below (1) the current one.
-    qsizetype pageFrom(qsizetype index, int direction) const;
     // A turn later, so that it is the last word after Qt's own about the list taking the focus.
     void announceCurrent();
 
     Actions m_actions;
+    MenuState& m_menus;
     Mode m_mode = Mode::notes;
     mutable QStringList m_headings; // empty until worded, for the days below
     QList<double> m_headingDays;
@@ -215,26 +200,28 @@ private:
     QList<Note> m_notes;
     QStringList m_noteKeys;
     QHash<QString, qsizetype> m_keyIndex; // into m_noteKeys
+    // A folded note shows its first two lines at most: their lengths, for guesses that read
+    // the note once (-1 for a line the note does not have).
+    struct FirstLines {
+        qsizetype first = 0;
+        qsizetype second = -1;
+    };
+    QList<FirstLines> m_firstLines; // by note
     mutable QHash<QString, std::shared_ptr<NoteRow>> m_rows;
     QList<DoneItem> m_done;
-    mutable std::unordered_map<QString, WrappedText> m_doneTitles;
-    mutable QHash<double, Time> m_times;
-    mutable QList<Entry> m_entries;
-    mutable double m_layoutWidth = -1;
-    mutable double m_total = 0;
-    // The heights that layouts asked about at other widths, until the rows change.
-    mutable QHash<int, int> m_heightsFor;
+    mutable HistoryLayout m_layout;
+    const HistoryLayout::Measure m_guess;
+    const HistoryLayout::Exact m_exact;
+    // A heading's height, read once for each pass over the lines.
+    mutable double m_headingHeight = 0;
+    HistoryRowPainter m_painter;
+    HistoryRowChrome m_chrome;
     std::optional<QString> m_hovered;
     std::optional<QString> m_pressed;
     std::optional<QString> m_editingId;
     std::optional<QString> m_menuKey;
     RGBA m_code;
-    QHash<QString, Chrome> m_chrome;
     quint64 m_linesVersion = 0;
-    // The current line, and what it is, to find it again when the lines change: its note's key
-    // or its heading's day.
-    qsizetype m_current = -1;
-    std::optional<QString> m_currentKey;
-    std::optional<double> m_currentDay;
+    HistoryCursor m_cursor;
     bool m_announcing = false;
 };

@@ -11,13 +11,13 @@ class MarkdownHighlighter;
 class NoteTextView;
 
 // The live-styled note editor surface: a NoteTextView that restyles the lines each edit
-// touches and keeps the owner's text and its own in step both ways.
+// touches.
 //
-// The owner holds the text. Each user edit (typing, deleting, pasting, undo, redo) emits
-// textEdited with the whole text, once; the owner stores it and hands it back through
-// setText, which then changes nothing. setText replaces the text only when it differs from
-// what the view last showed or wrote, so an owner echoing every store change never moves the
-// caret or wipes the undo history, and replacing it never reads as an edit.
+// The view holds the live text. Each user edit (typing, deleting, pasting, undo, redo) emits
+// textEdited with the whole text, once. setText replaces the text only when it differs from
+// what the view last showed or wrote, so a text that the owner stored and hands back never
+// moves the caret or wipes the undo history (and is seen to be the same without reading it,
+// as it shares the view's own), and replacing it never reads as an edit.
 //
 // Focus goes the other way: focusedChanged reports gaining and losing keyboard focus on the
 // next turn of the event loop, never from inside Qt's focus change. A focus request is a

@@ -21,8 +21,7 @@ constexpr int actionsSpacing = 8;
 } // namespace
 
 NoteEditor::NoteEditor(const Fields& fields, QWidget* actions, QWidget* parent)
-    : QWidget(parent), m_text(fields.text), m_showActions(fields.showActions),
-      m_caption(new NoteCaption(fields.label)),
+    : QWidget(parent), m_showActions(fields.showActions), m_caption(new NoteCaption(fields.label)),
       m_textView(new MarkdownTextView(
           {fields.text, fields.focusRequest, accentOf(this), fields.codeColor})),
       m_box(new NoteBox(m_textView)), m_actionsRow(new QWidget),
@@ -45,17 +44,12 @@ NoteEditor::NoteEditor(const Fields& fields, QWidget* actions, QWidget* parent)
 
     setActions(actions);
     m_actionsRow->setVisible(m_showActions);
-    m_box->setPlaceholderShown(m_text.isEmpty());
+    m_box->setPlaceholderShown(fields.text.isEmpty());
     connect(m_textView, &MarkdownTextView::textEdited, this, [this](const QString& text) {
-        textChanged(text);
+        m_box->setPlaceholderShown(text.isEmpty());
         Q_EMIT textEdited(text);
     });
     connect(m_textView, &MarkdownTextView::focusedChanged, m_box, &NoteBox::setFocused);
-}
-
-void NoteEditor::textChanged(const QString& text) {
-    m_text = text;
-    m_box->setPlaceholderShown(text.isEmpty());
 }
 
 void NoteEditor::setLabel(const QString& label) {
@@ -64,8 +58,12 @@ void NoteEditor::setLabel(const QString& label) {
 }
 
 void NoteEditor::setText(const QString& text) {
-    textChanged(text);
     m_textView->setText(text);
+    m_box->setPlaceholderShown(text.isEmpty());
+}
+
+QString NoteEditor::text() const {
+    return m_textView->text();
 }
 
 void NoteEditor::setFocusRequest(qint64 request) {

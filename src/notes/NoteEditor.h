@@ -14,8 +14,9 @@ class QHBoxLayout;
 // live-styled text (and a placeholder while the text is empty) and, when asked for, a row of
 // actions at the trailing edge under the box.
 //
-// The owner holds the text: it hands it in with setText and hears each edit through
-// textEdited. The box reaches `outset` points past the column of the caption and the actions
+// The editor holds the live text: the owner hears each edit through textEdited, and hands in
+// text that was not typed here (another note, a line added elsewhere) with setText. The box
+// reaches `outset` points past the column of the caption and the actions
 // on each side, so the owner lays the editor out that much wider than its column.
 class NoteEditor : public QWidget {
     Q_OBJECT
@@ -44,7 +45,7 @@ public:
     // Replaces the content of the actions row; the old content is deleted.
     void setActions(QWidget* actions);
 
-    QString text() const { return m_text; }
+    QString text() const;
     bool isFocused() const;
     bool isHovering() const;
     bool showsActions() const { return m_showActions; }
@@ -61,9 +62,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void textChanged(const QString& text);
-
-    QString m_text;
     bool m_showActions;
     NoteCaption* m_caption;
     MarkdownTextView* m_textView;

@@ -20,11 +20,12 @@ namespace {
 constexpr int inset = 10;
 } // namespace
 
-Priorities::Priorities(PomodoroStore& store, QWidget* parent)
-    : Priorities(store, Timing(), parent) {}
+Priorities::Priorities(PomodoroStore& store, MenuState& menus, QWidget* parent)
+    : Priorities(store, menus, Timing(), parent) {}
 
-Priorities::Priorities(PomodoroStore& store, const Timing& timing, QWidget* parent)
-    : QWidget(parent), m_store(store), m_timing(timing) {
+Priorities::Priorities(PomodoroStore& store, MenuState& menus, const Timing& timing,
+                       QWidget* parent)
+    : QWidget(parent), m_store(store), m_menus(menus), m_timing(timing) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -41,8 +42,8 @@ Priorities::Priorities(PomodoroStore& store, const Timing& timing, QWidget* pare
     m_emptyBox = new QWidget(this);
     auto* emptyLayout = new QVBoxLayout(m_emptyBox);
     emptyLayout->setContentsMargins(inset, 6, inset, 8);
-    m_empty = new PanelEmpty(QStringLiteral("Nothing on the list yet."),
-                             QStringLiteral("Type the first one below and press Enter."), false,
+    m_empty = new PanelEmpty(tr("Nothing on the list yet."),
+                             tr("Type the first one below and press Enter."), false,
                              m_emptyBox);
     emptyLayout->addWidget(m_empty);
     m_layout->addWidget(m_emptyBox);
@@ -89,7 +90,8 @@ PriorityRow* Priorities::makeRow(const QString& key, int index) {
             m_hoveredKey.reset();
         refreshFlags();
     };
-    auto* row = new PriorityRow(key, m_store.tasks().at(index), std::move(actions), m_block);
+    auto* row =
+        new PriorityRow(key, m_store.tasks().at(index), std::move(actions), m_menus, m_block);
     connect(row, &PriorityRow::menuOpenChanged, this, &Priorities::refreshFlags);
     return row;
 }
@@ -195,6 +197,6 @@ void Priorities::submit() {
 
 void Priorities::toggleExpanded() {
     m_expanded = !m_expanded;
-    MenuState::shared().close();
+    m_menus.close();
     reconcile();
 }

@@ -9,6 +9,7 @@
 
 class AddPriorityRow;
 class DisclosureRow;
+class MenuState;
 class PanelEmpty;
 class PomodoroStore;
 class PriorityRow;
@@ -28,8 +29,10 @@ public:
         int collapseMs = 220;
     };
 
-    explicit Priorities(PomodoroStore& store, QWidget* parent = nullptr);
-    Priorities(PomodoroStore& store, const Timing& timing, QWidget* parent = nullptr);
+    // Row menus open and close in `menus`, which must outlive the list.
+    Priorities(PomodoroStore& store, MenuState& menus, QWidget* parent = nullptr);
+    Priorities(PomodoroStore& store, MenuState& menus, const Timing& timing,
+               QWidget* parent = nullptr);
     ~Priorities() override;
 
     bool isExpanded() const { return m_expanded; }
@@ -58,6 +61,7 @@ private:
     PriorityRow* makeRow(const QString& key, int index);
 
     PomodoroStore& m_store;
+    MenuState& m_menus;
     Timing m_timing;
     bool m_expanded = false;
     std::optional<QString> m_checkingId;

@@ -4,10 +4,10 @@
 #include <notes/RowMenu.h>
 #include <notes/TaskCheckbox.h>
 
-#include <design/motion/FrameClock.h>
-#include <design/kit/PanelAct.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/kit/PanelAct.h>
+#include <design/motion/FrameClock.h>
 #include <design/motion/WidgetOpacity.h>
 
 #include <QEvent>
@@ -33,7 +33,7 @@ QFont titleFont() {
 } // namespace
 
 PriorityRow::PriorityRow(const QString& key, const PriorityTask& task, Actions actions,
-                         QWidget* parent)
+                         MenuState& menus, QWidget* parent)
     : QWidget(parent), m_key(key), m_task(task), m_actions(std::move(actions)), m_lit(0.0, this),
       m_actLevel(0.0, this), m_doneLevel(0.0, this), m_collapse(0.0, this),
       m_title(task.title, titleFont(), lineSpacing) {
@@ -51,7 +51,7 @@ PriorityRow::PriorityRow(const QString& key, const PriorityTask& task, Actions a
         this);
     PanelAct::Fields options;
     options.icon = Lucide::moreHorizontal;
-    options.name = QStringLiteral("Options");
+    options.name = tr("Options");
     options.action = [this] {
         // Buttons take the focus from Tab only, so a focused one was pressed from the keyboard,
         // which then goes into the menu and comes back here when it closes.
@@ -67,8 +67,8 @@ PriorityRow::PriorityRow(const QString& key, const PriorityTask& task, Actions a
     m_options->installEventFilter(this);
     nameControls();
 
-    m_menu =
-        new RowMenu(this, PriorityRules::menuId(key), m_options, [this] { return menuItems(); });
+    m_menu = new RowMenu(menus, this, PriorityRules::menuId(key), m_options,
+                         [this] { return menuItems(); });
     connect(m_menu, &RowMenu::openChanged, this, [this](bool open) {
         m_options->setOn(open);
         activeChanged();
@@ -81,8 +81,8 @@ PriorityRow::~PriorityRow() = default;
 void PriorityRow::nameControls() {
     // Every row has them: the tooltips say "Complete" and "Options", the names say which
     // priority they are for.
-    m_checkbox->setAccessibleName(QStringLiteral("Complete: ") + m_task.title);
-    m_options->setFullName(QStringLiteral("Options for ") + m_task.title);
+    m_checkbox->setAccessibleName(tr("Complete: ") + m_task.title);
+    m_options->setFullName(tr("Options for ") + m_task.title);
 }
 
 QList<PanelMenuItem> PriorityRow::menuItems() const {
@@ -96,8 +96,8 @@ QList<PanelMenuItem> PriorityRow::menuItems() const {
     QList<PanelMenuItem> items;
     if (m_index >= 1)
         items.append(
-            PanelMenuItem(Lucide::arrowUp, QStringLiteral("Move to top"), with(m_actions.onTop)));
-    items.append(PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), with(m_actions.onDelete))
+            PanelMenuItem(Lucide::arrowUp, tr("Move to top"), with(m_actions.onTop)));
+    items.append(PanelMenuItem(Lucide::trash2, tr("Delete"), with(m_actions.onDelete))
                      .withDanger());
     return items;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <design/motion/Animated.h>
-#include <design/kit/PanelMenuItem.h>
 #include <core/PriorityTask.h>
+#include <design/kit/PanelMenuItem.h>
+#include <design/motion/Animated.h>
 
 #include <notes/WrappedText.h>
 
@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class MenuState;
 class PanelAct;
 class RowMenu;
 class TaskCheckbox;
@@ -28,8 +29,9 @@ public:
         std::function<void(bool)> onHover;
     };
 
-    // `key` names the row for its whole life (its menu id is "task-" and the key).
-    PriorityRow(const QString& key, const PriorityTask& task, Actions actions,
+    // `key` names the row for its whole life (its menu id is "task-" and the key); its menu
+    // opens and closes in `menus`.
+    PriorityRow(const QString& key, const PriorityTask& task, Actions actions, MenuState& menus,
                 QWidget* parent = nullptr);
     ~PriorityRow() override;
 

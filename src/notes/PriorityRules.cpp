@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <notes/PriorityRules.h>
 
 #include <algorithm>
@@ -16,7 +17,7 @@ bool showsFoldControl(int count) {
 
 QString foldLabel(int count, bool expanded) {
     if (expanded)
-        return QStringLiteral("Show fewer");
+        return QCoreApplication::translate("PriorityRules", "Show fewer");
     return QStringLiteral("%1 more").arg(count - shownCount(count, false));
 }
 

@@ -10,11 +10,11 @@
 #include <cmath>
 #include <utility>
 
-RowMenu::RowMenu(QWidget* row, const QString& id, QWidget* button,
+RowMenu::RowMenu(MenuState& menus, QWidget* row, const QString& id, QWidget* button,
                  std::function<QList<PanelMenuItem>()> items)
-    : QObject(row), m_row(row), m_id(id), m_items(std::move(items)) {
-    MenuState::shared().keep(id + QStringLiteral("-button"), button);
-    connect(&MenuState::shared(), &MenuState::openIDChanged, this, &RowMenu::sync);
+    : QObject(row), m_menus(menus), m_row(row), m_id(id), m_items(std::move(items)) {
+    m_menus.keep(id + QStringLiteral("-button"), button);
+    connect(&m_menus, &MenuState::openIDChanged, this, &RowMenu::sync);
     // A row built while its menu is open shows it once the row has found its window.
     QMetaObject::invokeMethod(this, &RowMenu::sync, Qt::QueuedConnection);
 }
@@ -29,11 +29,11 @@ RowMenu::~RowMenu() {
 }
 
 bool RowMenu::isOpen() const {
-    return MenuState::shared().isOpen(m_id);
+    return m_menus.isOpen(m_id);
 }
 
 void RowMenu::toggle() {
-    MenuState::shared().toggle(m_id);
+    m_menus.toggle(m_id);
 }
 
 void RowMenu::setPlacement(const Placement& placement) {
@@ -64,8 +64,8 @@ void RowMenu::sync() {
         if (m_menu)
             m_menu->deleteLater();
         QWidget* window = m_row->window();
-        m_menu = new PanelMenu(m_items(), 176, window);
-        MenuState::shared().keep(m_id, m_menu);
+        m_menu = new PanelMenu(m_menus, m_items(), 176, window);
+        m_menus.keep(m_id, m_menu);
         place();
         m_menu->popUp(m_menu->parentWidget(), 0);
         place(); // popUp places against its anchor; the row decides here

@@ -7,9 +7,10 @@
 
 #include <functional>
 
+class MenuState;
 class QWidget;
 
-// The pop-up menu of one list row. While MenuState names its id, a PanelMenu floats over the
+// The pop-up menu of one list row. While the menu state names its id, a PanelMenu floats over the
 // row's window: its trailing edge `inset` in from the row's, its top `drop` below the row's
 // top, or, opening upward, its bottom `rise` above the row's bottom. It follows the row as
 // the list scrolls or reflows, and fades out when the menu closes. The row's button that
@@ -25,7 +26,8 @@ public:
     };
 
     // `items` is asked for the entries each time the menu opens and on refresh().
-    RowMenu(QWidget* row, const QString& id, QWidget* button,
+    // `menus` must outlive the row.
+    RowMenu(MenuState& menus, QWidget* row, const QString& id, QWidget* button,
             std::function<QList<PanelMenuItem>()> items);
     ~RowMenu() override;
 
@@ -53,6 +55,7 @@ private:
     void place();
     void follow(bool on);
 
+    MenuState& m_menus;
     QWidget* m_row;
     QString m_id;
     std::function<QList<PanelMenuItem>()> m_items;

@@ -2,6 +2,7 @@
 
 #include <core/Time.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 
@@ -72,9 +73,9 @@ QString dated(double ms) {
 QString dayLabel(double day, double today) {
     const double n = std::round((today - day) / dayMs); // halves away from zero
     if (n == 0)
-        return QStringLiteral("Today");
+        return QCoreApplication::translate("Stamp", "Today");
     if (n == 1)
-        return QStringLiteral("Yesterday");
+        return QCoreApplication::translate("Stamp", "Yesterday");
     if (dateFromMs(day).date().year() == dateFromMs(today).date().year())
         return weekday(day);
     return dated(day);

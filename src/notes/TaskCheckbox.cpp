@@ -27,7 +27,7 @@ TaskCheckbox::TaskCheckbox(bool done, std::function<void()> action, QWidget* par
     // speaks where the focus stands.
     setAccessibleRole(QAccessible::CheckBox);
     setAccessibleOn(done);
-    Tip::install(this, QStringLiteral("Complete"), false, Qt::AlignLeft);
+    Tip::install(this, tr("Complete"), false, Qt::AlignLeft);
 }
 
 void TaskCheckbox::setDone(bool done) {

@@ -30,27 +30,24 @@ namespace {
 // The panel's text column lies this far inside it; rows draw their highlights out here.
 constexpr int inset = 10;
 constexpr int noteTop = 28;
-const QString editingLabel = QStringLiteral("Editing an earlier note");
+const QString editingLabel = QCoreApplication::translate("WorkPanel", "Editing an earlier note");
 } // namespace
 
 WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest,
-                     double minHeight, QScrollArea* scroll, QWidget* parent)
-    : WorkPanel(store, noteLabel, focusRequest, minHeight, scroll, ReduceMotion::shared(), parent) {
-}
+                     double minHeight, QScrollArea* scroll, ReduceMotion& motion, MenuState& menus,
+                     QWidget* parent)
+    : WorkPanel(store, noteLabel, focusRequest, minHeight, scroll, motion, menus, Timing(),
+                parent) {}
 
 WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest,
-                     double minHeight, QScrollArea* scroll, ReduceMotion& motion, QWidget* parent)
-    : WorkPanel(store, noteLabel, focusRequest, minHeight, scroll, motion, Timing(), parent) {}
-
-WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest,
-                     double minHeight, QScrollArea* scroll, ReduceMotion& motion,
+                     double minHeight, QScrollArea* scroll, ReduceMotion& motion, MenuState& menus,
                      const Timing& timing, QWidget* parent)
     : QWidget(parent), m_store(store), m_motion(motion), m_timing(timing), m_noteLabel(noteLabel),
       m_focusRequest(focusRequest), m_scroll(scroll), m_scrollTo(0.0, this) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_priorities = new Priorities(store, timing.priorities, this);
+    m_priorities = new Priorities(store, menus, timing.priorities, this);
     column->addWidget(m_priorities);
     // While the panel is taller than its content, the note and history sit at its foot.
     column->addStretch(1);
@@ -60,12 +57,12 @@ WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focu
     actionLine->setContentsMargins(0, 0, 0, 0);
     actionLine->setSpacing(8);
     PanelButton::Fields cancel;
-    cancel.title = QStringLiteral("Cancel");
+    cancel.title = tr("Cancel");
     cancel.small = true;
     cancel.action = [this] { this->cancel(); };
     m_cancel = new PanelButton(cancel, actions);
     PanelButton::Fields save;
-    save.title = QStringLiteral("Save");
+    save.title = tr("Save");
     save.small = true;
     save.primary = true;
     save.action = [this] { this->save(); };
@@ -87,7 +84,7 @@ WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focu
     noteColumn->addWidget(m_editor);
     column->addWidget(note);
     m_history = new HistoryList(
-        store, std::nullopt, [this](const QString& id) { editNote(id); }, false,
+        store, menus, std::nullopt, [this](const QString& id) { editNote(id); }, false,
         [this] { toggleHistory(); }, this);
     column->addWidget(m_history);
     setMinHeight(minHeight);
@@ -105,12 +102,14 @@ WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focu
     m_priorities->installEventFilter(this);
     // So does the history's current line as the keyboard moves it.
     connect(m_history->rows(), &HistoryRows::currentMoved, this, &WorkPanel::followTyping);
-    for (auto changed : {&PomodoroStore::notesChanged, &PomodoroStore::timerChanged,
-                         &PomodoroStore::settingsChanged})
-        connect(&m_store, changed, this, [this] {
-            if (!m_writing)
-                refresh();
-        });
+    connect(&m_store, &PomodoroStore::notesChanged, this,
+            [this](const PomodoroStore::NotesWrite& write) {
+                noteWritten(write.kind == PomodoroStore::NotesWrite::Kind::Replaced, write.id);
+            });
+    connect(&m_store, &PomodoroStore::timerChanged, this, &WorkPanel::sessionChanged);
+    connect(&m_store, &PomodoroStore::settingsChanged, this,
+            [this] { m_editor->setCodeColor(m_store.settings().breakColor()); });
+    m_sessionId = m_store.timer().noteId;
     refresh();
 }
 
@@ -145,12 +144,43 @@ void WorkPanel::typed(const QString& text) {
     // An empty text creates no note.
     if (!m_store.currentNote() && text.isEmpty())
         return;
-    // One write of the typed text: the note created on the way must not be shown in between.
-    m_writing = true;
-    const QString id = m_store.ensureCurrentNote();
-    m_store.updateNoteText(id, text);
-    m_writing = false;
+    // The store holds the very text the editor shows, so that its change, when it comes back
+    // to the editor, is seen to be the editor's own without reading it.
+    m_store.updateNoteText(m_store.ensureCurrentNote(), text);
+}
+
+void WorkPanel::noteWritten(bool wholeList, const QString& id) {
+    // A list replaced (a sync, a deletion) may have taken the draft's note or the session's.
+    if (wholeList) {
+        refresh();
+        return;
+    }
+    // A draft keeps its own text until Save; the other notes are the history's.
+    if (edit() || id != m_store.timer().noteId)
+        return;
+    showSessionText();
+}
+
+void WorkPanel::sessionChanged() {
+    // Most changes of the timer (a start, a pause, a phase) keep the session's note.
+    const std::optional<QString>& id = m_store.timer().noteId;
+    if (id == m_sessionId)
+        return;
+    const bool hadNote = m_sessionId && m_store.note(*m_sessionId);
+    m_sessionId = id;
+    // A session that had no note gains an empty one, made by the first keystroke (whose text
+    // is written into it next) or by a check-off (whose line is): the editor shows that text
+    // already, or is about to be told it.
+    if (!hadNote && id) {
+        if (const std::optional<Note> note = m_store.note(*id); note && note->text.isEmpty())
+            return;
+    }
     refresh();
+}
+
+void WorkPanel::showSessionText() {
+    const std::optional<Note> current = m_store.currentNote();
+    m_editor->setText(current ? current->text : QString());
 }
 
 void WorkPanel::editNote(const QString& id) {

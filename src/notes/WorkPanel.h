@@ -9,6 +9,7 @@
 #include <optional>
 
 class HistoryList;
+class MenuState;
 class NoteEditor;
 class PanelButton;
 class PomodoroStore;
@@ -20,6 +21,13 @@ class ReduceMotion;
 // goes, creating that note on the first keystroke. Choosing Edit on an earlier note loads it
 // into the same editor as a draft with Cancel and Save. Loading a note, opening the history
 // and every focus request bring the editor to the top of the sidebar's scroll area.
+//
+// A keystroke goes one way: the editor holds the live text, and the panel writes it into the
+// store, text and time stamp as one change. The store's changes reach the editor only where
+// they concern the note it shows: a write into another note, or a change of the timer that
+// keeps the session's note, passes it by; a check-off's line, a sync or a new session reaches
+// it. (The keystroke's own write comes back as the very text the editor holds, and changes
+// nothing.)
 //
 // The panel draws Sidebar::panelBleed points past its text column on each side (row
 // highlights), so its owner lays it out that much wider.
@@ -33,8 +41,10 @@ public:
         bool operator==(const Edit&) const = default;
     };
 
+    // `motion` and `menus` (where the rows' menus open and close) must outlive the panel.
     WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest, double minHeight,
-              QScrollArea* scroll, QWidget* parent = nullptr);
+              QScrollArea* scroll, ReduceMotion& motion, MenuState& menus,
+              QWidget* parent = nullptr);
     // Delays and lengths in ms.
     struct Timing {
         int historyScrollDelayMs = 320; // after the history opens
@@ -43,15 +53,13 @@ public:
     };
 
     WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest, double minHeight,
-              QScrollArea* scroll, ReduceMotion& motion, QWidget* parent = nullptr);
-    WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest, double minHeight,
-              QScrollArea* scroll, ReduceMotion& motion, const Timing& timing,
+              QScrollArea* scroll, ReduceMotion& motion, MenuState& menus, const Timing& timing,
               QWidget* parent = nullptr);
     ~WorkPanel() override;
 
     // The heading of the session note, as the main view words it.
     void setNoteLabel(const QString& label);
-    // The shell's focus counter: each new value focuses the editor and brings it up.
+    // The side-panel state's focus counter: each new value focuses the editor and brings it up.
     void setFocusRequest(qint64 request);
     // The least height the panel fills; while shorter, the note and history sit at its foot.
     void setMinHeight(double height);
@@ -87,6 +95,10 @@ public:
 private:
     void refresh();
     void typed(const QString& text);
+    // What the store's changes mean for the editor.
+    void noteWritten(bool wholeList, const QString& id);
+    void sessionChanged();
+    void showSessionText();
     void bringNoteUp(int delayMs);
     void scrollTo(double target);
     void scrollFrame();
@@ -105,7 +117,8 @@ private:
     bool m_historyOpen = false;
     std::optional<Edit> m_editing;
     qint64 m_editFocus = 0;
-    bool m_writing = false;
+    // The session's note as the editor last followed it.
+    std::optional<QString> m_sessionId;
     bool m_following = false;
 
     Priorities* m_priorities;

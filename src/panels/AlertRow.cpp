@@ -12,17 +12,17 @@
 
 const QList<AlertRow::Option>& AlertRow::options() {
     static const QList<Option> list{
-        {QStringLiteral("off"), QStringLiteral("Off")},
-        {QStringLiteral("banner"), QStringLiteral("Banner")},
-        {QStringLiteral("fullscreen"), QStringLiteral("Full screen")},
+        {QStringLiteral("off"), tr("Off")},
+        {QStringLiteral("banner"), tr("Banner")},
+        {QStringLiteral("fullscreen"), tr("Full screen")},
     };
     return list;
 }
 
 AlertRow::AlertRow(const QString& value, std::function<void(const QString&)> onChange,
                    std::function<void()> onPreview, QWidget* parent)
-    : PanelRow(QStringLiteral("Session end alert"),
-               QStringLiteral("Leaves by itself. Your break starts either way."), false,
+    : PanelRow(tr("Session end alert"),
+               tr("Leaves by itself. Your break starts either way."), false,
                new QWidget, parent) {
     QWidget* controls = trailing();
     auto* row = new QHBoxLayout(controls);
@@ -31,7 +31,7 @@ AlertRow::AlertRow(const QString& value, std::function<void(const QString&)> onC
 
     PanelAct::Fields preview;
     preview.icon = Lucide::play;
-    preview.name = QStringLiteral("Preview session end alert");
+    preview.name = tr("Preview session end alert");
     preview.size = 11;
     preview.stroke = 0;
     preview.filled = true;
@@ -60,7 +60,7 @@ AlertRow::AlertRow(const QString& value, std::function<void(const QString&)> onC
     }
     row->addWidget(well);
     AccessibleRole::set(well, QAccessible::Grouping);
-    well->setAccessibleName(QStringLiteral("Session end alert"));
+    well->setAccessibleName(tr("Session end alert"));
     new ChoiceGroup({m_segments.cbegin(), m_segments.cend()}, int(m_segments.size()),
                     ChoiceGroup::Arrows::choose, this);
     m_value = value;

@@ -13,26 +13,26 @@ const QList<QList<DockModePicker::Cell>>& DockModePicker::rows() {
     static const QList<QList<Cell>> grid{
         {
             {QStringLiteral("topLeft"), QStringLiteral("\u2196"),
-             QStringLiteral("Dock in the top-left corner")},
+             tr("Dock in the top-left corner")},
             {QStringLiteral("top"), QStringLiteral("\u2191"),
-             QStringLiteral("Dock to the top edge")},
+             tr("Dock to the top edge")},
             {QStringLiteral("topRight"), QStringLiteral("\u2197"),
-             QStringLiteral("Dock in the top-right corner")},
+             tr("Dock in the top-right corner")},
         },
         {
             {QStringLiteral("left"), QStringLiteral("\u2190"),
-             QStringLiteral("Dock to the left edge")},
-            {QStringLiteral("none"), QStringLiteral("Off"), QStringLiteral("Off")},
+             tr("Dock to the left edge")},
+            {QStringLiteral("none"), tr("Off"), tr("Off")},
             {QStringLiteral("right"), QStringLiteral("\u2192"),
-             QStringLiteral("Dock to the right edge")},
+             tr("Dock to the right edge")},
         },
         {
             {QStringLiteral("bottomLeft"), QStringLiteral("\u2199"),
-             QStringLiteral("Dock in the bottom-left corner")},
+             tr("Dock in the bottom-left corner")},
             {QStringLiteral("bottom"), QStringLiteral("\u2193"),
-             QStringLiteral("Dock to the bottom edge")},
+             tr("Dock to the bottom edge")},
             {QStringLiteral("bottomRight"), QStringLiteral("\u2198"),
-             QStringLiteral("Dock in the bottom-right corner")},
+             tr("Dock in the bottom-right corner")},
         },
     };
     return grid;
@@ -71,7 +71,7 @@ DockModePicker::DockModePicker(const QString& selection,
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     AccessibleRole::set(this, QAccessible::Grouping);
-    setAccessibleName(QStringLiteral("Docking"));
+    setAccessibleName(tr("Docking"));
     // Choosing a cell docks the window at once: the arrows only move between the cells, and
     // Space or Return docks where the focus stands.
     new ChoiceGroup({m_cells.cbegin(), m_cells.cend()}, 3, ChoiceGroup::Arrows::focus, this);

@@ -57,7 +57,7 @@ private:
 
 HexInput::HexInput(const QString& label, const QString& value, const QList<Preset>& presets,
                    std::function<void(const QString&)> onChange, QWidget* parent)
-    : PanelRow(label, QString::fromLatin1(invalidCaption), false, new QWidget, parent),
+    : PanelRow(label, tr(invalidCaption), false, new QWidget, parent),
       m_value(value), m_onChange(std::move(onChange)) {
     QWidget* trailingView = trailing();
     // The swatches and the field are one group, named as the row, so a screen reader says
@@ -112,7 +112,7 @@ HexInput::HexInput(const QString& label, const QString& value, const QList<Prese
     field->setFont(Theme::mono(12));
     field->setTextMargins(0, 0, 0, 0);
     field->setFixedWidth(46);
-    field->setAccessibleName(label + QStringLiteral(" hex value"));
+    field->setAccessibleName(label + tr(" hex value"));
     text->addWidget(field);
     box->addLayout(text);
     row->addWidget(m_box);

@@ -31,7 +31,7 @@ public:
     FieldBox* box() const { return m_box; }
     QList<PresetSwatch*> swatches() const { return m_swatches; }
 
-    static constexpr auto invalidCaption = "Six hex digits.";
+    static constexpr auto invalidCaption = QT_TR_NOOP("Six hex digits.");
 
 private:
     void edited(const QString& text);

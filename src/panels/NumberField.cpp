@@ -64,7 +64,7 @@ NumberField::NumberField(const QString& label, const std::optional<QString>& cap
 
     const QString lower = label.toLower();
     m_decrease = new StepButton(
-        Lucide::minus, QStringLiteral("Decrease ") + lower, false,
+        Lucide::minus, tr("Decrease ") + lower, false,
         [this] { commit(m_range.clamp(m_value - 1)); }, well);
 
     m_box = new FieldBox(
@@ -101,7 +101,7 @@ NumberField::NumberField(const QString& label, const std::optional<QString>& cap
     inner->addStretch(1);
 
     m_increase = new StepButton(
-        Lucide::plus, QStringLiteral("Increase ") + lower, false,
+        Lucide::plus, tr("Increase ") + lower, false,
         [this] { commit(m_range.clamp(m_value + 1)); }, well);
     row->addWidget(m_decrease);
     row->addWidget(m_box);

@@ -1,5 +1,6 @@
 #include <panels/PickFile.h>
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QPointer>
@@ -11,7 +12,7 @@ QString imageFilter() {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
+    return QCoreApplication::translate("PickFile", "Images (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 QString audioFilter() {

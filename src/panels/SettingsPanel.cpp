@@ -72,15 +72,15 @@ SettingsPanel::SettingsPanel(PomodoroStore& store, LocalPrefs& prefs, double min
 
 void SettingsPanel::buildTimer(QVBoxLayout* column) {
     const Settings& s = m_store.settings();
-    column->addWidget(new PanelLabel(QStringLiteral("Timer"), true, this));
+    column->addWidget(new PanelLabel(tr("Timer"), true, this));
     m_focus = new NumberField(
-        QStringLiteral("Focus"), std::nullopt, minuteUnit, true, s.focusMin, minutes,
+        tr("Focus"), std::nullopt, minuteUnit, true, s.focusMin, minutes,
         [this](qint64 v) { m_store.updateSettings([v](Settings& s) { s.focusMin = v; }); }, this);
     m_shortBreak = new NumberField(
-        QStringLiteral("Short break"), std::nullopt, minuteUnit, false, s.breakMin, minutes,
+        tr("Short break"), std::nullopt, minuteUnit, false, s.breakMin, minutes,
         [this](qint64 v) { m_store.updateSettings([v](Settings& s) { s.breakMin = v; }); }, this);
     m_longBreaks = new ToggleRow(
-        QStringLiteral("Long breaks"), QStringLiteral("A longer rest once a cycle is complete."),
+        tr("Long breaks"), tr("A longer rest once a cycle is complete."),
         false, s.longBreaksEnabled,
         [this](bool on) {
             // Switched here, the two rows below fade in or out; changed elsewhere, they jump.
@@ -98,11 +98,11 @@ void SettingsPanel::buildTimer(QVBoxLayout* column) {
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(0);
     m_longBreak = new NumberField(
-        QStringLiteral("Long break"), std::nullopt, minuteUnit, false, s.longBreakMin, minutes,
+        tr("Long break"), std::nullopt, minuteUnit, false, s.longBreakMin, minutes,
         [this](qint64 v) { m_store.updateSettings([v](Settings& s) { s.longBreakMin = v; }); },
         m_longBreakGroup);
     m_sessions = new NumberField(
-        QStringLiteral("Sessions per cycle"), QStringLiteral("Sessions before a long break."),
+        tr("Sessions per cycle"), tr("Sessions before a long break."),
         std::nullopt, false, s.sessionsPerCycle, sessions,
         [this](qint64 v) { m_store.updateSettings([v](Settings& s) { s.sessionsPerCycle = v; }); },
         m_longBreakGroup);
@@ -111,8 +111,8 @@ void SettingsPanel::buildTimer(QVBoxLayout* column) {
     column->addWidget(m_longBreakGroup);
 
     m_focusMode = new ToggleRow(
-        QStringLiteral("Focus mode"),
-        QStringLiteral("Fades everything but the timer when a session runs and you are idle."),
+        tr("Focus mode"),
+        tr("Fades everything but the timer when a session runs and you are idle."),
         false, s.focusMode,
         [this](bool on) { m_store.updateSettings([on](Settings& s) { s.focusMode = on; }); }, this);
     column->addWidget(m_focusMode);
@@ -120,25 +120,25 @@ void SettingsPanel::buildTimer(QVBoxLayout* column) {
 
 void SettingsPanel::buildAppearance(QVBoxLayout* column) {
     const Settings& s = m_store.settings();
-    column->addWidget(new PanelLabel(QStringLiteral("Appearance"), false, this));
+    column->addWidget(new PanelLabel(tr("Appearance"), false, this));
     m_ring = new ToggleRow(
-        QStringLiteral("Progress ring"), QStringLiteral("Hide it to show only the digits."), true,
+        tr("Progress ring"), tr("Hide it to show only the digits."), true,
         s.showRing,
         [this](bool on) { m_store.updateSettings([on](Settings& s) { s.showRing = on; }); }, this);
     m_focusColor = new HexInput(
-        QStringLiteral("Focus color"), s.focusAccent, focusPresets(),
+        tr("Focus color"), s.focusAccent, focusPresets(),
         [this](const QString& hex) {
             m_store.updateSettings([&hex](Settings& s) { s.focusAccent = hex; });
         },
         this);
     m_breakColor = new HexInput(
-        QStringLiteral("Break color"), s.breakAccent, breakPresets(),
+        tr("Break color"), s.breakAccent, breakPresets(),
         [this](const QString& hex) {
             m_store.updateSettings([&hex](Settings& s) { s.breakAccent = hex; });
         },
         this);
-    m_background = new PanelRow(QStringLiteral("Background image"),
-                                QStringLiteral("Shown behind the timer, dimmed."), false,
+    m_background = new PanelRow(tr("Background image"),
+                                tr("Shown behind the timer, dimmed."), false,
                                 backgroundActions(), this);
     column->addWidget(m_ring);
     column->addWidget(m_focusColor);
@@ -153,7 +153,7 @@ QWidget* SettingsPanel::backgroundActions() {
     row->setSpacing(4);
     PanelButton::Fields upload;
     upload.title =
-        m_store.settings().hasBgImage ? QStringLiteral("Replace") : QStringLiteral("Upload");
+        m_store.settings().hasBgImage ? tr("Replace") : tr("Upload");
     upload.icon = Lucide::upload;
     upload.iconSize = 12;
     upload.small = true;
@@ -162,7 +162,7 @@ QWidget* SettingsPanel::backgroundActions() {
     nameBackgroundButton();
     PanelAct::Fields remove;
     remove.icon = Lucide::trash2;
-    remove.name = QStringLiteral("Remove background image");
+    remove.name = tr("Remove background image");
     remove.size = 13;
     remove.stroke = 1.5;
     remove.action = [this] { removeBackground(); };
@@ -175,19 +175,19 @@ QWidget* SettingsPanel::backgroundActions() {
 
 void SettingsPanel::nameBackgroundButton() {
     // The sound rows show the same button: its name says which file it picks.
-    m_bgButton->setAccessibleName(m_bgButton->fields().title + QStringLiteral(" background image"));
+    m_bgButton->setAccessibleName(m_bgButton->fields().title + tr(" background image"));
 }
 
 void SettingsPanel::buildSound(QVBoxLayout* column) {
     const Settings& s = m_store.settings();
-    column->addWidget(new PanelLabel(QStringLiteral("Sound and alerts"), false, this));
+    column->addWidget(new PanelLabel(tr("Sound and alerts"), false, this));
     m_focusSound = new SoundRow(
-        QStringLiteral("Focus end chime"), BlobKey::FocusSound, Chime::Kind::FocusEnd,
+        tr("Focus end chime"), BlobKey::FocusSound, Chime::Kind::FocusEnd,
         s.hasFocusSound, true,
         [this](bool on) { m_store.updateSettings([on](Settings& s) { s.hasFocusSound = on; }); },
         m_services.pickFile, this);
     m_breakSound = new SoundRow(
-        QStringLiteral("Break end chime"), BlobKey::BreakSound, Chime::Kind::BreakEnd,
+        tr("Break end chime"), BlobKey::BreakSound, Chime::Kind::BreakEnd,
         s.hasBreakSound, false,
         [this](bool on) { m_store.updateSettings([on](Settings& s) { s.hasBreakSound = on; }); },
         m_services.pickFile, this);
@@ -206,7 +206,7 @@ void SettingsPanel::buildSound(QVBoxLayout* column) {
         },
         this);
     m_notifications = new ToggleRow(
-        QStringLiteral("Notifications"), QString::fromLatin1(notificationsCaption), false,
+        tr("Notifications"), tr(notificationsCaption), false,
         s.notificationsEnabled, [this](bool on) { enableNotifications(on); }, this);
     column->addWidget(m_focusSound);
     column->addWidget(m_breakSound);
@@ -215,16 +215,16 @@ void SettingsPanel::buildSound(QVBoxLayout* column) {
 }
 
 void SettingsPanel::buildComputer(QVBoxLayout* column) {
-    column->addWidget(new PanelLabel(QStringLiteral("This computer"), false, this));
+    column->addWidget(new PanelLabel(tr("This computer"), false, this));
     m_tray = new ToggleRow(
-        QStringLiteral("Tray timer"), QString::fromLatin1(trayCaption), true,
+        tr("Tray timer"), tr(trayCaption), true,
         m_prefs.trayEnabled(), [this](bool on) { m_prefs.setTrayEnabled(on); }, this);
     if (m_services.statusItem)
         connect(m_services.statusItem, &StatusNotifierItem::availableChanged, this,
                 &SettingsPanel::trayChanged);
     trayChanged();
     m_hotkey = new ToggleRow(
-        QStringLiteral("Global hotkey"), QString::fromLatin1(hotkeyCaption), false,
+        tr("Global hotkey"), tr(hotkeyCaption), false,
         m_prefs.hotkeyEnabled(), [this](bool on) { m_prefs.setHotkeyEnabled(on); }, this);
     if (m_services.hotkey) {
         // Switching the row on asks for the key again; the answer comes back through here.
@@ -233,11 +233,11 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
         hotkeyStateChanged();
     }
     m_launch = new ToggleRow(
-        QStringLiteral("Launch at login"), std::nullopt, false, m_prefs.launchAtLogin(),
+        tr("Launch at login"), std::nullopt, false, m_prefs.launchAtLogin(),
         [this](bool on) { launchAtLogin(on); }, this);
     m_pin = new ToggleRow(
-        QStringLiteral("Pin on top"),
-        QStringLiteral("Keeps the window above the others. Ctrl+Shift+P."), false,
+        tr("Pin on top"),
+        tr("Keeps the window above the others. Ctrl+Shift+P."), false,
         m_prefs.alwaysOnTop(), [this](bool on) { m_prefs.setAlwaysOnTop(on); }, this);
     LocalPrefs& prefs = m_prefs;
     m_expanded = new SizeFields({[&prefs] { return prefs.expandedPresetWidth(); },
@@ -250,30 +250,30 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
                                {[&prefs] { return prefs.compactPresetHeight(); },
                                 [&prefs](double v) { prefs.setCompactPresetHeight(v); }},
                                90, 40);
-    m_expanded->setWindowName(QStringLiteral("Expanded window"));
-    m_compact->setWindowName(QStringLiteral("Compact window"));
+    m_expanded->setWindowName(tr("Expanded window"));
+    m_compact->setWindowName(tr("Compact window"));
     m_dock = new DockModePicker(m_prefs.dockModeRaw(),
                                 [this](const QString& mode) { m_prefs.setDockModeRaw(mode); });
     m_dockOnly = new ToggleRow(
-        QStringLiteral("Dock only during sessions"),
-        QStringLiteral("Docks when the timer starts, floats again on stop."), false,
+        tr("Dock only during sessions"),
+        tr("Docks when the timer starts, floats again on stop."), false,
         m_prefs.dockOnlyDuringSessions(),
         [this](bool on) { m_prefs.setDockOnlyDuringSessions(on); }, this);
     column->addWidget(m_tray);
     column->addWidget(m_hotkey);
     column->addWidget(m_launch);
     column->addWidget(m_pin);
-    column->addWidget(new PanelRow(QStringLiteral("Expanded window"),
-                                   QStringLiteral("Ctrl+Shift+M switches between the two sizes."),
+    column->addWidget(new PanelRow(tr("Expanded window"),
+                                   tr("Ctrl+Shift+M switches between the two sizes."),
                                    false, m_expanded, this));
     column->addWidget(
-        new PanelRow(QStringLiteral("Compact window"), std::nullopt, false, m_compact, this));
+        new PanelRow(tr("Compact window"), std::nullopt, false, m_compact, this));
     // Without X11 the window cannot place itself at an edge, nor move other windows; under
     // Xwayland only the other X11 windows move.
     const char* dockCaption = !m_services.canDock         ? unavailableCaption
                               : m_services.x11WindowsOnly ? dockingX11Caption
                                                           : dockingCaption;
-    m_dockRow = new PanelRow(QStringLiteral("Docking"), QString::fromLatin1(dockCaption), false,
+    m_dockRow = new PanelRow(tr("Docking"), tr(dockCaption), false,
                              m_dock, this);
     offer(m_dock, m_services.canDock);
     offer(m_dockOnly->toggle(), m_services.canDock);
@@ -282,8 +282,8 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
 }
 
 void SettingsPanel::buildUpdates(QVBoxLayout* column) {
-    column->addWidget(new PanelLabel(QStringLiteral("Updates"), false, this));
-    m_version = new PanelRow(QStringLiteral("Larkspan ") + m_services.version, std::nullopt, true,
+    column->addWidget(new PanelLabel(tr("Updates"), false, this));
+    m_version = new PanelRow(tr("Larkspan ") + m_services.version, std::nullopt, true,
                              nullptr, this);
     column->addWidget(m_version);
 }
@@ -293,8 +293,8 @@ void SettingsPanel::buildFooter(QVBoxLayout* column) {
     footer->setContentsMargins(0, 22, 0, 0);
     footer->addStretch(1);
     m_reset = new PanelButton(
-        QStringLiteral("Reset"), [this] { m_store.resetSettings(); }, this);
-    Tip::install(m_reset, QStringLiteral("Reset to defaults"), true, Qt::AlignRight);
+        tr("Reset"), [this] { m_store.resetSettings(); }, this);
+    Tip::install(m_reset, tr("Reset to defaults"), true, Qt::AlignRight);
     footer->addWidget(m_reset);
     column->addLayout(footer);
 }
@@ -316,7 +316,7 @@ void SettingsPanel::settingsChanged() {
     m_ring->setOn(s.showRing);
     m_focusColor->setValue(s.focusAccent);
     m_breakColor->setValue(s.breakAccent);
-    m_bgButton->setTitle(s.hasBgImage ? QStringLiteral("Replace") : QStringLiteral("Upload"));
+    m_bgButton->setTitle(s.hasBgImage ? tr("Replace") : tr("Upload"));
     nameBackgroundButton();
     m_bgRemove->setVisible(s.hasBgImage);
     m_focusSound->setHasCustom(s.hasFocusSound);
@@ -372,7 +372,7 @@ void SettingsPanel::enableNotifications(bool on) {
 void SettingsPanel::setNotifyBlocked(bool blocked) {
     m_notifyBlocked = blocked;
     m_notifications->captionText()->setText(
-        QString::fromLatin1(blocked ? notificationsBlockedCaption : notificationsCaption));
+        tr(blocked ? notificationsBlockedCaption : notificationsCaption));
 }
 
 const char* SettingsPanel::hotkeyCaptionFor(HotkeyStatus::State state) {
@@ -394,7 +394,7 @@ const char* SettingsPanel::hotkeyCaptionFor(HotkeyStatus::State state) {
 
 void SettingsPanel::hotkeyStateChanged() {
     const HotkeyStatus::State state = m_services.hotkey->state();
-    m_hotkey->captionText()->setText(QString::fromLatin1(hotkeyCaptionFor(state)));
+    m_hotkey->captionText()->setText(tr(hotkeyCaptionFor(state)));
     // The preference stays as it is; the switch only stops promising a key.
     offer(m_hotkey->toggle(), state != HotkeyStatus::State::unavailable);
 }
@@ -408,7 +408,7 @@ void SettingsPanel::trayChanged() {
     const bool available =
         m_services.xembedTray || (m_services.statusItem && m_services.statusItem->available());
     m_tray->captionText()->setText(
-        QString::fromLatin1(available ? trayCaption : unavailableCaption));
+        tr(available ? trayCaption : unavailableCaption));
     offer(m_tray->toggle(), available);
 }
 

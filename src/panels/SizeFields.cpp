@@ -19,10 +19,10 @@ SizeFields::SizeFields(Binding width, Binding height, int minWidth, int minHeigh
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    row->addWidget(field(width, minWidth, QStringLiteral("Width")));
+    row->addWidget(field(width, minWidth, tr("Width")));
     row->addWidget(new PanelText(QStringLiteral("\u00D7"), Theme::ui(11.5), Theme::ink3, this), 0,
                    Qt::AlignVCenter);
-    row->addWidget(field(height, minHeight, QStringLiteral("Height")));
+    row->addWidget(field(height, minHeight, tr("Height")));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     AccessibleRole::set(this, QAccessible::Grouping);
 }

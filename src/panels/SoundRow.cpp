@@ -4,13 +4,14 @@
 #include <design/kit/PanelButton.h>
 #include <design/kit/PanelText.h>
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 
 namespace {
 QString captionFor(bool hasCustom) {
-    return hasCustom ? QStringLiteral("Plays your own sound.")
-                     : QStringLiteral("Plays the built-in soft tone, three times.");
+    return hasCustom ? QCoreApplication::translate("SoundRow", "Plays your own sound.")
+                     : QCoreApplication::translate("SoundRow", "Plays the built-in soft tone, three times.");
 }
 } // namespace
 
@@ -27,7 +28,7 @@ SoundRow::SoundRow(const QString& label, BlobKey blob, Chime::Kind kind, bool ha
 
     PanelAct::Fields preview;
     preview.icon = Lucide::play;
-    preview.name = QStringLiteral("Preview ") + lower;
+    preview.name = tr("Preview ") + lower;
     preview.size = 11;
     preview.stroke = 0;
     preview.filled = true;
@@ -43,7 +44,7 @@ SoundRow::SoundRow(const QString& label, BlobKey blob, Chime::Kind kind, bool ha
 
     PanelAct::Fields reset;
     reset.icon = Lucide::rotateCcw;
-    reset.name = QStringLiteral("Reset ") + lower + QStringLiteral(" to default");
+    reset.name = tr("Reset ") + lower + tr(" to default");
     reset.size = 12;
     reset.action = [this] {
         blobDelete(m_blob);
@@ -66,7 +67,7 @@ void SoundRow::setHasCustom(bool hasCustom) {
 
 void SoundRow::showValue() {
     captionText()->setText(captionFor(m_hasCustom));
-    const QString title = m_hasCustom ? QStringLiteral("Replace") : QStringLiteral("Upload");
+    const QString title = m_hasCustom ? tr("Replace") : tr("Upload");
     m_upload->setTitle(title);
     // Three rows show the same button: its name says which file it picks.
     m_upload->setAccessibleName(title + QLatin1Char(' ') + labelText()->text().toLower());

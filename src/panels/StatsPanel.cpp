@@ -22,7 +22,7 @@ StatsPanel::StatsPanel(const QList<SessionLogEntry>& log, const RGBA& accent, co
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new PanelLabel(QStringLiteral("Today"), true, this));
+    column->addWidget(new PanelLabel(tr("Today"), true, this));
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(8);
     for (int i = 0; i < 3; ++i) {
@@ -31,7 +31,7 @@ StatsPanel::StatsPanel(const QList<SessionLogEntry>& log, const RGBA& accent, co
         m_tiles.append(tile);
     }
     column->addLayout(tiles);
-    column->addWidget(new PanelLabel(QStringLiteral("Last 7 days"), false, this));
+    column->addWidget(new PanelLabel(tr("Last 7 days"), false, this));
     m_chart = new WeekChart(accent, this, this);
     column->addWidget(m_chart);
     m_summary = new TextRuns(Theme::ui(11.5), Theme::ink3, lineHeight(11.5, 1.45), this);
@@ -60,19 +60,19 @@ void StatsPanel::refresh() {
     // Spoken with the heading first: the tiles sit under "Today", which Tab passes over.
     m_tiles[0]->set(s.todaySessions,
                     s.todaySessions == 1 ? QStringLiteral("session") : QStringLiteral("sessions"),
-                    QStringLiteral("Today, ") + sessionsText(s.todaySessions));
+                    tr("Today, ") + sessionsText(s.todaySessions));
     m_tiles[1]->set(s.todayMinutes,
-                    s.todayMinutes == 1 ? QStringLiteral("focus minute")
-                                        : QStringLiteral("focus minutes"),
-                    QStringLiteral("Focus minutes today, ") + locale.toString(s.todayMinutes));
-    m_tiles[2]->set(s.streak, QStringLiteral("day streak"),
-                    QStringLiteral("Day streak, ") + locale.toString(s.streak));
+                    s.todayMinutes == 1 ? tr("focus minute")
+                                        : tr("focus minutes"),
+                    tr("Focus minutes today, ") + locale.toString(s.todayMinutes));
+    m_tiles[2]->set(s.streak, tr("day streak"),
+                    tr("Day streak, ") + locale.toString(s.streak));
     m_chart->setStats(s);
     m_summary->setVisible(!s.weekEmpty());
     m_summary->setRuns({{sessionsText(s.weekSessions), Theme::inkRow},
                         {QStringLiteral(" and "), std::nullopt},
                         {spellDuration(s.weekMinutes), Theme::inkRow},
-                        {QStringLiteral(" of focus in the last 7 days."), std::nullopt}});
+                        {tr(" of focus in the last 7 days."), std::nullopt}});
 }
 
 void StatsPanel::showEvent(QShowEvent* event) {

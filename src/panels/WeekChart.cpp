@@ -9,6 +9,7 @@
 #include <design/paint/Shadow.h>
 #include <design/Theme.h>
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,8 +37,8 @@ QPainterPath barPath(const QRectF& r) {
 }
 
 QString accessibleText(const DayBar& bar) {
-    const QString day = bar.isToday ? QStringLiteral("Today") : bar.label;
-    const QString figures = bar.count == 0 ? QStringLiteral("no sessions")
+    const QString day = bar.isToday ? QCoreApplication::translate("WeekChart", "Today") : bar.label;
+    const QString figures = bar.count == 0 ? QCoreApplication::translate("WeekChart", "no sessions")
                                            : sessionsText(bar.count) + QStringLiteral(", ") +
                                                  spellDuration(bar.minutes);
     return day + QStringLiteral(": ") + figures;
@@ -48,9 +49,9 @@ QString accessibleText(const DayBar& bar) {
 QString weekText(const WeekStats& stats) {
     QStringList days;
     for (const DayBar& bar : stats.bars)
-        days << (bar.isToday ? QStringLiteral("Today") : bar.label) + QLatin1Char(' ') +
-                    (bar.count == 0 ? QStringLiteral("no sessions") : sessionsText(bar.count));
-    return QStringLiteral("Last 7 days: ") + days.join(QStringLiteral(", "));
+        days << (bar.isToday ? QCoreApplication::translate("WeekChart", "Today") : bar.label) + QLatin1Char(' ') +
+                    (bar.count == 0 ? QCoreApplication::translate("WeekChart", "no sessions") : sessionsText(bar.count));
+    return QCoreApplication::translate("WeekChart", "Last 7 days: ") + days.join(QStringLiteral(", "));
 }
 } // namespace
 
@@ -162,7 +163,7 @@ WeekChart::WeekChart(const RGBA& accent, QWidget* tipLayer, QWidget* parent)
         bar.slot = new Slot(this, i);
     }
     m_empty = new PanelEmpty(
-        QString(), QStringLiteral("Finish a focus session and it appears here."), true, this);
+        QString(), tr("Finish a focus session and it appears here."), true, this);
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
     setStats(WeekStats{});
 }
@@ -189,8 +190,8 @@ void WeekChart::setStats(const WeekStats& stats) {
     }
     setAccessibleName(weekText(stats));
     m_empty->titleText()->setText(stats.logEmpty
-                                      ? QStringLiteral("No sessions yet.")
-                                      : QStringLiteral("No sessions in the last 7 days."));
+                                      ? tr("No sessions yet.")
+                                      : tr("No sessions in the last 7 days."));
     m_empty->setVisible(stats.weekEmpty());
     placeOverlay();
     // An empty week shows no bubbles.
@@ -222,7 +223,7 @@ void WeekChart::setGrown(bool grown) {
 QString WeekChart::tipText(int id) const {
     const DayBar& day = m_stats.bars[size_t(id)];
     if (day.count == 0)
-        return QStringLiteral("No sessions");
+        return tr("No sessions");
     return sessionsText(day.count) + QStringLiteral(" \u00B7 ") + QString::number(day.minutes) +
            QStringLiteral(" min");
 }

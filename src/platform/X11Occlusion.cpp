@@ -102,4 +102,10 @@ void X11Occlusion::setCovered(bool covered) {
         return;
     m_covered = covered;
     Q_EMIT coveredChanged(covered);
+    if (m_onChange)
+        m_onChange(covered);
+}
+
+void X11Occlusion::setOnChange(std::function<void(bool covered)> onChange) {
+    m_onChange = std::move(onChange);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <platform/WindowOcclusion.h>
+
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QPointer>
@@ -13,13 +15,14 @@
 // window manager state). A report may be lost meanwhile, so a window whose mask was set afresh
 // counts as uncovered until the server says otherwise. Off X11 the window is never reported
 // covered.
-class X11Occlusion : public QObject, public QAbstractNativeEventFilter {
+class X11Occlusion : public QObject, public QAbstractNativeEventFilter, public WindowOcclusion {
     Q_OBJECT
 public:
     explicit X11Occlusion(QWindow* window, QObject* parent = nullptr);
     ~X11Occlusion() override;
 
-    bool covered() const { return m_covered; }
+    bool covered() const override { return m_covered; }
+    void setOnChange(std::function<void(bool covered)> onChange) override;
     // Asks the X server again for the window's visibility changes, keeping what Qt asks for.
     void select();
 
@@ -37,4 +40,5 @@ private:
     QPointer<QWindow> m_window;
     quint32 m_selectedOn = 0; // the X window the events were last asked for on
     bool m_covered = false;
+    std::function<void(bool)> m_onChange;
 };

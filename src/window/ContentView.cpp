@@ -1,30 +1,30 @@
 #include <window/ContentView.h>
 
-#include <window/layouts/CompactLayout.h>
 #include <window/ContentViewAccessible.h>
-#include <window/DockHooks.h>
+#include <window/Docking.h>
+#include <window/HotkeyGrab.h>
 #include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
-#include <window/layouts/StripLayout.h>
-#include <window/speech/TimerAnnouncer.h>
-#include <window/ViewHooks.h>
 #include <window/chrome/WindowButton.h>
 #include <window/chrome/WindowConfigurator.h>
 #include <window/chrome/WindowPreset.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/MicroLayout.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/layouts/StripLayout.h>
+#include <window/sidebar/SidePanelState.h>
+#include <window/speech/TimerAnnouncer.h>
 
-#include <design/Accent.h>
 #include <core/BlobKey.h>
-#include <design/motion/FrameClock.h>
 #include <core/LocalPrefs.h>
-#include <design/kit/MenuState.h>
 #include <core/PomodoroStore.h>
-#include <design/kit/Pressable.h>
-#include <design/RGBAColor.h>
-#include <design/Theme.h>
 #include <core/Ticker.h>
 #include <core/UserDefaults.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <design/kit/MenuState.h>
+#include <design/kit/Pressable.h>
+#include <design/motion/FrameClock.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -63,13 +63,14 @@ QTimer* singleShotTimer(QObject* parent) {
 
 } // namespace
 
-ContentView::ContentView(PomodoroStore& store, Account& account, Shell& shell, LocalPrefs& prefs,
-                         UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent), m_store(store), m_account(account), m_shell(shell), m_prefs(prefs),
-      m_defaults(defaults), m_quietTimer(singleShotTimer(this)), m_edgeOpen(singleShotTimer(this)),
-      m_edgeClose(singleShotTimer(this)), m_unmount(singleShotTimer(this)),
-      m_lastStatus(int(store.timer().status)), m_lastFocusMode(store.settings().focusMode),
-      m_lastHasBg(store.settings().hasBgImage) {
+ContentView::ContentView(PomodoroStore& store, Account& account, SidePanelState& panelState,
+                         LocalPrefs& prefs, UserDefaults& defaults, MenuState& menus,
+                         ReduceMotion& motion, QWidget* parent)
+    : QWidget(parent), m_store(store), m_account(account), m_panelState(panelState), m_prefs(prefs),
+      m_defaults(defaults), m_menus(menus), m_motion(motion), m_quietTimer(singleShotTimer(this)),
+      m_edgeOpen(singleShotTimer(this)), m_edgeClose(singleShotTimer(this)),
+      m_unmount(singleShotTimer(this)), m_lastStatus(int(store.timer().status)),
+      m_lastFocusMode(store.settings().focusMode), m_lastHasBg(store.settings().hasBgImage) {
     static const bool accessible = [] {
         QAccessible::installFactory(&ContentViewAccessible::factory);
         return true;
@@ -82,14 +83,15 @@ ContentView::ContentView(PomodoroStore& store, Account& account, Shell& shell, L
     setPalette(pal);
     updateAccent();
     setMinimumSize(int(LayoutMetrics::minimumWidth()),
-                   int(LayoutMetrics::minimumHeight(DockHooks::mode())));
+                   int(LayoutMetrics::minimumHeight(docking().activeMode())));
     // Presses on empty parts are not taken here, so they reach the window, which moves
     // itself when its background is dragged.
     connect(m_quietTimer, &QTimer::timeout, this, &ContentView::quietDelayEnded);
-    connect(m_edgeOpen, &QTimer::timeout, this, [this] { m_shell.setPanel(m_shell.view()); });
+    connect(m_edgeOpen, &QTimer::timeout, this,
+            [this] { m_panelState.setPanel(m_panelState.view()); });
     connect(m_edgeClose, &QTimer::timeout, this, &ContentView::edgeCloseEnded);
     connect(m_unmount, &QTimer::timeout, this, [this] {
-        if (m_shell.panel() || !m_sidebarMounted)
+        if (m_panelState.panel() || !m_sidebarMounted)
             return;
         m_sidebarMounted = false;
         Q_EMIT sidebarMountedChanged();
@@ -98,12 +100,17 @@ ContentView::ContentView(PomodoroStore& store, Account& account, Shell& shell, L
     connect(&store, &PomodoroStore::timerChanged, this, &ContentView::timerChanged);
     connect(&store, &PomodoroStore::settingsChanged, this, &ContentView::settingsChanged);
     connect(&store, &PomodoroStore::bgVersionChanged, this, &ContentView::loadBackground);
-    connect(&prefs, &LocalPrefs::hotkeyEnabledChanged, this, [](bool on) {
-        DockHooks::call(on ? ViewHooks::registerHotkey : ViewHooks::unregisterHotkey);
+    connect(&prefs, &LocalPrefs::hotkeyEnabledChanged, this, [this](bool on) {
+        if (!m_hotkey)
+            return;
+        if (on)
+            m_hotkey->registerHotkey();
+        else
+            m_hotkey->unregisterHotkey();
     });
     connect(&prefs, &LocalPrefs::alwaysOnTopChanged, this, &ContentView::restyleWindow);
-    connect(&shell, &Shell::panelChanged, this, &ContentView::panelChanged);
-    connect(&shell, &Shell::quietChanged, this, &ContentView::restyleWindow);
+    connect(&panelState, &SidePanelState::panelChanged, this, &ContentView::panelChanged);
+    connect(&panelState, &SidePanelState::quietChanged, this, &ContentView::restyleWindow);
 }
 
 ContentView::~ContentView() {
@@ -157,7 +164,7 @@ void ContentView::updateAccent() {
 }
 
 void ContentView::updateLayout() {
-    const MainLayout kind = LayoutMetrics::choose(DockHooks::mode(), width(), height());
+    const MainLayout kind = LayoutMetrics::choose(docking().activeMode(), width(), height());
     if (m_layoutKind != kind) {
         const bool wasRegular = m_layoutKind == MainLayout::Regular;
         delete m_layout;
@@ -172,7 +179,8 @@ void ContentView::updateLayout() {
             if (kind == MainLayout::Micro) {
                 small = new MicroLayout(m_store, m_prefs, m_hoveringSmall, this);
             } else {
-                auto* compact = new CompactLayout(m_store, m_prefs, m_hoveringSmall, this);
+                auto* compact =
+                    new CompactLayout(m_store, m_prefs, m_motion, m_hoveringSmall, this);
                 compact->setBackground(m_background);
                 connect(this, &ContentView::backgroundChanged, compact,
                         [this, compact] { compact->setBackground(m_background); });
@@ -184,8 +192,8 @@ void ContentView::updateLayout() {
             break;
         }
         case MainLayout::Regular: {
-            auto* regular =
-                new RegularLayout(*this, m_store, m_account, m_shell, m_prefs, m_defaults, this);
+            auto* regular = new RegularLayout(*this, m_store, m_account, m_panelState, m_prefs,
+                                              m_defaults, m_motion, this);
             regular->setBackground(m_background);
             connect(this, &ContentView::backgroundChanged, regular,
                     [this, regular] { regular->setBackground(m_background); });
@@ -198,7 +206,7 @@ void ContentView::updateLayout() {
         m_layout->show();
         // A small window has no room for the side panel.
         if (wasRegular)
-            m_shell.setPanel(std::nullopt);
+            m_panelState.setPanel(std::nullopt);
         restyleWindow();
         return;
     }
@@ -212,14 +220,11 @@ void ContentView::start() {
     restyleWindow();
 
     loadBackground();
-    DockHooks::call(DockHooks::setSessionActive, m_store.timer().status != TimerStatus::Idle);
-    PomodoroStore* store = &m_store;
-    DockHooks::call(ViewHooks::setHotkeyAction,
-                    std::function<void()>([store] { store->toggle(); }));
-    if (m_prefs.hotkeyEnabled())
-        DockHooks::call(ViewHooks::registerHotkey);
-    if (!m_shell.restored()) {
-        m_shell.setRestored(true);
+    docking().setSessionActive(m_store.timer().status != TimerStatus::Idle);
+    if (m_hotkey && m_prefs.hotkeyEnabled())
+        m_hotkey->registerHotkey();
+    if (!m_panelState.restored()) {
+        m_panelState.setRestored(true);
         QTimer::singleShot(0, this, &ContentView::restorePanel);
     }
     if (!m_monitoring) {
@@ -234,10 +239,18 @@ void ContentView::start() {
     wake();
 }
 
+void ContentView::setHotkey(HotkeyGrab* hotkey) {
+    m_hotkey = hotkey;
+}
+
+Docking& ContentView::docking() const {
+    return MainWindow::dockingOf(this);
+}
+
 void ContentView::restyleWindow() {
     if (!m_configurator)
         return;
-    const DockMode mode = DockHooks::mode();
+    const DockMode mode = docking().activeMode();
     setMinimumSize(int(LayoutMetrics::minimumWidth()), int(LayoutMetrics::minimumHeight(mode)));
     m_buttonsHidden = windowButtonsHidden();
     m_configurator->update(m_prefs.alwaysOnTop() || isCorner(mode), m_buttonsHidden,
@@ -247,30 +260,30 @@ void ContentView::restyleWindow() {
 bool ContentView::windowButtonsHidden() const {
     // The small layouts never show them; the regular one hides them in quiet mode and while
     // the side panel lies over them in a narrow window.
-    if (m_layoutKind != MainLayout::Regular || m_shell.quiet())
+    if (m_layoutKind != MainLayout::Regular || m_panelState.quiet())
         return true;
     const auto* main = qobject_cast<const MainWindow*>(window());
     if (!main)
         return false;
     const QRect zoom = main->button(2)->geometry();
-    return RegularLayout::sidebarCoversButtons(width(), m_shell.panel().has_value(),
+    return RegularLayout::sidebarCoversButtons(width(), m_panelState.panel().has_value(),
                                                zoom.x() + zoom.width());
 }
 
 void ContentView::focusSidePanel() {
     if (auto* regular = qobject_cast<RegularLayout*>(m_layout))
-        if (Sidebar* sidebar = regular->sidebar(); sidebar && m_shell.panel())
+        if (Sidebar* sidebar = regular->sidebar(); sidebar && m_panelState.panel())
             sidebar->takeFocus();
 }
 
 void ContentView::restorePanel() {
     if (const auto raw = m_defaults.string(QStringLiteral("panel")))
         if (const auto panel = PanelViews::fromRaw(*raw)) {
-            m_shell.show(*panel);
+            m_panelState.show(*panel);
             return;
         }
     if (m_prefs.sidebarPinned() && m_windowWidth >= restorePinnedMinWidth)
-        m_shell.show(PanelView::priorities);
+        m_panelState.show(PanelView::priorities);
 }
 
 bool ContentView::pausedMidFocus() const {
@@ -288,8 +301,8 @@ bool ContentView::quietArmed() const {
 
 void ContentView::wake() {
     m_quietTimer->stop();
-    if (m_shell.quiet())
-        m_shell.setQuiet(false);
+    if (m_panelState.quiet())
+        m_panelState.setQuiet(false);
     if (m_store.timer().status != TimerStatus::Running)
         return;
     if (!m_store.settings().focusMode)
@@ -298,22 +311,21 @@ void ContentView::wake() {
 }
 
 void ContentView::quietDelayEnded() {
-    const auto panel = m_shell.panel();
+    const auto panel = m_panelState.panel();
     QWidget* main = WindowPreset::window();
     // Out of sight the delay waits for the window to come back instead of looking again every
     // few seconds, so a hidden window wakes nothing.
     if (main && !FrameClock::of(main)->isSeen())
         return;
-    if (textHasFocus() || (panel && *panel != PanelView::priorities) ||
-        MenuState::shared().openID()) {
+    if (textHasFocus() || (panel && *panel != PanelView::priorities) || m_menus.openID()) {
         wake();
         return;
     }
-    m_shell.setQuiet(true);
+    m_panelState.setQuiet(true);
 }
 
 void ContentView::resumeQuietDelay() {
-    if (!m_shell.quiet() && !m_quietTimer->isActive())
+    if (!m_panelState.quiet() && !m_quietTimer->isActive())
         wake();
 }
 
@@ -323,7 +335,7 @@ void ContentView::timerChanged() {
     if (status == m_lastStatus)
         return;
     m_lastStatus = status;
-    DockHooks::call(DockHooks::setSessionActive, m_store.timer().status != TimerStatus::Idle);
+    docking().setSessionActive(m_store.timer().status != TimerStatus::Idle);
     wake();
 }
 
@@ -343,7 +355,7 @@ void ContentView::settingsChanged() {
 void ContentView::panelChanged() {
     if (windowButtonsHidden() != m_buttonsHidden)
         restyleWindow();
-    if (m_shell.panel()) {
+    if (m_panelState.panel()) {
         m_unmount->stop();
         if (!m_sidebarMounted) {
             m_sidebarMounted = true;
@@ -390,7 +402,7 @@ void ContentView::pointerMoved(double x, double width) {
     if (!(width >= edgeHoverMinWidth))
         return;
     const double d = width - x;
-    if (!m_shell.panel()) {
+    if (!m_panelState.panel()) {
         m_edgeClose->stop();
         if (d > edgeBand) {
             m_edgeOpen->stop();
@@ -402,7 +414,7 @@ void ContentView::pointerMoved(double x, double width) {
         return;
     }
     m_edgeOpen->stop();
-    if (m_shell.pinned() || d <= Theme::sidebarWidth + 24) {
+    if (m_panelState.pinned() || d <= Theme::sidebarWidth + 24) {
         m_edgeClose->stop();
         return;
     }
@@ -412,7 +424,7 @@ void ContentView::pointerMoved(double x, double width) {
 }
 
 void ContentView::edgeCloseEnded() {
-    if (m_shell.pinned())
+    if (m_panelState.pinned())
         return;
     if (textHasFocus()) {
         if (m_typedAt.isValid() && m_typedAt.elapsed() < typingGraceMs)
@@ -420,7 +432,7 @@ void ContentView::edgeCloseEnded() {
         if (QWidget* focus = QApplication::focusWidget())
             focus->clearFocus();
     }
-    m_shell.setPanel(std::nullopt);
+    m_panelState.setPanel(std::nullopt);
 }
 
 bool ContentView::eventFilter(QObject* watched, QEvent* event) {
@@ -460,7 +472,7 @@ bool ContentView::handle(QObject* watched, QEvent* event) {
     // Qt picks the widget a press goes to after this look at the window's copy; waking now
     // would hand the press to a faded control under the pointer. The press that wakes the
     // view goes where it would go in quiet mode, and the view wakes right after.
-    if (event->type() == QEvent::MouseButtonPress && m_shell.quiet())
+    if (event->type() == QEvent::MouseButtonPress && m_panelState.quiet())
         QMetaObject::invokeMethod(this, &ContentView::wake, Qt::QueuedConnection);
     else
         wake();
@@ -471,7 +483,7 @@ bool ContentView::handle(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        MenuState& menus = MenuState::shared();
+        MenuState& menus = m_menus;
         if (!menus.openID())
             return false;
         if (eventWindow != main) {
@@ -491,12 +503,12 @@ bool ContentView::handle(QObject* watched, QEvent* event) {
         if (typing)
             m_typedAt.start();
         if (key->key() == Qt::Key_Escape) {
-            if (MenuState::shared().openID()) {
-                MenuState::shared().close();
+            if (m_menus.openID()) {
+                m_menus.close();
                 return true;
             }
-            if (m_shell.panel()) {
-                m_shell.close();
+            if (m_panelState.panel()) {
+                m_panelState.close();
                 return true;
             }
         }

@@ -10,9 +10,13 @@
 #include <optional>
 
 class Account;
+class Docking;
+class HotkeyGrab;
 class LocalPrefs;
+class MenuState;
 class PomodoroStore;
-class Shell;
+class ReduceMotion;
+class SidePanelState;
 class TimerAnnouncer;
 class QTimer;
 class UserDefaults;
@@ -25,12 +29,18 @@ class WindowConfigurator;
 class ContentView : public QWidget {
     Q_OBJECT
 public:
-    ContentView(PomodoroStore& store, Account& account, Shell& shell, LocalPrefs& prefs,
-                UserDefaults& defaults, QWidget* parent = nullptr);
+    // Everything given must outlive the view: `menus` is the one open pop-up menu, which a
+    // click elsewhere or Escape closes, and `motion` the desktop's wish for less motion.
+    ContentView(PomodoroStore& store, Account& account, SidePanelState& panelState,
+                LocalPrefs& prefs, UserDefaults& defaults, MenuState& menus, ReduceMotion& motion,
+                QWidget* parent = nullptr);
     ~ContentView() override;
 
     // Runs each time the view is shown.
     void start();
+    // The system-wide hot key, grabbed while its preference is on; must outlive the view.
+    // Without one nothing is grabbed.
+    void setHotkey(HotkeyGrab* hotkey);
     // Ends quiet mode and, while the timer runs with focus mode on, arms a fresh delay.
     void wake();
     // Decodes the background picture again.
@@ -95,19 +105,24 @@ private:
     void updateAccent();
     // The window's own buttons give way to quiet mode and to the side panel over them.
     bool windowButtonsHidden() const;
+    // The docking of the main window this view is in.
+    Docking& docking() const;
     static bool textHasFocus();
     // Moves the keyboard focus to the next (or previous) control, as Tab (Shift+Tab) does.
     void moveFocus(bool forward);
 
     PomodoroStore& m_store;
     Account& m_account;
-    Shell& m_shell;
+    SidePanelState& m_panelState;
     LocalPrefs& m_prefs;
     UserDefaults& m_defaults;
+    MenuState& m_menus;
+    ReduceMotion& m_motion;
     QWidget* m_layout = nullptr;
     std::optional<MainLayout> m_layoutKind;
     bool m_hoveringSmall = false;
     WindowConfigurator* m_configurator = nullptr;
+    HotkeyGrab* m_hotkey = nullptr;
     bool m_sidebarMounted = false;
     QImage m_background;
     double m_windowWidth = 0;

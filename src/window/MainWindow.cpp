@@ -1,6 +1,6 @@
 #include <window/MainWindow.h>
 
-#include <window/DockHooks.h>
+#include <window/Docking.h>
 #include <window/MainWindowAccessible.h>
 #include <window/chrome/EdgeGrip.h>
 #include <window/chrome/OpeningFrame.h>
@@ -224,6 +224,16 @@ void MainWindow::frameChanged() {
     m_frameTimer->start(m_timing.frameSaveDelayMs);
 }
 
+Docking& MainWindow::docking() const {
+    return m_docking ? *m_docking : Docking::none();
+}
+
+Docking& MainWindow::dockingOf(const QWidget* inside) {
+    if (const auto* main = qobject_cast<const MainWindow*>(inside ? inside->window() : nullptr))
+        return main->docking();
+    return Docking::none();
+}
+
 void MainWindow::saveFrameNow() {
     const bool pending = m_framePending;
     m_framePending = false;
@@ -231,7 +241,7 @@ void MainWindow::saveFrameNow() {
     if (!pending || m_autosaveName.isEmpty())
         return;
     // A maximised, minimised or docked window keeps the frame it had before.
-    if (isMaximized() || isMinimized() || isFullScreen() || DockHooks::docked())
+    if (isMaximized() || isMinimized() || isFullScreen() || docking().docked())
         return;
     rememberFrame(geometry());
 }

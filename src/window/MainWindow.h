@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 
+class Docking;
 class EdgeGrip;
 class QTimer;
 class UserDefaults;
@@ -36,6 +37,13 @@ public:
     // The content fills the window; the window buttons and grips stay above it.
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
+
+    // The docking that places this window; must outlive it. Without one (and after
+    // setDocking(nullptr)) the window is never docked.
+    void setDocking(Docking* docking) { m_docking = docking; }
+    Docking& docking() const;
+    // The docking of the main window that holds `inside`; none outside a main window.
+    static Docking& dockingOf(const QWidget* inside);
 
     bool movableByBackground() const { return m_movable; }
     void setMovableByBackground(bool movable) { m_movable = movable; }
@@ -93,6 +101,7 @@ private:
     UserDefaults& m_defaults;
     Timing m_timing;
     QWidget* m_content = nullptr;
+    Docking* m_docking = nullptr;
     // The control that handed the keyboard to the window as it was disabled or hidden.
     QPointer<QWidget> m_resumeFrom;
     QMetaObject::Connection m_focusWatch;

@@ -2,13 +2,16 @@
 
 #include <account/Account.h>
 #include <account/Api.h>
-#include <core/PomodoroStore.h>
-#include <core/UserDefaults.h>
 #include <account/WireJson.h>
+#include <core/PomodoroStore.h>
+#include <core/SharedTimer.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +24,16 @@ namespace {
 const QString kEmail = QStringLiteral("ada@example.com");
 const QString kPassword = QStringLiteral("password1");
 
+// The program's steady clock, which only the tests move on: the push's quiet time, the
+// assistant poll and the pull throttle all run on it, so a test says when time passes.
+double steadySeconds = 1'000;
+
+// Moves the steady clock on by `ms` and makes the timed calls that came due meanwhile.
+void timePasses(double ms) {
+    steadySeconds += ms / 1000;
+    SharedTimer::instance().wake();
+}
+
 // One computer: its store, user defaults, cookie jar and account.
 struct Device {
     QTemporaryDir dir;
@@ -28,7 +41,7 @@ struct Device {
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<Api> api;
     std::unique_ptr<Account> account;
-    qint64 steadyMs = 1'000'000;
+    int pushDelayMs = 200;
     QString origin;
 
     explicit Device(const QString& serviceOrigin) : origin(serviceOrigin) {
@@ -43,13 +56,21 @@ struct Device {
     QString jarPath() const { return dir.filePath(QStringLiteral("session.json")); }
 
     // Starts the program: the client reads its jar and the account checks the session.
-    void start(int pushDelayMs = 200) {
+    void start(int quietMs = 200) {
+        pushDelayMs = quietMs;
         api = std::make_unique<Api>(QUrl(origin), jarPath());
         api->setTimeouts(5'000, 10'000);
         account = std::make_unique<Account>(store, *api, *defaults);
         account->setTiming({pushDelayMs, 60'000, 10'000});
-        account->setMonotonicClock([this] { return steadyMs; });
     }
+
+    // The requests of this computer still on their way (or answered a moment ago). A step
+    // that sends nothing leaves the number as it was: it can only grow until the event loop
+    // runs again.
+    qsizetype requestsOut() const { return api ? api->findChildren<QNetworkReply*>().size() : 0; }
+
+    // More than the push's quiet time passes, less than the assistant poll's interval.
+    void quietTimePasses() const { timePasses(pushDelayMs + 1); }
 
     // Writes a session cookie into the jar file before start().
     void giveSession(const QByteArray& token) const {
@@ -83,7 +104,7 @@ struct Device {
     // Another activation after the throttle has passed.
     void activate() {
         account->setApplicationActive(false);
-        steadyMs += 10'000;
+        timePasses(10'000);
         account->setApplicationActive(true);
     }
 };
@@ -255,10 +276,14 @@ class AccountTest : public QObject {
 
 private Q_SLOTS:
     void init() {
+        SharedTimer::setTimeSource([] { return steadySeconds; });
         service = std::make_unique<TestService>();
         QVERIFY(service->port() != 0);
     }
-    void cleanup() { service.reset(); }
+    void cleanup() {
+        service.reset();
+        SharedTimer::setTimeSource({});
+    }
 
     void freshStartIsSignedOut() {
         Device d(service->origin());
@@ -270,8 +295,7 @@ private Q_SLOTS:
         QVERIFY(service->requests.isEmpty());
         // Signed out with an empty jar, activations ask nothing.
         d.account->setApplicationActive(true);
-        QTest::qWait(50);
-        QVERIFY(service->requests.isEmpty());
+        QCOMPARE(d.requestsOut(), 0);
     }
 
     void restoreAdoptsTheSession() {
@@ -428,20 +452,29 @@ private Q_SLOTS:
         QCOMPARE(lastPush().value("tasks").toArray().size(), 11);
     }
 
+    // Every change starts the quiet time over; one push follows the last change of a burst.
     void pushDebounce() {
-        auto d = signedInDevice(300);
+        auto d = signedInDevice(60'000);
         QVERIFY(d);
         QCOMPARE(pushes(), 1);
+        const qsizetype out = d->requestsOut();
         for (const char* title : {"one", "two", "three"}) {
             d->store.addTask(QString::fromLatin1(title));
-            QTest::qWait(100);
+            timePasses(40'000);
         }
-        QCOMPARE(pushes(), 1);
+        // 40 s after the last change, 120 s after the first: nothing has gone out yet.
+        QCOMPARE(d->requestsOut(), out);
+        QCOMPARE(d->account->status(), Account::SyncStatus::Synced);
+        timePasses(20'000);
+        QCOMPARE(d->requestsOut(), out + 1);
+        QCOMPARE(d->account->status(), Account::SyncStatus::Syncing);
         QTRY_COMPARE(pushes(), 2);
-        QTest::qWait(600);
-        QCOMPARE(pushes(), 2);
         QCOMPARE(lastPush().value("tasks").toArray().size(), 3);
         QTRY_COMPARE(d->account->status(), Account::SyncStatus::Synced);
+        // Nothing waits any more.
+        const qsizetype after = d->requestsOut();
+        timePasses(600'000);
+        QCOMPARE(d->requestsOut(), after);
     }
 
     void pendingDeletesLiveUntilAPushDeliversThem() {
@@ -454,7 +487,9 @@ private Q_SLOTS:
         QTRY_COMPARE(d->account->status(), Account::SyncStatus::Error);
         QCOMPARE(d->pending("notes"), QStringList{"n1"});
         // No retry until the next change; that push carries the id again.
-        QTest::qWait(400);
+        const qsizetype out = d->requestsOut();
+        timePasses(600'000);
+        QCOMPARE(d->requestsOut(), out);
         QCOMPARE(pushes(), 2);
         d->store.updateNoteText("n2", "two, edited");
         QTRY_COMPARE(pushes(), 3);
@@ -501,15 +536,19 @@ private Q_SLOTS:
         d->store.addTask("first");
         QTRY_COMPARE(service->heldCount(), 1);
         d->store.addTask("second");
-        // The debounce ends while the first push is still out: nothing is cancelled or sent.
-        QTest::qWait(300);
+        // The quiet time ends while the first push is still out: nothing is cancelled or sent.
+        const qsizetype out = d->requestsOut();
+        d->quietTimePasses();
+        QCOMPARE(d->requestsOut(), out);
         QCOMPARE(pushes(), 2);
         QCOMPARE(d->account->status(), Account::SyncStatus::Syncing);
         service->release();
         QTRY_COMPARE(pushes(), 3);
         QTRY_COMPARE(d->account->status(), Account::SyncStatus::Synced);
         QCOMPARE(lastPush().value("tasks").toArray().size(), 2);
-        QTest::qWait(200);
+        const qsizetype after = d->requestsOut();
+        timePasses(600'000);
+        QCOMPARE(d->requestsOut(), after);
         QCOMPARE(pushes(), 3);
     }
 
@@ -521,9 +560,10 @@ private Q_SLOTS:
         d->account->setApplicationActive(false);
         QTRY_COMPARE(pushes(), 2);
         // Nothing waits any more: a second deactivation sends nothing.
+        const qsizetype out = d->requestsOut();
         d->account->setApplicationActive(true);
         d->account->setApplicationActive(false);
-        QTest::qWait(100);
+        QCOMPARE(d->requestsOut(), out);
         QCOMPARE(pushes(), 2);
     }
 
@@ -538,11 +578,13 @@ private Q_SLOTS:
         d.account->signIn(kEmail, kPassword, [&](const auto&) { finished = true; });
         QTRY_COMPARE(service->heldCount(), 1);
         QVERIFY(d.account->signedIn());
+        const qsizetype out = d.requestsOut();
         d.store.deleteNote("n2");
         d.store.addTask("during");
         d.account->setApplicationActive(true);
         d.account->setApplicationActive(false);
-        QTest::qWait(200);
+        d.quietTimePasses();
+        QCOMPARE(d.requestsOut(), out);
         QCOMPARE(pushes(), 0);
         QCOMPARE(d.pending("notes"), QStringList{"n2"});
         service->release();
@@ -570,7 +612,9 @@ private Q_SLOTS:
         QTRY_VERIFY(out);
         service->release();
         QTRY_VERIFY(finished);
-        QTest::qWait(50);
+        const qsizetype sent = d.requestsOut();
+        d.quietTimePasses();
+        QCOMPARE(d.requestsOut(), sent);
         QCOMPARE(d.store.notes(), notes({{"n1", 1, 1, "local"}}));
         QVERIFY(!d.account->signedIn());
         QCOMPARE(d.account->status(), Account::SyncStatus::Idle);
@@ -591,92 +635,6 @@ private Q_SLOTS:
         QVERIFY(!d->api->hasSession());
         QCOMPARE(d->account->status(), Account::SyncStatus::Idle);
         QVERIFY(d->account->lastSyncedAt());
-    }
-
-    void applyAiTasks_data() {
-        QTest::addColumn<QList<PriorityTask>>("tasks");
-        QTest::addColumn<QList<AiTaskChange>>("changes");
-        QTest::addColumn<QList<PriorityTask>>("expected");
-        const QList<PriorityTask> abc{{"A", "A"}, {"B", "B"}, {"C", "C"}};
-        QTest::newRow("delete, insert, retitle past the end")
-            << abc
-            << QList<AiTaskChange>{{"B", "B", 1, true, 1},
-                                   {"X", "X", 0, false, 1},
-                                   {"C", "C2", 5, false, 1}}
-            << QList<PriorityTask>{{"X", "X"}, {"A", "A"}, {"C", "C2"}};
-        QTest::newRow("equal positions: the later one ends up first")
-            << abc << QList<AiTaskChange>{{"X", "X", 1, false, 1}, {"Y", "Y", 1, false, 1}}
-            << QList<PriorityTask>{{"A", "A"}, {"Y", "Y"}, {"X", "X"}, {"B", "B"}, {"C", "C"}};
-        QTest::newRow("negative position goes first")
-            << abc << QList<AiTaskChange>{{"C", "C", -3, false, 1}}
-            << QList<PriorityTask>{{"C", "C"}, {"A", "A"}, {"B", "B"}};
-        QTest::newRow("no changes") << abc << QList<AiTaskChange>{} << abc;
-        QTest::newRow("one task named twice: the newer change wins")
-            << abc << QList<AiTaskChange>{{"X", "X new", 0, false, 5}, {"X", "X old", 2, false, 4}}
-            << QList<PriorityTask>{{"X", "X new"}, {"A", "A"}, {"B", "B"}, {"C", "C"}};
-        QTest::newRow("named twice as new: the later in the answer wins")
-            << abc << QList<AiTaskChange>{{"A", "A1", 0, false, 5}, {"A", "A2", 9, false, 5}}
-            << QList<PriorityTask>{{"B", "B"}, {"C", "C"}, {"A", "A2"}};
-        QTest::newRow("named twice, deleted last")
-            << abc << QList<AiTaskChange>{{"B", "B1", 0, false, 1}, {"B", "B", 0, true, 2}}
-            << QList<PriorityTask>{{"A", "A"}, {"C", "C"}};
-    }
-    void applyAiTasks() {
-        QFETCH(QList<PriorityTask>, tasks);
-        QFETCH(QList<AiTaskChange>, changes);
-        QFETCH(QList<PriorityTask>, expected);
-        QCOMPARE(Account::applyAiTasks(tasks, changes), expected);
-    }
-
-    // Only the order of work differs from applying the changes one at a time; these rows
-    // pin down what that order must keep.
-    void applyNoteChanges_data() {
-        QTest::addColumn<QList<Note>>("before");
-        QTest::addColumn<QList<NoteChange>>("changes");
-        QTest::addColumn<QList<Note>>("after");
-        QTest::addColumn<bool>("changed");
-        const QList<Note> two{{"a", 10, 10, "a"}, {"b", 20, 20, "b"}};
-        QTest::newRow("added notes go by creation, after equal ones")
-            << two
-            << QList<NoteChange>{{"c", "c", 20, 30, false},
-                                 {"d", "d", 5, 30, false},
-                                 {"e", "e", 20, 31, false}}
-            << QList<Note>{{"d", 5, 30, "d"},
-                           {"a", 10, 10, "a"},
-                           {"b", 20, 20, "b"},
-                           {"c", 20, 30, "c"},
-                           {"e", 20, 31, "e"}}
-            << true;
-        QTest::newRow("added, then changed and deleted in the same answer")
-            << two
-            << QList<NoteChange>{{"c", "c", 1, 30, false},
-                                 {"c", "c2", 1, 40, false},
-                                 {"a", "", 0, 50, true},
-                                 {"a", "again", 30, 60, false}}
-            << QList<Note>{{"c", 1, 40, "c2"}, {"b", 20, 20, "b"}, {"a", 30, 60, "again"}} << true;
-        QTest::newRow("an unsorted list stays unsorted without additions")
-            << QList<Note>{{"b", 20, 20, "b"}, {"a", 10, 10, "a"}}
-            << QList<NoteChange>{{"a", "a2", 10, 11, false}}
-            << QList<Note>{{"b", 20, 20, "b"}, {"a", 10, 11, "a2"}} << true;
-        QTest::newRow("a deletion uncovers a second note with the same id")
-            << QList<Note>{{"a", 10, 10, "first"}, {"a", 20, 20, "second"}}
-            << QList<NoteChange>{{"a", "", 0, 0, true}, {"a", "edited", 0, 30, false}}
-            << QList<Note>{{"a", 20, 30, "edited"}} << true;
-        QTest::newRow("pending, older and unknown deletions change nothing")
-            << two
-            << QList<NoteChange>{{"p", "p", 1, 1, false},
-                                 {"a", "old", 10, 10, false},
-                                 {"zz", "", 0, 1, true}}
-            << two << false;
-    }
-    void applyNoteChanges() {
-        QFETCH(QList<Note>, before);
-        QFETCH(QList<NoteChange>, changes);
-        QFETCH(QList<Note>, after);
-        QFETCH(bool, changed);
-        bool taken = !changed;
-        QCOMPARE(Account::applyNoteChanges(before, changes, {QStringLiteral("p")}, taken), after);
-        QCOMPARE(taken, changed);
     }
 
     void aiPullApplies() {
@@ -720,7 +678,9 @@ private Q_SLOTS:
         QCOMPARE(d->defaults->doubleValue("ls.aiSeenAt"), 1'002.0);
         QCOMPARE(d->defaults->doubleValue("ls.settingsUpdatedAt"), data.settingsUpdatedAt);
         // Nothing taken is pushed back.
-        QTest::qWait(400);
+        const qsizetype out = d->requestsOut();
+        d->quietTimePasses();
+        QCOMPARE(d->requestsOut(), out);
         QCOMPARE(pushes(), pushesBefore);
         QCOMPARE(d->account->status(), Account::SyncStatus::Error);
     }
@@ -784,7 +744,8 @@ private Q_SLOTS:
         ada().data.settings = focus(41);
         d->activate();
         QTRY_COMPARE(service->requestsTo(QStringLiteral("sync:pullAi")).size(), 1);
-        QTest::qWait(100);
+        // The answer has been taken once its request is gone.
+        QTRY_COMPARE(d->requestsOut(), 0);
         QVERIFY(!QFile::exists(d->defaultsPath()));
         QCOMPARE(tasks.size() + notesSpy.size(), 0);
         QCOMPARE(d->store.settings().focusMin, 40);
@@ -800,28 +761,33 @@ private Q_SLOTS:
             return service->requestsTo(QStringLiteral("sync:pullAi")).size();
         };
         // Right after the merge the throttle holds.
+        qsizetype out = d->requestsOut();
         d->account->setApplicationActive(true);
-        QTest::qWait(50);
-        QCOMPARE(pulls(), 0);
+        QCOMPARE(d->requestsOut(), out);
         d->activate();
         QTRY_COMPARE(pulls(), 1);
         // Five seconds later: nothing.
         d->account->setApplicationActive(false);
-        d->steadyMs += 5'000;
+        out = d->requestsOut();
+        timePasses(5'000);
         d->account->setApplicationActive(true);
-        QTest::qWait(50);
-        QCOMPARE(pulls(), 1);
+        QCOMPARE(d->requestsOut(), out);
         // The poll ticks while inactive send nothing.
         d->account->setApplicationActive(false);
-        d->steadyMs += 60'000;
-        d->account->setTiming({200, 30, 10'000});
-        QTest::qWait(150);
-        QCOMPARE(pulls(), 1);
-        // Active again: the tick pulls (throttled to one per 10 s of the steady clock).
+        d->account->setTiming({200, 3'000, 10'000});
+        timePasses(60'000);
+        QVERIFY(d->account->aiPollRunning());
+        QCOMPARE(d->requestsOut(), out);
+        // Active again: the activation pulls; the ticks after it are throttled to one pull per
+        // 10 s of the steady clock.
         d->account->setApplicationActive(true);
         QTRY_COMPARE(pulls(), 2);
-        QTest::qWait(150);
-        QCOMPARE(pulls(), 2);
+        out = d->requestsOut();
+        timePasses(5'000);
+        QCOMPARE(d->requestsOut(), out);
+        timePasses(6'000);
+        QCOMPARE(d->requestsOut(), out + 1);
+        QTRY_COMPARE(pulls(), 3);
     }
 
     void aiPullOn401SignsOut() {
@@ -847,13 +813,14 @@ private Q_SLOTS:
         d->account->signOut([&] { out = true; });
         QTRY_VERIFY(out);
         service->release();
-        QTest::qWait(100);
+        QTRY_COMPARE(d->requestsOut(), 0);
         QVERIFY(!d->account->hasAssistant());
         QVERIFY(!d->account->aiPollRunning());
         QVERIFY(d->store.tasks().isEmpty());
     }
 
     void endToEnd() {
+        ManualClock wallClock;
         // First computer: a new account with local work.
         Device a(service->origin());
         a.store.addTask("Plan the week");
@@ -881,7 +848,7 @@ private Q_SLOTS:
         QCOMPARE(b.store.notes(), a.store.notes());
 
         // An edit there reaches the first computer at its next activation.
-        QTest::qWait(5);
+        wallClock.advance(1'000);
         b.store.updateNoteText(noteId, "Drafted the outline and the intro");
         b.store.updateSettings([](Settings& s) { s.focusMin = 35; });
         QTRY_COMPARE(pushes(), 3);

@@ -2,6 +2,7 @@
 // keyboard moved through the X server (XTEST, by xdotool), never by calls into the widgets.
 // Each row is a short journey through the main window that once went wrong in ordinary use.
 #include <app/AppModel.h>
+#include <app/DesktopIntegration.h>
 #include <app/PomodoroApp.h>
 #include <core/LocalPrefs.h>
 #include <core/Time.h>
@@ -19,7 +20,7 @@
 #include <window/layouts/HoverLayout.h>
 #include <window/layouts/MicroLayout.h>
 #include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <design/FakeTime.h>
 #include <support/ImageDifference.h>
@@ -78,12 +79,14 @@ Q_DECLARE_METATYPE(Journey)
 class JourneysX11Test : public QObject {
     Q_OBJECT
     QTemporaryDir home;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<DesktopIntegration> desktop;
     PomodoroApp* app = nullptr;
 
     MainWindow* main() const { return app->mainWindow(); }
     ContentView* view() const { return qobject_cast<ContentView*>(main()->content()); }
     QString windowId() const { return QString::number(main()->winId()); }
-    static PomodoroStore& store() { return AppModel::shared().store(); }
+    PomodoroStore& store() const { return model->store(); }
 
     MiniControls* mini() const {
         if (auto* micro = qobject_cast<MicroLayout*>(view()->layoutWidget()))
@@ -139,12 +142,12 @@ class JourneysX11Test : public QObject {
         // A nudge of the pointer, and then it rests until quiet mode comes.
         ContentView::quietAfterMs = 200;
         xdotool(QStringList{QStringLiteral("mousemove")} + at(rest + QPoint(1, 0)));
-        QTRY_VERIFY_WITH_TIMEOUT(Shell::shared().quiet(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app->panelState().quiet(), 10'000);
         QVERIFY(!tip->isBubbleVisible());
 
         ReleaseSeen release;
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        QTRY_VERIFY_WITH_TIMEOUT(release.seen && !Shell::shared().quiet(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(release.seen && !app->panelState().quiet(), 10'000);
         QCoreApplication::processEvents();
         QCOMPARE(store().timer().status, TimerStatus::Running);
     }
@@ -188,7 +191,7 @@ class JourneysX11Test : public QObject {
         // has raised it.
         const WId id = main()->winId();
         const auto busy = connect(
-            &LocalPrefs::shared(), &LocalPrefs::alwaysOnTopChanged, this,
+            &app->model().prefs(), &LocalPrefs::alwaysOnTopChanged, this,
             [id] {
                 const QDeadlineTimer patience(10'000);
                 while (topmostWindow() != id && !patience.hasExpired()) {
@@ -196,7 +199,7 @@ class JourneysX11Test : public QObject {
             },
             Qt::QueuedConnection);
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+p")});
-        QTRY_VERIFY_WITH_TIMEOUT(LocalPrefs::shared().alwaysOnTop(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(app->model().prefs().alwaysOnTop(), 10'000);
         QTRY_COMPARE_WITH_TIMEOUT(topmostWindow(), id, 10'000);
         disconnect(busy);
 
@@ -240,15 +243,21 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
         ContentView::quietAfterMs = 600'000;
-        app = new PomodoroApp();
+        model = std::make_unique<AppModel>();
+        desktop = std::make_unique<DesktopIntegration>(model->prefs());
+        app = new PomodoroApp(*model, *desktop);
         QVERIFY(QTest::qWaitForWindowExposed(main()));
         QTRY_VERIFY_WITH_TIMEOUT(main()->isActiveWindow(), 10'000);
     }
-    void cleanupTestCase() { delete app; }
+    void cleanupTestCase() {
+        delete app;
+        desktop.reset();
+        model.reset();
+    }
     void cleanup() {
         ContentView::quietAfterMs = 600'000;
         store().stop();
-        LocalPrefs::shared().setAlwaysOnTop(false);
+        app->model().prefs().setAlwaysOnTop(false);
     }
 
     void journey_data() {

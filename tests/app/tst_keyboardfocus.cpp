@@ -2,11 +2,17 @@
 
 #include <account/Account.h>
 #include <account/Api.h>
+#include <app/DesktopIntegration.h>
 #include <app/SidePanels.h>
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
 #include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
+#include <fakes/FakeMotionSetting.h>
 #include <notes/AddPriorityRow.h>
 #include <notes/MarkdownTextView.h>
 #include <notes/NoteEditor.h>
@@ -18,13 +24,12 @@
 #include <panels/StepButton.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
-#include <window/ViewHooks.h>
 #include <window/controls/GhostButton.h>
 #include <window/controls/HeaderIcon.h>
 #include <window/controls/PlayButton.h>
 #include <window/controls/TimerControls.h>
 #include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
 #include <window/sidebar/TabButton.h>
 
@@ -45,13 +50,16 @@
 // that had it goes away.
 class KeyboardFocusTest : public QObject, MainViewRig {
     Q_OBJECT
+    std::unique_ptr<UserDefaults> deskDefaults;
+    std::unique_ptr<LocalPrefs> deskPrefs;
+    std::unique_ptr<DesktopIntegration> desktop;
     std::unique_ptr<FakeTime> time;
     int unmountDelay = 0;
 
     bool build(const QSize& size = QSize(1200, 760)) { return showActiveMainView(size); }
     // Opens `panel` and lets the sidebar slide in.
     void open(PanelView panel) {
-        shell->show(panel);
+        panelState->show(panel);
         time->advance(2);
         QTRY_VERIFY(sidebar() && sidebar()->panel() && sidebar()->panel()->isVisible());
     }
@@ -105,7 +113,7 @@ class KeyboardFocusTest : public QObject, MainViewRig {
     // Which part of the window a control belongs to, in the order they are read: the main
     // view, the sidebar's row of tabs (with the pin at its end), its panel, its footer.
     int partOf(QWidget* w) const {
-        Sidebar* bar = shell->panel() ? sidebar() : nullptr;
+        Sidebar* bar = panelState->panel() ? sidebar() : nullptr;
         if (!bar)
             return 0;
         if (bar->scrollArea()->isAncestorOf(w))
@@ -132,26 +140,32 @@ class KeyboardFocusTest : public QObject, MainViewRig {
 
 private Q_SLOTS:
     void initTestCase() {
-        SidePanels::install({.priorities = {.checkDelayMs = 10, .collapseMs = 10}});
+        // The settings panel's rows as the program shows them, on this test's own bus.
+        deskDefaults = std::make_unique<UserDefaults>(QString());
+        deskPrefs = std::make_unique<LocalPrefs>(*deskDefaults);
+        desktop = std::make_unique<DesktopIntegration>(*deskPrefs);
         unmountDelay = ContentView::sidebarUnmountDelayMs;
+    }
+    void cleanupTestCase() {
+        desktop.reset();
+        deskPrefs.reset();
+        deskDefaults.reset();
     }
     void init() {
         time = std::make_unique<FakeTime>();
         ContentView::quietAfterMs = 60'000;
         ContentView::sidebarUnmountDelayMs = 10;
         makeModel();
-        ViewHooks::registerHotkey = [] {};
-        ViewHooks::unregisterHotkey = [] {};
-        ViewHooks::setHotkeyAction = [](std::function<void()>) {};
+        // The real side panels, over this test's preferences.
+        SidePanels::install(*prefs, motion, menus, desktop->hotkey(), desktop->alert(),
+                            desktop->updater(),
+                            {.priorities = {.checkDelayMs = 10, .collapseMs = 10}});
     }
     void cleanup() {
-        MenuState::shared().close();
+        menus.close();
         dropAll();
         time.reset();
         ContentView::sidebarUnmountDelayMs = unmountDelay;
-        ViewHooks::registerHotkey = nullptr;
-        ViewHooks::unregisterHotkey = nullptr;
-        ViewHooks::setHotkeyAction = nullptr;
     }
 
     // One Tab cycle goes through the main view and the open panel in reading order, reaches
@@ -285,8 +299,8 @@ private Q_SLOTS:
             QTest::mouseClick(sidebar()->tabs().at(1), Qt::LeftButton);
         else
             window->resize(359, 700);
-        const std::optional<PanelView> panelAfter = shell->panel();
-        const PanelView viewAfter = shell->view();
+        const std::optional<PanelView> panelAfter = panelState->panel();
+        const PanelView viewAfter = panelState->view();
         // Whatever slides out has gone.
         time->advance(2);
         QTest::qWait(40);
@@ -295,8 +309,8 @@ private Q_SLOTS:
 
         QTest::keyClick(handle(), Qt::Key_Space);
         QCOMPARE(store->timer().status, TimerStatus::Idle);
-        QCOMPARE(shell->panel(), panelAfter);
-        QCOMPARE(shell->view(), viewAfter);
+        QCOMPARE(panelState->panel(), panelAfter);
+        QCOMPARE(panelState->view(), viewAfter);
         QVERIFY(!store->currentNote()); // nothing typed into a note
         QCOMPARE(focus(), view());
     }

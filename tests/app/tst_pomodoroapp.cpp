@@ -1,12 +1,15 @@
-#include <app/AppDelegate.h>
+#include "fakes/FakeDocking.h"
+
 #include <app/AppModel.h>
+#include <app/DesktopIntegration.h>
 #include <app/PomodoroApp.h>
 #include <core/LocalPrefs.h>
+#include <desktop/DockController.h>
+#include <desktop/HotkeyManager.h>
 #include <notes/NoteTextView.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
 #include <window/chrome/WindowPreset.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/TabButton.h>
 
 #include <QAccessible>
@@ -22,11 +25,15 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <memory>
+
 // The application in one process, on the offscreen platform, with its files in a
 // temporary home.
 class PomodoroAppTest : public QObject {
     Q_OBJECT
     QTemporaryDir home;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<DesktopIntegration> desktop;
     PomodoroApp* app = nullptr;
 
     static QString statusInFile() {
@@ -43,11 +50,17 @@ private Q_SLOTS:
     void initTestCase() {
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-        app = new PomodoroApp({.revealDelayMs = 5});
+        model = std::make_unique<AppModel>();
+        desktop = std::make_unique<DesktopIntegration>(model->prefs());
+        app = new PomodoroApp(*model, *desktop, {.revealDelayMs = 5});
         QVERIFY(QTest::qWaitForWindowExposed(app->mainWindow()));
         QTRY_COMPARE(WindowPreset::window(), app->mainWindow());
     }
-    void cleanupTestCase() { delete app; }
+    void cleanupTestCase() {
+        delete app;
+        desktop.reset();
+        model.reset();
+    }
 
     void mainWindowAndLook() {
         MainWindow* w = app->mainWindow();
@@ -56,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(w->size(), QSize(1080, 720).boundedTo(w->screen()->availableGeometry().size()));
         QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(18, 18, 20));
-        QVERIFY(bool(AppModel::shared().store().onFocusEnd));
+        QVERIFY(bool(model->store().onFocusEnd));
     }
 
     void commandsAndShortcuts() {
@@ -90,7 +103,7 @@ private Q_SLOTS:
     }
 
     void timerCommandsActOnTheStore() {
-        PomodoroStore& store = AppModel::shared().store();
+        PomodoroStore& store = model->store();
         store.stop();
         QWindow* window = app->mainWindow()->windowHandle();
         QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
@@ -118,13 +131,13 @@ private Q_SLOTS:
     void digitKeysOpenTheTabs() {
         QFETCH(int, key);
         QFETCH(int, panel);
-        Shell& shell = Shell::shared();
-        shell.close();
+        SidePanelState& panelState = app->panelState();
+        panelState.close();
         MainWindow* w = app->mainWindow();
         w->resize(1080, 720);
         QTest::keyClick(w->windowHandle(), Qt::Key(key), Qt::ControlModifier);
-        QTRY_COMPARE(shell.panel(), std::optional(PanelView(panel)));
-        shell.close();
+        QTRY_COMPARE(panelState.panel(), std::optional(PanelView(panel)));
+        panelState.close();
     }
 
     // Ctrl with a digit takes the keyboard into the panel it opens, onto the tab that names
@@ -133,13 +146,13 @@ private Q_SLOTS:
     void digitKeysTakeTheKeyboardIntoThePanel() {
         QFETCH(int, key);
         QFETCH(int, panel);
-        Shell& shell = Shell::shared();
-        PomodoroStore& store = AppModel::shared().store();
+        SidePanelState& panelState = app->panelState();
+        PomodoroStore& store = model->store();
         MainWindow* w = app->mainWindow();
         w->resize(1080, 720);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        shell.show(PanelView::priorities);
+        panelState.show(PanelView::priorities);
         QPointer<NoteTextView> note;
         QTRY_VERIFY((note = w->findChild<NoteTextView*>()));
         note->setFocus();
@@ -154,17 +167,17 @@ private Q_SLOTS:
         QVERIFY(tab);
         QCOMPARE(tab->tab(), PanelView(panel));
         QVERIFY(tab->isOn());
-        QCOMPARE(shell.panel(), std::optional(PanelView(panel)));
+        QCOMPARE(panelState.panel(), std::optional(PanelView(panel)));
         // What a screen reader is told has the focus: the page tab with the panel's name.
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(tab);
         QCOMPARE(iface->role(), QAccessible::PageTab);
         QCOMPARE(iface->text(QAccessible::Name), PanelViews::title(PanelView(panel)));
         QVERIFY(iface->state().focused);
-        shell.close();
+        panelState.close();
     }
 
     void pinOnTopTwiceLeavesThePreference() {
-        LocalPrefs& prefs = LocalPrefs::shared();
+        LocalPrefs& prefs = app->model().prefs();
         const bool was = prefs.alwaysOnTop();
         QWindow* window = app->mainWindow()->windowHandle();
         QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
@@ -186,8 +199,8 @@ private Q_SLOTS:
     void settingsRevealsTheWindowForThePanel() {
         QFETCH(QSize, size);
         QFETCH(QSize, after);
-        Shell& shell = Shell::shared();
-        shell.close();
+        SidePanelState& panelState = app->panelState();
+        panelState.close();
         MainWindow* w = app->mainWindow();
         w->resize(size);
         w->close();
@@ -195,33 +208,48 @@ private Q_SLOTS:
         app->command(QStringLiteral("settings"))->trigger();
         QVERIFY(w->isVisible());
         QCOMPARE(w->size(), after);
-        QCOMPARE(shell.panel(), std::optional<PanelView>()); // not before the delay
-        QTRY_COMPARE(shell.panel(), std::optional(PanelView::settings));
-        QVERIFY(shell.pinned());
+        QCOMPARE(panelState.panel(), std::optional<PanelView>()); // not before the delay
+        QTRY_COMPARE(panelState.panel(), std::optional(PanelView::settings));
+        QVERIFY(panelState.pinned());
+    }
+
+    // A press of the hot key starts or pauses the timer.
+    void hotkeyStartsAndPauses() {
+        PomodoroStore& store = model->store();
+        store.stop();
+        Q_EMIT desktop->hotkey().activated();
+        QCOMPARE(store.timer().status, TimerStatus::Running);
+        Q_EMIT desktop->hotkey().activated();
+        QCOMPARE(store.timer().status, TimerStatus::Paused);
+        store.stop();
     }
 
     void revealWhileDockedUndocks() {
-        int undocks = 0;
-        DockHooks::activeMode = [] { return DockMode::Left; };
-        DockHooks::undockExpanding = [&] { ++undocks; };
-        app->mainWindow()->resize(1080, 720);
+        FakeDocking docking;
+        docking.mode = DockMode::Left;
+        MainWindow* w = app->mainWindow();
+        w->setDocking(&docking);
+        w->resize(1080, 720);
         app->reveal(PanelView::stats);
-        DockHooks::activeMode = nullptr;
-        DockHooks::undockExpanding = nullptr;
-        QCOMPARE(undocks, 1);
-        QTRY_COMPARE(Shell::shared().panel(), std::optional(PanelView::stats));
+        w->setDocking(&desktop->docking());
+        QCOMPARE(docking.undocks, 1);
+        QTRY_COMPARE(app->panelState().panel(), std::optional(PanelView::stats));
     }
 
     // Last: it ends the application's life.
     void terminationSavesBeforeDockingShutsDown() {
-        PomodoroStore& store = AppModel::shared().store();
+        PomodoroStore& store = model->store();
         store.stop();
         store.saveNow();
         store.start();
         QVERIFY(store.savePending());
+        // Docking's shutdown ends by telling the sibling program the edge is free.
         QString seenByShutdown;
         int shutdowns = 0;
-        DockHooks::shutdown = [&] {
+        desktop->docking().postState = [&](const DockController::StateInfo& info) {
+            if (info.value(QStringLiteral("edge")) != QLatin1String("none") ||
+                info.value(QStringLiteral("fixedWidth")) != QLatin1String("0"))
+                return;
             ++shutdowns;
             seenByShutdown = statusInFile();
         };
@@ -230,9 +258,8 @@ private Q_SLOTS:
         QCoreApplication::exec();
         QCOMPARE(shutdowns, 1);
         QCOMPARE(seenByShutdown, QStringLiteral("running"));
-        app->delegate().applicationWillTerminate();
+        app->shutDown();
         QCOMPARE(shutdowns, 1);
-        DockHooks::shutdown = nullptr;
     }
 };
 

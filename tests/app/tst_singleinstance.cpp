@@ -27,12 +27,12 @@ private Q_SLOTS:
 
         SingleInstance first(firstBus);
         int reopened = 0;
-        first.onReopen = [&] { ++reopened; };
+        QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopened; });
         QCOMPARE(first.claim(), SingleInstance::Claim::First);
 
         SingleInstance second(secondBus);
         int secondReopened = 0;
-        second.onReopen = [&] { ++secondReopened; };
+        QObject::connect(&second, &SingleInstance::reopenRequested, [&] { ++secondReopened; });
         QCOMPARE(second.claim(), SingleInstance::Claim::AlreadyRunning);
         QVERIFY(second.askRunningToShow(3000));
         QCOMPARE(reopened, 1);

@@ -8,6 +8,11 @@
 #include <core/Time.h>
 #include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
+#include <desktop/AppUpdater.h>
+#include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
+#include <fakes/FakeMotionSetting.h>
 #include <notes/AddPriorityRow.h>
 #include <notes/DisclosureRow.h>
 #include <notes/HistoryList.h>
@@ -21,9 +26,8 @@
 #include <notes/WorkPanel.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
-#include <window/ViewHooks.h>
 #include <window/chrome/WindowPreset.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
 
 #include <support/MainViewRig.h>
@@ -46,6 +50,10 @@
 // and checks off ends up in the session note and, once the session is over, in the history.
 class WorkSidebarTest : public QObject, MainViewRig {
     Q_OBJECT
+    // What the settings panel would reach; this test never opens it.
+    HotkeyManager hotkey{nullptr};
+    SessionAlert alert;
+    AppUpdater updater;
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
 
@@ -56,7 +64,7 @@ class WorkSidebarTest : public QObject, MainViewRig {
     WorkPanel* build(const QSize& size = QSize(1200, 760)) {
         if (!showActiveMainView(size))
             return nullptr;
-        shell->show(PanelView::priorities);
+        panelState->show(PanelView::priorities);
         QTest::qWait(10);
         return window->findChild<WorkPanel*>();
     }
@@ -83,26 +91,22 @@ private Q_SLOTS:
         qputenv("TZ", "Europe/Berlin");
         tzset();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        SidePanels::install(
-            {.historyScrollDelayMs = 20, .priorities = {.checkDelayMs = 30, .collapseMs = 20}});
     }
     void init() {
         time = std::make_unique<FakeTime>();
         clock = std::make_unique<ManualClock>(at(2024, 5, 14, 16, 0));
         ContentView::quietAfterMs = 60'000;
         makeModel();
-        ViewHooks::registerHotkey = [] {};
-        ViewHooks::unregisterHotkey = [] {};
-        ViewHooks::setHotkeyAction = [](std::function<void()>) {};
+        // The real side panels, over this test's preferences.
+        SidePanels::install(
+            *prefs, motion, menus, hotkey, alert, updater,
+            {.historyScrollDelayMs = 20, .priorities = {.checkDelayMs = 30, .collapseMs = 20}});
     }
     void cleanup() {
-        MenuState::shared().close();
+        menus.close();
         dropAll();
         clock.reset();
         time.reset();
-        ViewHooks::registerHotkey = nullptr;
-        ViewHooks::unregisterHotkey = nullptr;
-        ViewHooks::setHotkeyAction = nullptr;
     }
 
     // In the note Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab are the way on and back, and

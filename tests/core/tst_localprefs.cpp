@@ -211,7 +211,7 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("left")));
     }
 
-    void dockSettingsCallback_data() {
+    void dockSettingsSignal_data() {
         QTest::addColumn<QByteArrayList>("properties");
         QTest::addColumn<QVariantList>("values");
         QTest::addColumn<int>("calls");
@@ -223,12 +223,12 @@ private Q_SLOTS:
             << QByteArrayList{"dockOnlyDuringSessions", "dockOnlyDuringSessions"}
             << QVariantList{true, true} << 2;
         QTest::newRow("every other preference")
-            << QByteArrayList{"trayEnabled",       "hotkeyEnabled",      "launchAtLogin",
+            << QByteArrayList{"trayEnabled",          "hotkeyEnabled",      "launchAtLogin",
                               "alwaysOnTop",          "sidebarPinned",      "expandedPresetWidth",
                               "expandedPresetHeight", "compactPresetWidth", "compactPresetHeight"}
             << QVariantList{false, false, true, true, true, 1.0, 2.0, 3.0, 4.0} << 0;
     }
-    void dockSettingsCallback() {
+    void dockSettingsSignal() {
         QFETCH(QByteArrayList, properties);
         QFETCH(QVariantList, values);
         QFETCH(int, calls);
@@ -236,7 +236,7 @@ private Q_SLOTS:
         LocalPrefs prefs(defaults);
         int count = 0;
         int stale = 0;
-        prefs.onDockSettingsChanged = [&] {
+        connect(&prefs, &LocalPrefs::dockSettingsChanged, &prefs, [&] {
             ++count;
             // Called only once the new value is on disk.
             const UserDefaults disk(path());
@@ -245,32 +245,34 @@ private Q_SLOTS:
                 disk.boolValue(QStringLiteral("mac.dockOnlyDuringSessions")).value_or(false) !=
                     prefs.dockOnlyDuringSessions())
                 ++stale;
-        };
+        });
         for (qsizetype i = 0; i < properties.size(); ++i)
             QVERIFY(prefs.setProperty(properties[i].constData(), values[i]));
         QCOMPARE(count, calls);
         QCOMPARE(stale, 0);
     }
 
-    void callbackAbsentOrReplaced() {
+    // Docking and anyone else who listens each hear of every change; nobody listening is fine.
+    void dockSettingsReachEveryListener() {
         UserDefaults defaults(path());
         LocalPrefs prefs(defaults);
-        prefs.setDockOnlyDuringSessions(true); // nothing installed: written, nothing called
+        prefs.setDockOnlyDuringSessions(true); // nobody listens: written, nothing called
         QCOMPARE(defaults.boolValue(QStringLiteral("mac.dockOnlyDuringSessions")),
                  std::optional<bool>(true));
         int first = 0, second = 0;
-        prefs.onDockSettingsChanged = [&] { ++first; };
-        prefs.onDockSettingsChanged = [&] { ++second; };
+        connect(&prefs, &LocalPrefs::dockSettingsChanged, &prefs, [&] { ++first; });
+        connect(&prefs, &LocalPrefs::dockSettingsChanged, &prefs, [&] { ++second; });
         prefs.setDockModeRaw(QStringLiteral("top"));
-        QCOMPARE(first, 0);
+        QCOMPARE(first, 1);
         QCOMPARE(second, 1);
     }
 
-    void sharedUsesTheConfigFolder() {
+    // The preferences the program builds live in the user's config folder.
+    void standardPathIsTheConfigFolder() {
         const QString file = dir.path() + QStringLiteral("/xdg/Larkspan/defaults.json");
-        QCOMPARE(UserDefaults::shared().filePath(), file);
-        LocalPrefs& prefs = LocalPrefs::shared();
-        QCOMPARE(&prefs, &LocalPrefs::shared());
+        QCOMPARE(UserDefaults::standardPath(), file);
+        UserDefaults defaults(UserDefaults::standardPath());
+        LocalPrefs prefs(defaults);
         QVERIFY(!QFileInfo::exists(file));
         prefs.setSidebarPinned(true);
         QCOMPARE(UserDefaults(file).boolValue(QStringLiteral("mac.sidebarPinned")),

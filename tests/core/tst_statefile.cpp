@@ -497,9 +497,12 @@ private Q_SLOTS:
     void observerTable() {
         ManualClock clock;
         OpenStore store{QString()};
-        int data = 0, settings = 0;
-        store.onDataChange = [&] { ++data; };
-        store.onSettingsChange = [&] { ++settings; };
+        // Every listener hears of each change: the account and anyone else.
+        int data = 0, settings = 0, alsoData = 0, alsoSettings = 0;
+        connect(&store, &PomodoroStore::localDataChanged, this, [&] { ++data; });
+        connect(&store, &PomodoroStore::localSettingsChanged, this, [&] { ++settings; });
+        connect(&store, &PomodoroStore::localDataChanged, this, [&] { ++alsoData; });
+        connect(&store, &PomodoroStore::localSettingsChanged, this, [&] { ++alsoSettings; });
 
         store.setNotes(store.notes());
         store.setTasks(store.tasks());
@@ -520,14 +523,16 @@ private Q_SLOTS:
         store.bumpBgVersion();
         QCOMPARE(store.bgVersion(), 1);
         QCOMPARE(data + settings, 3);
+        QCOMPARE(alsoData, data);
+        QCOMPARE(alsoSettings, settings);
     }
 
     void applyingSavesButDoesNotCallBack() {
         ManualClock clock;
         OpenStore store(path());
         int calls = 0;
-        store.onDataChange = [&] { ++calls; };
-        store.onSettingsChange = [&] { ++calls; };
+        connect(&store, &PomodoroStore::localDataChanged, this, [&] { ++calls; });
+        connect(&store, &PomodoroStore::localSettingsChanged, this, [&] { ++calls; });
         Settings s;
         s.focusMin = 45;
         bool sawApplying = false;

@@ -1,6 +1,7 @@
 #include <core/PomodoroStore.h>
 #include <core/Time.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 // Records every changing write in order, as the letters n(otes), t(imer), k (tasks), l(og),
@@ -52,9 +53,9 @@ private Q_SLOTS:
         RecordingStore store;
         store.seedTasks({QStringLiteral("A"), QStringLiteral("B")});
         int data = 0;
-        store.onDataChange = [&] { ++data; };
+        connect(&store, &PomodoroStore::localDataChanged, this, [&] { ++data; });
         store.completeTask(QStringLiteral("id-A"));
-        // New note, link, text, then the priority goes; the time stamp is already now.
+        // New note, link, text with its time stamp, then the priority goes.
         QCOMPARE(store.take(), QStringLiteral("ntnk"));
         QCOMPARE(data, 3);
         QCOMPARE(store.currentNote()->text, QStringLiteral("- [x] A"));
@@ -62,7 +63,7 @@ private Q_SLOTS:
 
         clock.advance(5000);
         QVERIFY(store.undoCompleteTask());
-        QCOMPARE(store.take(), QStringLiteral("knnnt"));
+        QCOMPARE(store.take(), QStringLiteral("knnt"));
         QCOMPARE(store.titles(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
         QVERIFY(store.notes().isEmpty());
         QVERIFY(!store.timer().noteId);
@@ -91,7 +92,8 @@ private Q_SLOTS:
         clock.advance(1);
         store.completeTask(QStringLiteral("id-A"));
         QCOMPARE(store.currentNote()->text, after);
-        QCOMPARE(store.take(), QStringLiteral("nnk"));
+        // The line and the new time stamp are one write.
+        QCOMPARE(store.take(), QStringLiteral("nk"));
         // Undo of a completion into an existing note keeps note and link.
         QVERIFY(store.undoCompleteTask());
         QCOMPARE(store.currentNote()->text, before);
@@ -240,7 +242,8 @@ private Q_SLOTS:
         QCOMPARE(store.take(), QString());
         clock.advance(10);
         store.updateNoteText(id, QStringLiteral("x"));
-        QCOMPARE(store.take(), QStringLiteral("nn"));
+        // Text and time stamp in one write.
+        QCOMPARE(store.take(), QStringLiteral("n"));
         QCOMPARE(store.currentNote()->updatedAt, 1010.0);
         QCOMPARE(store.currentNote()->createdAt, 1000.0);
     }
@@ -260,9 +263,13 @@ private Q_SLOTS:
         const quint64 before = store.lastNotesWrite().revision;
         store.take();
 
+        QSignalSpy told(&store, &PomodoroStore::notesChanged);
         store.updateNoteText(QStringLiteral("dup"), QStringLiteral("typed"));
-        QCOMPARE(store.take(), QStringLiteral("nn"));
-        QCOMPARE(store.lastNotesWrite().revision, before + 2);
+        QCOMPARE(store.take(), QStringLiteral("n"));
+        QCOMPARE(store.lastNotesWrite().revision, before + 1);
+        // The signal says as much as the record.
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().first().value<PomodoroStore::NotesWrite>().id, QStringLiteral("dup"));
         QCOMPARE(store.lastNotesWrite().kind, PomodoroStore::NotesWrite::Kind::Edited);
         QCOMPARE(store.lastNotesWrite().id, QStringLiteral("dup"));
         QCOMPARE(held, seeded);
@@ -350,8 +357,8 @@ private Q_SLOTS:
         store.ensureCurrentNote();
         store.take();
         int calls = 0;
-        store.onDataChange = [&] { ++calls; };
-        store.onSettingsChange = [&] { ++calls; };
+        connect(&store, &PomodoroStore::localDataChanged, this, [&] { ++calls; });
+        connect(&store, &PomodoroStore::localSettingsChanged, this, [&] { ++calls; });
         const QList<Note> notes{Note{QStringLiteral("remote"), 1, 2, QStringLiteral("r")}};
         const QList<PriorityTask> tasks{PriorityTask{QStringLiteral("t"), QStringLiteral("T")}};
         store.applySync(notes, tasks, {}, std::nullopt);

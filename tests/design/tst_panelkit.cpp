@@ -4,8 +4,11 @@
 #include "support/AccessTree.h"
 
 #include <design/Accent.h>
-#include <design/kit/Chevron.h>
 #include <design/LineHeight.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <design/kit/Chevron.h>
+#include <design/kit/MenuState.h>
 #include <design/kit/PanelAct.h>
 #include <design/kit/PanelButton.h>
 #include <design/kit/PanelCap.h>
@@ -16,8 +19,6 @@
 #include <design/kit/PanelMenuRow.h>
 #include <design/kit/PanelRow.h>
 #include <design/kit/PanelText.h>
-#include <design/RGBAColor.h>
-#include <design/Theme.h>
 #include <design/kit/Tip.h>
 #include <design/kit/ToggleSwitch.h>
 
@@ -94,6 +95,7 @@ bool near(const QColor& a, const QColor& b, int tolerance = 3) {
 
 class PanelKitTest : public QObject {
     Q_OBJECT
+    MenuState menuState;
 private Q_SLOTS:
     void lineHeights() {
         QCOMPARE(lineHeight(11.5, 1.45).spacing, 11.5 * 0.25);
@@ -469,6 +471,7 @@ private Q_SLOTS:
         auto* anchor = new PanelAct(Lucide::moreHorizontal, QStringLiteral("More"), {}, &window);
         anchor->move(300, 10);
         auto* menu = new PanelMenu(
+            menuState,
             {PanelMenuItem(Lucide::arrowUp, QStringLiteral("Move to top"), [] {}),
              PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), [] {}).withDanger()});
         window.show();
@@ -494,13 +497,13 @@ private Q_SLOTS:
         auto* anchor = new PanelAct(Lucide::moreHorizontal, QStringLiteral("More"), {}, &window);
         anchor->move(300, 10);
         auto* menu = new PanelMenu(
-            {PanelMenuItem(Lucide::pencil, QStringLiteral("Edit"), [] {}),
-             PanelMenuItem(Lucide::arrowUp, QStringLiteral("Move to top"), [] {}),
-             PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), [] {}).withDanger(),
-             PanelMenuItem(Lucide::trash2, QStringLiteral("Delete note"), [] {})
-                 .withDanger()
-                 .withArmed()});
-        auto* empty = new PanelMenu({}, 120, &window);
+            menuState, {PanelMenuItem(Lucide::pencil, QStringLiteral("Edit"), [] {}),
+                        PanelMenuItem(Lucide::arrowUp, QStringLiteral("Move to top"), [] {}),
+                        PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), [] {}).withDanger(),
+                        PanelMenuItem(Lucide::trash2, QStringLiteral("Delete note"), [] {})
+                            .withDanger()
+                            .withArmed()});
+        auto* empty = new PanelMenu(menuState, {}, 120, &window);
         empty->move(20, 20);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -47,6 +47,8 @@ public:
 
 class PressableTest : public QObject {
     Q_OBJECT
+    // Where the menus built here open and close.
+    MenuState menus;
 private Q_SLOTS:
     void hoverPressAndClick() {
         FakeTime time;
@@ -157,10 +159,11 @@ private Q_SLOTS:
         QCOMPARE(seen.size(), 1000);
 
         // A menu item that deletes the menu it sits in, and closes the open menu afterwards.
-        MenuState::shared().toggle(QStringLiteral("row"));
+        menus.toggle(QStringLiteral("row"));
         QPointer<PanelMenu> menu;
         bool ran = false;
-        menu = new PanelMenu({PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"),
+        menu = new PanelMenu(menus,
+                             {PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"),
                                             [&] {
                                                 ran = true;
                                                 delete menu.data();
@@ -171,18 +174,19 @@ private Q_SLOTS:
         QTest::mouseClick(menu->rows().first(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(ran);
         QVERIFY(!menu);
-        QVERIFY(!MenuState::shared().openID());
+        QVERIFY(!menus.openID());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void menuItemClosesOrStays() {
         QWidget window;
         window.resize(300, 300);
-        MenuState& state = MenuState::shared();
+        MenuState& state = menus;
         state.close();
         int stays = 0, closes = 0;
         auto* menu =
-            new PanelMenu({PanelMenuItem(Lucide::check, QStringLiteral("Keep"), [&] { ++stays; })
+            new PanelMenu(menus,
+                          {PanelMenuItem(Lucide::check, QStringLiteral("Keep"), [&] { ++stays; })
                                .withCloses(false),
                            PanelMenuItem(Lucide::x, QStringLiteral("Done"), [&] { ++closes; })},
                           176, &window);
@@ -318,7 +322,8 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("act")) {
             control = new PanelAct(Lucide::pin, name, count, &window);
         } else if (kind == QLatin1String("menu")) {
-            auto* menu = new PanelMenu({PanelMenuItem(Lucide::pencil, name, count)}, 176, &window);
+            auto* menu =
+                new PanelMenu(menus, {PanelMenuItem(Lucide::pencil, name, count)}, 176, &window);
             control = menu->findChild<PanelMenuRow*>();
         } else {
             auto* toggle = new ToggleSwitch(name, false, &window);

@@ -1,9 +1,9 @@
-#include <desktop/AlertBanner.h>
-#include <desktop/AlertTakeover.h>
-#include <desktop/ClickHostingView.h>
-#include <desktop/EdgeGlow.h>
 #include <core/PomodoroStore.h>
 #include <core/Time.h>
+#include <desktop/AlertBanner.h>
+#include <desktop/AlertTakeover.h>
+#include <desktop/AlertWindow.h>
+#include <desktop/EdgeGlow.h>
 
 #include <QAccessible>
 #include <QTest>
@@ -72,7 +72,7 @@ private Q_SLOTS:
             content = new AlertTakeover(store, *store.ticker(), longBreak);
         else
             content = new EdgeGlow(store.settings().breakColor());
-        ClickHostingView panel(
+        AlertWindow panel(
             content, [] {}, true);
         panel.resize(560, 150);
         panel.show();

@@ -10,8 +10,7 @@ class AppUpdaterTest : public QObject {
 
 private Q_SLOTS:
     void noUpdatingOnThisPlatform() {
-        AppUpdater& updater = AppUpdater::shared();
-        QCOMPARE(&updater, &AppUpdater::shared());
+        AppUpdater updater;
         QVERIFY(!updater.available());
         QVERIFY(!updater.canCheck());
         QVERIFY(!updater.automaticChecks());
@@ -30,7 +29,7 @@ private Q_SLOTS:
 
     // No X11 connection (offscreen, Wayland): registering grabs nothing and fails nothing.
     void hotkeyWithoutX11DoesNothing() {
-        HotkeyManager& hotkey = HotkeyManager::shared();
+        HotkeyManager hotkey(nullptr);
         hotkey.registerHotkey();
         QVERIFY(!hotkey.registered());
         hotkey.unregisterHotkey();

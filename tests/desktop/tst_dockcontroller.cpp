@@ -3,7 +3,6 @@
 #include <desktop/DockController.h>
 #include <desktop/DockGeometry.h>
 #include <desktop/DockManager.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
 
 #include <fakes/FakeWindowSystem.h>
@@ -71,7 +70,8 @@ private Q_SLOTS:
         dock->mainWindow = [this] { return window.get(); };
         dock->visibleFrame = [](QWidget*) { return std::optional<QRectF>(vf); };
         dock->postState = [this](const Info& info) { posts.append(info); };
-        prefs->onDockSettingsChanged = [this] { dock->apply(true); };
+        QObject::connect(prefs.get(), &LocalPrefs::dockSettingsChanged, dock.get(),
+                         [this] { dock->apply(true); });
         posts.clear();
         // Another program's window over the right-hand side of the screen.
         system->add(1, 7, QRectF(3000, 100, 400, 400));
@@ -232,8 +232,8 @@ private Q_SLOTS:
     // window stood before docking, also when it does not dock again at once.
     void dockedFrameIsNeverSaved() {
         const QString key = QStringLiteral("LarkspanMainWindow");
-        DockHooks::activeMode = [this] { return dock->activeMode(); };
-        const auto restore = qScopeGuard([] { DockHooks::activeMode = nullptr; });
+        window->setDocking(dock.get());
+        const auto restore = qScopeGuard([this] { window->setDocking(nullptr); });
         window->setFrameAutosaveName(key);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -304,7 +304,7 @@ private Q_SLOTS:
     }
 
     void initialApplyOnce() {
-        prefs->onDockSettingsChanged = nullptr;
+        QObject::disconnect(prefs.get(), &LocalPrefs::dockSettingsChanged, nullptr, nullptr);
         setMode("bottom");
         dock->applyInitialIfNeeded();
         QCOMPARE(dock->activeMode(), DockMode::Bottom);

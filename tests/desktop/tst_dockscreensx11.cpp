@@ -93,7 +93,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         dock->mainWindow = [this] { return window.get(); };
         system->onActivation = [this] { dock->applicationActivated(); };
-        prefs->onDockSettingsChanged = [this] { dock->apply(true); };
+        QObject::connect(prefs.get(), &LocalPrefs::dockSettingsChanged, dock.get(),
+                         [this] { dock->apply(true); });
     }
 
     void cleanupTestCase() {

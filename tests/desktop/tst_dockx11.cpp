@@ -132,7 +132,8 @@ private Q_SLOTS:
             return std::optional<QRectF>(QGuiApplication::primaryScreen()->availableGeometry());
         };
         system->onActivation = [this] { dock->applicationActivated(); };
-        prefs->onDockSettingsChanged = [this] { dock->apply(true); };
+        QObject::connect(prefs.get(), &LocalPrefs::dockSettingsChanged, dock.get(),
+                         [this] { dock->apply(true); });
     }
 
     void cleanupTestCase() {

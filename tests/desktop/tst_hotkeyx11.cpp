@@ -1,12 +1,12 @@
-#include <platform/GlobalShortcutsPortal.h>
-#include <desktop/HotkeyManager.h>
 #include <core/LocalPrefs.h>
-#include <design/kit/PanelText.h>
 #include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
+#include <design/kit/PanelText.h>
+#include <design/kit/ToggleSwitch.h>
+#include <desktop/HotkeyManager.h>
 #include <panels/SettingsPanel.h>
 #include <panels/ToggleRow.h>
-#include <design/kit/ToggleSwitch.h>
-#include <core/UserDefaults.h>
+#include <platform/GlobalShortcutsPortal.h>
 
 #include <fakes/FakeGlobalShortcutsPortal.h>
 #include <support/XServer.h>
@@ -81,7 +81,7 @@ private Q_SLOTS:
         calls = 0;
         manager = new HotkeyManager(
             qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
-        manager->onHotkey = [this] { ++calls; };
+        connect(manager, &HotkeyManager::activated, this, [this] { ++calls; });
     }
     void cleanup() {
         manager->unregisterHotkey();
@@ -278,8 +278,8 @@ private Q_SLOTS:
             QTRY_COMPARE(fake.closed, fake.sessions);
     }
 
-    void noPressWithoutCallback() {
-        manager->onHotkey = nullptr;
+    void noPressWithoutListener() {
+        disconnect(manager, &HotkeyManager::activated, this, nullptr);
         manager->registerHotkey();
         press();
         QTest::qWait(200);

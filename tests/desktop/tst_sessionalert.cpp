@@ -1,4 +1,4 @@
-#include "FakePanelFactory.h"
+#include "FakeAlertWindowFactory.h"
 
 #include <core/PomodoroStore.h>
 #include <core/Time.h>
@@ -25,14 +25,14 @@ protected:
 };
 } // namespace
 
-// The session-end alert against a fake panel factory: which panels each style shows, where,
+// The session-end alert against a fake window factory: which panels each style shows, where,
 // and what takes them down.
 class SessionAlertTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<PomodoroStore> store;
-    FakePanelFactory* factory = nullptr;
+    FakeAlertWindowFactory* factory = nullptr;
     std::unique_ptr<SessionAlert> alert;
     int attention = 0;
 
@@ -47,7 +47,7 @@ class SessionAlertTest : public QObject {
 
     void makeAlert(const SessionAlert::Timing& timing) {
         alert.reset();
-        auto f = std::make_unique<FakePanelFactory>();
+        auto f = std::make_unique<FakeAlertWindowFactory>();
         factory = f.get();
         alert = std::make_unique<SessionAlert>(std::move(f), timing);
         attention = 0;

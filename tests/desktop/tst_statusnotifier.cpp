@@ -1,4 +1,4 @@
-#include "FakePanelFactory.h"
+#include "FakeAlertWindowFactory.h"
 #include "fakes/FakeStatusNotifierWatcher.h"
 
 #include <core/LocalPrefs.h>
@@ -40,7 +40,7 @@ struct Fixture {
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
     LocalPrefs prefs{defaults};
     PomodoroStore store{QString()};
-    SessionAlert alert{std::make_unique<FakePanelFactory>()};
+    SessionAlert alert{std::make_unique<FakeAlertWindowFactory>()};
     TrayItem item{
         store,
         prefs,

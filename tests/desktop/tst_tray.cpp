@@ -1,4 +1,4 @@
-#include "FakePanelFactory.h"
+#include "FakeAlertWindowFactory.h"
 
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
@@ -154,7 +154,7 @@ private Q_SLOTS:
             QCOMPARE(m.color, RGBA::fromRgb(0x3366CC));
         QCOMPARE(TrayLabel::timeText(store), time);
 
-        SessionAlert alert(std::make_unique<FakePanelFactory>());
+        SessionAlert alert(std::make_unique<FakeAlertWindowFactory>());
         const TrayLabel label(store, *store.ticker(), alert);
         QCOMPARE(label.text(), time);
         QCOMPARE(label.toolTip(), time.isEmpty() ? QStringLiteral("Larkspan") : time);
@@ -268,7 +268,7 @@ private Q_SLOTS:
     void labelDrawsOnlyWhenItsPictureChanges() {
         ManualClock clock(1'000'000);
         PomodoroStore store{QString()};
-        SessionAlert alert(std::make_unique<FakePanelFactory>(), {.pulseIntervalMs = 5});
+        SessionAlert alert(std::make_unique<FakeAlertWindowFactory>(), {.pulseIntervalMs = 5});
         TrayLabel label(store, *store.ticker(), alert);
         QCOMPARE(label.renders(), 1);
         QCOMPARE(label.toolTip(), QStringLiteral("Larkspan"));
@@ -353,7 +353,7 @@ private Q_SLOTS:
         LocalPrefs prefs(defaults);
         QVERIFY(prefs.trayEnabled());
         PomodoroStore store{QString()};
-        SessionAlert alert(std::make_unique<FakePanelFactory>());
+        SessionAlert alert(std::make_unique<FakeAlertWindowFactory>());
         TrayItem item(store, prefs, alert, {});
         QVERIFY(item.trayIcon()->geometry().isEmpty());
         QVERIFY(prefs.trayEnabled());

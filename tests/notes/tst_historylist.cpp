@@ -64,6 +64,7 @@ public:
 
 class HistoryListTest : public QObject {
     Q_OBJECT
+    MenuState menus;
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<Store> store;
@@ -82,7 +83,7 @@ class HistoryListTest : public QObject {
         auto* column = new QVBoxLayout(window.get());
         column->setContentsMargins(0, 0, 0, 0);
         list = new HistoryList(
-            *store, std::nullopt, [this](const QString& id) { edits << id; }, open,
+            *store, menus, std::nullopt, [this](const QString& id) { edits << id; }, open,
             [this] {
                 open = !open;
                 list->setOpen(open);
@@ -148,7 +149,7 @@ private Q_SLOTS:
         open = true;
     }
     void cleanup() {
-        MenuState::shared().close();
+        menus.close();
         NotesExport::setChooser({});
         window.reset();
         store.reset();
@@ -251,14 +252,14 @@ private Q_SLOTS:
         seedFour();
         build();
         const QString key = QStringLiteral("a");
-        MenuState::shared().toggle(QStringLiteral("note-a"));
+        menus.toggle(QStringLiteral("note-a"));
         QTRY_VERIFY(list->rows()->rowMenu(key) && list->rows()->rowMenu(key)->menu());
         PanelMenu* menu = list->rows()->rowMenu(key)->menu();
         QCOMPARE(menuTitles(menu), (QStringList{QStringLiteral("Edit"), QStringLiteral("Delete")}));
         QVERIFY(list->rows()->menuButton(key)->fields().on);
         const int tall = menu->height();
         menu->rows().last()->click();
-        QCOMPARE(MenuState::shared().openID(), std::optional(QStringLiteral("note-a")));
+        QCOMPARE(menus.openID(), std::optional(QStringLiteral("note-a")));
         QTRY_COMPARE(menuTitles(menu),
                      (QStringList{QStringLiteral("Edit"), QStringLiteral("Confirm delete")}));
         QVERIFY(menu->items().last().armed);
@@ -268,16 +269,16 @@ private Q_SLOTS:
             QVERIFY(row->isVisible());
 
         // Closing the menu in between forgets the first click.
-        MenuState::shared().close();
+        menus.close();
         QVERIFY(!list->rows()->noteRow(key)->confirming);
-        MenuState::shared().toggle(QStringLiteral("note-a"));
+        menus.toggle(QStringLiteral("note-a"));
         QTRY_VERIFY(list->rows()->rowMenu(key) && list->rows()->rowMenu(key)->menu());
         menu = list->rows()->rowMenu(key)->menu();
         QCOMPARE(menuTitles(menu).last(), QStringLiteral("Delete"));
         menu->rows().last()->click();
         QTRY_COMPARE(menuTitles(menu).last(), QStringLiteral("Confirm delete"));
         menu->rows().last()->click();
-        QVERIFY(!MenuState::shared().openID());
+        QVERIFY(!menus.openID());
         QCOMPARE(store->notes().size(), 3);
         QVERIFY(!list->rows()->noteKeys().contains(key));
         QTRY_VERIFY(!list->rows()->rowMenu(key));
@@ -286,12 +287,12 @@ private Q_SLOTS:
     void editHandsTheNoteOver() {
         seedFour();
         build();
-        MenuState::shared().toggle(QStringLiteral("note-c"));
+        menus.toggle(QStringLiteral("note-c"));
         QTRY_VERIFY(list->rows()->rowMenu(QStringLiteral("c")) &&
                     list->rows()->rowMenu(QStringLiteral("c"))->menu());
         list->rows()->rowMenu(QStringLiteral("c"))->menu()->rows().first()->click();
         QCOMPARE(edits, QStringList{QStringLiteral("c")});
-        QVERIFY(!MenuState::shared().openID());
+        QVERIFY(!menus.openID());
         list->setEditingId(QStringLiteral("c"));
         QVERIFY(list->rows()->noteRow(QStringLiteral("c"))->isHighlighted());
         QVERIFY(!list->rows()->noteRow(QStringLiteral("a"))->isHighlighted());
@@ -400,7 +401,7 @@ private Q_SLOTS:
             other.resize(window->size());
             auto* column = new QVBoxLayout(&other);
             column->setContentsMargins(0, 0, 0, 0);
-            auto* fresh = new HistoryList(*store, std::nullopt, {}, true, {}, &other);
+            auto* fresh = new HistoryList(*store, menus, std::nullopt, {}, true, {}, &other);
             column->addWidget(fresh);
             column->addStretch(1);
             fresh->setQuery(query);
@@ -556,7 +557,7 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), key,
                             shift ? Qt::ShiftModifier : Qt::NoModifier);
             // A menu shows, and a rebuilt list settles, a turn later.
-            if (MenuState::shared().openID())
+            if (menus.openID())
                 QTRY_VERIFY(qobject_cast<PanelMenuRow*>(QApplication::focusWidget()));
             QCoreApplication::processEvents();
         }
@@ -641,7 +642,7 @@ private Q_SLOTS:
                  QStringList{QAccessibleActionInterface::pressAction()});
         QVERIFY(line->rect().contains(options->rect()));
         options->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QVERIFY(MenuState::shared().isOpen(QStringLiteral("note-b")));
+        QVERIFY(menus.isOpen(QStringLiteral("note-b")));
         QCOMPARE(focusName(), QStringLiteral("search")); // as a click: the keyboard stays
     }
 
@@ -693,14 +694,14 @@ private Q_SLOTS:
         window->resize(364, 520);
         QTest::mouseMove(list->rows(),
                          list->rows()->frameOf(QStringLiteral("a")).center().toPoint());
-        MenuState::shared().toggle(QStringLiteral("note-c"));
+        menus.toggle(QStringLiteral("note-c"));
         QTRY_VERIFY(list->rows()->rowMenu(QStringLiteral("c")) &&
                     list->rows()->rowMenu(QStringLiteral("c"))->menu());
         time->advance(2);
         QTest::qWait(40);
         QDir().mkpath(QStringLiteral("screenshots"));
         QVERIFY(window->grab().save(QStringLiteral("screenshots/history-notes.png")));
-        MenuState::shared().close();
+        menus.close();
         list->setShowDone(true);
         time->advance(2);
         QTest::qWait(40);

@@ -58,6 +58,7 @@ QStringList titles(const QList<PriorityRow*>& rows) {
 
 class PrioritiesTest : public QObject {
     Q_OBJECT
+    MenuState menus;
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<PomodoroStore> store;
@@ -72,7 +73,7 @@ class PrioritiesTest : public QObject {
         window = std::make_unique<PanelSurface>();
         window->resize(364, 700);
         auto* column = new QVBoxLayout(window.get());
-        list = new Priorities(*store, timing, window.get());
+        list = new Priorities(*store, menus, timing, window.get());
         column->addWidget(list);
         column->addStretch(1);
         window->show();
@@ -88,7 +89,7 @@ private Q_SLOTS:
         store = std::make_unique<PomodoroStore>(QString());
     }
     void cleanup() {
-        MenuState::shared().close();
+        menus.close();
         window.reset();
         store.reset();
         clock.reset();
@@ -168,9 +169,9 @@ private Q_SLOTS:
         QVERIFY(list->foldControl());
         QCOMPARE(list->foldControl()->text(), QStringLiteral("2 more"));
 
-        MenuState::shared().toggle(QStringLiteral("task-x"));
+        menus.toggle(QStringLiteral("task-x"));
         QTest::mouseClick(list->foldControl(), Qt::LeftButton);
-        QVERIFY(!MenuState::shared().openID()); // the fold control closes menus
+        QVERIFY(!menus.openID()); // the fold control closes menus
         QCOMPARE(list->rows().size(), 9);
         QCOMPARE(list->foldControl()->text(), QStringLiteral("Show fewer"));
         QTest::mouseClick(list->foldControl(), Qt::LeftButton);
@@ -302,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(menuTitles(menu),
                  (QStringList{QStringLiteral("Move to top"), QStringLiteral("Delete")}));
         menu->rows().first()->click();
-        QVERIFY(!MenuState::shared().openID());
+        QVERIFY(!menus.openID());
         QCOMPARE(titles(list->rows()),
                  (QStringList{QStringLiteral("P3"), QStringLiteral("P1"), QStringLiteral("P2")}));
         QCOMPARE(list->rows().first(), rows[2]); // the row kept its identity

@@ -44,10 +44,14 @@ public:
 Note note(const QString& id, double createdAt, const QString& text) {
     return Note{id, createdAt, createdAt, text};
 }
+
+// What the store changes besides the typing.
+enum class Change { CheckOff, UndoCheckOff, NewSession, Sync, OtherNote, Pause };
 } // namespace
 
 class WorkPanelTest : public QObject {
     Q_OBJECT
+    MenuState menus;
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<Store> store;
@@ -65,7 +69,7 @@ class WorkPanelTest : public QObject {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(22, 4, 22, 28);
         panel = new WorkPanel(*store, QStringLiteral("What did you work on?"), focusRequest, 388,
-                              area.get(), *motion, {.historyScrollDelayMs = 20}, content);
+                              area.get(), *motion, menus, {.historyScrollDelayMs = 20}, content);
         column->addWidget(panel);
         column->addStretch(1);
         area->setWidget(content);
@@ -83,7 +87,7 @@ class WorkPanelTest : public QObject {
     void chooseEdit(const QString& id) {
         if (!panel->isHistoryOpen())
             panel->toggleHistory();
-        MenuState::shared().toggle(QStringLiteral("note-") + id);
+        menus.toggle(QStringLiteral("note-") + id);
         HistoryRows* rows = panel->history()->rows();
         QTRY_VERIFY(rows->rowMenu(id) && rows->rowMenu(id)->menu());
         rows->rowMenu(id)->menu()->rows().first()->click();
@@ -123,7 +127,7 @@ private Q_SLOTS:
         motion = std::make_unique<ReduceMotion>(std::move(setting));
     }
     void cleanup() {
-        MenuState::shared().close();
+        menus.close();
         area.reset();
         motion.reset();
         store.reset();
@@ -146,6 +150,95 @@ private Q_SLOTS:
         QTest::keyClick(textView(), Qt::Key_Backspace);
         QVERIFY(store->currentNote());
         QCOMPARE(store->currentNote()->text, QString());
+    }
+
+    // Each keystroke after the first is one write of the session's note, its text and time
+    // stamp together, which leaves the timer and the editor's own text, caret and undo alone.
+    void aKeystrokeIsOneWrite() {
+        build();
+        type(QStringLiteral("a"));
+        const QString id = *store->timer().noteId;
+        clock->advance(1000);
+        QSignalSpy notes(store.get(), &PomodoroStore::notesChanged);
+        QSignalSpy timer(store.get(), &PomodoroStore::timerChanged);
+        QTest::keyClick(textView(), Qt::Key_B);
+        QCOMPARE(notes.size(), 1);
+        const auto write = notes.first().first().value<PomodoroStore::NotesWrite>();
+        QCOMPARE(write.kind, PomodoroStore::NotesWrite::Kind::Edited);
+        QCOMPARE(write.id, id);
+        QCOMPARE(timer.size(), 0);
+        QCOMPARE(store->currentNote()->text, QStringLiteral("ab"));
+        QCOMPARE(store->currentNote()->updatedAt, clock->ms());
+        QCOMPARE(textView()->textCursor().position(), 2);
+        QVERIFY(textView()->document()->isUndoAvailable());
+    }
+
+    // What the store changes that was not typed reaches the editor; what concerns another note
+    // or keeps the session's note does not.
+    void storeChangesReachTheEditor_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("check-off, no note yet")
+            << QString() << Change::CheckOff << QStringLiteral("- [x] Write");
+        QTest::newRow("check-off under typed text")
+            << QStringLiteral("plan") << Change::CheckOff << QStringLiteral("plan\n- [x] Write");
+        QTest::newRow("undo of a check-off that made the note")
+            << QString() << Change::UndoCheckOff << QString();
+        QTest::newRow("new session") << QStringLiteral("plan") << Change::NewSession << QString();
+        QTest::newRow("sync") << QStringLiteral("plan") << Change::Sync << QStringLiteral("synced");
+        QTest::newRow("another note")
+            << QStringLiteral("plan") << Change::OtherNote << QStringLiteral("plan");
+        QTest::newRow("pause") << QStringLiteral("plan") << Change::Pause << QStringLiteral("plan");
+    }
+    void storeChangesReachTheEditor() {
+        QFETCH(QString, typed);
+        QFETCH(Change, change);
+        QFETCH(QString, shown);
+        store->setNotes({note(QStringLiteral("old"), 1000, QStringLiteral("earlier"))});
+        store->addTask(QStringLiteral("Write"));
+        store->start();
+        build();
+        if (!typed.isEmpty())
+            type(typed);
+        const bool undoable = textView()->document()->isUndoAvailable();
+        switch (change) {
+        case Change::CheckOff:
+            store->completeTask(store->tasks().first().id);
+            break;
+        case Change::UndoCheckOff:
+            store->completeTask(store->tasks().first().id);
+            QCOMPARE(shownText(), QStringLiteral("- [x] Write"));
+            QVERIFY(store->undoCompleteTask());
+            break;
+        case Change::NewSession:
+            store->stop();
+            break;
+        case Change::Sync: {
+            Note session = *store->currentNote();
+            session.text = QStringLiteral("synced");
+            store->applySync({store->notes().first(), session}, store->tasks(), {}, std::nullopt);
+            break;
+        }
+        case Change::OtherNote:
+            store->updateNoteText(QStringLiteral("old"), QStringLiteral("changed"));
+            break;
+        case Change::Pause:
+            store->pause();
+            break;
+        }
+        QCOMPARE(shownText(), shown);
+        QCOMPARE(textView()->noteText(), shown);
+        const std::optional<Note> current = store->currentNote();
+        QCOMPARE(current ? current->text : QString(), shown);
+        // Typing goes on from there, into the session's note.
+        if (shown == typed)
+            QCOMPARE(textView()->document()->isUndoAvailable(), undoable);
+        textView()->setFocus();
+        textView()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(textView(), QStringLiteral("!"));
+        QCOMPARE(store->currentNote()->text, shown + QStringLiteral("!"));
+        QCOMPARE(shownText(), shown + QStringLiteral("!"));
     }
 
     void emptyEditCreatesNothing() {
@@ -176,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(shownText(), QStringLiteral("session"));
 
         chooseEdit(QStringLiteral("old"));
-        QVERIFY(!MenuState::shared().openID());
+        QVERIFY(!menus.openID());
         QCOMPARE(panel->editor()->caption()->text(), QStringLiteral("Editing an earlier note"));
         QCOMPARE(shownText(), QStringLiteral("earlier"));
         QVERIFY(panel->editor()->showsActions());
@@ -487,14 +580,14 @@ private Q_SLOTS:
         // The first Delete opens the note's menu with its entry armed; closing the menu
         // forgets it, as with clicks.
         line->actionInterface()->doAction(QStringLiteral("Delete"));
-        QVERIFY(MenuState::shared().isOpen(QStringLiteral("note-c")));
+        QVERIFY(menus.isOpen(QStringLiteral("note-c")));
         QCOMPARE(line->actionInterface()->actionNames().last(), QStringLiteral("Confirm delete"));
         HistoryRows* rows = panel->history()->rows();
         QTRY_VERIFY(rows->rowMenu(QStringLiteral("c")) &&
                     rows->rowMenu(QStringLiteral("c"))->menu());
         QCOMPARE(menuTitles(rows->rowMenu(QStringLiteral("c"))->menu()),
                  (QStringList{"Edit", "Confirm delete"}));
-        MenuState::shared().close();
+        menus.close();
         line = historyLine(QStringLiteral("Fix the build"));
         QCOMPARE(line->actionInterface()->actionNames().last(), QStringLiteral("Delete"));
         line->actionInterface()->doAction(QStringLiteral("Confirm delete")); // not offered yet
@@ -502,7 +595,7 @@ private Q_SLOTS:
         line->actionInterface()->doAction(QStringLiteral("Delete"));
         line->actionInterface()->doAction(QStringLiteral("Confirm delete"));
         QCOMPARE(store->notes().size(), 4);
-        QVERIFY(!MenuState::shared().openID());
+        QVERIFY(!menus.openID());
         QVERIFY(!historyLine(QStringLiteral("Fix the build")));
 
         historyLine(QStringLiteral("Read mail"))

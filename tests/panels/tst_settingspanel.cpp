@@ -224,7 +224,7 @@ private Q_SLOTS:
     void init() {
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
-        prefs->onDockSettingsChanged = [this] { ++dockApplied; };
+        connect(prefs.get(), &LocalPrefs::dockSettingsChanged, this, [this] { ++dockApplied; });
         store = std::make_unique<PomodoroStore>(QString());
         access = FakeAccess{};
         login = FakeLoginItem{};

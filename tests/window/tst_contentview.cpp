@@ -1,3 +1,5 @@
+#include "fakes/FakeDocking.h"
+
 #include <account/Account.h>
 #include <account/Api.h>
 #include <core/BlobKey.h>
@@ -5,15 +7,16 @@
 #include <core/PomodoroStore.h>
 #include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/ContentView.h>
-#include <window/DockHooks.h>
+#include <window/HotkeyGrab.h>
 #include <window/MainWindow.h>
-#include <window/ViewHooks.h>
 #include <window/chrome/WindowPreset.h>
 #include <window/controls/GhostButton.h>
 #include <window/controls/TimerControls.h>
 #include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <support/MainViewRig.h>
 
@@ -40,9 +43,15 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 // The main view's behaviour in a real (offscreen) main window, with short delays.
 class ContentViewTest : public QObject, MainViewRig {
     Q_OBJECT
+    // Counts the view's grabs and releases of the hot key.
+    struct CountingHotkey : HotkeyGrab {
+        int registers = 0;
+        int unregisters = 0;
+        void registerHotkey() override { ++registers; }
+        void unregisterHotkey() override { ++unregisters; }
+    };
+    CountingHotkey countingHotkey;
     ContentView* view = nullptr;
-    int registers = 0, unregisters = 0;
-    std::function<void()> hotkeyAction;
     QTemporaryDir dataHome;
 
     void build(const QSize& size = QSize(1000, 700)) {
@@ -51,17 +60,17 @@ class ContentViewTest : public QObject, MainViewRig {
         QTRY_COMPARE(WindowPreset::window(), window.get());
     }
     QWindow* handle() const { return window->windowHandle(); }
-    static bool menuOpen() { return MenuState::shared().openID().has_value(); }
-    static void openMenu() {
+    bool menuOpen() const { return menus.openID().has_value(); }
+    void openMenu() {
         if (!menuOpen())
-            MenuState::shared().toggle(QStringLiteral("menu"));
+            menus.toggle(QStringLiteral("menu"));
     }
     // A menu surface kept by the menu bookkeeping, at `frame` in the window.
     QWidget* menuSurface(const QRect& frame) {
         auto* surface = new QWidget(window.get());
         surface->setGeometry(frame);
         surface->show();
-        MenuState::shared().keep(QStringLiteral("menu"), surface);
+        menus.keep(QStringLiteral("menu"), surface);
         return surface;
     }
     // Long enough for a quiet delay to end if it was going to.
@@ -98,18 +107,13 @@ private Q_SLOTS:
         ContentView::sidebarUnmountDelayMs = 40;
         ContentView::typingGraceMs = 300;
         makeModel();
-        registers = unregisters = 0;
-        ViewHooks::registerHotkey = [this] { ++registers; };
-        ViewHooks::unregisterHotkey = [this] { ++unregisters; };
-        ViewHooks::setHotkeyAction = [this](std::function<void()> a) { hotkeyAction = a; };
+        countingHotkey = {};
+        hotkey = &countingHotkey;
     }
     void cleanup() {
         dropAll();
-        MenuState::shared().close();
-        MenuState::shared().unkeep(QStringLiteral("menu"));
-        ViewHooks::registerHotkey = nullptr;
-        ViewHooks::unregisterHotkey = nullptr;
-        ViewHooks::setHotkeyAction = nullptr;
+        menus.close();
+        menus.unkeep(QStringLiteral("menu"));
     }
 
     void quietOnlyWhileRunningWithFocusMode_data() {
@@ -136,36 +140,36 @@ private Q_SLOTS:
         // Quiet comes when the delay runs out, however late that is under load; staying awake
         // can only be seen by waiting past it.
         if (quiet) {
-            QTRY_VERIFY(shell->quiet());
+            QTRY_VERIFY(panelState->quiet());
         } else {
             idle();
-            QVERIFY(!shell->quiet());
+            QVERIFY(!panelState->quiet());
         }
     }
 
     void activityEndsQuietAndRearms() {
         build();
         store->start();
-        QTRY_VERIFY(shell->quiet());
+        QTRY_VERIFY(panelState->quiet());
         // Whether `input` ended quiet mode. The short delay may run out again while the input
         // is still being delivered, so the end is looked for among the changes, not in the
         // state afterwards: from quiet, the first change is the wake.
         auto wakes = [&](const std::function<void()>& input) {
-            QSignalSpy changes(shell.get(), &Shell::quietChanged);
+            QSignalSpy changes(panelState.get(), &SidePanelState::quietChanged);
             input();
             return QTest::qWaitFor([&] { return !changes.isEmpty(); }, 2000);
         };
         QVERIFY(wakes([&] { QTest::keyClick(handle(), Qt::Key_A); }));
-        QTRY_VERIFY(shell->quiet()); // armed again
+        QTRY_VERIFY(panelState->quiet()); // armed again
         // Each move goes somewhere new: a move to where the pointer already is delivers nothing.
         QVERIFY(wakes([&] { QTest::mouseMove(handle(), QPoint(100, 100)); }));
-        QTRY_VERIFY(shell->quiet());
+        QTRY_VERIFY(panelState->quiet());
         QVERIFY(wakes([&] { QTest::mouseMove(handle(), QPoint(140, 120)); }));
-        QTRY_VERIFY(shell->quiet());
+        QTRY_VERIFY(panelState->quiet());
         QTest::mouseClick(handle(), Qt::MiddleButton, {}, QPoint(140, 120)); // not watched
-        QVERIFY(shell->quiet());
+        QVERIFY(panelState->quiet());
         QVERIFY(wakes([&] { QTest::mouseClick(handle(), Qt::RightButton, {}, QPoint(140, 120)); }));
-        QTRY_VERIFY(shell->quiet());
+        QTRY_VERIFY(panelState->quiet());
         // A screen reader pressing a faded control (one that leaves the timer's status alone).
         auto* regular = qobject_cast<RegularLayout*>(view->layoutWidget());
         QVERIFY(regular);
@@ -173,14 +177,14 @@ private Q_SLOTS:
             QAccessible::queryAccessibleInterface(regular->controls()->addButton());
         QVERIFY(wakes(
             [&] { add->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }));
-        QTRY_VERIFY(shell->quiet());
+        QTRY_VERIFY(panelState->quiet());
         store->pause(); // the timer leaving the running status ends it too
-        QVERIFY(!shell->quiet());
+        QVERIFY(!panelState->quiet());
         QVERIFY(!view->quietArmed());
         store->start();
-        QTRY_VERIFY(shell->quiet());
+        QTRY_VERIFY(panelState->quiet());
         store->updateSettings([](Settings& s) { s.focusMode = false; });
-        QVERIFY(!shell->quiet());
+        QVERIFY(!panelState->quiet());
     }
 
     void quietHeldBack_data() {
@@ -199,9 +203,9 @@ private Q_SLOTS:
         field->setGeometry(200, 200, 100, 24);
         field->show();
         if (reason == QLatin1String("settings"))
-            shell->show(PanelView::settings);
+            panelState->show(PanelView::settings);
         if (reason == QLatin1String("account"))
-            shell->open(PanelView::account);
+            panelState->open(PanelView::account);
         if (reason == QLatin1String("menu"))
             openMenu();
         if (reason == QLatin1String("text")) {
@@ -223,26 +227,26 @@ private Q_SLOTS:
             idle();
             QVERIFY(view->quietArmed()); // looked at again after each delay
         }
-        QVERIFY(!shell->quiet());
+        QVERIFY(!panelState->quiet());
 
         // Once the reason is gone, quiet mode follows a delay later.
-        shell->close();
-        MenuState::shared().close();
+        panelState->close();
+        menus.close();
         field->clearFocus();
         window->showNormal();
-        QTRY_VERIFY(shell->quiet());
+        QTRY_VERIFY(panelState->quiet());
     }
 
     void workPanelAllowsQuiet() {
         build();
-        shell->show(PanelView::priorities);
+        panelState->show(PanelView::priorities);
         store->start();
-        QTRY_VERIFY(shell->quiet());
+        QTRY_VERIFY(panelState->quiet());
     }
 
     void escapeClosesMenuThenPanel() {
         build();
-        shell->show(PanelView::stats);
+        panelState->show(PanelView::stats);
         openMenu();
         // Keys in another window of the program are not the main view's.
         QWidget other;
@@ -252,11 +256,11 @@ private Q_SLOTS:
         QVERIFY(menuOpen());
         QTest::keyClick(handle(), Qt::Key_Escape);
         QVERIFY(!menuOpen());
-        QCOMPARE(shell->panel(), std::optional(PanelView::stats));
+        QCOMPARE(panelState->panel(), std::optional(PanelView::stats));
         QTest::keyClick(handle(), Qt::Key_Escape);
-        QCOMPARE(shell->panel(), std::optional<PanelView>());
-        QVERIFY(!shell->pinned());
-        QCOMPARE(shell->view(), PanelView::stats);
+        QCOMPARE(panelState->panel(), std::optional<PanelView>());
+        QVERIFY(!panelState->pinned());
+        QCOMPARE(panelState->view(), PanelView::stats);
 
         // With nothing left to close, Escape goes on to its target.
         auto* field = new QLineEdit(window.get());
@@ -357,36 +361,36 @@ private Q_SLOTS:
 
     void edgeHoverOpensAndCloses() {
         build();
-        shell->setView(PanelView::stats);
+        panelState->setView(PanelView::stats);
         view->pointerMoved(960, 1000); // 40 from the right edge
         QTest::qWait(ContentView::edgeOpenDelayMs / 2);
         view->pointerMoved(970, 1000); // does not restart the delay
-        QTRY_COMPARE(shell->panel(), std::optional(PanelView::stats));
-        QVERIFY(!shell->pinned());
+        QTRY_COMPARE(panelState->panel(), std::optional(PanelView::stats));
+        QVERIFY(!panelState->pinned());
 
         view->pointerMoved(600, 1000); // 400 from the edge: still over the panel
         QTest::qWait(ContentView::edgeCloseDelayMs * 2);
-        QVERIFY(shell->panel());
+        QVERIFY(panelState->panel());
         view->pointerMoved(500, 1000); // 500 away
-        QTRY_COMPARE(shell->panel(), std::optional<PanelView>());
+        QTRY_COMPARE(panelState->panel(), std::optional<PanelView>());
 
         // Leaving the band before the delay cancels the opening.
         view->pointerMoved(990, 1000);
         view->pointerMoved(100, 1000);
         QTest::qWait(ContentView::edgeOpenDelayMs * 3);
-        QVERIFY(!shell->panel());
+        QVERIFY(!panelState->panel());
 
         // Pinned: nothing closes it.
-        shell->show(PanelView::settings);
+        panelState->show(PanelView::settings);
         view->pointerMoved(10, 1000);
         QTest::qWait(ContentView::edgeCloseDelayMs * 3);
-        QVERIFY(shell->panel());
+        QVERIFY(panelState->panel());
 
         // Narrower than 900: no edge hover at all.
-        shell->close();
+        panelState->close();
         view->pointerMoved(890, 899);
         QTest::qWait(ContentView::edgeOpenDelayMs * 3);
-        QVERIFY(!shell->panel());
+        QVERIFY(!panelState->panel());
     }
 
     // The edge hover needs a layout at least 900 points wide, for opening and for closing.
@@ -411,12 +415,13 @@ private Q_SLOTS:
             return !changed();
         };
         view->pointerMoved(w - 40, width);
-        QVERIFY(
-            settles(ContentView::edgeOpenDelayMs, hovers, [&] { return bool(shell->panel()); }));
+        QVERIFY(settles(ContentView::edgeOpenDelayMs, hovers,
+                        [&] { return bool(panelState->panel()); }));
 
-        shell->open(PanelView::priorities); // open, not pinned
+        panelState->open(PanelView::priorities); // open, not pinned
         view->pointerMoved(10, width);
-        QVERIFY(settles(ContentView::edgeCloseDelayMs, hovers, [&] { return !shell->panel(); }));
+        QVERIFY(
+            settles(ContentView::edgeCloseDelayMs, hovers, [&] { return !panelState->panel(); }));
     }
 
     // The picture is decoded at start, and again when it is replaced (bgVersion) or switched.
@@ -466,17 +471,17 @@ private Q_SLOTS:
         window->activateWindow();
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
-        shell->open(PanelView::priorities);
+        panelState->open(PanelView::priorities);
         // The grace is long while the typing must hold the panel open and gone once it must
         // not, so a slow run cannot outlast it between the two.
         ContentView::typingGraceMs = 60'000;
         QTest::keyClick(handle(), Qt::Key_A);
         view->pointerMoved(10, 1000);
         QTest::qWait(ContentView::edgeCloseDelayMs * 2);
-        QVERIFY(shell->panel());
+        QVERIFY(panelState->panel());
         ContentView::typingGraceMs = 0;
         view->pointerMoved(20, 1000);
-        QTRY_VERIFY(!shell->panel());
+        QTRY_VERIFY(!panelState->panel());
         QVERIFY(!field->hasFocus());
     }
 
@@ -516,36 +521,45 @@ private Q_SLOTS:
         prefs->setSidebarPinned(pinnedPref);
         build(QSize(width, 700));
         QTest::qWait(20);
-        QCOMPARE(shell->panel(), opened);
-        QCOMPARE(shell->pinned(), bool(opened));
-        QVERIFY(shell->restored());
+        QCOMPARE(panelState->panel(), opened);
+        QCOMPARE(panelState->pinned(), bool(opened));
+        QVERIFY(panelState->restored());
         // Only once per process, also when the window comes back.
-        shell->close();
+        panelState->close();
         window->hide();
         window->show();
         QTest::qWait(20);
-        QVERIFY(!shell->panel());
+        QVERIFY(!panelState->panel());
     }
 
     void sidebarStaysMountedAMoment() {
         build();
-        shell->open(PanelView::stats);
+        panelState->open(PanelView::stats);
         QVERIFY(view->sidebarMounted());
-        shell->setPanel(std::nullopt);
+        panelState->setPanel(std::nullopt);
         QVERIFY(view->sidebarMounted());
         QTRY_VERIFY(!view->sidebarMounted());
     }
 
     void hotkeyFollowsThePreference() {
         build();
-        QCOMPARE(registers, 1);
-        QVERIFY(hotkeyAction);
-        hotkeyAction();
-        QCOMPARE(store->timer().status, TimerStatus::Running);
+        QCOMPARE(countingHotkey.registers, 1);
         prefs->setHotkeyEnabled(false);
-        QCOMPARE(unregisters, 1);
+        QCOMPARE(countingHotkey.unregisters, 1);
         prefs->setHotkeyEnabled(true);
-        QCOMPARE(registers, 2);
+        QCOMPARE(countingHotkey.registers, 2);
+    }
+
+    // Docking during sessions only hears from the window's view whether a session runs.
+    void dockingHearsWhetherASessionRuns() {
+        build();
+        QCOMPARE(docking.sessionActive, std::optional(false));
+        store->start();
+        QCOMPARE(docking.sessionActive, std::optional(true));
+        store->pause();
+        QCOMPARE(docking.sessionActive, std::optional(true));
+        store->stop();
+        QCOMPARE(docking.sessionActive, std::optional(false));
     }
 
     // A press on the content's empty background reaches the window, which moves itself.

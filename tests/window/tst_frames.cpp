@@ -5,35 +5,36 @@
 
 #include <account/Account.h>
 #include <account/Api.h>
-#include <window/backdrop/Aura.h>
-#include <window/layouts/CompactLayout.h>
-#include <window/ContentView.h>
-#include <window/dial/Dial.h>
-#include <window/dial/DialHost.h>
-#include <window/dial/DigitsRow.h>
-#include <window/DockHooks.h>
-#include <design/motion/FrameClock.h>
-#include <window/backdrop/Grain.h>
 #include <core/LocalPrefs.h>
-#include <window/MainWindow.h>
-#include <window/layouts/MicroLayout.h>
-#include <window/controls/MiniControls.h>
-#include <window/dial/PillReadout.h>
 #include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
-#include <design/motion/ReduceMotion.h>
-#include <window/layouts/RegularLayout.h>
-#include <window/dial/RemainingFraction.h>
-#include <window/backdrop/RoomFinish.h>
-#include <window/backdrop/RoomImage.h>
-#include <window/sidebar/Shell.h>
-#include <design/Theme.h>
 #include <core/Ticker.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
+#include <window/ContentView.h>
+#include <window/MainWindow.h>
+#include <window/backdrop/Aura.h>
+#include <window/backdrop/Grain.h>
+#include <window/backdrop/RoomFinish.h>
+#include <window/backdrop/RoomImage.h>
+#include <window/controls/MiniControls.h>
+#include <window/dial/Dial.h>
+#include <window/dial/DialHost.h>
+#include <window/dial/DigitsRow.h>
+#include <window/dial/PillReadout.h>
+#include <window/dial/RemainingFraction.h>
+#include <window/layouts/CompactLayout.h>
+#include <window/layouts/MicroLayout.h>
+#include <window/layouts/RegularLayout.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <design/FakeTime.h>
 #include <support/ImageDifference.h>
+
+#include <fakes/FakeMotionSetting.h>
 
 #include <QDir>
 #include <QLinearGradient>
@@ -87,17 +88,14 @@ struct ShownWindow : ViewModel {
     MainWindow window{defaults};
     ContentView* view = nullptr;
 
-    ShownWindow() {
-        DockHooks::activeMode = [] { return DockMode::None; };
-    }
-    ~ShownWindow() { DockHooks::activeMode = nullptr; }
+    ShownWindow() = default;
     ShownWindow(const ShownWindow&) = delete;
     ShownWindow& operator=(const ShownWindow&) = delete;
 
     // False if the window never came up.
     bool show(QSize size) {
         window.resize(size);
-        view = new ContentView(store, account, shell, prefs, defaults);
+        view = new ContentView(store, account, panelState, prefs, defaults, menus, motion);
         window.setContent(view);
         window.show();
         return QTest::qWaitForWindowExposed(&window);
@@ -201,6 +199,8 @@ QImage gradientPicture() {
 
 class FramesTest : public QObject {
     Q_OBJECT
+    // A wish for less motion that stays off, for views built outside a main view.
+    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
     std::unique_ptr<ManualClock> clock;
     std::unique_ptr<FakeTime> time;
 
@@ -296,7 +296,7 @@ private Q_SLOTS:
     void auraStepsOnlyOnVisibleChange() {
         QWidget window;
         window.resize(1080, 720);
-        auto* aura = new Aura(TimerStatus::Running, true, &window);
+        auto* aura = new Aura(TimerStatus::Running, true, motion, &window);
         aura->setFinish(true);
         aura->resize(window.size());
         window.show();
@@ -347,7 +347,7 @@ private Q_SLOTS:
         QWidget window;
         window.resize(320, 320);
         // A still room under it, as in the layouts.
-        auto* room = new Aura(TimerStatus::Idle, true, &window);
+        auto* room = new Aura(TimerStatus::Idle, true, motion, &window);
         room->resize(window.size());
         const auto [mm, ss] = texts();
         auto* dial = new Dial(timer, mm, ss, QStringLiteral("Focus"), true, DialCycle{4, 1}, 300, 1,
@@ -434,7 +434,7 @@ private Q_SLOTS:
         auto show = [&] {
             auto face = std::make_unique<Face>();
             face->window.resize(int(std::ceil(size)), int(std::ceil(size)));
-            auto* room = new Aura(TimerStatus::Idle, true, &face->window);
+            auto* room = new Aura(TimerStatus::Idle, true, motion, &face->window);
             room->resize(face->window.size());
             face->dial =
                 new Dial(timer, QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("Focus"),
@@ -497,7 +497,7 @@ private Q_SLOTS:
         auto show = [&] {
             auto face = std::make_unique<Face>();
             face->window.resize(int(std::ceil(size)), int(std::ceil(size)));
-            auto* room = new Aura(TimerStatus::Running, true, &face->window);
+            auto* room = new Aura(TimerStatus::Running, true, motion, &face->window);
             room->resize(face->window.size());
             const auto [mm, ss] = texts();
             face->dial = new Dial(timer, mm, ss, QStringLiteral("Focus"), true, DialCycle{4, 1},
@@ -574,7 +574,7 @@ private Q_SLOTS:
         timer.endAt = clock->ms() + timer.remainingMs;
         QWidget window;
         window.resize(int(size) + 20, int(size) + 20);
-        auto* room = new Aura(TimerStatus::Idle, true, &window);
+        auto* room = new Aura(TimerStatus::Idle, true, motion, &window);
         room->resize(window.size());
         auto* dial = new Dial(timer, "20", "00", QStringLiteral("Focus"), true, std::nullopt, size,
                               1, &window);
@@ -703,7 +703,7 @@ private Q_SLOTS:
         QVERIFY(row->isOpaque());
         run(&window, 1);
         if (panel) {
-            shown.shell.show(PanelView::stats);
+            shown.panelState.show(PanelView::stats);
             run(&window, 1.5);
         }
         const QImage copied = window.grab().toImage();
@@ -733,7 +733,7 @@ private Q_SLOTS:
         QVERIFY(shown.show(QSize(1080, 720)));
         ContentView* view = shown.view;
         store.start();
-        shown.shell.setQuiet(true);
+        shown.panelState.setQuiet(true);
         run(&window, 3);
         auto* regular = qobject_cast<RegularLayout*>(view->layoutWidget());
         QVERIFY(regular);

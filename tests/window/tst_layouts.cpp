@@ -1,3 +1,4 @@
+#include "fakes/FakeDocking.h"
 #include <account/Account.h>
 #include <account/Api.h>
 #include <core/LocalPrefs.h>
@@ -7,10 +8,11 @@
 #include <design/Accent.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/ContentView.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
-#include <window/ViewHooks.h>
 #include <window/backdrop/Aura.h>
 #include <window/controls/Brand.h>
 #include <window/controls/HeaderIcon.h>
@@ -27,7 +29,7 @@
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/layouts/StripLayout.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <support/MainViewRig.h>
 
@@ -46,7 +48,6 @@ Q_DECLARE_METATYPE(DockMode)
 class LayoutsTest : public QObject, MainViewRig {
     Q_OBJECT
     ContentView* view = nullptr;
-    DockMode dockMode = DockMode::None;
 
     void build(const QSize& size) {
         view = showMainView(size);
@@ -73,13 +74,9 @@ class LayoutsTest : public QObject, MainViewRig {
 private Q_SLOTS:
     void init() {
         makeModel();
-        dockMode = DockMode::None;
-        DockHooks::activeMode = [this] { return dockMode; };
+        docking.mode = DockMode::None;
     }
-    void cleanup() {
-        dropAll();
-        DockHooks::activeMode = nullptr;
-    }
+    void cleanup() { dropAll(); }
 
     void choice_data() {
         QTest::addColumn<DockMode>("mode");
@@ -288,10 +285,10 @@ private Q_SLOTS:
         store->pause();
         shoot(QStringLiteral("regular-paused"));
 
-        shell->setPanel(PanelView::stats);
+        panelState->setPanel(PanelView::stats);
         window->resize(300, 400);
         QTRY_COMPARE(view->layoutKind(), MainLayout::Compact);
-        QVERIFY(!shell->panel()); // a small window closes the side panel
+        QVERIFY(!panelState->panel()); // a small window closes the side panel
         auto* compact = qobject_cast<CompactLayout*>(view->layoutWidget());
         QVERIFY(compact);
         QCOMPARE(compact->dialSize(), 272.0);
@@ -317,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(micro->readoutSize(), 22.0);
         shoot(QStringLiteral("micro"));
 
-        dockMode = DockMode::Top;
+        docking.mode = DockMode::Top;
         store->addTask(QStringLiteral("Write the quarterly report for the board"));
         store->addTask(QStringLiteral("Second"));
         store->addTask(QStringLiteral("Third"));
@@ -374,7 +371,7 @@ private Q_SLOTS:
         QFETCH(bool, hover);
         ManualClock clock;
         if (kind == MainLayout::Strip)
-            dockMode = DockMode::Top;
+            docking.mode = DockMode::Top;
         if (onBreak)
             store->skip();
         if (status != TimerStatus::Idle)

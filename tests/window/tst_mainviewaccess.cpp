@@ -1,14 +1,17 @@
+#include "fakes/FakeDocking.h"
 #include <account/Account.h>
 #include <account/Api.h>
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
 #include <core/UserDefaults.h>
 #include <design/access/AccessibleLabel.h>
+#include <design/kit/MenuState.h>
 #include <design/kit/Pressable.h>
 #include <design/kit/Tip.h>
 #include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/ContentView.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
 #include <window/chrome/WindowButton.h>
 #include <window/controls/GhostButton.h>
@@ -28,7 +31,7 @@
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/layouts/StripLayout.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
 #include <window/sidebar/TabButton.h>
 
@@ -95,7 +98,7 @@ class MainViewAccessTest : public QObject, MainViewRig {
             {QStringLiteral("strip"), {QSize(800, 48), MainLayout::Strip}},
         };
         const bool docked = kind == QLatin1String("strip");
-        DockHooks::activeMode = [docked] { return docked ? DockMode::Top : DockMode::None; };
+        docking.mode = docked ? DockMode::Top : DockMode::None;
         view = showActiveMainView(kinds.value(kind).first);
         return view && view->layoutKind() == kinds.value(kind).second;
     }
@@ -111,7 +114,7 @@ class MainViewAccessTest : public QObject, MainViewRig {
         if (phase == QLatin1String("paused"))
             store->pause();
         if (phase == QLatin1String("quiet"))
-            QVERIFY(QTest::qWaitFor([&] { return shell->quiet(); }));
+            QVERIFY(QTest::qWaitFor([&] { return panelState->quiet(); }));
         settle();
     }
     QWidget* control(const QString& key) const {
@@ -200,11 +203,9 @@ private Q_SLOTS:
     void init() {
         ContentView::quietAfterMs = 40;
         makeModel();
-        DockHooks::activeMode = [] { return DockMode::None; };
     }
     void cleanup() {
         dropAll();
-        DockHooks::activeMode = nullptr;
         ContentView::quietAfterMs = 7000;
     }
 
@@ -592,7 +593,7 @@ private Q_SLOTS:
         QFETCH(QString, to);
         QVERIFY(build(kind));
         if (panel) {
-            shell->open(PanelView::priorities);
+            panelState->open(PanelView::priorities);
             QVERIFY(QTest::qWaitFor([&] { return layout()->sidebar(); }));
             settle();
         }
@@ -716,15 +717,15 @@ private Q_SLOTS:
 
         ContentView::quietAfterMs = 40;
         view->wake();
-        QTRY_VERIFY(shell->quiet());
+        QTRY_VERIFY(panelState->quiet());
         QVERIFY(!tip->isBubbleVisible());
 
-        const int panelBefore = shell->panel().has_value();
+        const int panelBefore = panelState->panel().has_value();
         const bool topBefore = prefs->alwaysOnTop();
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
-        QTRY_VERIFY(!shell->quiet());
+        QTRY_VERIFY(!panelState->quiet());
         QCOMPARE(store->timer().status, TimerStatus::Running);
-        QCOMPARE(int(shell->panel().has_value()), panelBefore);
+        QCOMPARE(int(panelState->panel().has_value()), panelBefore);
         QCOMPARE(prefs->alwaysOnTop(), topBefore);
         QCOMPARE(view->layoutKind(), std::optional(MainLayout::Regular));
     }
@@ -862,7 +863,7 @@ private Q_SLOTS:
         ContentView::quietAfterMs = 600'000; // the controls stay in sight
         QVERIFY(build(kind));
         if (kind == QLatin1String("regular")) {
-            shell->open(PanelView::priorities);
+            panelState->open(PanelView::priorities);
             QVERIFY(QTest::qWaitFor([&] { return layout()->sidebar(); }));
         }
         store->start();

@@ -60,7 +60,8 @@ private Q_SLOTS:
         model = std::make_unique<ViewModel>();
         ViewModel& m = *model;
         window = std::make_unique<MainWindow>(m.defaults);
-        window->setContent(new ContentView(m.store, m.account, m.shell, m.prefs, m.defaults));
+        window->setContent(new ContentView(m.store, m.account, m.panelState, m.prefs, m.defaults,
+                                           m.menus, m.motion));
         window->setGeometry(100, 100, 800, 600);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

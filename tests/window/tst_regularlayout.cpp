@@ -4,9 +4,12 @@
 #include <core/PomodoroStore.h>
 #include <core/UserDefaults.h>
 #include <design/Theme.h>
+#include <design/kit/MenuState.h>
+#include <design/kit/Tip.h>
 #include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/ContentView.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
 #include <window/controls/Brand.h>
 #include <window/controls/HeaderIcon.h>
@@ -18,7 +21,7 @@
 #include <window/layouts/LayoutMetrics.h>
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
 
 #include <support/MainViewRig.h>
@@ -68,14 +71,8 @@ private Q_SLOTS:
         ContentView::sidebarUnmountDelayMs = 20;
     }
     void cleanupTestCase() { FrameClock::setTimeSource({}); }
-    void init() {
-        makeModel();
-        DockHooks::activeMode = [] { return DockMode::None; };
-    }
-    void cleanup() {
-        dropAll();
-        DockHooks::activeMode = nullptr;
-    }
+    void init() { makeModel(); }
+    void cleanup() { dropAll(); }
 
     void dialAndGap_data() {
         QTest::addColumn<QSize>("size");
@@ -109,7 +106,7 @@ private Q_SLOTS:
         RegularLayout* regular = build(size);
         QVERIFY(regular);
         if (panel)
-            shell->show(PanelView::stats);
+            panelState->show(PanelView::stats);
         settle();
         QCOMPARE(regular->mainWidth(), mainWidth);
         QCOMPARE(regular->mainArea()->width(), int(mainWidth));
@@ -150,12 +147,12 @@ private Q_SLOTS:
         QFETCH(bool, wide);
         QFETCH(std::optional<PanelView>, panelAfter);
         QFETCH(bool, pinnedAfter);
-        shell->setView(PanelView::stats);
-        shell->setPanel(panel);
-        shell->setPinned(pinned);
-        RegularLayout::pin(*shell, wide);
-        QCOMPARE(shell->panel(), panelAfter);
-        QCOMPARE(shell->pinned(), pinnedAfter);
+        panelState->setView(PanelView::stats);
+        panelState->setPanel(panel);
+        panelState->setPinned(pinned);
+        RegularLayout::pin(*panelState, wide);
+        QCOMPARE(panelState->panel(), panelAfter);
+        QCOMPARE(panelState->pinned(), pinnedAfter);
     }
 
     // The corner button names what it will do, and only a pinned open panel counts as pinned.
@@ -165,18 +162,18 @@ private Q_SLOTS:
         HeaderIcon* pin = regular->pinButton();
         QCOMPARE(pin->geometry(), QRect(1080 - 22 - 32, 20, 32, 32));
         QCOMPARE(pin->icon(), Lucide::panelRight);
-        shell->setPinned(true); // left over after a small layout closed the panel
+        panelState->setPinned(true); // left over after a small layout closed the panel
         QCOMPARE(pin->name(), QStringLiteral("Pin sidebar open"));
         QVERIFY(!pin->isOn());
         QCOMPARE(regular->header()->rightInset(), RegularHeader::pinRoom);
         QTest::mouseClick(pin, Qt::LeftButton);
-        QCOMPARE(shell->panel(), std::optional(PanelView::priorities));
+        QCOMPARE(panelState->panel(), std::optional(PanelView::priorities));
         QCOMPARE(pin->name(), QStringLiteral("Unpin sidebar"));
         QVERIFY(pin->isOn());
         QCOMPARE(regular->header()->rightInset(), 0);
         QTest::mouseClick(pin, Qt::LeftButton);
-        QVERIFY(shell->panel()); // wide: it stays, unpinned
-        QVERIFY(!shell->pinned());
+        QVERIFY(panelState->panel()); // wide: it stays, unpinned
+        QVERIFY(!panelState->pinned());
         QCOMPARE(pin->name(), QStringLiteral("Pin sidebar open"));
     }
 
@@ -185,15 +182,15 @@ private Q_SLOTS:
     void quietKeepsThePanel() {
         RegularLayout* regular = build(QSize(1080, 720));
         QVERIFY(regular);
-        shell->show(PanelView::priorities);
+        panelState->show(PanelView::priorities);
         settle();
         QCOMPARE(regular->mainArea()->width(), 672);
         QVERIFY(!window->buttonsHidden());
 
-        shell->setQuiet(true);
+        panelState->setQuiet(true);
         QVERIFY(regular->header()->testAttribute(Qt::WA_TransparentForMouseEvents));
         settle();
-        QCOMPARE(shell->panel(), std::optional(PanelView::priorities));
+        QCOMPARE(panelState->panel(), std::optional(PanelView::priorities));
         QVERIFY(regular->sidebar() && !regular->sidebar()->shown());
         QCOMPARE(regular->mainArea()->width(), 1080);
         // Faded out of sight, yet still there for the keyboard and assistive technology.
@@ -210,7 +207,7 @@ private Q_SLOTS:
         QVERIFY(window->buttonsHidden());
         shoot(QStringLiteral("quiet"));
 
-        shell->setQuiet(false);
+        panelState->setQuiet(false);
         settle();
         QVERIFY(regular->sidebar()->shown());
         QCOMPARE(regular->mainArea()->width(), 672);
@@ -224,18 +221,18 @@ private Q_SLOTS:
     void overlaySlides() {
         RegularLayout* regular = build(QSize(380, 700));
         QVERIFY(regular);
-        shell->show(PanelView::stats);
+        panelState->show(PanelView::stats);
         settle();
         Sidebar* sidebar = regular->sidebar();
         QVERIFY(sidebar && !sidebar->beneath());
         QCOMPARE(sidebar->geometry(), QRect(0, 0, 380, 700));
         QCOMPARE(regular->mainArea()->width(), 380);
-        shell->setQuiet(true);
+        panelState->setQuiet(true);
         settle();
         QCOMPARE(sidebar->x(), 468);
-        shell->setQuiet(false);
+        panelState->setQuiet(false);
         settle();
-        shell->close();
+        panelState->close();
         settle();
         QCOMPARE(sidebar->x(), 468);
         QTRY_VERIFY(!regular->sidebar()); // removed once it has slid out
@@ -245,7 +242,7 @@ private Q_SLOTS:
     void crossingNineHundred() {
         RegularLayout* regular = build(QSize(1000, 700));
         QVERIFY(regular);
-        shell->show(PanelView::stats);
+        panelState->show(PanelView::stats);
         settle();
         QVERIFY(regular->sidebar()->beneath());
         window->resize(899, 700);
@@ -263,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(regular);
         QTest::mouseMove(window->windowHandle(), QPoint(500, 400));
         QTest::mouseMove(window->windowHandle(), QPoint(980, 400));
-        QTRY_COMPARE(shell->panel(), std::optional(PanelView::priorities));
+        QTRY_COMPARE(panelState->panel(), std::optional(PanelView::priorities));
         ContentView::edgeOpenDelayMs = 120;
     }
 
@@ -280,15 +277,15 @@ private Q_SLOTS:
         shoot(QStringLiteral("note-nudge"));
         QTest::mouseClick(regular->noteNudge(), Qt::LeftButton, {},
                           regular->noteNudge()->pillRect().center().toPoint());
-        QCOMPARE(shell->panel(), std::optional(PanelView::priorities));
+        QCOMPARE(panelState->panel(), std::optional(PanelView::priorities));
         QVERIFY(!regular->noteNudge()->isShowing()); // the editor is in view now
         QCOMPARE(regular->sidebar()->noteLabel(), QStringLiteral("What are you working on?"));
-        shell->close();
+        panelState->close();
         store->skip(); // a break, not running
         store->start();
         QVERIFY(regular->noteNudge()->isShowing());
         QCOMPARE(regular->noteNudge()->label().text, QStringLiteral("What did you work on?"));
-        shell->setQuiet(true);
+        panelState->setQuiet(true);
         QVERIFY(!regular->noteNudge()->isShowing());
     }
 
@@ -313,11 +310,11 @@ private Q_SLOTS:
                 regular->header()->pinButton()->x());
         regular->signupNudge()->acceptButton()->click();
         QVERIFY(SignupNudge::isDone(*defaults));
-        QCOMPARE(shell->panel(), std::optional(PanelView::account));
-        shell->close();
+        QCOMPARE(panelState->panel(), std::optional(PanelView::account));
+        panelState->close();
         QVERIFY(!regular->signupNudge()->isShowing());
         QTest::mouseClick(pill, Qt::LeftButton);
-        QCOMPARE(shell->panel(), std::optional(PanelView::account));
+        QCOMPARE(panelState->panel(), std::optional(PanelView::account));
     }
 
     // In narrow windows the header's parts never overlap, the brand's name giving way first,
@@ -394,7 +391,7 @@ private Q_SLOTS:
         RegularLayout* regular = build(QSize(420, 640));
         QVERIFY(regular);
         QTRY_VERIFY(!window->buttonsHidden());
-        shell->show(PanelView::stats);
+        panelState->show(PanelView::stats);
         QTRY_VERIFY(window->buttonsHidden());
         settle();
         shoot(QStringLiteral("420-panel"));
@@ -402,7 +399,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!window->buttonsHidden()); // wide enough: the panel ends right of them
         window->resize(420, 640);
         QTRY_VERIFY(window->buttonsHidden());
-        shell->close();
+        panelState->close();
         QTRY_VERIFY(!window->buttonsHidden());
     }
 
@@ -423,11 +420,11 @@ private Q_SLOTS:
             settle();
             shoot(QStringLiteral("%1x580-note@%2x").arg(w).arg(dpr));
             store->stop();
-            shell->show(PanelView::settings);
+            panelState->show(PanelView::settings);
             QTRY_VERIFY(window->buttonsHidden()); // the panel lies over them
             settle();
             shoot(QStringLiteral("%1x580-panel@%2x").arg(w).arg(dpr));
-            shell->close();
+            panelState->close();
             settle();
         }
     }
@@ -439,7 +436,7 @@ private Q_SLOTS:
         store->start();
         settle();
         shoot(QStringLiteral("no-panel"));
-        shell->show(PanelView::priorities);
+        panelState->show(PanelView::priorities);
         settle();
         shoot(QStringLiteral("panel-beside"));
         window->resize(800, 720);

@@ -13,7 +13,7 @@
 #include <window/controls/Nudge.h>
 #include <window/controls/NudgeRules.h>
 #include <window/controls/SignupNudge.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
 #include <window/sidebar/SidebarEdge.h>
 #include <window/sidebar/SidebarShadow.h>
@@ -95,19 +95,19 @@ class SidebarTest : public QObject {
     Q_OBJECT
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<Shell> shell;
+    std::unique_ptr<SidePanelState> panelState;
     std::unique_ptr<PomodoroStore> store;
 
 private Q_SLOTS:
     void init() {
         defaults = std::make_unique<UserDefaults>(QString());
         prefs = std::make_unique<LocalPrefs>(*defaults);
-        shell = std::make_unique<Shell>(*prefs);
+        panelState = std::make_unique<SidePanelState>(*prefs);
         store = std::make_unique<PomodoroStore>(QString());
     }
     void cleanup() {
         store.reset();
-        shell.reset();
+        panelState.reset();
         prefs.reset();
         defaults.reset();
     }
@@ -288,10 +288,10 @@ private Q_SLOTS:
         QCOMPARE(dismisses, 1);
     }
 
-    void tabsFollowShell() {
+    void tabsFollowPanelState() {
         FakeTime time;
         Session session(*store);
-        Sidebar sidebar(*store, *session.account, *shell, QString(), false, true, 0);
+        Sidebar sidebar(*store, *session.account, *panelState, QString(), false, true, 0);
         auto onTabs = [&] {
             QList<bool> on;
             for (TabButton* tab : sidebar.tabs())
@@ -313,22 +313,22 @@ private Q_SLOTS:
         QCOMPARE(selectedTabs(), onTabs());
         QCOMPARE(QAccessible::queryAccessibleInterface(sidebar.tabs()[1])->text(QAccessible::Name),
                  QStringLiteral("Stats"));
-        shell->show(PanelView::settings);
+        panelState->show(PanelView::settings);
         QCOMPARE(onTabs(), (QList<bool>{false, false, true}));
         QCOMPARE(selectedTabs(), onTabs());
         QVERIFY(!Tip::of(sidebar.tabs()[2])->isEnabled());
         QVERIFY(Tip::of(sidebar.tabs()[0])->isEnabled());
-        shell->setView(PanelView::account);
+        panelState->setView(PanelView::account);
         QCOMPARE(onTabs(), (QList<bool>{false, false, false}));
         for (TabButton* tab : sidebar.tabs())
             QVERIFY(Tip::of(tab)->isEnabled());
         // A tab opens its panel without pinning; closing keeps the selection.
-        shell->close();
+        panelState->close();
         sidebar.tabs()[1]->click();
-        QCOMPARE(shell->view(), PanelView::stats);
-        QCOMPARE(shell->panel(), std::optional(PanelView::stats));
-        QVERIFY(!shell->pinned());
-        shell->setPanel(std::nullopt);
+        QCOMPARE(panelState->view(), PanelView::stats);
+        QCOMPARE(panelState->panel(), std::optional(PanelView::stats));
+        QVERIFY(!panelState->pinned());
+        panelState->setPanel(std::nullopt);
         QCOMPARE(sidebar.panelView(), PanelView::stats);
         QCOMPARE(onTabs(), (QList<bool>{false, true, false}));
     }
@@ -338,7 +338,7 @@ private Q_SLOTS:
     void tabsAreAPageTabList() {
         FakeTime time;
         Session session(*store);
-        Sidebar sidebar(*store, *session.account, *shell, QString(), false, true, 0);
+        Sidebar sidebar(*store, *session.account, *panelState, QString(), false, true, 0);
         sidebar.show();
         QAccessibleInterface* list =
             QAccessible::queryAccessibleInterface(sidebar.tabs()[0])->parent();
@@ -355,14 +355,14 @@ private Q_SLOTS:
         sidebar.tabs()[0]->setFocus();
         QTest::keyClick(sidebar.tabs()[0], Qt::Key_Right);
         QCOMPARE(sidebar.focusWidget(), sidebar.tabs()[1]);
-        QCOMPARE(shell->view(), PanelView::stats);
+        QCOMPARE(panelState->view(), PanelView::stats);
         QCOMPARE(stops(), (QList<bool>{false, true, false}));
         QTest::keyClick(sidebar.tabs()[1], Qt::Key_Left);
         QTest::keyClick(sidebar.tabs()[0], Qt::Key_Left);
         QCOMPARE(sidebar.focusWidget(), sidebar.tabs()[2]);
-        QCOMPARE(shell->view(), PanelView::settings);
+        QCOMPARE(panelState->view(), PanelView::settings);
         // With no tab selected (the account panel), Tab stops on the first.
-        shell->setView(PanelView::account);
+        panelState->setView(PanelView::account);
         QCOMPARE(stops(), (QList<bool>{true, false, false}));
     }
 
@@ -370,7 +370,7 @@ private Q_SLOTS:
         FakeTime time;
         Session session(*store);
         QHash<PanelView, int> built;
-        Sidebar sidebar(*store, *session.account, *shell, QString(), true, true, 1);
+        Sidebar sidebar(*store, *session.account, *panelState, QString(), true, true, 1);
         sidebar.setFactory([&](PanelView view, Sidebar&) -> QWidget* {
             ++built[view];
             return view == PanelView::stats ? nullptr : new QLabel(PanelViews::rawValue(view));
@@ -388,14 +388,14 @@ private Q_SLOTS:
         QCOMPARE(sidebar.panel(), work.data());
         QCOMPARE(built.value(PanelView::priorities), 1);
         // Only a change of selection builds another panel; the stats tab has none yet.
-        shell->open(PanelView::stats);
+        panelState->open(PanelView::stats);
         QCOMPARE(built.value(PanelView::stats), 1);
         QVERIFY(!sidebar.panel());
         QVERIFY(!work);
-        shell->open(PanelView::settings);
+        panelState->open(PanelView::settings);
         QCOMPARE(built.value(PanelView::settings), 1);
-        shell->setQuiet(true);
-        shell->setPinned(true);
+        panelState->setQuiet(true);
+        panelState->setPinned(true);
         QCOMPARE(built.value(PanelView::settings), 1);
     }
 
@@ -405,7 +405,7 @@ private Q_SLOTS:
     void eachOpeningShowsThePanelOnce() {
         FakeTime time;
         Session session(*store);
-        Sidebar sidebar(*store, *session.account, *shell, QString(), false, true, 0);
+        Sidebar sidebar(*store, *session.account, *panelState, QString(), false, true, 0);
         ShowCounter counter;
         sidebar.setFactory([&](PanelView view, Sidebar&) -> QWidget* {
             auto* panel = new QLabel(PanelViews::rawValue(view));
@@ -418,7 +418,7 @@ private Q_SLOTS:
         for (PanelView view :
              {PanelView::account, PanelView::stats, PanelView::settings, PanelView::priorities}) {
             counter.shows = 0;
-            shell->open(view);
+            panelState->open(view);
             for (int frame = 0; frame < 40; ++frame) {
                 time.advance(1.0 / 60);
                 sidebar.repaint();
@@ -440,7 +440,7 @@ private Q_SLOTS:
         QFETCH(int, reason);
         FakeTime time;
         Session session(*store);
-        Sidebar sidebar(*store, *session.account, *shell, QString(), false, true, 0);
+        Sidebar sidebar(*store, *session.account, *panelState, QString(), false, true, 0);
         QLineEdit* low = nullptr;
         sidebar.setFactory([&](PanelView, Sidebar&) -> QWidget* {
             auto* panel = new QWidget;
@@ -456,7 +456,7 @@ private Q_SLOTS:
         sidebar.show();
         sidebar.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&sidebar));
-        shell->open(PanelView::settings);
+        panelState->open(PanelView::settings);
         for (int frame = 0; frame < 40; ++frame) {
             time.advance(1.0 / 60);
             sidebar.repaint();
@@ -476,7 +476,7 @@ private Q_SLOTS:
     void panelMinHeight() {
         FakeTime time;
         Session session(*store);
-        Sidebar sidebar(*store, *session.account, *shell, QString(), false, true, 0);
+        Sidebar sidebar(*store, *session.account, *panelState, QString(), false, true, 0);
         sidebar.resize(408, 600);
         sidebar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
@@ -488,7 +488,7 @@ private Q_SLOTS:
     void presentations() {
         FakeTime time;
         Session session(*store);
-        Sidebar sidebar(*store, *session.account, *shell, QString(), true, false, 1);
+        Sidebar sidebar(*store, *session.account, *panelState, QString(), true, false, 1);
         // Beneath: no drop shadow ever; the glow is there, hidden slides 36 points right.
         QCOMPARE(sidebar.dropShadow()->strength(), 0.0);
         QCOMPARE(sidebar.glow(), 1.0);
@@ -513,20 +513,20 @@ private Q_SLOTS:
         auto shoot = [&](const QString& name, bool beneath) {
             Sheet sheet(QSize(700, 640));
             setAccent(&sheet, defaultAccent);
-            Sidebar sidebar(*store, *session.account, *shell, QString(), beneath, true,
+            Sidebar sidebar(*store, *session.account, *panelState, QString(), beneath, true,
                             beneath ? 1.0 : 0.0, &sheet);
             sidebar.setGeometry(700 - 408, 0, 408, 640);
             sidebar.dropShadow()->follow();
             sheet.shoot(time, name);
         };
-        shell->show(PanelView::priorities);
+        panelState->show(PanelView::priorities);
         shoot(QStringLiteral("sidebar-floating-signed-out"), false);
-        shell->show(PanelView::stats);
+        panelState->show(PanelView::stats);
         shoot(QStringLiteral("sidebar-beneath-signed-out"), true);
         QVERIFY(session.signIn());
-        shell->show(PanelView::account);
+        panelState->show(PanelView::account);
         shoot(QStringLiteral("sidebar-floating-signed-in"), false);
-        shell->show(PanelView::settings);
+        panelState->show(PanelView::settings);
         shoot(QStringLiteral("sidebar-beneath-signed-in"), true);
         Sidebar::setPanelFactory({});
 

@@ -4,8 +4,11 @@
 #include <core/PomodoroStore.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
+#include <design/kit/MenuState.h>
+#include <design/motion/ReduceMotion.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/ContentView.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 #include <window/speech/TimerAnnouncer.h>
 #include <window/speech/TimerSpeech.h>
 
@@ -153,11 +156,13 @@ private Q_SLOTS:
         ManualClock clock(1'000'000);
         UserDefaults defaults{QString()};
         LocalPrefs prefs(defaults);
-        Shell shell(prefs);
+        SidePanelState panelState(prefs);
         PomodoroStore store(QString(), quickTicks);
         Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         Account account(store, api, defaults);
-        ContentView view(store, account, shell, prefs, defaults);
+        MenuState menus;
+        ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
+        ContentView view(store, account, panelState, prefs, defaults, menus, motion);
         QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(&view);
         QCOMPARE(a11y->text(QAccessible::Name), QStringLiteral("Timer"));
         QCOMPARE(a11y->text(QAccessible::Description),

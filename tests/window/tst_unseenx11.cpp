@@ -7,6 +7,7 @@
 #include <core/Ticker.h>
 #include <core/Time.h>
 #include <design/motion/FrameClock.h>
+#include <platform/X11OcclusionSource.h>
 #include <platform/X11WindowSystem.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
@@ -75,8 +76,13 @@ Q_DECLARE_METATYPE(Away)
 
 class UnseenX11Test : public QObject {
     Q_OBJECT
+    X11OcclusionSource occlusion;
 
 private Q_SLOTS:
+    // As the application does at start: the X server says when a window is covered.
+    void initTestCase() { FrameClock::setOcclusionSource(&occlusion); }
+    void cleanupTestCase() { FrameClock::setOcclusionSource(nullptr); }
+
     void unseenWindowCostsNothing_data() {
         QTest::addColumn<Away>("away");
         QTest::newRow("unmapped") << Away::Unmapped;
@@ -89,7 +95,8 @@ private Q_SLOTS:
         QFETCH(Away, away);
         ViewModel m;
         MainWindow window(m.defaults);
-        window.setContent(new ContentView(m.store, m.account, m.shell, m.prefs, m.defaults));
+        window.setContent(new ContentView(m.store, m.account, m.panelState, m.prefs, m.defaults,
+                                          m.menus, m.motion));
         window.setGeometry(100, 100, 800, 560);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

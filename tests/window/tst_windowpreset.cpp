@@ -1,6 +1,6 @@
+#include "fakes/FakeDocking.h"
 #include <core/LocalPrefs.h>
 #include <core/UserDefaults.h>
-#include <window/DockHooks.h>
 #include <window/MainWindow.h>
 #include <window/chrome/OpeningFrame.h>
 #include <window/chrome/WindowButton.h>
@@ -34,9 +34,6 @@ private Q_SLOTS:
     void init() {
         defaults = new UserDefaults(QString());
         prefs = new LocalPrefs(*defaults);
-        DockHooks::activeMode = nullptr;
-        DockHooks::undockExpanding = nullptr;
-        DockHooks::applyInitialIfNeeded = nullptr;
     }
     void cleanup() {
         delete prefs;
@@ -121,24 +118,24 @@ private Q_SLOTS:
     }
 
     void dockedUndocksInsteadOfResizing() {
+        FakeDocking docking;
+        docking.mode = DockMode::TopLeft;
         MainWindow window(*defaults, quickSave);
+        window.setDocking(&docking);
         window.setGeometry(0, 0, 220, 64);
         WindowPreset::setWindow(&window);
-        int undocks = 0;
-        DockHooks::activeMode = [] { return DockMode::TopLeft; };
-        DockHooks::undockExpanding = [&] { ++undocks; };
         WindowPreset::toggle(*prefs);
         WindowPreset::expand(*prefs);
-        QCOMPARE(undocks, 2);
+        QCOMPARE(docking.undocks, 2);
         QCOMPARE(window.size(), QSize(220, 64));
     }
 
     void configuratorStylesOnNextTurn() {
+        FakeDocking docking;
         MainWindow window(*defaults, quickSave);
+        window.setDocking(&docking);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        int initialDocks = 0;
-        DockHooks::applyInitialIfNeeded = [&] { ++initialDocks; };
         WindowConfigurator configurator(&window);
         const QSize platformMax = window.maximumSize();
 
@@ -148,13 +145,13 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QVERIFY(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(WindowPreset::window(), &window);
-        QCOMPARE(initialDocks, 1);
+        QCOMPARE(docking.initialDocks, 1);
         QCOMPARE(window.maximumSize(), platformMax); // a fresh start keeps the limits
         QCOMPARE(window.frameAutosaveName(), WindowConfigurator::autosaveName);
         QVERIFY(window.movableByBackground());
 
         // Docked: fixed size, no grips, not movable.
-        DockHooks::activeMode = [] { return DockMode::Right; };
+        docking.mode = DockMode::Right;
         window.resize(300, 500);
         configurator.update(false, false, true);
         QTRY_VERIFY(!window.buttonsHidden());
@@ -165,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(!window.movableByBackground());
 
         // Undocked again: the limits come back.
-        DockHooks::activeMode = nullptr;
+        docking.mode = DockMode::None;
         configurator.update(false, false, false);
         QTRY_COMPARE(window.maximumSize(), WindowConfigurator::undockedMaximum);
         QCOMPARE(window.minimumSize(), WindowConfigurator::undockedMinimum);

@@ -4,11 +4,6 @@
 
 MenuState::MenuState(QObject* parent) : QObject(parent) {}
 
-MenuState& MenuState::shared() {
-    static MenuState* instance = new MenuState;
-    return *instance;
-}
-
 void MenuState::toggle(const QString& id) {
     if (m_openID == id)
         m_openID.reset();

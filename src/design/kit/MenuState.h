@@ -12,14 +12,12 @@
 class QWidget;
 
 // Keeps at most one pop-up menu open in the whole program, and knows where the open menu and
-// its button are, so a click anywhere else can close it.
+// its button are, so a click anywhere else can close it. The application makes one and hands
+// it to every view that opens or closes a menu.
 class MenuState : public QObject {
     Q_OBJECT
 public:
     explicit MenuState(QObject* parent = nullptr);
-
-    // The process-wide instance, created on first use.
-    static MenuState& shared();
 
     // The identifier of the open menu; none when no menu is open.
     std::optional<QString> openID() const { return m_openID; }

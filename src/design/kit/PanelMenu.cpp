@@ -2,11 +2,11 @@
 
 #include <design/access/AccessibleRole.h>
 
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/kit/MenuState.h>
 #include <design/kit/PanelMenuRow.h>
 #include <design/kit/PanelMenuShadow.h>
-#include <design/RGBAColor.h>
-#include <design/Theme.h>
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -21,7 +21,8 @@ constexpr RGBA surfaceColour = RGBA::fromRgb(0x202022);
 const Animation transition = Animation::easeOut(0.15);
 } // namespace
 
-PanelMenu::PanelMenu(QList<PanelMenuItem> items, double width, QWidget* parent) : QWidget(parent) {
+PanelMenu::PanelMenu(MenuState& menus, QList<PanelMenuItem> items, double width, QWidget* parent)
+    : QWidget(parent), m_menus(menus) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(int(padding), int(padding), int(padding), int(padding));
     layout->setSpacing(0);
@@ -108,7 +109,7 @@ void PanelMenu::keyPressEvent(QKeyEvent* event) {
         focusRow(count - 1);
         break;
     case Qt::Key_Escape:
-        MenuState::shared().close();
+        m_menus.close();
         break;
     default:
         return QWidget::keyPressEvent(event);

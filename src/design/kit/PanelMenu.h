@@ -1,27 +1,32 @@
 #pragma once
 
-#include <design/motion/Animated.h>
 #include <design/kit/PanelMenuItem.h>
+#include <design/motion/Animated.h>
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+class MenuState;
 class PanelMenuRow;
 class PanelMenuShadow;
 
 // A pop-up menu of the panels: a rounded surface with one row per item. It lives inside the
 // window as an overlay child, not as a pop-up window, so the click outside it that closes it
-// still reaches whatever it lands on. Its owner decides from MenuState whether it is shown.
+// still reaches whatever it lands on. Its owner decides from `menus` whether it is shown; a
+// chosen row that closes the menu and Escape close it there.
 // Opened from the keyboard, its rows keep the focus among themselves: Up and Down (Tab and
 // Shift+Tab) move round them, Home and End go to the ends, Space or Return chooses, and Escape
 // closes the menu.
 class PanelMenu : public QWidget {
     Q_OBJECT
 public:
-    explicit PanelMenu(QList<PanelMenuItem> items, double width = 176, QWidget* parent = nullptr);
+    // `menus` must outlive the menu.
+    PanelMenu(MenuState& menus, QList<PanelMenuItem> items, double width = 176,
+              QWidget* parent = nullptr);
     ~PanelMenu() override;
 
+    MenuState& menus() const { return m_menus; }
     const QList<PanelMenuItem>& items() const { return m_items; }
     // Rebuilds the rows. Safe from inside an item's action: the old rows go at the next turn.
     void setItems(QList<PanelMenuItem> items);
@@ -57,6 +62,7 @@ private:
     // The row with the keyboard focus, or -1.
     int focusedRow() const;
 
+    MenuState& m_menus;
     QList<PanelMenuItem> m_items;
     Animated<double> m_appear{1.0, this};
     QPointer<PanelMenuShadow> m_shadow;

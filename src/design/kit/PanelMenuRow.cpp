@@ -1,10 +1,10 @@
 #include <design/kit/PanelMenuRow.h>
 
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/icons/Icon.h>
 #include <design/kit/MenuState.h>
 #include <design/kit/PanelMenu.h>
-#include <design/RGBAColor.h>
-#include <design/Theme.h>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -22,12 +22,12 @@ PanelMenuRow::PanelMenuRow(const PanelMenuItem& item, PanelMenu* menu)
     : Pressable({}, menu), m_item(item), m_menu(menu) {
     // The function holds its own copy of the item: the item's action may delete this row and
     // its menu (an entry that removes the row it belongs to), and must not run from freed
-    // memory; closing goes to the process-wide state, which outlives every menu.
-    setAction([item = m_item] {
+    // memory; closing goes to the menus' state, which outlives every menu.
+    setAction([item = m_item, menus = &menu->menus()] {
         if (item.action)
             item.action();
         if (item.closes)
-            MenuState::shared().close();
+            menus->close();
     });
     setAccessibleName(item.title);
     setAccessibleRole(QAccessible::MenuItem);

@@ -27,7 +27,7 @@ void ToggleSwitch::setOn(bool on) {
     m_on = on;
     m_onLevel.animate(on ? 1.0 : 0.0, Theme::ease(0.3));
     setAccessibleOn(on);
-    QAccessibleValueChangeEvent change(this, on ? QStringLiteral("On") : QStringLiteral("Off"));
+    QAccessibleValueChangeEvent change(this, on ? tr("On") : tr("Off"));
     QAccessible::updateAccessibility(&change);
     update();
     Q_EMIT isOnChanged(on);

@@ -1,6 +1,6 @@
 #include <design/motion/FrameClock.h>
 
-#include <platform/X11Occlusion.h>
+#include <platform/OcclusionSource.h>
 
 #include <QEvent>
 #include <QHash>
@@ -9,6 +9,8 @@
 #include <limits>
 
 namespace {
+
+OcclusionSource* occlusionSource = nullptr;
 
 // Each window's clock, found without searching the window's children on every frame.
 QHash<const QWidget*, FrameClock*>& clocks() {
@@ -45,6 +47,10 @@ double FrameClock::now() {
 
 void FrameClock::setTimeSource(std::function<double()> seconds) {
     SharedTimer::setTimeSource(std::move(seconds));
+}
+
+void FrameClock::setOcclusionSource(OcclusionSource* source) {
+    occlusionSource = source;
 }
 
 double FrameClock::pacedFrameAt(double seconds) {
@@ -130,20 +136,23 @@ void FrameClock::tick() {
 }
 
 // The native window comes and goes with the widget's; its exposure says whether the window
-// system shows it at all. On X11 the server also says when other windows cover it whole.
+// system shows it at all. The occlusion source also says when other windows cover it whole.
 void FrameClock::watchHandle() {
     QWindow* handle = m_window->windowHandle();
     if (!handle || handle == m_handle)
         return;
     if (m_handle)
         m_handle->removeEventFilter(this);
-    delete m_occlusion;
+    m_occlusion.reset();
     m_handle = handle;
     handle->installEventFilter(this);
-    auto* occlusion = new X11Occlusion(handle, this);
-    connect(occlusion, &X11Occlusion::coveredChanged, this, &FrameClock::setCovered);
-    m_occlusion = occlusion;
-    setCovered(occlusion->covered());
+    if (!occlusionSource) {
+        setCovered(false);
+        return;
+    }
+    m_occlusion = occlusionSource->watch(handle);
+    m_occlusion->setOnChange([this](bool covered) { setCovered(covered); });
+    setCovered(m_occlusion->covered());
 }
 
 bool FrameClock::eventFilter(QObject* watched, QEvent* event) {

@@ -10,8 +10,12 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
+
+class OcclusionSource;
+class WindowOcclusion;
 
 // The frames of one window. Views ask it to repaint them until a given moment, or to call them
 // back at the moment their picture next changes visibly; it wakes only for those, and only while
@@ -42,6 +46,10 @@ public:
     static void setTimeSource(std::function<double()> seconds);
     // The first frame of the paced grid at or after `seconds`.
     static double pacedFrameAt(double seconds);
+    // Where every clock learns that its window is covered whole; the application installs
+    // the window system's source once at start (it must outlive the clocks). Without one, or
+    // with none again, windows never count as covered.
+    static void setOcclusionSource(OcclusionSource* source);
 
     // Repaints `target` on every frame until `until` (animation time, may be infinite), and
     // once more after it so the final value is drawn. `key` names the request: a new request
@@ -94,7 +102,7 @@ private:
     };
     QWidget* m_window;
     QPointer<QWindow> m_handle;
-    QPointer<QObject> m_occlusion;
+    std::unique_ptr<WindowOcclusion> m_occlusion;
     bool m_seen = false;
     bool m_unmapped = false; // shown, but the window system took the window off the screen
     bool m_covered = false;

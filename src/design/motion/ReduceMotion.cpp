@@ -1,7 +1,6 @@
 #include <design/motion/ReduceMotion.h>
 
 #include <platform/MotionSetting.h>
-#include <platform/PortalMotionSetting.h>
 
 ReduceMotion::ReduceMotion(std::unique_ptr<MotionSetting> source, QObject* parent)
     : QObject(parent), m_source(std::move(source)) {
@@ -15,9 +14,4 @@ ReduceMotion::ReduceMotion(std::unique_ptr<MotionSetting> source, QObject* paren
 
 ReduceMotion::~ReduceMotion() {
     m_source->setOnChange({});
-}
-
-ReduceMotion& ReduceMotion::shared() {
-    static ReduceMotion* instance = new ReduceMotion(std::make_unique<PortalMotionSetting>());
-    return *instance;
 }

@@ -15,9 +15,6 @@ public:
     explicit ReduceMotion(std::unique_ptr<MotionSetting> source, QObject* parent = nullptr);
     ~ReduceMotion() override;
 
-    // The process-wide instance, reading the desktop portal; created on first use.
-    static ReduceMotion& shared();
-
     bool enabled() const { return m_enabled; }
 
 Q_SIGNALS:

@@ -1,13 +1,13 @@
 #include <window/backdrop/Aura.h>
 
-#include <design/Accent.h>
-#include <design/paint/DeviceImage.h>
-#include <design/motion/FrameClock.h>
-#include <design/paint/PaintBands.h>
 #include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
-#include <design/motion/ReduceMotion.h>
 #include <core/Time.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/motion/FrameClock.h>
+#include <design/motion/ReduceMotion.h>
+#include <design/paint/DeviceImage.h>
+#include <design/paint/PaintBands.h>
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -26,9 +26,6 @@ constexpr double breathSeconds = 9;
 // The gradient is soft, so a quarter of the resolution is plenty.
 constexpr int glowPixels = 275;
 } // namespace
-
-Aura::Aura(TimerStatus status, bool showRing, QWidget* parent)
-    : Aura(status, showRing, ReduceMotion::shared(), parent) {}
 
 Aura::Aura(TimerStatus status, bool showRing, ReduceMotion& motion, QWidget* parent)
     : QWidget(parent), m_status(status), m_showRing(showRing), m_motion(motion),
@@ -63,8 +60,8 @@ double Aura::targetStrength() const {
     return 0;
 }
 
-Aura* Aura::following(PomodoroStore& store, QWidget* parent) {
-    auto* aura = new Aura(store.timer().status, store.settings().showRing, parent);
+Aura* Aura::following(PomodoroStore& store, ReduceMotion& motion, QWidget* parent) {
+    auto* aura = new Aura(store.timer().status, store.settings().showRing, motion, parent);
     connect(&store, &PomodoroStore::timerChanged, aura,
             [aura, &store] { aura->setStatus(store.timer().status); });
     connect(&store, &PomodoroStore::settingsChanged, aura,

@@ -2,9 +2,9 @@
 
 #include <window/backdrop/RoomImage.h>
 
-#include <design/motion/Animated.h>
 #include <core/RGBA.h>
 #include <core/TimerStatus.h>
+#include <design/motion/Animated.h>
 
 #include <QImage>
 #include <QWidget>
@@ -28,11 +28,10 @@ class ReduceMotion;
 class Aura : public QWidget {
     Q_OBJECT
 public:
-    Aura(TimerStatus status, bool showRing, QWidget* parent = nullptr);
     Aura(TimerStatus status, bool showRing, ReduceMotion& motion, QWidget* parent = nullptr);
 
     // A glow that follows the store's timer status and ring setting.
-    static Aura* following(PomodoroStore& store, QWidget* parent);
+    static Aura* following(PomodoroStore& store, ReduceMotion& motion, QWidget* parent);
 
     static constexpr double diameter = RoomImage::glowDiameter;
     // A tile of the image follows the breath once it lags by this many levels of 8 bits; the

@@ -1,6 +1,6 @@
 #include <window/chrome/WindowConfigurator.h>
 
-#include <window/DockHooks.h>
+#include <window/Docking.h>
 #include <window/MainWindow.h>
 #include <window/chrome/WindowPreset.h>
 
@@ -50,11 +50,11 @@ void WindowConfigurator::configure() {
     }
 
     WindowPreset::setWindow(w);
-    DockHooks::call(DockHooks::applyInitialIfNeeded);
+    w->docking().applyInitialIfNeeded();
     if (!m_window)
         return;
 
-    if (DockHooks::docked()) {
+    if (w->docking().docked()) {
         w->setResizable(false);
         const QSize size = w->size();
         if (w->minimumSize() != size)

@@ -1,6 +1,7 @@
 #include <window/chrome/WindowPreset.h>
 
-#include <window/DockHooks.h>
+#include <window/Docking.h>
+#include <window/MainWindow.h>
 
 #include <core/LocalPrefs.h>
 
@@ -54,19 +55,17 @@ QRectF WindowPreset::resizedFrame(const QRectF& frame, QSizeF size,
     return {x, y, w, h};
 }
 
-void WindowPreset::toggle() {
-    toggle(LocalPrefs::shared());
-}
-
 namespace {
 
 // A docked window is never resized in place: it undocks to the expanded size instead.
 QWidget* undockedWindow() {
-    if (DockHooks::docked()) {
-        DockHooks::call(DockHooks::undockExpanding);
+    QWidget* window = WindowPreset::window();
+    Docking& docking = MainWindow::dockingOf(window);
+    if (docking.docked()) {
+        docking.undockExpanding();
         return nullptr;
     }
-    return WindowPreset::window();
+    return window;
 }
 
 } // namespace
@@ -74,10 +73,6 @@ QWidget* undockedWindow() {
 void WindowPreset::toggle(LocalPrefs& prefs) {
     if (QWidget* w = undockedWindow())
         resize(w, toggleTarget(QSizeF(w->size()), expandedSize(prefs), compactSize(prefs)));
-}
-
-void WindowPreset::expand() {
-    expand(LocalPrefs::shared());
 }
 
 void WindowPreset::expand(LocalPrefs& prefs) {

@@ -22,10 +22,8 @@ public:
 
     // Resize to the preset the window is farther from; an equal distance goes to compact.
     // While docked, undocks to the expanded size instead and resizes nothing itself.
-    static void toggle();
     static void toggle(LocalPrefs& prefs);
     // Resize to the expanded preset whatever the current size; while docked, undock instead.
-    static void expand();
     static void expand(LocalPrefs& prefs);
 
     static QSizeF expandedSize(const LocalPrefs& prefs);

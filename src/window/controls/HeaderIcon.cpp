@@ -8,12 +8,13 @@
 #include <design/Theme.h>
 #include <design/kit/Tip.h>
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
 QString pinName(bool onTop) {
-    return onTop ? QStringLiteral("Unpin from top") : QStringLiteral("Pin on top");
+    return onTop ? QCoreApplication::translate("HeaderIcon", "Unpin from top") : QCoreApplication::translate("HeaderIcon", "Pin on top");
 }
 } // namespace
 
@@ -41,7 +42,7 @@ HeaderIcon* HeaderIcon::pin(LocalPrefs& prefs, QWidget* parent) {
 }
 
 HeaderIcon* HeaderIcon::compactWindow(LocalPrefs& prefs, QWidget* parent) {
-    return new HeaderIcon(Lucide::minimize2, QStringLiteral("Compact window"), false, false,
+    return new HeaderIcon(Lucide::minimize2, tr("Compact window"), false, false,
                           [&prefs] { WindowPreset::toggle(prefs); }, parent);
 }
 

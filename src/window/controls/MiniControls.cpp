@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <window/controls/MiniControls.h>
 
 #include <window/controls/MiniButton.h>
@@ -19,7 +20,7 @@ ControlLabel pinLabel(bool onTop) {
     return ControlLabel::glyph(Lucide::pin, 13, 1.9, onTop);
 }
 QString pinName(bool onTop) {
-    return onTop ? QStringLiteral("Unpin from top") : QStringLiteral("Pin on top");
+    return onTop ? QCoreApplication::translate("MiniControls", "Unpin from top") : QCoreApplication::translate("MiniControls", "Pin on top");
 }
 } // namespace
 
@@ -30,17 +31,17 @@ MiniControls::MiniControls(PomodoroStore& store, LocalPrefs& prefs, bool windowB
     // Created first, so it lies beneath the buttons its glow reaches into.
     m_play = new PlayButton(store.timer().status == TimerStatus::Running, playSize,
                             [this] { m_store.toggle(); }, this);
-    m_stop = new MiniButton(QStringLiteral("Stop session"),
+    m_stop = new MiniButton(tr("Stop session"),
                             ControlLabel::glyph(Lucide::square, 10, 0, true),
                             [this] { m_store.stop(); }, false, tipGap, this);
-    m_skip = new MiniButton(QStringLiteral("Skip phase"),
+    m_skip = new MiniButton(tr("Skip phase"),
                             ControlLabel::glyph(Lucide::skipForward, 12, 2, true),
                             [this] { m_store.skip(); }, false, tipGap, this);
-    m_add = new MiniButton(QStringLiteral("Add 5 minutes"),
+    m_add = new MiniButton(tr("Add 5 minutes"),
                            ControlLabel::caption(QStringLiteral("+5")),
                            [this] { m_store.addFiveMinutes(); }, false, tipGap, this);
     if (windowButtons) {
-        m_expand = new MiniButton(QStringLiteral("Expand timer"),
+        m_expand = new MiniButton(tr("Expand timer"),
                                   ControlLabel::glyph(Lucide::maximize2, 13, 1.9, false),
                                   [this] { WindowPreset::toggle(m_prefs); }, false, tipGap, this);
         const bool onTop = prefs.alwaysOnTop();

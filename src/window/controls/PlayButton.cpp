@@ -76,7 +76,7 @@ void PlayButton::setViewScale(double scale) {
 }
 
 QString PlayButton::tipText() const {
-    return m_running ? QStringLiteral("Pause") : QStringLiteral("Start");
+    return m_running ? tr("Pause") : tr("Start");
 }
 
 void PlayButton::setRunning(bool running) {

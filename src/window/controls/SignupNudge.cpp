@@ -22,7 +22,7 @@ constexpr double spacing = 4;
 constexpr double crossSide = 22;
 
 double textWidth() {
-    return std::ceil(QFontMetricsF(Theme::ui(13)).horizontalAdvance(SignupNudge::text));
+    return std::ceil(QFontMetricsF(Theme::ui(13)).horizontalAdvance(SignupNudge::text()));
 }
 
 // The text part of the pill: a plain button whose whole rectangle takes the click; its colour
@@ -32,7 +32,7 @@ public:
     AcceptButton(SignupNudge* pill, std::function<void()> action)
         : Pressable(std::move(action), pill), m_pill(pill) {
         setAttribute(Qt::WA_TranslucentBackground);
-        setAccessibleName(SignupNudge::text);
+        setAccessibleName(SignupNudge::text());
     }
     void setInk(double hover) {
         if (hover == m_hover)
@@ -47,7 +47,7 @@ protected:
         p.setOpacity(m_pill->level());
         p.setFont(Theme::ui(13));
         p.setPen(toQColor(interpolate(Theme::ink2, Theme::ink, m_hover)));
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, SignupNudge::text);
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, SignupNudge::text());
     }
 
 private:
@@ -61,7 +61,7 @@ public:
         : Pressable(std::move(action), pill), m_pill(pill) {
         setAttribute(Qt::WA_TranslucentBackground);
         setHoverAnimation(Animation::easeOut(0.15));
-        setAccessibleName(QStringLiteral("Dismiss"));
+        setAccessibleName(tr("Dismiss"));
         setFixedSize(int(crossSide), int(crossSide));
     }
 

@@ -18,7 +18,7 @@ public:
     SignupNudge(bool show, std::function<void()> accept, std::function<void()> dismiss,
                 QWidget* parent = nullptr);
 
-    static inline const QString text = QStringLiteral("Keep your history on every device");
+    static QString text() { return tr("Keep your history on every device"); }
 
     // The user default under which an answer to the prompt, either one, is remembered for
     // good; false when absent.

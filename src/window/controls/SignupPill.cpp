@@ -23,14 +23,14 @@ QFont pillFont() {
 SignupPill::SignupPill(std::function<void()> action, QWidget* parent)
     : Pressable(std::move(action), parent) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setAccessibleName(text);
+    setAccessibleName(text());
     setCursor(Qt::PointingHandCursor);
     setHoverAnimation(Animation::easeOut(0.15));
     setFixedSize(sizeHint());
 }
 
 QSize SignupPill::sizeHint() const {
-    const double textWidth = QFontMetricsF(pillFont()).horizontalAdvance(text);
+    const double textWidth = QFontMetricsF(pillFont()).horizontalAdvance(text());
     return {int(std::ceil(textWidth + 2 * sidePad)), int(pillHeight)};
 }
 
@@ -48,5 +48,5 @@ void SignupPill::paintEvent(QPaintEvent*) {
     p.fillPath(shape, toQColor(interpolate(Theme::fill, Theme::fillHover, hoverLevel())));
     p.setFont(pillFont());
     p.setPen(toQColor(Theme::ink));
-    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+    p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
 }

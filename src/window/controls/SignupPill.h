@@ -8,7 +8,7 @@ class SignupPill : public Pressable {
 public:
     explicit SignupPill(std::function<void()> action, QWidget* parent = nullptr);
 
-    static inline const QString text = QStringLiteral("Sign up");
+    static QString text() { return tr("Sign up"); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -24,11 +24,11 @@ TimerControls::TimerControls(PomodoroStore& store, QWidget* parent)
     const bool active = store.timer().status != TimerStatus::Idle;
     // Created first, so it lies beneath the ghost buttons its glow reaches into.
     m_play = new PlayButton(running, playSize, [this] { m_store.toggle(); }, this);
-    m_stop = new GhostButton(QStringLiteral("Stop session"), active, [this] { m_store.stop(); },
+    m_stop = new GhostButton(tr("Stop session"), active, [this] { m_store.stop(); },
                              ControlLabel::glyph(Lucide::square, 12, 0, true), this);
-    m_skip = new GhostButton(QStringLiteral("Skip phase"), active, [this] { m_store.skip(); },
+    m_skip = new GhostButton(tr("Skip phase"), active, [this] { m_store.skip(); },
                              ControlLabel::glyph(Lucide::skipForward, 13, 2, true), this);
-    m_add = new GhostButton(QStringLiteral("Add 5 minutes"), active,
+    m_add = new GhostButton(tr("Add 5 minutes"), active,
                             [this] { m_store.addFiveMinutes(); },
                             ControlLabel::caption(QStringLiteral("+5")), this);
     // Tab walks them as they sit, left to right.

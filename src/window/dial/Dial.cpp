@@ -1,21 +1,20 @@
 #include <window/dial/Dial.h>
 
-#include <window/dial/ArcGeometry.h>
 #include <window/backdrop/Aura.h>
+#include <window/dial/ArcGeometry.h>
 #include <window/dial/DigitsRow.h>
 #include <window/dial/RemainingFraction.h>
 
+#include <core/Time.h>
 #include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/access/AccessibleLabel.h>
+#include <design/motion/FrameClock.h>
 #include <design/paint/Blur.h>
 #include <design/paint/DeviceImage.h>
 #include <design/paint/DigitCells.h>
-#include <design/motion/FrameClock.h>
 #include <design/paint/PaintBands.h>
-#include <design/RGBAColor.h>
-#include <design/motion/ReduceMotion.h>
-#include <design/Theme.h>
-#include <core/Time.h>
 
 #include <QAccessible>
 #include <QEvent>
@@ -108,8 +107,6 @@ Dial::Dial(const TimerState& timer, const QString& mm, const QString& ss, const 
     m_barsFrom = cycle ? cycle->completed : 0;
     roll(m_mmCells, mm);
     roll(m_ssCells, ss);
-    m_calm = ReduceMotion::shared().enabled();
-    connect(&ReduceMotion::shared(), &ReduceMotion::enabledChanged, this, &Dial::setCalm);
     relayout();
     schedule();
 }

@@ -2,17 +2,20 @@
 
 #include <core/PomodoroStore.h>
 #include <core/Ticker.h>
+#include <design/motion/ReduceMotion.h>
 
 #include <cmath>
 
-DialHost::DialHost(PomodoroStore& store, Ticker* ticker, double size, bool hideCycle,
-                   QWidget* parent)
+DialHost::DialHost(PomodoroStore& store, Ticker* ticker, ReduceMotion& motion, double size,
+                   bool hideCycle, QWidget* parent)
     : QWidget(parent), m_store(store), m_hideCycle(hideCycle) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const TimerState& t = store.timer();
     const auto clock = store.clock();
     m_dial = new Dial(t, clock.mm, clock.ss, label(t), store.settings().showRing,
                       cycle(store.settings(), t, hideCycle), size, 1, this);
+    m_dial->setCalm(motion.enabled());
+    connect(&motion, &ReduceMotion::enabledChanged, m_dial, &Dial::setCalm);
     setFixedSize(m_dial->size());
     connect(&store, &PomodoroStore::timerChanged, this, &DialHost::refresh);
     connect(&store, &PomodoroStore::settingsChanged, this, &DialHost::refresh);

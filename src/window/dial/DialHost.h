@@ -10,6 +10,7 @@
 #include <optional>
 
 class PomodoroStore;
+class ReduceMotion;
 class Ticker;
 
 // Feeds the dial from the store: the timer, the countdown texts at every tick, the status
@@ -17,8 +18,9 @@ class Ticker;
 class DialHost : public QWidget {
     Q_OBJECT
 public:
-    DialHost(PomodoroStore& store, Ticker* ticker, double size, bool hideCycle,
-             QWidget* parent = nullptr);
+    // The dial stays calm while `motion` asks for less motion.
+    DialHost(PomodoroStore& store, Ticker* ticker, ReduceMotion& motion, double size,
+             bool hideCycle, QWidget* parent = nullptr);
 
     void setDialSize(double size);
     void setHideCycle(bool hide);

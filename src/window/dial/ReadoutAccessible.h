@@ -1,6 +1,7 @@
 #pragma once
 
 #include <window/dial/CountdownAccessible.h>
+#include <QCoreApplication>
 
 class DigitsRow;
 
@@ -16,7 +17,9 @@ protected:
     QString countdown() const override;
     QString minutes() const override;
     double phaseMs() const override;
-    QString description() const override { return QStringLiteral("Time left"); }
+    QString description() const override {
+        return QCoreApplication::translate("ReadoutAccessible", "Time left");
+    }
 
 private:
     DigitsRow* row() const;

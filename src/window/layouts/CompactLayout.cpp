@@ -1,9 +1,9 @@
 #include <window/layouts/CompactLayout.h>
 
 #include <window/backdrop/Aura.h>
+#include <window/controls/MiniControls.h>
 #include <window/dial/DialHost.h>
 #include <window/layouts/LayoutMetrics.h>
-#include <window/controls/MiniControls.h>
 
 #include <core/PomodoroStore.h>
 
@@ -11,10 +11,11 @@
 
 #include <utility>
 
-CompactLayout::CompactLayout(PomodoroStore& store, LocalPrefs& prefs, bool hovering, QWidget* parent)
+CompactLayout::CompactLayout(PomodoroStore& store, LocalPrefs& prefs, ReduceMotion& motion,
+                             bool hovering, QWidget* parent)
     : HoverLayout(hovering, parent), m_store(store), m_prefs(prefs),
-      m_aura(Aura::following(store, this)) {
-    m_dial = new DialHost(store, store.ticker(), 120, hovering, this);
+      m_aura(Aura::following(store, motion, this)) {
+    m_dial = new DialHost(store, store.ticker(), motion, 120, hovering, this);
     m_dial->dial()->setBackdrop(m_aura);
     // The pips leave the dial while the controls are on show.
     connect(this, &HoverLayout::revealedChanged, m_dial, &DialHost::setHideCycle);

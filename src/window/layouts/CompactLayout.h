@@ -9,13 +9,15 @@ class DialHost;
 class LocalPrefs;
 class MiniControls;
 class PomodoroStore;
+class ReduceMotion;
 
 // A small window: the dial, over the user's picture and the glow (both in the aura's image),
 // with the mini controls fading in over its lower part while the pointer is over the window.
 class CompactLayout : public HoverLayout {
     Q_OBJECT
 public:
-    CompactLayout(PomodoroStore& store, LocalPrefs& prefs, bool hovering, QWidget* parent = nullptr);
+    CompactLayout(PomodoroStore& store, LocalPrefs& prefs, ReduceMotion& motion, bool hovering,
+                  QWidget* parent = nullptr);
 
     void setBackground(const QImage& background);
     DialHost* dialHost() const { return m_dial; }

@@ -1,28 +1,29 @@
 #include <window/layouts/RegularLayout.h>
 
-#include <window/backdrop/Aura.h>
+#include <design/motion/WidgetOpacity.h>
 #include <window/ContentView.h>
-#include <window/dial/DialHost.h>
-#include <window/controls/HeaderIcon.h>
-#include <window/layouts/LayoutMetrics.h>
 #include <window/MainWindow.h>
+#include <window/backdrop/Aura.h>
+#include <window/controls/HeaderIcon.h>
 #include <window/controls/Nudge.h>
-#include <window/layouts/RegularHeader.h>
-#include <window/sidebar/Shell.h>
-#include <window/sidebar/Sidebar.h>
 #include <window/controls/SignupNudge.h>
 #include <window/controls/TimerControls.h>
-#include <design/motion/WidgetOpacity.h>
+#include <window/dial/DialHost.h>
+#include <window/layouts/LayoutMetrics.h>
+#include <window/layouts/RegularHeader.h>
+#include <window/sidebar/SidePanelState.h>
+#include <window/sidebar/Sidebar.h>
 
 #include <account/Account.h>
-#include <design/access/FocusOrder.h>
-#include <design/motion/FrameClock.h>
 #include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/access/FocusOrder.h>
 #include <design/kit/Tip.h>
-#include <core/UserDefaults.h>
+#include <design/motion/FrameClock.h>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHoverEvent>
 #include <QPainter>
@@ -60,13 +61,14 @@ void stackOnTop(std::initializer_list<QWidget*> order) {
 }
 
 QString pinName(bool on) {
-    return on ? QStringLiteral("Unpin sidebar") : QStringLiteral("Pin sidebar open");
+    return on ? QCoreApplication::translate("RegularLayout", "Unpin sidebar") : QCoreApplication::translate("RegularLayout", "Pin sidebar open");
 }
 } // namespace
 
 RegularLayout::RegularLayout(ContentView& view, PomodoroStore& store, Account& account,
-                             Shell& shell, LocalPrefs& prefs, UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent), m_view(view), m_store(store), m_account(account), m_shell(shell),
+                             SidePanelState& panelState, LocalPrefs& prefs, UserDefaults& defaults,
+                             ReduceMotion& motion, QWidget* parent)
+    : QWidget(parent), m_view(view), m_store(store), m_account(account), m_panelState(panelState),
       m_defaults(defaults), m_reserve(0.0, this), m_quiet(0.0, this), m_dialScale(1.0, this),
       m_slide(overlayHiddenShift(), this) {
     // Every pointer position over the layout, its children included, reaches event().
@@ -75,27 +77,27 @@ RegularLayout::RegularLayout(ContentView& view, PomodoroStore& store, Account& a
     // Back to front inside the main area: the room (window colour, picture, glow and finish,
     // all in the aura's one image), the dial group, the header.
     m_main = new QWidget(this);
-    m_aura = Aura::following(store, m_main);
+    m_aura = Aura::following(store, motion, m_main);
     m_aura->setFinish(true);
-    m_dial = new DialHost(store, store.ticker(), 260, false, m_main);
+    m_dial = new DialHost(store, store.ticker(), motion, 260, false, m_main);
     m_dial->dial()->setBackdrop(m_aura);
     m_controls = new TimerControls(store, m_main);
     m_noteNudge = new Nudge(
-        false, [&shell] { shell.showNote(); },
+        false, [&panelState] { panelState.showNote(); },
         Nudge::Label{Lucide::pencilLine, view.notePrompt(), 13, 1.75}, m_main);
     m_signupNudge = new SignupNudge(
         false,
-        [&shell, &defaults] {
+        [&panelState, &defaults] {
             SignupNudge::markDone(defaults);
-            shell.show(PanelView::account);
+            panelState.show(PanelView::account);
         },
         [&defaults] { SignupNudge::markDone(defaults); }, m_main);
     m_header = new RegularHeader(
-        prefs, [&shell] { shell.show(PanelView::account); }, m_main);
+        prefs, [&panelState] { panelState.show(PanelView::account); }, m_main);
 
     m_pin = new HeaderIcon(
-        Lucide::panelRight, pinName(false), false, false, [this] { pin(m_shell, isWide(width())); },
-        this);
+        Lucide::panelRight, pinName(false), false, false,
+        [this] { pin(m_panelState, isWide(width())); }, this);
 
     // Reading order: the header, whose row ends at the pin while no panel is open; the timer's
     // controls and the prompt under them; then the sidebar: its tabs, the pin at the end of
@@ -113,12 +115,17 @@ RegularLayout::RegularLayout(ContentView& view, PomodoroStore& store, Account& a
     connect(&store, &PomodoroStore::timerChanged, this, &RegularLayout::sync);
     connect(&store, &PomodoroStore::settingsChanged, this, &RegularLayout::sync);
     connect(&store, &PomodoroStore::logChanged, this, &RegularLayout::sync);
-    connect(&store, &PomodoroStore::notesChanged, this, &RegularLayout::sync);
+    // Of the notes the layout shows only whether there are any (the nudge to keep them): a
+    // keystroke in a note that already counts leaves the layout as it is.
+    connect(&store, &PomodoroStore::notesChanged, this, [this] {
+        if (NudgeRules::historyIn(m_store.log(), m_store.notes()) != m_hasHistory)
+            sync();
+    });
     connect(&account, &Account::userChanged, this, &RegularLayout::sync);
     connect(&account, &Account::sessionReadyChanged, this, &RegularLayout::sync);
-    connect(&shell, &Shell::panelChanged, this, &RegularLayout::sync);
-    connect(&shell, &Shell::pinnedChanged, this, &RegularLayout::sync);
-    connect(&shell, &Shell::quietChanged, this, &RegularLayout::sync);
+    connect(&panelState, &SidePanelState::panelChanged, this, &RegularLayout::sync);
+    connect(&panelState, &SidePanelState::pinnedChanged, this, &RegularLayout::sync);
+    connect(&panelState, &SidePanelState::quietChanged, this, &RegularLayout::sync);
     connect(&view, &ContentView::sidebarMountedChanged, this, &RegularLayout::sync);
     connect(&defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key == SignupNudge::doneKey)
@@ -137,15 +144,15 @@ double RegularLayout::glow(bool showRing, const TimerState& timer) {
     return timer.status == TimerStatus::Running ? 1 : 0.55;
 }
 
-void RegularLayout::pin(Shell& shell, bool wide) {
-    if (!shell.panel())
-        shell.show(shell.view());
-    else if (!shell.pinned())
-        shell.setPinned(true);
+void RegularLayout::pin(SidePanelState& panelState, bool wide) {
+    if (!panelState.panel())
+        panelState.show(panelState.view());
+    else if (!panelState.pinned())
+        panelState.setPinned(true);
     else if (wide)
-        shell.setPinned(false);
+        panelState.setPinned(false);
     else
-        shell.close();
+        panelState.close();
 }
 
 double RegularLayout::overlayHiddenShift() {
@@ -157,11 +164,11 @@ bool RegularLayout::sidebarCoversButtons(double w, bool open, double buttonsRigh
 }
 
 bool RegularLayout::open() const {
-    return m_shell.panel().has_value();
+    return m_panelState.panel().has_value();
 }
 
 bool RegularLayout::shown() const {
-    return open() && !m_shell.quiet();
+    return open() && !m_panelState.quiet();
 }
 
 double RegularLayout::mainWidth() const {
@@ -173,12 +180,12 @@ NudgeRules RegularLayout::nudgeRules() const {
     rules.pausedMidFocus = m_view.pausedMidFocus();
     rules.onBreak = m_store.onBreak();
     rules.status = m_store.timer().status;
-    rules.panel = m_shell.panel();
+    rules.panel = m_panelState.panel();
     rules.sessionReady = m_account.sessionReady();
     rules.signedIn = m_account.signedIn();
     rules.hasHistory = NudgeRules::historyIn(m_store.log(), m_store.notes());
     rules.nudgeDone = SignupNudge::isDone(m_defaults);
-    rules.quiet = m_shell.quiet();
+    rules.quiet = m_panelState.quiet();
     return rules;
 }
 
@@ -201,7 +208,7 @@ void RegularLayout::frame(double now) {
 }
 
 void RegularLayout::sync() {
-    const bool quiet = m_shell.quiet();
+    const bool quiet = m_panelState.quiet();
     const bool isOpen = open();
     const bool isShown = shown();
     const bool wide = isWide(width());
@@ -234,6 +241,7 @@ void RegularLayout::sync() {
     }
 
     const NudgeRules rules = nudgeRules();
+    m_hasHistory = rules.hasHistory;
     m_header->setCanSignUp(rules.canSignUp());
     m_header->setPanelOpen(isOpen);
 
@@ -243,7 +251,7 @@ void RegularLayout::sync() {
     m_noteNudge->setShow(rules.showNote());
     m_signupNudge->setShow(rules.showSignup());
 
-    const bool pinOn = isOpen && m_shell.pinned();
+    const bool pinOn = isOpen && m_panelState.pinned();
     m_pin->setOn(pinOn);
     m_pin->setName(pinName(pinOn));
 
@@ -266,7 +274,7 @@ void RegularLayout::syncSidebar(bool isShown, bool wide) {
     const bool fresh = !m_sidebar;
     if (fresh) {
         // Built hidden, then shown, so that it comes in the way it will later go out.
-        m_sidebar = new Sidebar(m_store, m_account, m_shell, m_view.notePrompt(), wide, false,
+        m_sidebar = new Sidebar(m_store, m_account, m_panelState, m_view.notePrompt(), wide, false,
                                 glowLevel, this);
         m_sidebarBeneath = wide;
         m_slide.set(overlayHiddenShift());

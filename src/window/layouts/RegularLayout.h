@@ -3,8 +3,8 @@
 #include <window/controls/NudgeRules.h>
 #include <window/sidebar/Sidebar.h>
 
-#include <design/motion/Animated.h>
 #include <core/TimerState.h>
+#include <design/motion/Animated.h>
 
 #include <QImage>
 #include <QPointer>
@@ -18,8 +18,9 @@ class HeaderIcon;
 class LocalPrefs;
 class Nudge;
 class PomodoroStore;
+class ReduceMotion;
 class RegularHeader;
-class Shell;
+class SidePanelState;
 
 class SignupNudge;
 class TimerControls;
@@ -32,12 +33,13 @@ class UserDefaults;
 // panel hides without closing.
 //
 // It keeps no state of its own beyond the eased values of its transitions: everything it
-// shows is worked out again from the store, the account, the shell and the host view.
+// shows is worked out again from the store, the account, the side-panel state and the host view.
 class RegularLayout : public QWidget {
     Q_OBJECT
 public:
-    RegularLayout(ContentView& view, PomodoroStore& store, Account& account, Shell& shell,
-                  LocalPrefs& prefs, UserDefaults& defaults, QWidget* parent = nullptr);
+    RegularLayout(ContentView& view, PomodoroStore& store, Account& account,
+                  SidePanelState& panelState, LocalPrefs& prefs, UserDefaults& defaults,
+                  ReduceMotion& motion, QWidget* parent = nullptr);
 
     void setBackground(const QImage& background);
 
@@ -51,7 +53,7 @@ public:
     static double glow(bool showRing, const TimerState& timer);
     // The corner pin button: opens the selected panel pinned; pins an open panel; unpins a
     // pinned one in a wide window and closes it in a narrow one.
-    static void pin(Shell& shell, bool wide);
+    static void pin(SidePanelState& panelState, bool wide);
     // How far the overlaid sidebar sits to the right of its place while hidden.
     static double overlayHiddenShift();
     // Whether the side panel, open over the main area of a window `w` wide, reaches the
@@ -94,7 +96,7 @@ private:
     ContentView& m_view;
     PomodoroStore& m_store;
     Account& m_account;
-    Shell& m_shell;
+    SidePanelState& m_panelState;
     UserDefaults& m_defaults;
 
     QWidget* m_main;
@@ -114,4 +116,6 @@ private:
     Animated<double> m_dialScale; // swells a little in quiet mode
     Animated<double> m_slide;     // the overlaid sidebar's shift to the right
     bool m_synced = false;
+    // Whether the notes and the log held history at the last sync: all the layout shows of them.
+    bool m_hasHistory = false;
 };

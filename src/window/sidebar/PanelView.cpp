@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <window/sidebar/PanelView.h>
 
 namespace PanelViews {
@@ -26,13 +27,13 @@ std::optional<PanelView> fromRaw(const QString& raw) {
 QString title(PanelView view) {
     switch (view) {
     case PanelView::priorities:
-        return QStringLiteral("Work");
+        return QCoreApplication::translate("PanelView", "Work");
     case PanelView::stats:
-        return QStringLiteral("Stats");
+        return QCoreApplication::translate("PanelView", "Stats");
     case PanelView::settings:
-        return QStringLiteral("Settings");
+        return QCoreApplication::translate("PanelView", "Settings");
     case PanelView::account:
-        return QStringLiteral("Account");
+        return QCoreApplication::translate("PanelView", "Account");
     }
     return {};
 }

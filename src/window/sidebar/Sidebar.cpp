@@ -2,19 +2,19 @@
 
 #include <design/access/FocusOrder.h>
 
+#include <design/motion/WidgetOpacity.h>
 #include <window/chrome/DisplayName.h>
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/SidebarEdge.h>
 #include <window/sidebar/SidebarShadow.h>
 #include <window/sidebar/TabButton.h>
-#include <design/motion/WidgetOpacity.h>
 
-#include <design/access/AccessibleRole.h>
 #include <account/Account.h>
-#include <design/kit/ChoiceGroup.h>
-#include <design/kit/PanelButton.h>
 #include <core/PomodoroStore.h>
 #include <design/RGBAColor.h>
+#include <design/access/AccessibleRole.h>
+#include <design/kit/ChoiceGroup.h>
+#include <design/kit/PanelButton.h>
 #include <design/kit/ScrollHover.h>
 
 #include <QApplication>
@@ -118,11 +118,11 @@ void Sidebar::setPanelFactory(PanelFactory factory) {
     sharedFactory() = std::move(factory);
 }
 
-Sidebar::Sidebar(PomodoroStore& store, Account& account, Shell& shell, const QString& noteLabel,
-                 bool beneath, bool shown, double glow, QWidget* parent)
-    : QWidget(parent), m_store(store), m_account(account), m_shell(shell), m_noteLabel(noteLabel),
-      m_beneath(beneath), m_shown(shown), m_factory(sharedFactory()), m_panelView(shell.view()),
-      m_shownLevel(shown ? 1.0 : 0.0, this), m_entry(1.0, this) {
+Sidebar::Sidebar(PomodoroStore& store, Account& account, SidePanelState& panelState,
+                 const QString& noteLabel, bool beneath, bool shown, double glow, QWidget* parent)
+    : QWidget(parent), m_store(store), m_account(account), m_panelState(panelState),
+      m_noteLabel(noteLabel), m_beneath(beneath), m_shown(shown), m_factory(sharedFactory()),
+      m_panelView(panelState.view()), m_shownLevel(shown ? 1.0 : 0.0, this), m_entry(1.0, this) {
     setFixedWidth(int(Theme::sidebarWidth));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -177,7 +177,7 @@ Sidebar::Sidebar(PomodoroStore& store, Account& account, Shell& shell, const QSt
         if (now && m_content->isAncestorOf(now))
             m_scroll->ensureWidgetVisible(now, 0, fadeHeight + 8);
     });
-    connect(&m_shell, &Shell::viewChanged, this, &Sidebar::viewChanged);
+    connect(&m_panelState, &SidePanelState::viewChanged, this, &Sidebar::viewChanged);
     connect(&m_account, &Account::userChanged, this, &Sidebar::buildFooter);
     buildFooter();
     showPanel(false);
@@ -200,13 +200,13 @@ void Sidebar::buildTabRow(QVBoxLayout* column) {
     // The tabs sit in a list of their own, as assistive technology expects page tabs to.
     auto* tabList = new QWidget(row);
     AccessibleRole::set(tabList, QAccessible::PageTabList);
-    tabList->setAccessibleName(QStringLiteral("Panels"));
+    tabList->setAccessibleName(tr("Panels"));
     auto* tabs = new QHBoxLayout(tabList);
     tabs->setContentsMargins(0, 0, 0, 0);
     tabs->setSpacing(2);
     for (PanelView tab : PanelViews::tabs) {
         auto* button = new TabButton(
-            tab, tab == m_shell.view(), [this, tab] { m_shell.open(tab); }, tabList);
+            tab, tab == m_panelState.view(), [this, tab] { m_panelState.open(tab); }, tabList);
         tabs->addWidget(button, 0, Qt::AlignVCenter);
         m_tabs.append(button);
     }
@@ -229,18 +229,18 @@ void Sidebar::buildFooter() {
     if (const auto& user = m_account.user()) {
         line->addWidget(
             new NameButton(
-                displayName(*user), [this] { m_shell.open(PanelView::account); }, m_footer),
+                displayName(*user), [this] { m_panelState.open(PanelView::account); }, m_footer),
             0, Qt::AlignVCenter);
         line->addStretch(1);
         PanelButton::Fields out;
-        out.title = QStringLiteral("Sign out");
+        out.title = tr("Sign out");
         out.icon = Lucide::logOut;
         out.small = true;
         // Not awaited: the footer changes when the user is gone.
         out.action = [this] { m_account.signOut(); };
         line->addWidget(new PanelButton(out, m_footer), 0, Qt::AlignVCenter);
     } else {
-        auto* label = new QLabel(QStringLiteral("Not signed in"), m_footer);
+        auto* label = new QLabel(tr("Not signed in"), m_footer);
         label->setFont(Theme::ui(12.5));
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, toQColor(Theme::ink2));
@@ -248,10 +248,10 @@ void Sidebar::buildFooter() {
         line->addWidget(label, 0, Qt::AlignVCenter);
         line->addStretch(1);
         PanelButton::Fields in;
-        in.title = QStringLiteral("Sign in");
+        in.title = tr("Sign in");
         in.icon = Lucide::logIn;
         in.small = true;
-        in.action = [this] { m_shell.open(PanelView::account); };
+        in.action = [this] { m_panelState.open(PanelView::account); };
         line->addWidget(new PanelButton(in, m_footer), 0, Qt::AlignVCenter);
     }
     m_footerLayout->addWidget(m_footer);
@@ -304,7 +304,7 @@ void Sidebar::updateShadow(const Animation& animation) {
 }
 
 void Sidebar::viewChanged() {
-    const PanelView view = m_shell.view();
+    const PanelView view = m_panelState.view();
     for (TabButton* tab : m_tabs)
         tab->setOn(tab->tab() == view);
     if (view != m_panelView) {

@@ -3,8 +3,8 @@
 #include <window/sidebar/PanelView.h>
 #include <window/sidebar/SidebarShadow.h>
 
-#include <design/motion/Animated.h>
 #include <design/Theme.h>
+#include <design/motion/Animated.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -16,34 +16,35 @@ class PomodoroStore;
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
-class Shell;
+class SidePanelState;
 class SidebarEdge;
 
 class TabButton;
 
 // The side panel of the main window: a row of tabs, the selected panel in a scroll area and
 // an account line at the bottom, on the dark panel surface. What it shows follows the
-// shell's selection (not whether a panel is open, so a sidebar sliding shut keeps its
-// panel); its tabs and footer change the shell. The host decides where it sits and when it
+// side-panel state's selection (not whether a panel is open, so a sidebar sliding shut keeps its
+// panel); its tabs and footer change that state. The host decides where it sits and when it
 // is shown; the sidebar draws the two presentations, beneath the main area or floating
 // over it.
 class Sidebar : public QWidget {
     Q_OBJECT
 public:
     // Builds the content of a panel for this sidebar, or nothing for a panel that has none.
-    // Panels read what they need from the sidebar: the store, account, shell, note label,
-    // minimum height and scroll area.
+    // Panels read what they need from the sidebar: the store, account, side-panel state, note
+    // label, minimum height and scroll area.
     using PanelFactory = std::function<QWidget*(PanelView, Sidebar&)>;
     // The factory of sidebars built from now on; the panels plug themselves in here.
     static void setPanelFactory(PanelFactory factory);
 
-    Sidebar(PomodoroStore& store, Account& account, Shell& shell, const QString& noteLabel,
-            bool beneath, bool shown, double glow, QWidget* parent = nullptr);
+    Sidebar(PomodoroStore& store, Account& account, SidePanelState& panelState,
+            const QString& noteLabel, bool beneath, bool shown, double glow,
+            QWidget* parent = nullptr);
     ~Sidebar() override;
 
     PomodoroStore& store() const { return m_store; }
     Account& account() const { return m_account; }
-    Shell& shell() const { return m_shell; }
+    SidePanelState& panelState() const { return m_panelState; }
     QString noteLabel() const { return m_noteLabel; }
     bool beneath() const { return m_beneath; }
     bool shown() const { return m_shown; }
@@ -105,7 +106,7 @@ private:
 
     PomodoroStore& m_store;
     Account& m_account;
-    Shell& m_shell;
+    SidePanelState& m_panelState;
     QString m_noteLabel;
     bool m_beneath;
     bool m_shown;

@@ -1,14 +1,14 @@
 #include <core/LocalPrefs.h>
-#include <window/sidebar/PanelView.h>
-#include <window/sidebar/Shell.h>
 #include <core/UserDefaults.h>
+#include <window/sidebar/PanelView.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<PanelView>)
 
-class ShellTest : public QObject {
+class SidePanelStateTest : public QObject {
     Q_OBJECT
     UserDefaults* defaults = nullptr;
     LocalPrefs* prefs = nullptr;
@@ -17,7 +17,6 @@ private Q_SLOTS:
     void init() {
         defaults = new UserDefaults(QString());
         prefs = new LocalPrefs(*defaults);
-        Shell::noteFocusDelayMs = 10;
     }
     void cleanup() {
         delete prefs;
@@ -57,95 +56,96 @@ private Q_SLOTS:
     }
 
     void showSelectsOpensAndPinsInOrder() {
-        Shell shell(*prefs);
-        shell.setRestored(true);
-        shell.open(PanelView::settings);
-        QCOMPARE(shell.pinned(), false);
+        SidePanelState panelState(*prefs);
+        panelState.setRestored(true);
+        panelState.open(PanelView::settings);
+        QCOMPARE(panelState.pinned(), false);
         // An observer of the panel already sees the new selection and the old pin.
         std::optional<PanelView> viewSeen;
         bool pinnedSeen = true;
-        connect(&shell, &Shell::panelChanged, this, [&] {
-            viewSeen = shell.view();
-            pinnedSeen = shell.pinned();
+        connect(&panelState, &SidePanelState::panelChanged, this, [&] {
+            viewSeen = panelState.view();
+            pinnedSeen = panelState.pinned();
         });
-        shell.show(PanelView::stats);
+        panelState.show(PanelView::stats);
         QCOMPARE(viewSeen, std::optional(PanelView::stats));
         QCOMPARE(pinnedSeen, false);
-        QCOMPARE(shell.panel(), std::optional(PanelView::stats));
-        QCOMPARE(shell.pinned(), true);
+        QCOMPARE(panelState.panel(), std::optional(PanelView::stats));
+        QCOMPARE(panelState.pinned(), true);
         QCOMPARE(prefs->sidebarPinned(), true);
     }
 
     void closeKeepsSelectionAndOpenKeepsPin() {
-        Shell shell(*prefs);
-        shell.show(PanelView::stats);
-        shell.close();
-        QCOMPARE(shell.panel(), std::optional<PanelView>());
-        QCOMPARE(shell.pinned(), false);
-        QCOMPARE(shell.view(), PanelView::stats);
+        SidePanelState panelState(*prefs);
+        panelState.show(PanelView::stats);
+        panelState.close();
+        QCOMPARE(panelState.panel(), std::optional<PanelView>());
+        QCOMPARE(panelState.pinned(), false);
+        QCOMPARE(panelState.view(), PanelView::stats);
         // The edge hover opens whatever is selected.
-        shell.setPanel(shell.view());
-        QCOMPARE(shell.panel(), std::optional(PanelView::stats));
+        panelState.setPanel(panelState.view());
+        QCOMPARE(panelState.panel(), std::optional(PanelView::stats));
 
-        shell.close();
-        shell.open(PanelView::account);
-        QCOMPARE(shell.panel(), std::optional(PanelView::account));
-        QCOMPARE(shell.pinned(), false);
+        panelState.close();
+        panelState.open(PanelView::account);
+        QCOMPARE(panelState.panel(), std::optional(PanelView::account));
+        QCOMPARE(panelState.pinned(), false);
     }
 
     void pinMirrorOnlyAfterRestoreAndOnlyOnChange() {
-        Shell shell(*prefs);
+        SidePanelState panelState(*prefs);
         QSignalSpy saved(defaults, &UserDefaults::changed);
-        shell.setPinned(true);
+        panelState.setPinned(true);
         QCOMPARE(prefs->sidebarPinned(), false);
         QVERIFY(!defaults->object(QStringLiteral("mac.sidebarPinned")));
-        shell.setPinned(false);
+        panelState.setPinned(false);
         QVERIFY(!defaults->object(QStringLiteral("mac.sidebarPinned")));
 
-        shell.setRestored(true);
-        shell.show(PanelView::stats); // the start-up restore from the "panel" default
+        panelState.setRestored(true);
+        panelState.show(PanelView::stats); // the start-up restore from the "panel" default
         QCOMPARE(defaults->boolValue(QStringLiteral("mac.sidebarPinned")), std::optional(true));
 
         // A write of the value it already has saves nothing.
         prefs->setSidebarPinned(false);
-        shell.setPinned(true);
+        panelState.setPinned(true);
         QCOMPARE(prefs->sidebarPinned(), false);
 
-        shell.setPinned(false);
+        panelState.setPinned(false);
         QCOMPARE(prefs->sidebarPinned(), false);
-        shell.setPinned(true);
+        panelState.setPinned(true);
         QCOMPARE(prefs->sidebarPinned(), true);
     }
 
     void showNoteBumpsOncePerCallLater() {
-        Shell shell(*prefs);
-        QSignalSpy bumps(&shell, &Shell::noteFocusChanged);
-        shell.showNote();
-        shell.showNote();
-        QCOMPARE(shell.panel(), std::optional(PanelView::priorities));
-        QCOMPARE(shell.pinned(), true);
-        QCOMPARE(shell.noteFocus(), 0);
-        shell.close(); // a close in between does not stop the request
-        QTRY_COMPARE(shell.noteFocus(), 2);
+        SidePanelState panelState(*prefs);
+        panelState.setTiming({10});
+        QSignalSpy bumps(&panelState, &SidePanelState::noteFocusChanged);
+        panelState.showNote();
+        panelState.showNote();
+        QCOMPARE(panelState.panel(), std::optional(PanelView::priorities));
+        QCOMPARE(panelState.pinned(), true);
+        QCOMPARE(panelState.noteFocus(), 0);
+        panelState.close(); // a close in between does not stop the request
+        QTRY_COMPARE(panelState.noteFocus(), 2);
         QCOMPARE(bumps.count(), 2);
     }
 
     void signalsOnlyOnRealChange() {
-        Shell shell(*prefs);
-        QSignalSpy panel(&shell, &Shell::panelChanged);
-        QSignalSpy view(&shell, &Shell::viewChanged);
-        QSignalSpy quiet(&shell, &Shell::quietChanged);
-        shell.open(PanelView::priorities);
+        SidePanelState panelState(*prefs);
+        QSignalSpy panel(&panelState, &SidePanelState::panelChanged);
+        QSignalSpy view(&panelState, &SidePanelState::viewChanged);
+        QSignalSpy quiet(&panelState, &SidePanelState::quietChanged);
+        panelState.open(PanelView::priorities);
         QCOMPARE(view.count(), 0);
         QCOMPARE(panel.count(), 1);
-        shell.open(PanelView::priorities);
+        panelState.open(PanelView::priorities);
         QCOMPARE(panel.count(), 1);
-        shell.setQuiet(false);
+        panelState.setQuiet(false);
         QCOMPARE(quiet.count(), 0);
-        shell.setQuiet(true);
+        panelState.setQuiet(true);
         QCOMPARE(quiet.count(), 1);
     }
 };
 
-QTEST_GUILESS_MAIN(ShellTest)
-#include "tst_shell.moc"
+QTEST_GUILESS_MAIN(SidePanelStateTest)
+#include "tst_sidepanelstate.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <desktop/AlertPanelFactory.h>
+#include <desktop/AlertWindowFactory.h>
 
 #include <QList>
 #include <QPointer>
@@ -8,7 +8,7 @@
 
 // Records the panels the alert asks for instead of showing windows. Each panel is a plain
 // widget that owns the alert view, so tests can look at the view and click the panel.
-class FakePanelFactory : public AlertPanelFactory {
+class FakeAlertWindowFactory : public AlertWindowFactory {
 public:
     struct Made {
         QRect frame;

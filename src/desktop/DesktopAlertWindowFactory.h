@@ -1,10 +1,10 @@
 #pragma once
 
-#include <desktop/AlertPanelFactory.h>
+#include <desktop/AlertWindowFactory.h>
 
-// The alert's real windows: ClickHostingView panels on the screen under the pointer,
+// The alert's real windows: AlertWindow panels on the screen under the pointer,
 // translucent where a compositor runs and shaped opaque elsewhere.
-class DesktopPanelFactory : public AlertPanelFactory {
+class DesktopAlertWindowFactory : public AlertWindowFactory {
 public:
     std::optional<AlertScreen> screenUnderPointer() override;
     QWidget* makePanel(const QRect& frame, AlertLevel level, std::function<void()> onClick,

@@ -1,33 +1,27 @@
-#include <window/sidebar/Shell.h>
+#include <window/sidebar/SidePanelState.h>
 
 #include <core/LocalPrefs.h>
 
 #include <QTimer>
 
-int Shell::noteFocusDelayMs = 120;
+SidePanelState::SidePanelState(LocalPrefs& prefs, QObject* parent)
+    : QObject(parent), m_prefs(prefs) {}
 
-Shell& Shell::shared() {
-    static Shell* instance = new Shell(LocalPrefs::shared());
-    return *instance;
-}
-
-Shell::Shell(LocalPrefs& prefs, QObject* parent) : QObject(parent), m_prefs(prefs) {}
-
-void Shell::setPanel(std::optional<PanelView> panel) {
+void SidePanelState::setPanel(std::optional<PanelView> panel) {
     if (m_panel == panel)
         return;
     m_panel = panel;
     Q_EMIT panelChanged();
 }
 
-void Shell::setView(PanelView view) {
+void SidePanelState::setView(PanelView view) {
     if (m_view == view)
         return;
     m_view = view;
     Q_EMIT viewChanged();
 }
 
-void Shell::setPinned(bool pinned) {
+void SidePanelState::setPinned(bool pinned) {
     if (m_pinned == pinned)
         return;
     m_pinned = pinned;
@@ -36,34 +30,34 @@ void Shell::setPinned(bool pinned) {
         m_prefs.setSidebarPinned(pinned);
 }
 
-void Shell::setQuiet(bool quiet) {
+void SidePanelState::setQuiet(bool quiet) {
     if (m_quiet == quiet)
         return;
     m_quiet = quiet;
     Q_EMIT quietChanged();
 }
 
-void Shell::show(PanelView p) {
+void SidePanelState::show(PanelView p) {
     setView(p);
     setPanel(p);
     setPinned(true);
 }
 
-void Shell::open(PanelView p) {
+void SidePanelState::open(PanelView p) {
     setView(p);
     setPanel(p);
 }
 
-void Shell::close() {
+void SidePanelState::close() {
     setPanel(std::nullopt);
     setPinned(false);
 }
 
-void Shell::showNote() {
+void SidePanelState::showNote() {
     show(PanelView::priorities);
     // Every call bumps once, even when a close comes in between: the counter only says
     // "a request was made".
-    QTimer::singleShot(noteFocusDelayMs, this, [this] {
+    QTimer::singleShot(m_timing.noteFocusDelayMs, this, [this] {
         ++m_noteFocus;
         Q_EMIT noteFocusChanged();
     });

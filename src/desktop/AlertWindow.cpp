@@ -1,17 +1,17 @@
-#include <desktop/ClickHostingView.h>
+#include <desktop/AlertWindow.h>
 
-#include <desktop/AlertPanelAccessible.h>
+#include <desktop/AlertWindowAccessible.h>
 
 #include <QAccessible>
 #include <QMouseEvent>
 
-ClickHostingView::ClickHostingView(QWidget* content, std::function<void()> click, bool translucent)
+AlertWindow::AlertWindow(QWidget* content, std::function<void()> click, bool translucent)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
                            (click ? Qt::WindowFlags() : Qt::WindowTransparentForInput)),
       onClick(std::move(click)), m_content(content), m_translucent(translucent) {
     static const bool accessible = [] {
-        QAccessible::installFactory(&AlertPanelAccessible::factory);
+        QAccessible::installFactory(&AlertWindowAccessible::factory);
         return true;
     }();
     Q_UNUSED(accessible);
@@ -28,13 +28,13 @@ ClickHostingView::ClickHostingView(QWidget* content, std::function<void()> click
     content->setGeometry(rect());
 }
 
-void ClickHostingView::mousePressEvent(QMouseEvent* event) {
+void AlertWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (onClick)
         onClick();
 }
 
-void ClickHostingView::resizeEvent(QResizeEvent* event) {
+void AlertWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_content->setGeometry(rect());
 }

@@ -1,7 +1,7 @@
-#include <desktop/DesktopPanelFactory.h>
+#include <desktop/DesktopAlertWindowFactory.h>
 
 #include <desktop/AlertView.h>
-#include <desktop/ClickHostingView.h>
+#include <desktop/AlertWindow.h>
 #include <desktop/Compositor.h>
 
 #include <QCursor>
@@ -9,7 +9,7 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 
-std::optional<AlertScreen> DesktopPanelFactory::screenUnderPointer() {
+std::optional<AlertScreen> DesktopAlertWindowFactory::screenUnderPointer() {
     const QPoint pointer = QCursor::pos();
     QScreen* screen = nullptr;
     for (QScreen* s : QGuiApplication::screens()) {
@@ -25,12 +25,12 @@ std::optional<AlertScreen> DesktopPanelFactory::screenUnderPointer() {
     return AlertScreen{screen->geometry(), screen->availableGeometry()};
 }
 
-QWidget* DesktopPanelFactory::makePanel(const QRect& frame, AlertLevel,
-                                        std::function<void()> onClick, QWidget* content) {
+QWidget* DesktopAlertWindowFactory::makePanel(const QRect& frame, AlertLevel,
+                                              std::function<void()> onClick, QWidget* content) {
     // Both levels stay above full-screen windows here: the window manager is bypassed, and the
     // panel made last is raised last, so the takeover and the banner end up on top.
     const bool translucent = compositorRunning();
-    auto* panel = new ClickHostingView(content, std::move(onClick), translucent);
+    auto* panel = new AlertWindow(content, std::move(onClick), translucent);
     panel->setGeometry(frame);
     // Sized now, not at the first show: an opaque view shapes the window from its size, and
     // the shape must be in place before the window maps.
@@ -42,8 +42,8 @@ QWidget* DesktopPanelFactory::makePanel(const QRect& frame, AlertLevel,
     return panel;
 }
 
-void DesktopPanelFactory::dismiss(QWidget* panel, bool animated) {
-    auto* host = qobject_cast<ClickHostingView*>(panel);
+void DesktopAlertWindowFactory::dismiss(QWidget* panel, bool animated) {
+    auto* host = qobject_cast<AlertWindow*>(panel);
     // Clicks during the fade belong to the next alert or to the windows below.
     if (host)
         host->onClick = nullptr;

@@ -18,11 +18,11 @@ struct AlertScreen {
 // takeover also covers the banner level.
 enum class AlertLevel { Status = 25, ScreenSaver = 1000 };
 
-// Builds, shows and takes down the alert's windows. The session alert goes through this so
-// tests can watch what it shows without windows of their own.
-class AlertPanelFactory {
+// Builds, shows and takes down the alert's top-level windows. The session alert goes through
+// this so tests can watch what it shows without windows of their own.
+class AlertWindowFactory {
 public:
-    virtual ~AlertPanelFactory() = default;
+    virtual ~AlertWindowFactory() = default;
 
     // The screen under the pointer, else the primary screen; nothing when there is none.
     virtual std::optional<AlertScreen> screenUnderPointer() = 0;

@@ -14,14 +14,17 @@ class LocalPrefs;
 //
 // Operations write `view` before `panel` and `panel` before `pinned`, so an observer of the
 // panel already sees the new selection.
-class Shell : public QObject {
+class SidePanelState : public QObject {
     Q_OBJECT
 public:
-    // The process-wide shell over LocalPrefs::shared(); created on first use.
-    static Shell& shared();
+    // Delays in ms; tests shorten them.
+    struct Timing {
+        // Between opening the work panel and asking its editor for the keyboard focus.
+        int noteFocusDelayMs = 120;
+    };
 
-    // `prefs` receives the pinned mirror and must outlive the shell.
-    explicit Shell(LocalPrefs& prefs, QObject* parent = nullptr);
+    // `prefs` receives the pinned mirror and must outlive this object.
+    explicit SidePanelState(LocalPrefs& prefs, QObject* parent = nullptr);
 
     std::optional<PanelView> panel() const { return m_panel; }
     PanelView view() const { return m_view; }
@@ -49,8 +52,7 @@ public:
     // later, once the panel and the editor exist.
     void showNote();
 
-    // The delay between opening the work panel and the note-focus request, in ms.
-    static int noteFocusDelayMs;
+    void setTiming(const Timing& timing) { m_timing = timing; }
 
 Q_SIGNALS:
     void panelChanged();
@@ -61,6 +63,7 @@ Q_SIGNALS:
 
 private:
     LocalPrefs& m_prefs;
+    Timing m_timing;
     std::optional<PanelView> m_panel;
     PanelView m_view = PanelView::priorities;
     bool m_pinned = false;

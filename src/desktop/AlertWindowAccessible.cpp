@@ -1,32 +1,32 @@
-#include <desktop/AlertPanelAccessible.h>
+#include <desktop/AlertWindowAccessible.h>
 
 #include <desktop/AlertView.h>
-#include <desktop/ClickHostingView.h>
+#include <desktop/AlertWindow.h>
 
 namespace {
 
 const AlertView* spokenView(const QWidget* panel) {
     const auto* view =
-        qobject_cast<const AlertView*>(static_cast<const ClickHostingView*>(panel)->content());
+        qobject_cast<const AlertView*>(static_cast<const AlertWindow*>(panel)->content());
     return view && !view->spokenTitle().isEmpty() ? view : nullptr;
 }
 
 } // namespace
 
-AlertPanelAccessible::AlertPanelAccessible(ClickHostingView* panel)
+AlertWindowAccessible::AlertWindowAccessible(AlertWindow* panel)
     : QAccessibleWidget(panel, QAccessible::Client) {}
 
-QAccessibleInterface* AlertPanelAccessible::factory(const QString&, QObject* object) {
-    if (auto* panel = qobject_cast<ClickHostingView*>(object))
-        return new AlertPanelAccessible(panel);
+QAccessibleInterface* AlertWindowAccessible::factory(const QString&, QObject* object) {
+    if (auto* panel = qobject_cast<AlertWindow*>(object))
+        return new AlertWindowAccessible(panel);
     return nullptr;
 }
 
-QAccessible::Role AlertPanelAccessible::role() const {
+QAccessible::Role AlertWindowAccessible::role() const {
     return spokenView(widget()) ? QAccessible::Notification : QAccessible::Client;
 }
 
-QString AlertPanelAccessible::text(QAccessible::Text t) const {
+QString AlertWindowAccessible::text(QAccessible::Text t) const {
     const AlertView* view = spokenView(widget());
     if (!view)
         return QAccessibleWidget::text(t);

@@ -237,8 +237,7 @@ void runFrames(const Scenario& scenario, double simulated) {
     SidePanelState panelState(prefs);
     panelState.setRestored(true);
     // The tick comes from the simulation, four times a second of its time.
-    PomodoroStore::tickIntervalMs = 1'000'000'000;
-    PomodoroStore store{QString()};
+    PomodoroStore store(QString(), {.tickIntervalMs = 1'000'000'000});
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
     Account account(store, api, defaults);
     FakeDocking docking;

@@ -147,11 +147,10 @@ int main(int argc, char* argv[]) {
 
     // The whole thing in the event loop: a key every 10 ms for 5 s, a save handed over every
     // 100 ms at most (shortened waits), against the same typing with no save due.
-    PomodoroStore::saveDelayMs = 50;
-    PomodoroStore::saveAtMostAfterMs = 100;
+    store.setTiming({.saveDelayMs = 50, .saveAtMostAfterMs = 100});
     const std::vector<double> saving = pausesWhileTyping(store, 5000);
     store.saveNow();
-    PomodoroStore::saveDelayMs = PomodoroStore::saveAtMostAfterMs = 1'000'000'000;
+    store.setTiming({.saveDelayMs = 1'000'000'000, .saveAtMostAfterMs = 1'000'000'000});
     const std::vector<double> notSaving = pausesWhileTyping(store, 5000);
     auto at = [](const std::vector<double>& p, double share) {
         return p.empty() ? 0.0 : p[std::min(p.size() - 1, size_t(double(p.size()) * share))];

@@ -321,7 +321,8 @@ Cost toggleHistory(Host& host) {
 void settle(Host& host) {
     QElapsedTimer settle;
     settle.start();
-    while (settle.elapsed() < WorkPanel::historyScrollDelayMs + WorkPanel::scrollMs + 200 ||
+    while (settle.elapsed() <
+               host.panel->timing().historyScrollDelayMs + host.panel->timing().scrollMs + 200 ||
            host.panel->isBringingNoteUp())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }

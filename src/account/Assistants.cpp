@@ -3,11 +3,11 @@
 #include <account/Api.h>
 #include <account/ConnectorAddress.h>
 
+#include <core/Time.h>
 #include <design/kit/PanelButton.h>
 #include <design/kit/PanelCap.h>
 #include <design/kit/PanelLabel.h>
 #include <design/kit/PanelRow.h>
-#include <core/Time.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,7 +18,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-Assistants::Assistants(Api& api, QWidget* parent) : QWidget(parent), m_api(api) {
+Assistants::Assistants(Api& api, QWidget* parent) : Assistants(api, Timing(), parent) {}
+
+Assistants::Assistants(Api& api, const Timing& timing, QWidget* parent)
+    : QWidget(parent), m_api(api), m_timing(timing) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -113,7 +116,7 @@ void Assistants::copy() {
     clipboard->setText(address());
     setCopied(true);
     // Each press schedules its own reset; the first one to run ends "Copied".
-    QTimer::singleShot(copiedMs, this, [this] { setCopied(false); });
+    QTimer::singleShot(m_timing.copiedMs, this, [this] { setCopied(false); });
 }
 
 void Assistants::setCopied(bool copied) {

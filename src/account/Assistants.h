@@ -21,10 +21,16 @@ class QVBoxLayout;
 class Assistants : public QWidget {
     Q_OBJECT
 public:
-    // How long the copy button says "Copied"; tests shorten it.
-    static inline int copiedMs = 1'800;
+    struct Timing {
+        // How long the copy button says "Copied", in ms.
+        int copiedMs = 1'800;
+    };
 
     explicit Assistants(Api& api, QWidget* parent = nullptr);
+    Assistants(Api& api, const Timing& timing, QWidget* parent = nullptr);
+
+    // Takes effect from the next copy.
+    void setTiming(const Timing& timing) { m_timing = timing; }
 
     // The service's MCP endpoint: its origin followed by "/mcp".
     QString address() const;
@@ -58,6 +64,7 @@ private:
     void updateButtons();
 
     Api& m_api;
+    Timing m_timing;
     bool m_copied = false;
     QList<ConnectedAssistant> m_assistants;
     std::optional<QString> m_removing;

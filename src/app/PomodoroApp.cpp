@@ -44,11 +44,12 @@
 #include <array>
 #include <utility>
 
-int PomodoroApp::revealDelayMs = 50;
-
 PomodoroApp::PomodoroApp(AppModel& model, DesktopIntegration& desktop)
-    : m_model(model), m_prefs(model.prefs()), m_desktop(desktop), m_saveAtExit(model.store()),
-      m_occlusion(std::make_unique<X11OcclusionSource>()),
+    : PomodoroApp(model, desktop, Timing()) {}
+
+PomodoroApp::PomodoroApp(AppModel& model, DesktopIntegration& desktop, const Timing& timing)
+    : m_timing(timing), m_model(model), m_prefs(model.prefs()), m_desktop(desktop),
+      m_saveAtExit(model.store()), m_occlusion(std::make_unique<X11OcclusionSource>()),
       m_motion(new ReduceMotion(std::make_unique<PortalMotionSetting>(), this)),
       m_menus(new MenuState(this)), m_panelState(new SidePanelState(m_prefs, this)) {
     FrameClock::setOcclusionSource(m_occlusion.get());
@@ -264,5 +265,5 @@ void PomodoroApp::reveal(PanelView panel) {
         w->raise();
         w->activateWindow();
     }
-    QTimer::singleShot(revealDelayMs, this, open);
+    QTimer::singleShot(m_timing.revealDelayMs, this, open);
 }

@@ -28,15 +28,19 @@ class X11OcclusionSource;
 class PomodoroApp : public QObject {
     Q_OBJECT
 public:
+    struct Timing {
+        // The delay between bringing the window forward and opening a panel, in ms.
+        int revealDelayMs = 50;
+    };
+
     // `model` and `desktop` must outlive the application.
     PomodoroApp(AppModel& model, DesktopIntegration& desktop);
+    PomodoroApp(AppModel& model, DesktopIntegration& desktop, const Timing& timing);
     ~PomodoroApp() override;
 
     // Brings the main window forward in a size that shows the side panel, then opens `panel`
     // a moment later (also when there is no window).
     void reveal(PanelView panel);
-    // The delay between bringing the window forward and opening the panel, in ms.
-    static int revealDelayMs;
 
     AppModel& model() { return m_model; }
     SidePanelState& panelState() { return *m_panelState; }
@@ -56,6 +60,7 @@ private:
     void installDocking();
     void buildCommands();
 
+    Timing m_timing;
     AppModel& m_model;
     LocalPrefs& m_prefs;
     DesktopIntegration& m_desktop;

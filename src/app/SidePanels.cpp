@@ -25,10 +25,11 @@ namespace {
 
 StatusNotifierItem* trayItem = nullptr;
 
-QWidget* workPanel(Sidebar& sidebar, ReduceMotion& motion, MenuState& menus) {
+QWidget* workPanel(Sidebar& sidebar, ReduceMotion& motion, MenuState& menus,
+                   const WorkPanel::Timing& timing) {
     auto* panel =
         new WorkPanel(sidebar.store(), sidebar.noteLabel(), sidebar.panelState().noteFocus(),
-                      sidebar.panelMinHeight(), sidebar.scrollArea(), motion, menus);
+                      sidebar.panelMinHeight(), sidebar.scrollArea(), motion, menus, timing);
     Sidebar::setBleeds(panel);
     QObject::connect(&sidebar, &Sidebar::noteLabelChanged, panel, &WorkPanel::setNoteLabel);
     QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel, &WorkPanel::setMinHeight);
@@ -95,13 +96,13 @@ void setStatusItem(StatusNotifierItem* item) {
 }
 
 void install(LocalPrefs& prefs, ReduceMotion& motion, MenuState& menus, HotkeyStatus& hotkey,
-             SessionAlert& alert, const AppUpdater& updater) {
+             SessionAlert& alert, const AppUpdater& updater, const WorkPanel::Timing& work) {
     const Desktop desktop{hotkey, alert, updater};
     Sidebar::setPanelFactory(
-        [&prefs, &motion, &menus, desktop](PanelView view, Sidebar& sidebar) -> QWidget* {
+        [&prefs, &motion, &menus, desktop, work](PanelView view, Sidebar& sidebar) -> QWidget* {
             switch (view) {
             case PanelView::priorities:
-                return workPanel(sidebar, motion, menus);
+                return workPanel(sidebar, motion, menus, work);
             case PanelView::stats:
                 return statsPanel(sidebar);
             case PanelView::settings:

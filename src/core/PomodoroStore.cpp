@@ -22,10 +22,6 @@
 #include <limits>
 #include <utility>
 
-int PomodoroStore::tickIntervalMs = 250;
-int PomodoroStore::saveDelayMs = 300;
-int PomodoroStore::saveAtMostAfterMs = 1500;
-
 namespace {
 
 double minutesToMs(qint64 minutes) {
@@ -66,8 +62,11 @@ QString oneLine(QString title) {
 } // namespace
 
 PomodoroStore::PomodoroStore(const QString& statePath, QObject* parent)
-    : QObject(parent), m_timer(TimerState::fresh(m_settings)), m_ticker(new Ticker(this)),
-      m_statePath(statePath), m_saveTimer(new QTimer(this)) {
+    : PomodoroStore(statePath, Timing(), parent) {}
+
+PomodoroStore::PomodoroStore(const QString& statePath, const Timing& timing, QObject* parent)
+    : QObject(parent), m_timing(timing), m_timer(TimerState::fresh(m_settings)),
+      m_ticker(new Ticker(this)), m_statePath(statePath), m_saveTimer(new QTimer(this)) {
     m_saveTimer->setSingleShot(true);
     connect(m_saveTimer, &QTimer::timeout, this, &PomodoroStore::startSave);
     connect(m_ticker, &Ticker::watchedChanged, this, &PomodoroStore::restartTicker);
@@ -168,8 +167,8 @@ void PomodoroStore::scheduleSave() {
     if (!m_firstUnsavedAt)
         m_firstUnsavedAt = now;
     const double waited = now - *m_firstUnsavedAt;
-    const double left = waited < 0 ? 0.0 : std::max(0.0, saveAtMostAfterMs - waited);
-    m_saveTimer->start(int(std::min<double>(saveDelayMs, left)));
+    const double left = waited < 0 ? 0.0 : std::max(0.0, m_timing.saveAtMostAfterMs - waited);
+    m_saveTimer->start(int(std::min<double>(m_timing.saveDelayMs, left)));
 }
 
 void PomodoroStore::startSave() {
@@ -582,7 +581,7 @@ void PomodoroStore::scheduleTick() {
     // Watched, the tick falls on whole steps of the shared steady clock, where a window's
     // paced frames fall too, so that both take one wake-up. The next step is at least half a
     // step away, so a tick made a moment early is not made twice.
-    const double step = tickIntervalMs / 1000.0;
+    const double step = m_timing.tickIntervalMs / 1000.0;
     const double next = SharedTimer::gridAt(SharedTimer::now() + step / 2, step);
     SharedTimer::instance().at(m_ticker, this, next, [this] {
         tick();

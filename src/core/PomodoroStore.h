@@ -37,8 +37,18 @@ class PomodoroStore : public QObject {
     Q_OBJECT
 public:
     // Loads the state file at `statePath`; an empty path keeps everything in memory only.
+    struct Timing {
+        int tickIntervalMs = 250;
+        // The delay of the debounced save, restarted by every change.
+        int saveDelayMs = 300;
+        // However the changes go on, the first unsaved one is handed to the writer this many
+        // ms after it was made (on the model's clock).
+        int saveAtMostAfterMs = 1500;
+    };
+
     explicit PomodoroStore(const QString& statePath = defaultStatePath(),
                            QObject* parent = nullptr);
+    PomodoroStore(const QString& statePath, const Timing& timing, QObject* parent = nullptr);
     ~PomodoroStore() override;
 
     // The folder that holds state.json, the media files and the session cookies; empty
@@ -52,11 +62,9 @@ public:
     // and never waits.
     void saveNow();
     bool savePending() const;
-    // The delay of the debounced save in ms, restarted by every change; tests shorten it.
-    static int saveDelayMs;
-    // However the changes go on, the first unsaved one is handed to the writer this many ms
-    // after it was made (on the model's clock).
-    static int saveAtMostAfterMs;
+    const Timing& timing() const { return m_timing; }
+    // Takes effect from the next save or tick scheduled.
+    void setTiming(const Timing& timing) { m_timing = timing; }
 
     // Published state.
     const Settings& settings() const { return m_settings; }
@@ -130,9 +138,6 @@ public:
     // When the next tick of a watched countdown is due, on the shared timer's clock.
     std::optional<double> nextTickAt() const;
 
-    // The tick interval in ms; tests shorten it.
-    static int tickIntervalMs;
-
 Q_SIGNALS:
     void settingsChanged();
     void timerChanged();
@@ -179,6 +184,7 @@ private:
     void notesWritten(NotesWrite::Kind kind, const QString& id);
     void dataChanged();
 
+    Timing m_timing;
     Settings m_settings;
     TimerState m_timer;
     QList<Note> m_notes;

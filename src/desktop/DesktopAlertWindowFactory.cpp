@@ -47,7 +47,7 @@ void DesktopAlertWindowFactory::dismiss(QWidget* panel, bool animated) {
     // Clicks during the fade belong to the next alert or to the windows below.
     if (host)
         host->onClick = nullptr;
-    if (!animated || fadeMs <= 0 || !(host && host->translucent())) {
+    if (!animated || !(host && host->translucent())) {
         panel->close();
         panel->deleteLater();
         return;

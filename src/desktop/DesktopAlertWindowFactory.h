@@ -11,6 +11,6 @@ public:
                        QWidget* content) override;
     void dismiss(QWidget* panel, bool animated) override;
 
-    // The fade of a panel that closes, in ms; tests shorten it.
-    static inline int fadeMs = 400;
+    // The fade of a panel that closes, in ms.
+    static constexpr int fadeMs = 400;
 };

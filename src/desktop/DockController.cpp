@@ -21,13 +21,12 @@
 #include <algorithm>
 #include <cmath>
 
-int DockController::pushDelayMs = 250;
-int DockController::activationDelayMs = 250;
-int DockController::frameAnimationMs = 200;
-int DockController::peerApplyIntervalMs = 250;
-
 DockController::DockController(LocalPrefs& prefs, DockManager& manager, QObject* parent)
-    : QObject(parent), m_prefs(prefs), m_manager(manager) {}
+    : DockController(prefs, manager, Timing(), parent) {}
+
+DockController::DockController(LocalPrefs& prefs, DockManager& manager, const Timing& timing,
+                               QObject* parent)
+    : QObject(parent), m_prefs(prefs), m_manager(manager), m_timing(timing) {}
 
 void DockController::followApplicationScreens() {
     visibleFrame = &ScreenFrames::visibleFrameOf;
@@ -197,12 +196,12 @@ void DockController::setWindowFrame(QWidget* w, const QRectF& frame, bool docked
             window->setMaximumSize(WindowConfigurator::undockedMaximum);
         }
     };
-    if (!animate || frameAnimationMs <= 0 || !w->isVisible() || w->geometry() == target) {
+    if (!animate || m_timing.frameAnimationMs <= 0 || !w->isVisible() || w->geometry() == target) {
         settle();
         return;
     }
     auto* animation = new QVariantAnimation(this);
-    animation->setDuration(frameAnimationMs);
+    animation->setDuration(m_timing.frameAnimationMs);
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setStartValue(QRectF(w->geometry()));
     animation->setEndValue(QRectF(target));
@@ -292,7 +291,7 @@ void DockController::apply(bool animate) {
         if (!layout.remaining)
             return;
         const QRectF remaining = *layout.remaining;
-        QTimer::singleShot(animate ? pushDelayMs : 0, this, [=, this] {
+        QTimer::singleShot(animate ? m_timing.pushDelayMs : 0, this, [=, this] {
             if (generation == m_generation)
                 m_manager.push(remaining, visible);
         });
@@ -387,13 +386,13 @@ void DockController::applyForPeer() {
     if (m_peerApplyQueued)
         return;
     const qint64 since = m_sincePeerApply.isValid() ? m_sincePeerApply.elapsed() : -1;
-    if (since < 0 || since >= peerApplyIntervalMs) {
+    if (since < 0 || since >= m_timing.peerApplyIntervalMs) {
         m_sincePeerApply.start();
         apply(true);
         return;
     }
     m_peerApplyQueued = true;
-    QTimer::singleShot(int(peerApplyIntervalMs - since), this, [this] {
+    QTimer::singleShot(int(m_timing.peerApplyIntervalMs - since), this, [this] {
         m_peerApplyQueued = false;
         m_sincePeerApply.start();
         if (m_activeMode != DockMode::None)
@@ -405,7 +404,7 @@ void DockController::applicationActivated() {
     if (!isEdge(m_activeMode))
         return;
     const quint64 generation = m_generation;
-    QTimer::singleShot(activationDelayMs, this, [this, generation] {
+    QTimer::singleShot(m_timing.activationDelayMs, this, [this, generation] {
         // Docking changed meanwhile; that apply pushes for itself.
         if (generation == m_generation)
             m_manager.reapply();

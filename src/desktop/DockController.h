@@ -28,22 +28,29 @@ class QWidget;
 class DockController : public QObject, public Docking {
     Q_OBJECT
 public:
-    // The push waits for the docked window to settle; the re-push after another window
-    // became active waits as long. Tests shorten both.
-    static int pushDelayMs;
-    static int activationDelayMs;
-    // How long an animated docking or undocking moves the window; 0 jumps.
-    static int frameAnimationMs;
-    // The sibling's states re-apply docking at most once in this time: a sibling that sends
-    // thousands a second is followed to its latest state, not through every one. Tests
-    // change it.
-    static int peerApplyIntervalMs;
+    struct Timing {
+        // The push waits for the docked window to settle; the re-push after another window
+        // became active waits as long.
+        int pushDelayMs = 250;
+        int activationDelayMs = 250;
+        // How long an animated docking or undocking moves the window; 0 jumps.
+        int frameAnimationMs = 200;
+        // The sibling's states re-apply docking at most once in this time: a sibling that
+        // sends thousands a second is followed to its latest state, not through every one.
+        int peerApplyIntervalMs = 250;
+    };
 
     using StateInfo = QMap<QString, QString>;
 
     // `prefs` and `manager` must outlive the controller. Nothing is observed or posted until
     // the hooks below are set.
     DockController(LocalPrefs& prefs, DockManager& manager, QObject* parent = nullptr);
+    DockController(LocalPrefs& prefs, DockManager& manager, const Timing& timing,
+                   QObject* parent = nullptr);
+
+    const Timing& timing() const { return m_timing; }
+    // Takes effect from the next delay started.
+    void setTiming(const Timing& timing) { m_timing = timing; }
 
     // The main window; nothing while there is none.
     std::function<QWidget*()> mainWindow;
@@ -124,6 +131,7 @@ private:
 
     LocalPrefs& m_prefs;
     DockManager& m_manager;
+    Timing m_timing;
     DockMode m_activeMode = DockMode::None;
     bool m_sessionActive = false;
     bool m_available = true;

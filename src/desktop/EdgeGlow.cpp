@@ -1,7 +1,7 @@
 #include <desktop/EdgeGlow.h>
 
-#include <design/paint/Blur.h>
 #include <design/RGBAColor.h>
+#include <design/paint/Blur.h>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -19,8 +19,10 @@ constexpr double bandScale = 0.25;
 
 } // namespace
 
-EdgeGlow::EdgeGlow(RGBA color, QWidget* parent)
-    : AlertView(parent), m_color(color), m_glow(0, this) {}
+EdgeGlow::EdgeGlow(RGBA color, QWidget* parent) : EdgeGlow(color, Timing(), parent) {}
+
+EdgeGlow::EdgeGlow(RGBA color, const Timing& timing, QWidget* parent)
+    : AlertView(parent), m_color(color), m_timing(timing), m_glow(0, this) {}
 
 void EdgeGlow::showEvent(QShowEvent* event) {
     AlertView::showEvent(event);
@@ -35,16 +37,16 @@ void EdgeGlow::flash() {
     m_lit = true;
     m_glow.set(peak);
     updateShape();
-    QTimer::singleShot(holdMs, this, [this] {
-        m_glow.animate(0, Animation::easeOut(fadeMs / 1000.0));
+    QTimer::singleShot(m_timing.holdMs, this, [this] {
+        m_glow.animate(0, Animation::easeOut(m_timing.fadeMs / 1000.0));
         // Drawn opaque, the band cannot fade; it goes dark once the fade is well under way.
-        QTimer::singleShot(fadeMs / 2, this, [this] {
+        QTimer::singleShot(m_timing.fadeMs / 2, this, [this] {
             m_lit = false;
             updateShape();
         });
     });
     if (m_flashes < flashCount)
-        QTimer::singleShot(passMs, this, [this] { flash(); });
+        QTimer::singleShot(m_timing.passMs, this, [this] { flash(); });
 }
 
 QRegion EdgeGlow::opaqueShape() const {

@@ -2,8 +2,8 @@
 
 #include <desktop/AlertView.h>
 
-#include <design/motion/Animated.h>
 #include <core/RGBA.h>
+#include <design/motion/Animated.h>
 
 #include <QImage>
 
@@ -12,7 +12,15 @@
 class EdgeGlow : public AlertView {
     Q_OBJECT
 public:
+    // The flash's timings, in ms.
+    struct Timing {
+        int holdMs = 40;
+        int fadeMs = 550;
+        int passMs = 620; // hold, fade and the dark gap before the next flash
+    };
+
     explicit EdgeGlow(RGBA color, QWidget* parent = nullptr);
+    EdgeGlow(RGBA color, const Timing& timing, QWidget* parent = nullptr);
 
     RGBA color() const { return m_color; }
     double glow() const { return m_glow.value(); }
@@ -21,10 +29,6 @@ public:
 
     QRegion opaqueShape() const override;
 
-    // Timings in ms; tests shorten them.
-    static inline int holdMs = 40;
-    static inline int fadeMs = 550;
-    static inline int passMs = 620; // hold, fade and the dark gap before the next flash
     static constexpr int flashCount = 3;
     static constexpr double peak = 0.9;
     // The width of the band drawn where no compositor runs.
@@ -39,6 +43,7 @@ private:
     const QImage& blurredBand();
 
     RGBA m_color;
+    Timing m_timing;
     Animated<double> m_glow;
     int m_flashes = 0;
     bool m_started = false;

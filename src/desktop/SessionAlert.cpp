@@ -13,7 +13,11 @@
 #include <QKeyEvent>
 
 SessionAlert::SessionAlert(std::unique_ptr<AlertWindowFactory> factory, QObject* parent)
-    : QObject(parent), m_factory(std::move(factory)) {
+    : SessionAlert(std::move(factory), Timing(), parent) {}
+
+SessionAlert::SessionAlert(std::unique_ptr<AlertWindowFactory> factory, const Timing& timing,
+                           QObject* parent)
+    : QObject(parent), m_factory(std::move(factory)), m_timing(timing) {
     if (!m_factory)
         m_factory = std::make_unique<DesktopAlertWindowFactory>();
     // Informational: the window manager marks the main window; nothing steals the focus.
@@ -51,9 +55,9 @@ void SessionAlert::preview(SessionEndAlertStyle style, PomodoroStore& store) {
 
 void SessionAlert::startPulse() {
     m_pulseTimer.stop();
-    m_budget = pulseBudget;
+    m_budget = m_timing.pulseBudget;
     setPulse(true);
-    m_pulseTimer.start(pulseIntervalMs);
+    m_pulseTimer.start(m_timing.pulseIntervalMs);
 }
 
 void SessionAlert::pulseTick() {
@@ -91,11 +95,11 @@ void SessionAlert::show(SessionEndAlertStyle style, PomodoroStore& store, bool l
                                 bannerHeight);
         makePanel(bannerFrame, AlertLevel::Status, true,
                   new AlertBanner(store, *store.ticker(), longBreak));
-        holdMs = bannerHoldMs;
+        holdMs = m_timing.bannerHoldMs;
     } else {
         makePanel(screen->frame, AlertLevel::ScreenSaver, true,
                   new AlertTakeover(store, *store.ticker(), longBreak));
-        holdMs = fullscreenHoldMs;
+        holdMs = m_timing.fullscreenHoldMs;
         // The page covers the screen: the keys that dismiss act on it, not on what lies
         // under it (Escape would close the side panel out of sight).
         m_keysClose = true;

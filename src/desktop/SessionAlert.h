@@ -25,9 +25,19 @@ class SessionAlert : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool pulse READ pulse NOTIFY pulseChanged)
 public:
+    // How long the alert's parts last, in ms.
+    struct Timing {
+        int pulseIntervalMs = 310;
+        int pulseBudget = 16; // ticks of the tray pulse before it rests
+        int bannerHoldMs = 12'000;
+        int fullscreenHoldMs = 10'000;
+    };
+
     // Without a factory the alert builds real desktop windows.
     explicit SessionAlert(std::unique_ptr<AlertWindowFactory> factory = nullptr,
                           QObject* parent = nullptr);
+    SessionAlert(std::unique_ptr<AlertWindowFactory> factory, const Timing& timing,
+                 QObject* parent = nullptr);
     ~SessionAlert() override;
 
     // A focus phase ended and its break is running; `longBreak` tells whether it is the long one.
@@ -48,11 +58,6 @@ public:
     // Asks the desktop for the user's attention; by default the main window's urgency.
     std::function<void()> requestAttention;
 
-    // Timings in ms; tests shorten them.
-    static inline int pulseIntervalMs = 310;
-    static inline int pulseBudget = 16;
-    static inline int bannerHoldMs = 12'000;
-    static inline int fullscreenHoldMs = 10'000;
     // Size of the banner's panel in points.
     static constexpr int bannerWidth = 560;
     static constexpr int bannerHeight = 150;
@@ -72,6 +77,7 @@ private:
     QWidget* makePanel(const QRect& frame, AlertLevel level, bool clickable, QWidget* content);
 
     std::unique_ptr<AlertWindowFactory> m_factory;
+    Timing m_timing;
     bool m_pulse = false;
     int m_budget = 0;
     QTimer m_pulseTimer;

@@ -15,16 +15,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-int Priorities::checkDelayMs = 350;
-int Priorities::collapseMs = 220;
-
 namespace {
 // The rows' highlights reach this far past the text column; everything else keeps to it.
 constexpr int inset = 10;
 } // namespace
 
 Priorities::Priorities(PomodoroStore& store, MenuState& menus, QWidget* parent)
-    : QWidget(parent), m_store(store), m_menus(menus) {
+    : Priorities(store, menus, Timing(), parent) {}
+
+Priorities::Priorities(PomodoroStore& store, MenuState& menus, const Timing& timing,
+                       QWidget* parent)
+    : QWidget(parent), m_store(store), m_menus(menus), m_timing(timing) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -168,13 +169,13 @@ void Priorities::check(const QString& id) {
     // gone by then.
     PomodoroStore* store = &m_store;
     const QPointer<Priorities> self(this);
-    QTimer::singleShot(checkDelayMs, store, [store, self, id] {
+    QTimer::singleShot(m_timing.checkDelayMs, store, [store, self, id, timing = m_timing] {
         if (self) {
             self->m_checkingId.reset();
             self->m_removingId = id;
             self->refreshFlags();
         }
-        QTimer::singleShot(collapseMs, store, [store, self, id] {
+        QTimer::singleShot(timing.collapseMs, store, [store, self, id] {
             if (self)
                 self->m_removingId.reset();
             store->completeTask(id);

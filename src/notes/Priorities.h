@@ -23,14 +23,17 @@ class QVBoxLayout;
 class Priorities : public QWidget {
     Q_OBJECT
 public:
+    // How long a checked-off row shows checked, then how long it takes to fold away, in ms.
+    struct Timing {
+        int checkDelayMs = 350;
+        int collapseMs = 220;
+    };
+
     // Row menus open and close in `menus`, which must outlive the list.
     Priorities(PomodoroStore& store, MenuState& menus, QWidget* parent = nullptr);
+    Priorities(PomodoroStore& store, MenuState& menus, const Timing& timing,
+               QWidget* parent = nullptr);
     ~Priorities() override;
-
-    // How long a checked-off row shows checked, then how long it takes to fold away, in ms;
-    // tests shorten them.
-    static int checkDelayMs;
-    static int collapseMs;
 
     bool isExpanded() const { return m_expanded; }
     std::optional<QString> checkingId() const { return m_checkingId; }
@@ -59,6 +62,7 @@ private:
 
     PomodoroStore& m_store;
     MenuState& m_menus;
+    Timing m_timing;
     bool m_expanded = false;
     std::optional<QString> m_checkingId;
     std::optional<QString> m_removingId;

@@ -26,9 +26,6 @@
 #include <algorithm>
 #include <cmath>
 
-int WorkPanel::historyScrollDelayMs = 320;
-int WorkPanel::scrollMs = 350;
-
 namespace {
 // The panel's text column lies this far inside it; rows draw their highlights out here.
 constexpr int inset = 10;
@@ -39,12 +36,18 @@ const QString editingLabel = QCoreApplication::translate("WorkPanel", "Editing a
 WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest,
                      double minHeight, QScrollArea* scroll, ReduceMotion& motion, MenuState& menus,
                      QWidget* parent)
-    : QWidget(parent), m_store(store), m_motion(motion), m_noteLabel(noteLabel),
+    : WorkPanel(store, noteLabel, focusRequest, minHeight, scroll, motion, menus, Timing(),
+                parent) {}
+
+WorkPanel::WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest,
+                     double minHeight, QScrollArea* scroll, ReduceMotion& motion, MenuState& menus,
+                     const Timing& timing, QWidget* parent)
+    : QWidget(parent), m_store(store), m_motion(motion), m_timing(timing), m_noteLabel(noteLabel),
       m_focusRequest(focusRequest), m_scroll(scroll), m_scrollTo(0.0, this) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_priorities = new Priorities(store, menus, this);
+    m_priorities = new Priorities(store, menus, timing.priorities, this);
     column->addWidget(m_priorities);
     // While the panel is taller than its content, the note and history sit at its foot.
     column->addStretch(1);
@@ -196,7 +199,7 @@ void WorkPanel::toggleHistory() {
     m_historyOpen = !m_historyOpen;
     m_history->setOpen(m_historyOpen);
     if (m_historyOpen)
-        bringNoteUp(historyScrollDelayMs);
+        bringNoteUp(m_timing.historyScrollDelayMs);
 }
 
 void WorkPanel::save() {
@@ -261,7 +264,7 @@ void WorkPanel::scrollTo(double target) {
     // A scroll under way turns towards the new target from where it is.
     if (!m_scrollTo.isAnimating())
         m_scrollTo.set(bar->value());
-    m_scrollTo.animate(target, Animation::easeInOut(scrollMs / 1000.0));
+    m_scrollTo.animate(target, Animation::easeInOut(m_timing.scrollMs / 1000.0));
     if (!m_scrollFrames)
         m_scrollFrames =
             connect(FrameClock::of(this), &FrameClock::frame, this, &WorkPanel::scrollFrame);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <design/motion/Animated.h>
+#include <notes/Priorities.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -12,7 +13,6 @@ class MenuState;
 class NoteEditor;
 class PanelButton;
 class PomodoroStore;
-class Priorities;
 class QScrollArea;
 class ReduceMotion;
 
@@ -45,6 +45,16 @@ public:
     WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest, double minHeight,
               QScrollArea* scroll, ReduceMotion& motion, MenuState& menus,
               QWidget* parent = nullptr);
+    // Delays and lengths in ms.
+    struct Timing {
+        int historyScrollDelayMs = 320; // after the history opens
+        int scrollMs = 350;             // the scroll itself
+        Priorities::Timing priorities{};
+    };
+
+    WorkPanel(PomodoroStore& store, const QString& noteLabel, qint64 focusRequest, double minHeight,
+              QScrollArea* scroll, ReduceMotion& motion, MenuState& menus, const Timing& timing,
+              QWidget* parent = nullptr);
     ~WorkPanel() override;
 
     // The heading of the session note, as the main view words it.
@@ -54,9 +64,7 @@ public:
     // The least height the panel fills; while shorter, the note and history sit at its foot.
     void setMinHeight(double height);
 
-    // Delays and lengths in ms; tests shorten them.
-    static int historyScrollDelayMs; // after the history opens
-    static int scrollMs;             // the scroll itself
+    const Timing& timing() const { return m_timing; }
 
     bool isHistoryOpen() const { return m_historyOpen; }
     // The editor is on its eased way up.
@@ -102,6 +110,7 @@ private:
 
     PomodoroStore& m_store;
     ReduceMotion& m_motion;
+    Timing m_timing;
     QString m_noteLabel;
     qint64 m_focusRequest;
     QPointer<QScrollArea> m_scroll;

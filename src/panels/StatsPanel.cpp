@@ -4,9 +4,9 @@
 #include <panels/TextRuns.h>
 #include <panels/WeekChart.h>
 
-#include <design/kit/PanelLabel.h>
-#include <design/Theme.h>
 #include <core/Time.h>
+#include <design/Theme.h>
+#include <design/kit/PanelLabel.h>
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -14,7 +14,11 @@
 #include <QVBoxLayout>
 
 StatsPanel::StatsPanel(const QList<SessionLogEntry>& log, const RGBA& accent, QWidget* parent)
-    : QWidget(parent), m_log(log) {
+    : StatsPanel(log, accent, Timing(), parent) {}
+
+StatsPanel::StatsPanel(const QList<SessionLogEntry>& log, const RGBA& accent, const Timing& timing,
+                       QWidget* parent)
+    : QWidget(parent), m_timing(timing), m_log(log) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -78,5 +82,5 @@ void StatsPanel::showEvent(QShowEvent* event) {
     refresh();
     // Every appearance replays the growth: down at once, up a moment later.
     m_chart->setGrown(false);
-    m_grow.start(growDelayMs);
+    m_grow.start(m_timing.growDelayMs);
 }

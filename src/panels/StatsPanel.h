@@ -18,11 +18,15 @@ class WeekChart;
 class StatsPanel : public QWidget {
     Q_OBJECT
 public:
-    // How long after the panel is shown the bars start to grow, in ms; tests shorten it.
-    static inline int growDelayMs = 140;
+    struct Timing {
+        // How long after the panel is shown the bars start to grow, in ms.
+        int growDelayMs = 140;
+    };
 
     // `accent` colours today's bar.
     StatsPanel(const QList<SessionLogEntry>& log, const RGBA& accent, QWidget* parent = nullptr);
+    StatsPanel(const QList<SessionLogEntry>& log, const RGBA& accent, const Timing& timing,
+               QWidget* parent = nullptr);
 
     void setLog(const QList<SessionLogEntry>& log);
     void setAccent(const RGBA& accent);
@@ -39,6 +43,7 @@ protected:
 private:
     void refresh();
 
+    Timing m_timing;
     QList<SessionLogEntry> m_log;
     WeekStats m_stats;
     QList<StatTile*> m_tiles;

@@ -21,11 +21,13 @@ const QString itemPath = QStringLiteral("/StatusNotifierItem");
 
 } // namespace
 
-int DBusStatusNotifierItem::registerAttempts = 5;
-int DBusStatusNotifierItem::retryDelayMs = 250;
-
 DBusStatusNotifierItem::DBusStatusNotifierItem(const QDBusConnection& bus, QObject* parent)
-    : StatusNotifierItem(parent), m_bus(bus), m_adaptor(new StatusNotifierItemAdaptor(this)) {
+    : DBusStatusNotifierItem(bus, Timing(), parent) {}
+
+DBusStatusNotifierItem::DBusStatusNotifierItem(const QDBusConnection& bus, const Timing& timing,
+                                               QObject* parent)
+    : StatusNotifierItem(parent), m_bus(bus), m_timing(timing),
+      m_adaptor(new StatusNotifierItemAdaptor(this)) {
     static int items = 0;
     m_service = QStringLiteral("org.kde.StatusNotifierItem-%1-%2")
                     .arg(QCoreApplication::applicationPid())
@@ -134,11 +136,12 @@ void DBusStatusNotifierItem::tellWatcher(int attempt) {
                 };
                 if (!pending->isError() || !current())
                     return;
-                if (attempt + 1 < registerAttempts) {
-                    QTimer::singleShot(retryDelayMs << attempt, this, [this, attempt, current] {
-                        if (current())
-                            tellWatcher(attempt + 1);
-                    });
+                if (attempt + 1 < m_timing.registerAttempts) {
+                    QTimer::singleShot(m_timing.retryDelayMs << attempt, this,
+                                       [this, attempt, current] {
+                                           if (current())
+                                               tellWatcher(attempt + 1);
+                                       });
                     return;
                 }
                 qCWarning(lcTray) << "the tray refused the item, so it shows in an XEmbed tray:"

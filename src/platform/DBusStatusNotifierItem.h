@@ -19,11 +19,15 @@ class DBusStatusNotifierItem : public StatusNotifierItem {
     Q_OBJECT
 public:
     // How many times the watcher is asked in all, and how long before the second time.
-    static int registerAttempts;
-    static int retryDelayMs;
+    struct Timing {
+        int registerAttempts = 5;
+        int retryDelayMs = 250;
+    };
 
     explicit DBusStatusNotifierItem(const QDBusConnection& bus = QDBusConnection::sessionBus(),
                                     QObject* parent = nullptr);
+    DBusStatusNotifierItem(const QDBusConnection& bus, const Timing& timing,
+                           QObject* parent = nullptr);
     ~DBusStatusNotifierItem() override;
 
     bool available() const override { return m_available; }
@@ -43,6 +47,7 @@ private:
     void tellWatcher(int attempt = 0);
 
     QDBusConnection m_bus;
+    Timing m_timing;
     QString m_service;
     StatusNotifierItemAdaptor* m_adaptor;
     QIcon m_icon;

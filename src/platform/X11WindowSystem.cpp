@@ -40,10 +40,12 @@ xcb_connection_t* X11WindowSystem::applicationConnection() {
     return nullptr;
 }
 
-int X11WindowSystem::stripDeleteDelayMs = 1000;
-
 X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, double pixelsPerPoint)
-    : m_connection(connection), m_pixelsPerPoint(pixelsPerPoint),
+    : X11WindowSystem(connection, pixelsPerPoint, Timing()) {}
+
+X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, double pixelsPerPoint,
+                                 const Timing& timing)
+    : m_connection(connection), m_pixelsPerPoint(pixelsPerPoint), m_timing(timing),
       m_context(std::make_unique<QObject>()) {
     if (!m_connection || xcb_connection_has_error(m_connection)) {
         m_connection = nullptr;
@@ -376,7 +378,7 @@ void X11WindowSystem::releaseStrip(WindowId window) {
     xcb_ewmh_set_wm_strut(&m_atoms->ewmh, xcb_window_t(window), 0, 0, 0, 0);
     xcb_flush(m_connection);
     m_pendingStripDeletes.insert(window);
-    QTimer::singleShot(stripDeleteDelayMs, m_context.get(), [this, window] {
+    QTimer::singleShot(m_timing.stripDeleteDelayMs, m_context.get(), [this, window] {
         if (!m_pendingStripDeletes.remove(window) || !m_atoms)
             return;
         xcb_delete_property(m_connection, xcb_window_t(window),

@@ -16,9 +16,10 @@ struct xcb_connection_t;
 // X11, Wayland) nothing is listed and nothing moves.
 class X11WindowSystem : public WindowSystem, public QAbstractNativeEventFilter {
 public:
-    // How long a released strip's struts stay, set to nothing, before they are deleted.
-    // Tests change it.
-    static int stripDeleteDelayMs;
+    struct Timing {
+        // How long a released strip's struts stay, set to nothing, before they are deleted.
+        int stripDeleteDelayMs = 1000;
+    };
 
     // The application's own X connection, or null off X11.
     static xcb_connection_t* applicationConnection();
@@ -26,7 +27,12 @@ public:
     // `connection` may be null; it must outlive this object. `pixelsPerPoint` converts the
     // points of the interface into X pixels.
     explicit X11WindowSystem(xcb_connection_t* connection, double pixelsPerPoint = 0);
+    X11WindowSystem(xcb_connection_t* connection, double pixelsPerPoint, const Timing& timing);
     ~X11WindowSystem() override;
+
+    // Takes effect from the next strip released.
+    void setTiming(const Timing& timing) { m_timing = timing; }
+    const Timing& timing() const { return m_timing; }
 
     bool trusted() override;
     QList<Window> windows() override;
@@ -50,6 +56,7 @@ private:
     xcb_connection_t* m_connection = nullptr;
     std::unique_ptr<Atoms> m_atoms;
     double m_pixelsPerPoint = 0;
+    Timing m_timing;
     bool m_filterInstalled = false;
     // Windows whose released struts are still to be deleted.
     QSet<WindowId> m_pendingStripDeletes;

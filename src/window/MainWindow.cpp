@@ -23,8 +23,6 @@
 
 #include <cmath>
 
-int MainWindow::frameSaveDelayMs = 400;
-
 namespace {
 
 constexpr int gripThickness = 5;
@@ -40,7 +38,10 @@ constexpr int frameLimit = 100'000;
 } // namespace
 
 MainWindow::MainWindow(UserDefaults& defaults, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_defaults(defaults),
+    : MainWindow(defaults, Timing(), parent) {}
+
+MainWindow::MainWindow(UserDefaults& defaults, const Timing& timing, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_defaults(defaults), m_timing(timing),
       m_frameTimer(new QTimer(this)) {
     static const bool accessible = [] {
         QAccessible::installFactory(&MainWindowAccessible::factory);
@@ -220,7 +221,7 @@ void MainWindow::frameChanged() {
     if (m_autosaveName.isEmpty())
         return;
     m_framePending = true;
-    m_frameTimer->start(frameSaveDelayMs);
+    m_frameTimer->start(m_timing.frameSaveDelayMs);
 }
 
 Docking& MainWindow::docking() const {

@@ -24,8 +24,14 @@ class MainWindow : public QWidget {
 public:
     static constexpr QSize defaultSize{1080, 720};
 
+    struct Timing {
+        // The delay that gathers a drag's many moves into one write, in ms.
+        int frameSaveDelayMs = 400;
+    };
+
     // `defaults` keeps the autosaved frame and must outlive the window.
     explicit MainWindow(UserDefaults& defaults, QWidget* parent = nullptr);
+    MainWindow(UserDefaults& defaults, const Timing& timing, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The content fills the window; the window buttons and grips stay above it.
@@ -68,9 +74,6 @@ public:
     // "x y w h" as stored; nothing for text that is not four finite numbers with a usable size.
     static std::optional<QRect> parseFrame(const QString& text);
 
-    // The delay that gathers a drag's many moves into one write, in ms.
-    static int frameSaveDelayMs;
-
 protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -96,6 +99,7 @@ private:
     void keepKeyboard();
 
     UserDefaults& m_defaults;
+    Timing m_timing;
     QWidget* m_content = nullptr;
     Docking* m_docking = nullptr;
     // The control that handed the keyboard to the window as it was disabled or hidden.

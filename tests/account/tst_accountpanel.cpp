@@ -3,23 +3,23 @@
 #include <support/AccessEvents.h>
 #include <support/AccessTree.h>
 
-#include <design/Accent.h>
 #include <account/Account.h>
 #include <account/AccountPanel.h>
 #include <account/Api.h>
 #include <account/Assistants.h>
 #include <account/AuthForm.h>
 #include <account/ConnectorAddress.h>
+#include <account/StatusDot.h>
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
+#include <core/UserDefaults.h>
+#include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/kit/PanelButton.h>
 #include <design/kit/PanelField.h>
 #include <design/kit/PanelRow.h>
 #include <design/kit/PanelText.h>
-#include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
-#include <account/StatusDot.h>
-#include <design/Theme.h>
-#include <core/Time.h>
-#include <core/UserDefaults.h>
 
 #include <design/FakeTime.h>
 
@@ -165,8 +165,6 @@ class AccountPanelTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { Assistants::copiedMs = 1'800; }
-
     // ---- Rules -------------------------------------------------------------------------
 
     void contentFor_data() {
@@ -679,13 +677,13 @@ private Q_SLOTS:
     // ---- Assistants ---------------------------------------------------------------------
 
     void copyPutsTheWholeAddressOnTheClipboard() {
-        Assistants::copiedMs = 50;
         Device device;
         device.start(true);
         QVERIFY(device.ready());
         Host host(*device.account);
         Assistants* assistants = host.panel->assistants();
         QVERIFY(assistants);
+        assistants->setTiming({.copiedMs = 50});
         const QString address =
             QStringLiteral("http://127.0.0.1:%1/mcp").arg(device.service.port());
         QCOMPARE(assistants->address(), address);

@@ -140,6 +140,7 @@ class JourneysX11Test : public QObject {
         QVERIFY(pressable);
         Tip* tip = Tip::of(pressable) ? Tip::of(pressable) : pressable->findChild<Tip*>();
         QVERIFY(tip);
+        tip->setTiming({.delayMs = 50});
         const QPoint rest = centreOf(pressable);
         xdotool(QStringList{QStringLiteral("mousemove")} + at(rest));
         QTRY_VERIFY_WITH_TIMEOUT(pressable->isHovered() && tip->isBubbleVisible(), 10'000);
@@ -229,6 +230,7 @@ class JourneysX11Test : public QObject {
         QWidget* play = control(QStringLiteral("play"));
         Tip* tip = play->findChild<Tip*>();
         QVERIFY(tip);
+        tip->setTiming({.delayMs = 50});
         xdotool(QStringList{QStringLiteral("mousemove")} + at(centreOf(play)));
         QTRY_VERIFY_WITH_TIMEOUT(tip->isBubbleVisible(), 10'000);
         QWidget* bubble = tip->bubble();
@@ -246,7 +248,6 @@ private Q_SLOTS:
     void initTestCase() {
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-        Tip::delayMs = 50;
         model = std::make_unique<AppModel>();
         desktop = std::make_unique<DesktopIntegration>(model->prefs());
         app = new PomodoroApp(*model, *desktop);

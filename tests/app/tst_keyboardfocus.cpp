@@ -14,6 +14,7 @@
 #include <desktop/AppUpdater.h>
 #include <desktop/HotkeyManager.h>
 #include <desktop/SessionAlert.h>
+#include <fakes/FakeMotionSetting.h>
 #include <notes/AddPriorityRow.h>
 #include <notes/MarkdownTextView.h>
 #include <notes/NoteEditor.h>
@@ -38,6 +39,8 @@
 #include <window/sidebar/Sidebar.h>
 #include <window/sidebar/TabButton.h>
 
+#include <support/MainViewRig.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
@@ -51,36 +54,13 @@
 // The keyboard in a real (offscreen) main window with its side panels: Tab goes round the
 // window in reading order, and the focus never lands on a control by itself when the one
 // that had it goes away.
-class KeyboardFocusTest : public QObject {
+class KeyboardFocusTest : public QObject, MainViewRig {
     Q_OBJECT
     std::unique_ptr<UserDefaults> deskDefaults;
     std::unique_ptr<LocalPrefs> deskPrefs;
     std::unique_ptr<DesktopIntegration> desktop;
     std::unique_ptr<FakeTime> time;
-    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
-    MenuState menus;
-    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<SidePanelState> panelState;
-    std::unique_ptr<PomodoroStore> store;
-    std::unique_ptr<Api> api;
-    std::unique_ptr<Account> account;
-    std::unique_ptr<MainWindow> window;
-    // Awake throughout; a closed sidebar goes almost at once.
-    ContentView::Timing timing{.quietAfterMs = 60'000, .sidebarUnmountDelayMs = 10};
-
-    bool build(const QSize& size = QSize(1200, 760)) {
-        window = std::make_unique<MainWindow>(*defaults);
-        window->resize(size);
-        window->setContent(new ContentView(*store, *account, *panelState, *prefs, *defaults, menus,
-                                           motion, timing));
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return false;
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window.get());
-    }
+    bool build(const QSize& size = QSize(1200, 760)) { return showActiveMainView(size); }
     // Opens `panel` and lets the sidebar slide in.
     void open(PanelView panel) {
         panelState->show(panel);
@@ -176,27 +156,17 @@ private Q_SLOTS:
     }
     void init() {
         time = std::make_unique<FakeTime>();
-        Priorities::checkDelayMs = 10;
-        Priorities::collapseMs = 10;
-        defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<LocalPrefs>(*defaults);
+        makeModel();
+        // Awake throughout; a closed sidebar goes almost at once.
+        timing = {.quietAfterMs = 60'000, .sidebarUnmountDelayMs = 10};
         // The real side panels, over this test's preferences.
         SidePanels::install(*prefs, motion, menus, desktop->hotkey(), desktop->alert(),
-                            desktop->updater());
-        panelState = std::make_unique<SidePanelState>(*prefs);
-        store = std::make_unique<PomodoroStore>(QString());
-        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        account = std::make_unique<Account>(*store, *api, *defaults);
+                            desktop->updater(),
+                            {.priorities = {.checkDelayMs = 10, .collapseMs = 10}});
     }
     void cleanup() {
         menus.close();
-        window.reset();
-        account.reset();
-        api.reset();
-        store.reset();
-        panelState.reset();
-        prefs.reset();
-        defaults.reset();
+        dropAll();
         time.reset();
     }
 

@@ -50,10 +50,9 @@ private Q_SLOTS:
     void initTestCase() {
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-        PomodoroApp::revealDelayMs = 5;
         model = std::make_unique<AppModel>();
         desktop = std::make_unique<DesktopIntegration>(model->prefs());
-        app = new PomodoroApp(*model, *desktop);
+        app = new PomodoroApp(*model, *desktop, {.revealDelayMs = 5});
         QVERIFY(QTest::qWaitForWindowExposed(app->mainWindow()));
         QTRY_COMPARE(WindowPreset::window(), app->mainWindow());
     }

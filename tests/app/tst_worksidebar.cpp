@@ -12,6 +12,7 @@
 #include <desktop/AppUpdater.h>
 #include <desktop/HotkeyManager.h>
 #include <desktop/SessionAlert.h>
+#include <fakes/FakeMotionSetting.h>
 #include <notes/AddPriorityRow.h>
 #include <notes/DisclosureRow.h>
 #include <notes/HistoryList.h>
@@ -25,10 +26,12 @@
 #include <notes/WorkPanel.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
-#include <fakes/FakeMotionSetting.h>
 #include <window/chrome/WindowPreset.h>
 #include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
+
+#include <support/MainViewRig.h>
+#include <support/Pictures.h>
 
 #include <QApplication>
 #include <QDir>
@@ -45,7 +48,7 @@
 
 // The work panel in the real sidebar of a real (offscreen) main window: what a person types
 // and checks off ends up in the session note and, once the session is over, in the history.
-class WorkSidebarTest : public QObject {
+class WorkSidebarTest : public QObject, MainViewRig {
     Q_OBJECT
     // What the settings panel would reach; this test never opens it.
     HotkeyManager hotkey{nullptr};
@@ -53,32 +56,13 @@ class WorkSidebarTest : public QObject {
     AppUpdater updater;
     std::unique_ptr<FakeTime> time;
     std::unique_ptr<ManualClock> clock;
-    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
-    MenuState menus;
-    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<SidePanelState> panelState;
-    std::unique_ptr<PomodoroStore> store;
-    std::unique_ptr<Api> api;
-    std::unique_ptr<Account> account;
-    std::unique_ptr<MainWindow> window;
 
     static double at(int y, int m, int d, int h, int min) {
         return double(QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch());
     }
 
     WorkPanel* build(const QSize& size = QSize(1200, 760)) {
-        window = std::make_unique<MainWindow>(*defaults);
-        window->resize(size);
-        // Awake throughout.
-        window->setContent(new ContentView(*store, *account, *panelState, *prefs, *defaults, menus,
-                                           motion, {.quietAfterMs = 60'000}));
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return nullptr;
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get()))
+        if (!showActiveMainView(size))
             return nullptr;
         panelState->show(PanelView::priorities);
         QTest::qWait(10);
@@ -111,27 +95,16 @@ private Q_SLOTS:
     void init() {
         time = std::make_unique<FakeTime>();
         clock = std::make_unique<ManualClock>(at(2024, 5, 14, 16, 0));
-        Priorities::checkDelayMs = 30;
-        Priorities::collapseMs = 20;
-        WorkPanel::historyScrollDelayMs = 20;
-        defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<LocalPrefs>(*defaults);
+        makeModel();
+        timing = {.quietAfterMs = 60'000}; // awake throughout
         // The real side panels, over this test's preferences.
-        SidePanels::install(*prefs, motion, menus, hotkey, alert, updater);
-        panelState = std::make_unique<SidePanelState>(*prefs);
-        store = std::make_unique<PomodoroStore>(QString());
-        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        account = std::make_unique<Account>(*store, *api, *defaults);
+        SidePanels::install(
+            *prefs, motion, menus, hotkey, alert, updater,
+            {.historyScrollDelayMs = 20, .priorities = {.checkDelayMs = 30, .collapseMs = 20}});
     }
     void cleanup() {
         menus.close();
-        window.reset();
-        account.reset();
-        api.reset();
-        store.reset();
-        panelState.reset();
-        prefs.reset();
-        defaults.reset();
+        dropAll();
         clock.reset();
         time.reset();
     }
@@ -221,6 +194,7 @@ private Q_SLOTS:
         QTest::newRow("2x") << 2.0;
     }
     void screenshots() {
+        LARKSPAN_PICTURES_ONLY();
         QFETCH(double, ratio);
         WorkPanel* panel = build();
         QVERIFY(panel);

@@ -26,7 +26,9 @@
 // Opens the protected setters to write values the way the operations do.
 class OpenStore : public PomodoroStore {
 public:
-    using PomodoroStore::PomodoroStore;
+    // Saves soon after a change.
+    explicit OpenStore(const QString& statePath, const Timing& timing = {.saveDelayMs = 30})
+        : PomodoroStore(statePath, timing) {}
     using PomodoroStore::setLog;
     using PomodoroStore::setNotes;
     using PomodoroStore::setSettings;
@@ -74,7 +76,6 @@ class StateFileTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { PomodoroStore::saveDelayMs = 30; }
     void init() {
         // Also what a failed test left: links, folders in a file's place.
         const QDir d(dir.path());
@@ -412,9 +413,7 @@ private Q_SLOTS:
     void steadyTypingIsSavedWhileItGoesOn() {
         ManualClock clock;
         // Here only the bound on the wait can save: the pause it waits for never comes.
-        const int delay = std::exchange(PomodoroStore::saveDelayMs, 600'000);
-        const auto restore = qScopeGuard([delay] { PomodoroStore::saveDelayMs = delay; });
-        OpenStore store(path());
+        OpenStore store(path(), {.saveDelayMs = 600'000});
         const QString id = store.ensureCurrentNote();
         QString typed;
         for (int key = 0; key < 50; ++key) {

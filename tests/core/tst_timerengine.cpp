@@ -11,7 +11,9 @@
 // Exposes the protected setters so a test can lay out a state the engine would reach.
 class TestStore : public PomodoroStore {
 public:
-    TestStore() : PomodoroStore(QString()) {}
+    // Ticks come at once, so a phase's end is seen as soon as the clock reaches it.
+    explicit TestStore(const Timing& timing = {.tickIntervalMs = 1})
+        : PomodoroStore(QString(), timing) {}
     using PomodoroStore::setNotes;
     using PomodoroStore::setSettings;
     using PomodoroStore::setTimer;
@@ -32,10 +34,7 @@ class TimerEngineTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        PomodoroStore::tickIntervalMs = 1;
-        Chime::setOutput(&sound);
-    }
+    void initTestCase() { Chime::setOutput(&sound); }
     void init() {
         sound.played.clear();
         notifier.titles.clear();
@@ -321,12 +320,10 @@ private Q_SLOTS:
 
     void remainingNeverNegative() {
         ManualClock clock(1'000'000);
-        PomodoroStore::tickIntervalMs = 100'000; // keep the tick from completing the phase
-        TestStore store;
+        TestStore store({.tickIntervalMs = 100'000}); // keep the tick from completing the phase
         store.start();
         clock.advance(2'000'000);
         QCOMPARE(store.remainingMs(), 0.0);
-        PomodoroStore::tickIntervalMs = 1;
     }
 
     // The system clock set back while a phase runs: what is left never exceeds the phase's

@@ -1,9 +1,11 @@
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/icons/Icon.h>
 #include <design/icons/IconCache.h>
 #include <design/icons/Lucide.h>
-#include <design/RGBAColor.h>
 #include <design/kit/Spinner.h>
-#include <design/Theme.h>
+
+#include <support/Pictures.h>
 
 #include <QDir>
 #include <QGridLayout>
@@ -263,6 +265,7 @@ private Q_SLOTS:
     }
 
     void screenshotOfAllIcons() {
+        LARKSPAN_PICTURES_ONLY();
         QWidget sheet;
         sheet.setAutoFillBackground(true);
         QPalette pal = sheet.palette();

@@ -13,11 +13,11 @@
 #include <design/kit/ToggleSwitch.h>
 
 #include <core/RGBA.h>
+#include <core/SharedTimer.h>
 #include <design/Accent.h>
 
 #include <QAccessible>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -50,8 +50,6 @@ class PressableTest : public QObject {
     // Where the menus built here open and close.
     MenuState menus;
 private Q_SLOTS:
-    void init() { Tip::delayMs = 500; }
-
     void hoverPressAndClick() {
         FakeTime time;
         QWidget window;
@@ -224,9 +222,13 @@ private Q_SLOTS:
     }
 
     void tipWaitsForARestAndRestartsOnReentry() {
-        // Shortened delay; the times keep the proportions of 0.4 s against 0.5 s.
-        const int delay = 250;
-        Tip::delayMs = delay;
+        // The wait runs on the shared timer's clock, which the test moves and then wakes the
+        // timer on: nothing here waits in real time.
+        FakeTime time;
+        const auto pass = [&time](double seconds) {
+            time.advance(seconds);
+            SharedTimer::instance().wake();
+        };
         QWidget window;
         window.resize(300, 200);
         auto* target = new QWidget(&window);
@@ -235,24 +237,23 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        // Rest 0.8 of the delay, leave: nothing shows, then or later.
+        // Rest 0.4 s of the 0.5 s, leave: nothing shows, then or later.
         enter(target);
-        QTest::qWait(delay * 4 / 5);
-        leave(target);
+        pass(0.4);
         QVERIFY(!tip->isShown());
-        QTest::qWait(delay * 3 / 2);
+        leave(target);
+        pass(1);
         QVERIFY(!tip->isShown());
 
-        // Leaving after 0.8 and coming straight back starts a full wait from the re-entry.
+        // Leaving after 0.4 s and coming straight back starts a full wait from the re-entry.
         enter(target);
-        QTest::qWait(delay * 4 / 5);
+        pass(0.4);
         leave(target);
         enter(target);
-        QElapsedTimer sinceReentry;
-        sinceReentry.start();
-        QTRY_VERIFY_WITH_TIMEOUT(tip->isShown(), delay * 10);
-        QVERIFY2(sinceReentry.elapsed() >= delay - 1,
-                 qPrintable(QString::number(sinceReentry.elapsed())));
+        pass(0.45);
+        QVERIFY(!tip->isShown());
+        pass(0.05);
+        QVERIFY(tip->isShown());
         QVERIFY(tip->isBubbleVisible());
         QVERIFY(tip->bubble()->isVisible());
         QVERIFY(tip->bubble()->parentWidget() == &window); // an overlay, not a window
@@ -267,7 +268,6 @@ private Q_SLOTS:
     }
 
     void disabledTipStillNamesTheView() {
-        Tip::delayMs = 10;
         QWidget window;
         auto* act = new PanelAct(
             Lucide::pin, QStringLiteral("Pin on top"), [] {}, &window);
@@ -279,6 +279,7 @@ private Q_SLOTS:
         QCOMPARE(act->accessibleName(), QStringLiteral("Pin on top"));
         Tip* tip = Tip::of(act);
         QVERIFY(tip);
+        tip->setTiming({.delayMs = 10});
         QVERIFY(!tip->isEnabled());
         enter(act);
         QTRY_VERIFY(tip->isShown());
@@ -595,12 +596,12 @@ private Q_SLOTS:
     // A placed tip goes through the same rule: the right-aligned bubble of a view at the
     // window's right edge ends inside it.
     void tipAtTheWindowEdgeIsWhole() {
-        Tip::delayMs = 10;
         QWidget window;
         window.resize(200, 100);
         auto* target = new QWidget(&window);
         target->setGeometry(176, 10, 24, 24);
         Tip* tip = Tip::install(target, QStringLiteral("Dock to the right edge"));
+        tip->setTiming({.delayMs = 10});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         enter(target);
@@ -653,12 +654,12 @@ private Q_SLOTS:
     // Shown beside a small window, the bubble is a window of its own that takes no input, its
     // whole text in sight.
     void tipBesideASmallWindowIsAWindow() {
-        Tip::delayMs = 10;
         QWidget window;
         window.setGeometry(200, 200, 220, 64);
         auto* target = new QWidget(&window);
         target->setGeometry(95, 17, 30, 30);
         Tip* tip = Tip::install(target, QStringLiteral("Expand timer"));
+        tip->setTiming({.delayMs = 10});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         enter(target);
@@ -679,7 +680,6 @@ private Q_SLOTS:
     // Content scrolled under a still pointer: the view that moved away is left (its hover look
     // and tooltip go) and the one that came under the pointer is entered.
     void scrollingUnderAStillPointerMovesTheHover() {
-        Tip::delayMs = 10;
         QWidget window;
         window.resize(200, 200);
         auto* scroll = new QScrollArea(&window);
@@ -695,6 +695,7 @@ private Q_SLOTS:
             QStringLiteral("Second"), [] {}, content);
         second->setGeometry(10, 140, 120, 30);
         Tip* tip = Tip::install(first, QStringLiteral("First"));
+        tip->setTiming({.delayMs = 10});
         scroll->setWidget(content);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

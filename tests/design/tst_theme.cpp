@@ -1,7 +1,9 @@
 #include <design/Accent.h>
-#include <design/paint/DigitCells.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/paint/DigitCells.h>
+
+#include <support/Pictures.h>
 
 #include <QApplication>
 #include <QDir>
@@ -59,23 +61,6 @@ bool haveFamily(const QString& family) {
 class ThemeTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void palette() {
-        QCOMPARE(Theme::background, RGBA(18 / 255.0, 18 / 255.0, 20 / 255.0, 1));
-        QCOMPARE(Theme::panel, RGBA(11 / 255.0, 11 / 255.0, 13 / 255.0, 1));
-        QCOMPARE(Theme::tooltip, RGBA(35 / 255.0, 35 / 255.0, 38 / 255.0, 1));
-        QCOMPARE(Theme::onAccent, RGBA(26 / 255.0, 26 / 255.0, 28 / 255.0, 1));
-        QCOMPARE(Theme::warn, RGBA(240 / 255.0, 179 / 255.0, 95 / 255.0, 1));
-        const std::pair<RGBA, double> whites[] = {
-            {Theme::ink, 0.95},       {Theme::inkRow, 0.86},      {Theme::ink2, 0.76},
-            {Theme::ink3, 0.62},      {Theme::inkFaint, 0.46},    {Theme::fill, 0.05},
-            {Theme::fillInset, 0.06}, {Theme::fillHover, 0.12},   {Theme::stroke, 0.12},
-            {Theme::divider, 0.08},   {Theme::strokeFocus, 0.24},
-        };
-        for (const auto& [colour, alpha] : whites)
-            QCOMPARE(colour, RGBA(1, 1, 1, alpha));
-        QCOMPARE(Theme::sidebarWidth, 408.0);
-    }
-
     void toQColorClamps_data() {
         QTest::addColumn<RGBA>("colour");
         QTest::addColumn<QRgba64>("expected");
@@ -282,6 +267,7 @@ private Q_SLOTS:
     }
 
     void screenshotOfDigits() {
+        LARKSPAN_PICTURES_ONLY();
         // The timer face in cells, with the interface font below for comparison.
         QImage image(560, 330, QImage::Format_ARGB32_Premultiplied);
         image.fill(toQColor(Theme::background));

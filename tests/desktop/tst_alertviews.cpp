@@ -1,11 +1,11 @@
 #include <design/FakeTime.h>
 
+#include <core/PomodoroStore.h>
+#include <core/Time.h>
 #include <desktop/AlertBanner.h>
 #include <desktop/AlertTakeover.h>
 #include <desktop/BreakCountdown.h>
 #include <desktop/EdgeGlow.h>
-#include <core/PomodoroStore.h>
-#include <core/Time.h>
 
 #include <QDir>
 #include <QPainter>
@@ -125,11 +125,7 @@ private Q_SLOTS:
     }
 
     void glowFlashesThreeTimesThenStaysDark() {
-        const int hold = EdgeGlow::holdMs, fade = EdgeGlow::fadeMs, pass = EdgeGlow::passMs;
-        EdgeGlow::holdMs = 30;
-        EdgeGlow::fadeMs = 40;
-        EdgeGlow::passMs = 100;
-        EdgeGlow glow(RGBA::fromRgb(0x59CCA6));
+        EdgeGlow glow(RGBA::fromRgb(0x59CCA6), {.holdMs = 30, .fadeMs = 40, .passMs = 100});
         glow.resize(400, 300);
         QCOMPARE(glow.glow(), 0.0);
         glow.show();
@@ -141,9 +137,6 @@ private Q_SLOTS:
         QCOMPARE(glow.flashes(), 3);
         QCOMPARE(glow.glow(), 0.0);
         QVERIFY(glow.opaqueShape().isEmpty());
-        EdgeGlow::holdMs = hold;
-        EdgeGlow::fadeMs = fade;
-        EdgeGlow::passMs = pass;
     }
 
     void glowScreenshot() {

@@ -49,24 +49,23 @@ class DockControllerTest : public QObject {
 
     void settle() {
         // The frame change waits a turn; the push waits its (shortened) delay on top.
-        QTest::qWait(DockController::pushDelayMs * 3);
+        QTest::qWait(dock->timing().pushDelayMs * 3);
     }
     void setMode(const char* raw) { prefs->setDockModeRaw(QString::fromLatin1(raw)); }
 
 private Q_SLOTS:
-    void initTestCase() {
-        DockController::pushDelayMs = 20;
-        DockController::activationDelayMs = 20;
-        DockController::frameAnimationMs = 0;
-    }
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         defaults = std::make_unique<UserDefaults>(dir->filePath(QStringLiteral("d.json")));
         prefs = std::make_unique<LocalPrefs>(*defaults);
         system = std::make_unique<FakeWindowSystem>();
         manager = std::make_unique<DockManager>(*system);
-        dock = std::make_unique<DockController>(*prefs, *manager);
-        window = std::make_unique<MainWindow>(*defaults);
+        dock = std::make_unique<DockController>(*prefs, *manager,
+                                                DockController::Timing{.pushDelayMs = 20,
+                                                                       .activationDelayMs = 20,
+                                                                       .frameAnimationMs = 0});
+        window =
+            std::make_unique<MainWindow>(*defaults, MainWindow::Timing{.frameSaveDelayMs = 10});
         window->setGeometry(start);
         dock->mainWindow = [this] { return window.get(); };
         dock->visibleFrame = [](QWidget*) { return std::optional<QRectF>(vf); };
@@ -110,7 +109,9 @@ private Q_SLOTS:
     }
 
     void animatedFramesEndWhereTheyShould() {
-        DockController::frameAnimationMs = 80;
+        DockController::Timing timing = dock->timing();
+        timing.frameAnimationMs = 80;
+        dock->setTiming(timing);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         setMode("right");
@@ -124,7 +125,6 @@ private Q_SLOTS:
         setMode("left");
         QTRY_COMPARE(window->geometry(), QRect(1920, 24, 408, 944));
         QCOMPARE(window->maximumSize(), QSize(408, 944));
-        DockController::frameAnimationMs = 0;
     }
 
     void undockBeforeTheDelayedWorkRan() {
@@ -232,12 +232,8 @@ private Q_SLOTS:
     // window stood before docking, also when it does not dock again at once.
     void dockedFrameIsNeverSaved() {
         const QString key = QStringLiteral("LarkspanMainWindow");
-        MainWindow::frameSaveDelayMs = 10;
         window->setDocking(dock.get());
-        const auto restore = qScopeGuard([this] {
-            window->setDocking(nullptr);
-            MainWindow::frameSaveDelayMs = 400;
-        });
+        const auto restore = qScopeGuard([this] { window->setDocking(nullptr); });
         window->setFrameAutosaveName(key);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -369,7 +365,7 @@ private Q_SLOTS:
         dock->applicationActivated();
         setMode("none");
         system->calls.clear();
-        QTest::qWait(DockController::activationDelayMs * 3);
+        QTest::qWait(dock->timing().activationDelayMs * 3);
         QVERIFY(system->calls.isEmpty());
     }
 

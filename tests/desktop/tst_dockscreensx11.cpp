@@ -67,8 +67,6 @@ class DockScreensX11Test : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        DockController::pushDelayMs = 50;
-        DockController::activationDelayMs = 50;
         QTRY_COMPARE(QGuiApplication::screens().size(), 2);
         system = std::make_unique<X11WindowSystem>(X11WindowSystem::applicationConnection());
         QTRY_VERIFY_WITH_TIMEOUT(system->trusted(), 10'000);
@@ -85,7 +83,8 @@ private Q_SLOTS:
         prefs = std::make_unique<LocalPrefs>(*defaults);
         manager = std::make_unique<DockManager>(*system);
         manager->screenFrames = &ScreenFrames::all;
-        dock = std::make_unique<DockController>(*prefs, *manager);
+        dock = std::make_unique<DockController>(
+            *prefs, *manager, DockController::Timing{.pushDelayMs = 50, .activationDelayMs = 50});
         dock->followApplicationScreens();
         window = std::make_unique<QWidget>();
         window->setWindowFlag(Qt::FramelessWindowHint);

@@ -84,8 +84,6 @@ class DockX11Test : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        DockController::pushDelayMs = 50;
-        DockController::activationDelayMs = 50;
         system = std::make_unique<X11WindowSystem>(X11WindowSystem::applicationConnection());
         QTRY_VERIFY_WITH_TIMEOUT(system->trusted(), 10'000);
 
@@ -117,7 +115,8 @@ private Q_SLOTS:
         defaults = std::make_unique<UserDefaults>(dir->filePath(QStringLiteral("d.json")));
         prefs = std::make_unique<LocalPrefs>(*defaults);
         manager = std::make_unique<DockManager>(*system);
-        dock = std::make_unique<DockController>(*prefs, *manager);
+        dock = std::make_unique<DockController>(
+            *prefs, *manager, DockController::Timing{.pushDelayMs = 50, .activationDelayMs = 50});
         window = std::make_unique<QWidget>();
         window->setWindowFlag(Qt::FramelessWindowHint);
         // A colour of its own, to tell it apart in the screenshots.
@@ -237,9 +236,9 @@ private Q_SLOTS:
     // Undocking sets both struts to nothing before they go: a window manager that ignores a
     // deleted strut (fluxbox) would otherwise keep the strip reserved.
     void undockZeroesTheStrutsFirst() {
-        const int delay = X11WindowSystem::stripDeleteDelayMs;
-        X11WindowSystem::stripDeleteDelayMs = 3'600'000;
-        const auto restore = qScopeGuard([delay] { X11WindowSystem::stripDeleteDelayMs = delay; });
+        const X11WindowSystem::Timing timing = system->timing();
+        system->setTiming({.stripDeleteDelayMs = 3'600'000});
+        const auto restore = qScopeGuard([this, timing] { system->setTiming(timing); });
         prefs->setDockModeRaw(QStringLiteral("left"));
         QTRY_COMPARE(::strut(window->winId(), "_NET_WM_STRUT"), (QList<int>{408, 0, 0, 0}));
         prefs->setDockModeRaw(QStringLiteral("none"));

@@ -45,19 +45,21 @@ class SessionAlertTest : public QObject {
         QVERIFY(store->onBreak() && store->timer().status == TimerStatus::Running);
     }
 
-private Q_SLOTS:
-    void initTestCase() { PomodoroStore::tickIntervalMs = 1; }
-    void init() {
-        clock = std::make_unique<ManualClock>(1'000'000);
-        store = std::make_unique<PomodoroStore>(QString());
+    void makeAlert(const SessionAlert::Timing& timing) {
+        alert.reset();
         auto f = std::make_unique<FakeAlertWindowFactory>();
         factory = f.get();
-        alert = std::make_unique<SessionAlert>(std::move(f));
+        alert = std::make_unique<SessionAlert>(std::move(f), timing);
         attention = 0;
         alert->requestAttention = [this] { ++attention; };
-        SessionAlert::bannerHoldMs = 12'000;
-        SessionAlert::fullscreenHoldMs = 10'000;
-        SessionAlert::pulseIntervalMs = 310;
+    }
+
+private Q_SLOTS:
+    void init() {
+        clock = std::make_unique<ManualClock>(1'000'000);
+        store =
+            std::make_unique<PomodoroStore>(QString(), PomodoroStore::Timing{.tickIntervalMs = 1});
+        makeAlert({});
     }
     void cleanup() {
         alert.reset();
@@ -121,8 +123,8 @@ private Q_SLOTS:
     }
     void holdTimeEndsTheAlert() {
         QFETCH(QString, raw);
-        SessionAlert::bannerHoldMs = raw == QLatin1String("banner") ? 60 : 5'000;
-        SessionAlert::fullscreenHoldMs = raw == QLatin1String("fullscreen") ? 60 : 5'000;
+        makeAlert({.bannerHoldMs = raw == QLatin1String("banner") ? 60 : 5'000,
+                   .fullscreenHoldMs = raw == QLatin1String("fullscreen") ? 60 : 5'000});
         setStyle(raw);
         startBreak();
         alert->focusEnded(*store, false);
@@ -275,7 +277,8 @@ private Q_SLOTS:
     }
 
     void pulseSequence() {
-        SessionAlert::pulseIntervalMs = 5;
+        // Slow enough for the second focus end below to land mid-pulse.
+        makeAlert({.pulseIntervalMs = 20});
         QSignalSpy spy(alert.get(), &SessionAlert::pulseChanged);
         startBreak();
         alert->focusEnded(*store, false);
@@ -290,7 +293,6 @@ private Q_SLOTS:
 
         // A new focus end restarts with a full budget, even mid-pulse.
         spy.clear();
-        SessionAlert::pulseIntervalMs = 20;
         alert->focusEnded(*store, false);
         QTRY_VERIFY(spy.size() >= 3);
         const bool wasLit = alert->pulse();

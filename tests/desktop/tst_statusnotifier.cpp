@@ -33,12 +33,21 @@ const QString itemPath = QStringLiteral("/StatusNotifierItem");
 
 // The tray item with its D-Bus side, as the program makes it.
 struct Fixture {
+    explicit Fixture(const DBusStatusNotifierItem::Timing& timing = {}) : sniTiming(timing) {}
+
+    DBusStatusNotifierItem::Timing sniTiming;
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
     LocalPrefs prefs{defaults};
     PomodoroStore store{QString()};
     SessionAlert alert{std::make_unique<FakeAlertWindowFactory>()};
-    TrayItem item{store, prefs, alert, {}, nullptr, std::make_unique<DBusStatusNotifierItem>()};
+    TrayItem item{
+        store,
+        prefs,
+        alert,
+        {},
+        nullptr,
+        std::make_unique<DBusStatusNotifierItem>(QDBusConnection::sessionBus(), sniTiming)};
 
     DBusStatusNotifierItem& sni() {
         return *static_cast<DBusStatusNotifierItem*>(item.statusItem());
@@ -141,7 +150,6 @@ private Q_SLOTS:
         QFETCH(int, refusals);
         QFETCH(bool, pathTaken);
         QFETCH(bool, inWatcher);
-        DBusStatusNotifierItem::retryDelayMs = 5;
         QObject squatter;
         if (pathTaken) {
             QVERIFY(QDBusConnection::sessionBus().registerObject(itemPath, &squatter));
@@ -151,7 +159,7 @@ private Q_SLOTS:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                                    "^the tray refused the item.*not ready.*")));
         }
-        Fixture f;
+        Fixture f({.retryDelayMs = 5});
         QSignalSpy seen(&f.sni(), &StatusNotifierItem::availableChanged);
         FakeStatusNotifierWatcher watcher;
         watcher.refuse = refusals;

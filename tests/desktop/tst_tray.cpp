@@ -268,7 +268,7 @@ private Q_SLOTS:
     void labelDrawsOnlyWhenItsPictureChanges() {
         ManualClock clock(1'000'000);
         PomodoroStore store{QString()};
-        SessionAlert alert(std::make_unique<FakeAlertWindowFactory>());
+        SessionAlert alert(std::make_unique<FakeAlertWindowFactory>(), {.pulseIntervalMs = 5});
         TrayLabel label(store, *store.ticker(), alert);
         QCOMPARE(label.renders(), 1);
         QCOMPARE(label.toolTip(), QStringLiteral("Larkspan"));
@@ -300,7 +300,6 @@ private Q_SLOTS:
         store.skip();
         QCOMPARE(label.current().kind, Kind::Pill);
         const int before = label.renders();
-        SessionAlert::pulseIntervalMs = 5;
         alert.preview(SessionEndAlertStyle::Off, store); // no pulse from a preview
         QCOMPARE(label.renders(), before);
         alert.focusEnded(store, false);

@@ -3,6 +3,7 @@
 
 #include <support/AccessTree.h>
 #include <support/ImageDifference.h>
+#include <support/Pictures.h>
 
 #include <design/FakeTime.h>
 
@@ -680,6 +681,7 @@ private Q_SLOTS:
 
     // Saved for review: the notes with a hovered row and an open menu, then the completed list.
     void looks() {
+        LARKSPAN_PICTURES_ONLY();
         store->setNotes(
             {note(QStringLiteral("a"), at(2024, 5, 14, 9, 5),
                   QStringLiteral("# Plan\nShip **the build** and `fix` the *flaky* test, then "

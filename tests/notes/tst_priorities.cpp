@@ -3,6 +3,7 @@
 
 #include <design/FakeTime.h>
 #include <support/AccessEvents.h>
+#include <support/Pictures.h>
 
 #include <core/PomodoroStore.h>
 #include <core/Time.h>
@@ -64,12 +65,15 @@ class PrioritiesTest : public QObject {
     std::unique_ptr<QWidget> window;
     QPointer<Priorities> list;
 
-    Priorities* build(int count) {
+    // Check-offs shortened to a few frames.
+    static constexpr Priorities::Timing quick{.checkDelayMs = 30, .collapseMs = 20};
+
+    Priorities* build(int count, const Priorities::Timing& timing = quick) {
         seed(*store, count);
         window = std::make_unique<PanelSurface>();
         window->resize(364, 700);
         auto* column = new QVBoxLayout(window.get());
-        list = new Priorities(*store, menus, window.get());
+        list = new Priorities(*store, menus, timing, window.get());
         column->addWidget(list);
         column->addStretch(1);
         window->show();
@@ -83,8 +87,6 @@ private Q_SLOTS:
         time = std::make_unique<FakeTime>();
         clock = std::make_unique<ManualClock>();
         store = std::make_unique<PomodoroStore>(QString());
-        Priorities::checkDelayMs = 30;
-        Priorities::collapseMs = 20;
     }
     void cleanup() {
         menus.close();
@@ -424,13 +426,13 @@ private Q_SLOTS:
 
     // Saved for review: a hovered row, a row checking off, an open menu and the fold.
     void looks() {
+        LARKSPAN_PICTURES_ONLY();
         store->addTask(QStringLiteral("Draft the quarterly report for the board, with the numbers "
                                       "from finance"));
-        build(9);
+        build(9, {.checkDelayMs = 60'000, .collapseMs = 20});
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QCoreApplication::sendEvent(list->rows()[1], &enter);
         list->rows()[4]->rowMenu()->toggle();
-        Priorities::checkDelayMs = 60'000;
         list->check(list->rows()[2]->task().id);
         time->advance(2);
         QTRY_VERIFY(list->rows()[4]->rowMenu()->menu());

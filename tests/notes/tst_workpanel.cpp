@@ -69,7 +69,7 @@ class WorkPanelTest : public QObject {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(22, 4, 22, 28);
         panel = new WorkPanel(*store, QStringLiteral("What did you work on?"), focusRequest, 388,
-                              area.get(), *motion, menus, content);
+                              area.get(), *motion, menus, {.historyScrollDelayMs = 20}, content);
         column->addWidget(panel);
         column->addStretch(1);
         area->setWidget(content);
@@ -125,7 +125,6 @@ private Q_SLOTS:
         auto setting = std::make_unique<FakeMotionSetting>();
         motionSetting = setting.get();
         motion = std::make_unique<ReduceMotion>(std::move(setting));
-        WorkPanel::historyScrollDelayMs = 20;
     }
     void cleanup() {
         menus.close();
@@ -435,7 +434,7 @@ private Q_SLOTS:
         };
         // Eased: part of the way half-way through, all of it at the end.
         QTRY_VERIFY(panel->isBringingNoteUp());
-        time->advance(WorkPanel::scrollMs / 2000.0);
+        time->advance(panel->timing().scrollMs / 2000.0);
         QTRY_VERIFY(bar->value() > 0);
         QVERIFY(!arrived());
         time->advance(1);

@@ -2,25 +2,25 @@
 #include <support/AccessEvents.h>
 
 #include <design/Accent.h>
-#include <panels/AlertRow.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
+#include <design/access/FocusOrder.h>
 #include <design/kit/CaretEdit.h>
+#include <design/kit/PanelAct.h>
+#include <design/kit/PanelText.h>
+#include <design/kit/Pressable.h>
+#include <design/kit/Tip.h>
+#include <design/kit/ToggleSwitch.h>
+#include <panels/AlertRow.h>
 #include <panels/ChoiceButton.h>
 #include <panels/DockModePicker.h>
 #include <panels/FieldBox.h>
-#include <design/access/FocusOrder.h>
 #include <panels/HexInput.h>
 #include <panels/NumberField.h>
-#include <design/kit/PanelAct.h>
-#include <design/kit/PanelText.h>
 #include <panels/PresetSwatch.h>
-#include <design/kit/Pressable.h>
-#include <design/RGBAColor.h>
 #include <panels/SizeFields.h>
 #include <panels/StepButton.h>
-#include <design/Theme.h>
-#include <design/kit/Tip.h>
 #include <panels/ToggleRow.h>
-#include <design/kit/ToggleSwitch.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -106,8 +106,6 @@ class SettingsControlsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Tip::delayMs = 0; }
-
     void numberTyping_data() {
         QTest::addColumn<qint64>("lower");
         QTest::addColumn<qint64>("upper");
@@ -549,8 +547,8 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         const int flash = QGuiApplication::styleHints()->cursorFlashTime();
         QGuiApplication::styleHints()->setCursorFlashTime(0); // a steady caret
-        const auto restore = qScopeGuard(
-            [flash] { QGuiApplication::styleHints()->setCursorFlashTime(flash); });
+        const auto restore =
+            qScopeGuard([flash] { QGuiApplication::styleHints()->setCursorFlashTime(flash); });
         QWidget root;
         const RGBA accent = RGBA::fromRgb(0x59CCA6);
         setAccent(&root, accent);

@@ -34,6 +34,8 @@
 #include <platform/NotificationAccess.h>
 #include <platform/StatusNotifierItem.h>
 
+#include <support/Pictures.h>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -217,7 +219,6 @@ private Q_SLOTS:
     void initTestCase() {
         qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
         Chime::setOutput(&sound);
-        Tip::delayMs = 0;
     }
     void cleanupTestCase() { Chime::setOutput(nullptr); }
     void init() {
@@ -707,6 +708,7 @@ private Q_SLOTS:
     }
 
     void screenshots() {
+        LARKSPAN_PICTURES_ONLY();
         FakeTime time;
         store->updateSettings([](Settings& s) { s.hasFocusSound = true; });
         prefs->setDockModeRaw(QStringLiteral("right"));

@@ -4,15 +4,15 @@
 #include <design/FakeTime.h>
 #include <design/Hover.h>
 
+#include <core/Time.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/access/FocusOrder.h>
 #include <design/kit/PanelEmpty.h>
 #include <design/kit/PanelText.h>
-#include <design/RGBAColor.h>
 #include <panels/StatTile.h>
 #include <panels/StatsPanel.h>
 #include <panels/TextRuns.h>
-#include <design/Theme.h>
-#include <core/Time.h>
 #include <panels/WeekChart.h>
 
 #include <QApplication>
@@ -42,7 +42,7 @@ struct Sheet : QWidget {
         setAutoFillBackground(true);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(32, 4, 32, 28);
-        panel = new StatsPanel(log, coral, this);
+        panel = new StatsPanel(log, coral, {.growDelayMs = 1}, this);
         column->addWidget(panel);
         resize(width(), column->totalHeightForWidth(width()));
     }
@@ -67,7 +67,6 @@ private Q_SLOTS:
     void initTestCase() {
         qputenv("TZ", "Europe/Berlin");
         tzset();
-        StatsPanel::growDelayMs = 1;
     }
     void init() { clock = std::make_unique<ManualClock>(at("2025-06-18 12:00")); }
     void cleanup() { clock.reset(); }
@@ -131,26 +130,59 @@ private Q_SLOTS:
     // What a screen reader finds: the figures as labels, each bar as its day's figures.
     void accessibility_data() {
         accessColumns();
-        QTest::newRow("heading") << "label" << "Today" << "" << "" << "";
+        QTest::newRow("heading") << "label"
+                                 << "Today"
+                                 << ""
+                                 << ""
+                                 << "";
         // The figures are Tab stops, so a screen reader can also move the focus onto them.
-        QTest::newRow("sessions tile") << "label" << "Today, 1 session" << "SetFocus" << "" << "";
-        QTest::newRow("minutes tile")
-            << "label" << "Focus minutes today, 25" << "SetFocus" << "" << "";
-        QTest::newRow("streak tile") << "label" << "Day streak, 2" << "SetFocus" << "" << "";
-        QTest::newRow("week heading") << "label" << "Last 7 days" << "" << "" << "";
+        QTest::newRow("sessions tile") << "label"
+                                       << "Today, 1 session"
+                                       << "SetFocus"
+                                       << ""
+                                       << "";
+        QTest::newRow("minutes tile") << "label"
+                                      << "Focus minutes today, 25"
+                                      << "SetFocus"
+                                      << ""
+                                      << "";
+        QTest::newRow("streak tile") << "label"
+                                     << "Day streak, 2"
+                                     << "SetFocus"
+                                     << ""
+                                     << "";
+        QTest::newRow("week heading") << "label"
+                                      << "Last 7 days"
+                                      << ""
+                                      << ""
+                                      << "";
         QTest::newRow("week")
             << "label"
             << "Last 7 days: Thu no sessions, Fri no sessions, Sat no sessions, Sun no sessions, "
                "Mon no sessions, Tue 1 session, Today 1 session"
-            << "SetFocus" << "" << "";
-        QTest::newRow("today's bar") << "label" << "Today: 1 session, 25 minutes" << "" << ""
+            << "SetFocus"
+            << ""
+            << "";
+        QTest::newRow("today's bar") << "label"
+                                     << "Today: 1 session, 25 minutes"
+                                     << ""
+                                     << ""
                                      << "";
-        QTest::newRow("yesterday's bar") << "label" << "Tue: 1 session, 1 hour 15 minutes" << ""
-                                         << "" << "";
-        QTest::newRow("empty day") << "label" << "Mon: no sessions" << "" << "" << "";
-        QTest::newRow("summary")
-            << "label" << "2 sessions and 1 hour 40 minutes of focus in the last 7 days." << ""
-            << "" << "";
+        QTest::newRow("yesterday's bar") << "label"
+                                         << "Tue: 1 session, 1 hour 15 minutes"
+                                         << ""
+                                         << ""
+                                         << "";
+        QTest::newRow("empty day") << "label"
+                                   << "Mon: no sessions"
+                                   << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("summary") << "label"
+                                 << "2 sessions and 1 hour 40 minutes of focus in the last 7 days."
+                                 << ""
+                                 << ""
+                                 << "";
     }
     void accessibility() {
         FakeTime time;

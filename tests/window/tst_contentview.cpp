@@ -11,6 +11,7 @@
 #include <design/FakeTime.h>
 #include <design/kit/MenuState.h>
 #include <design/motion/ReduceMotion.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
 #include <window/HotkeyGrab.h>
@@ -19,6 +20,8 @@
 #include <window/controls/TimerControls.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/sidebar/SidePanelState.h>
+
+#include <support/MainViewRig.h>
 
 #include <QAccessible>
 #include <QBuffer>
@@ -41,28 +44,16 @@ Q_DECLARE_METATYPE(std::optional<PanelView>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 // The main view's behaviour in a real (offscreen) main window, its delays on the test's clock.
-class ContentViewTest : public QObject {
+class ContentViewTest : public QObject, MainViewRig {
     Q_OBJECT
     // The delays are long, so that the real clock never ends one while a test runs: only
     // pass() moves them on.
-    static constexpr ContentView::Timing timing{.quietAfterMs = 70'000,
-                                                .edgeOpenDelayMs = 12'000,
-                                                .edgeCloseDelayMs = 35'000,
-                                                .sidebarUnmountDelayMs = 70'000,
-                                                .typingGraceMs = 150'000};
-    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
-    MenuState menus;
-    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
+    static constexpr ContentView::Timing longDelays{.quietAfterMs = 70'000,
+                                                    .edgeOpenDelayMs = 12'000,
+                                                    .edgeCloseDelayMs = 35'000,
+                                                    .sidebarUnmountDelayMs = 70'000,
+                                                    .typingGraceMs = 150'000};
     std::unique_ptr<FakeTime> time;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<SidePanelState> panelState;
-    std::unique_ptr<PomodoroStore> store;
-    // A client of an address that refuses at once: nothing here talks to the service.
-    std::unique_ptr<Api> api;
-    std::unique_ptr<Account> account;
-    std::unique_ptr<MainWindow> window;
-    ContentView* view = nullptr;
     // Counts the view's grabs and releases of the hot key.
     struct CountingHotkey : HotkeyGrab {
         int registers = 0;
@@ -70,20 +61,13 @@ class ContentViewTest : public QObject {
         void registerHotkey() override { ++registers; }
         void unregisterHotkey() override { ++unregisters; }
     };
-    CountingHotkey hotkey;
-    FakeDocking docking;
+    CountingHotkey countingHotkey;
+    ContentView* view = nullptr;
     QTemporaryDir dataHome;
 
     void build(const QSize& size = QSize(1000, 700)) {
-        window = std::make_unique<MainWindow>(*defaults);
-        window->setDocking(&docking);
-        window->resize(size);
-        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion,
-                               timing);
-        view->setHotkey(&hotkey);
-        window->setContent(view);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        view = showMainView(size);
+        QVERIFY(view);
         QTRY_COMPARE(WindowPreset::window(), window.get());
     }
     QWindow* handle() const { return window->windowHandle(); }
@@ -133,23 +117,13 @@ private Q_SLOTS:
 
     void init() {
         time = std::make_unique<FakeTime>();
-        defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<LocalPrefs>(*defaults);
-        panelState = std::make_unique<SidePanelState>(*prefs);
-        store = std::make_unique<PomodoroStore>(QString());
-        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        account = std::make_unique<Account>(*store, *api, *defaults);
-        hotkey = {};
-        docking = {};
+        makeModel();
+        timing = longDelays;
+        countingHotkey = {};
+        hotkey = &countingHotkey;
     }
     void cleanup() {
-        window.reset();
-        account.reset();
-        api.reset();
-        store.reset();
-        panelState.reset();
-        prefs.reset();
-        defaults.reset();
+        dropAll();
         time.reset();
         menus.close();
         menus.unkeep(QStringLiteral("menu"));
@@ -598,11 +572,11 @@ private Q_SLOTS:
 
     void hotkeyFollowsThePreference() {
         build();
-        QCOMPARE(hotkey.registers, 1);
+        QCOMPARE(countingHotkey.registers, 1);
         prefs->setHotkeyEnabled(false);
-        QCOMPARE(hotkey.unregisters, 1);
+        QCOMPARE(countingHotkey.unregisters, 1);
         prefs->setHotkeyEnabled(true);
-        QCOMPARE(hotkey.registers, 2);
+        QCOMPARE(countingHotkey.registers, 2);
     }
 
     // Docking during sessions only hears from the window's view whether a session runs.

@@ -10,6 +10,7 @@
 #include <design/Theme.h>
 #include <design/kit/MenuState.h>
 #include <design/motion/ReduceMotion.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
 #include <window/backdrop/Aura.h>
@@ -28,8 +29,9 @@
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/layouts/StripLayout.h>
-#include <fakes/FakeMotionSetting.h>
 #include <window/sidebar/SidePanelState.h>
+
+#include <support/MainViewRig.h>
 
 #include <QDir>
 #include <QGraphicsEffect>
@@ -43,30 +45,13 @@
 Q_DECLARE_METATYPE(MainLayout)
 Q_DECLARE_METATYPE(DockMode)
 
-class LayoutsTest : public QObject {
+class LayoutsTest : public QObject, MainViewRig {
     Q_OBJECT
-    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
-    MenuState menus;
-    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<SidePanelState> panelState;
-    std::unique_ptr<PomodoroStore> store;
-    // A client of an address that refuses at once: nothing here talks to the service.
-    std::unique_ptr<Api> api;
-    std::unique_ptr<Account> account;
-    FakeDocking docking;
-    std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
 
     void build(const QSize& size) {
-        window = std::make_unique<MainWindow>(*defaults);
-        window->setDocking(&docking);
-        window->resize(size);
-        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion);
-        window->setContent(view);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        view = showMainView(size);
+        QVERIFY(view);
         QTRY_COMPARE(view->size(), size);
     }
     // The hover fade has ended: the widget is fully shown, or out of sight (hidden, or masked
@@ -88,23 +73,10 @@ class LayoutsTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<LocalPrefs>(*defaults);
-        panelState = std::make_unique<SidePanelState>(*prefs);
-        store = std::make_unique<PomodoroStore>(QString());
-        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        account = std::make_unique<Account>(*store, *api, *defaults);
+        makeModel();
         docking.mode = DockMode::None;
     }
-    void cleanup() {
-        window.reset();
-        account.reset();
-        api.reset();
-        store.reset();
-        panelState.reset();
-        prefs.reset();
-        defaults.reset();
-    }
+    void cleanup() { dropAll(); }
 
     void choice_data() {
         QTest::addColumn<DockMode>("mode");

@@ -11,6 +11,7 @@
 #include <design/kit/Tip.h>
 #include <design/motion/FrameClock.h>
 #include <design/motion/ReduceMotion.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
 #include <window/chrome/WindowButton.h>
@@ -31,10 +32,12 @@
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/layouts/StripLayout.h>
-#include <fakes/FakeMotionSetting.h>
 #include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
 #include <window/sidebar/TabButton.h>
+
+#include <support/MainViewRig.h>
+#include <support/Pictures.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -61,22 +64,9 @@ enum Flag { Focusable = 1, Disabled = 2, Invisible = 4 };
 // each phase of the timer and in quiet mode, and where Tab and Shift+Tab lead; in the regular
 // window and in the compact, micro and docked strip windows, whose controls show only on hover
 // or while the keyboard is among them.
-class MainViewAccessTest : public QObject {
+class MainViewAccessTest : public QObject, MainViewRig {
     Q_OBJECT
-    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
-    MenuState menus;
-    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<SidePanelState> panelState;
-    std::unique_ptr<PomodoroStore> store;
-    std::unique_ptr<Api> api;
-    std::unique_ptr<Account> account;
-    FakeDocking docking;
-    std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
-    // The view's delays: quiet soon, and a closed sidebar goes soon.
-    ContentView::Timing timing;
 
     RegularLayout* layout() const { return qobject_cast<RegularLayout*>(view->layoutWidget()); }
     HoverLayout* small() const { return qobject_cast<HoverLayout*>(view->layoutWidget()); }
@@ -110,18 +100,8 @@ class MainViewAccessTest : public QObject {
         };
         const bool docked = kind == QLatin1String("strip");
         docking.mode = docked ? DockMode::Top : DockMode::None;
-        window = std::make_unique<MainWindow>(*defaults);
-        window->setDocking(&docking);
-        window->resize(kinds.value(kind).first);
-        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion,
-                               timing);
-        window->setContent(view);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return false;
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window.get()) &&
-               view->layoutKind() == kinds.value(kind).second;
+        view = showActiveMainView(kinds.value(kind).first);
+        return view && view->layoutKind() == kinds.value(kind).second;
     }
     void settle() {
         animationTime += 5;
@@ -228,22 +208,11 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { FrameClock::setTimeSource({}); }
     void init() {
+        makeModel();
         timing = {.quietAfterMs = 40, .sidebarUnmountDelayMs = 20};
-        defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<LocalPrefs>(*defaults);
-        panelState = std::make_unique<SidePanelState>(*prefs);
-        store = std::make_unique<PomodoroStore>(QString());
-        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        account = std::make_unique<Account>(*store, *api, *defaults);
     }
     void cleanup() {
-        window.reset();
-        account.reset();
-        api.reset();
-        store.reset();
-        panelState.reset();
-        prefs.reset();
-        defaults.reset();
+        dropAll();
     }
 
     // "value" is the Value text; "=clock" stands for the countdown the store shows now.
@@ -736,11 +705,9 @@ private Q_SLOTS:
     }
     void quietControlUnderRestingPointer() {
         QFETCH(QString, key);
-        const int tipDelay = std::exchange(Tip::delayMs, 10);
         // The sidebar pin sits where the pointer resting at the window's edge opens the
         // panel: only the click may do anything here.
         timing.edgeOpenDelayMs = 600'000;
-        const auto restore = qScopeGuard([tipDelay] { Tip::delayMs = tipDelay; });
         timing.quietAfterMs = 600'000; // awake until the bubble shows
         QVERIFY(build());
         store->start();
@@ -750,6 +717,7 @@ private Q_SLOTS:
         QVERIFY(tip);
         const QPoint at = target->mapTo(window.get(), target->rect().center());
         QTest::mouseMove(window->windowHandle(), at);
+        settle(); // the pointer's rest, on the animation clock
         QTRY_VERIFY(tip->isBubbleVisible());
 
         timing.quietAfterMs = 40;
@@ -896,6 +864,7 @@ private Q_SLOTS:
         QTest::newRow("strip") << "strip" << QStringList{"stop", "play", "expand"};
     }
     void focusRingScreenshots() {
+        LARKSPAN_PICTURES_ONLY();
         QFETCH(QString, kind);
         QFETCH(QStringList, keys);
         timing.quietAfterMs = 600'000; // the controls stay in sight

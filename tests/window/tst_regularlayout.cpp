@@ -8,6 +8,7 @@
 #include <design/kit/Tip.h>
 #include <design/motion/FrameClock.h>
 #include <design/motion/ReduceMotion.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
 #include <window/controls/Brand.h>
@@ -20,9 +21,11 @@
 #include <window/layouts/LayoutMetrics.h>
 #include <window/layouts/RegularHeader.h>
 #include <window/layouts/RegularLayout.h>
-#include <fakes/FakeMotionSetting.h>
 #include <window/sidebar/SidePanelState.h>
 #include <window/sidebar/Sidebar.h>
+
+#include <support/MainViewRig.h>
+#include <support/Pictures.h>
 
 #include <QDir>
 #include <QGraphicsOpacityEffect>
@@ -37,30 +40,13 @@ namespace {
 double animationTime = 0;
 } // namespace
 
-class RegularLayoutTest : public QObject {
+class RegularLayoutTest : public QObject, MainViewRig {
     Q_OBJECT
-    // The pop-up menus' state and a wish for less motion that stays off, for the whole run.
-    MenuState menus;
-    ReduceMotion motion{std::make_unique<FakeMotionSetting>()};
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<LocalPrefs> prefs;
-    std::unique_ptr<SidePanelState> panelState;
-    std::unique_ptr<PomodoroStore> store;
-    std::unique_ptr<Api> api;
-    std::unique_ptr<Account> account;
-    std::unique_ptr<MainWindow> window;
     ContentView* view = nullptr;
-    // The view's delays; a closed sidebar goes soon.
-    ContentView::Timing timing;
 
     RegularLayout* build(const QSize& size) {
-        window = std::make_unique<MainWindow>(*defaults);
-        window->resize(size);
-        view = new ContentView(*store, *account, *panelState, *prefs, *defaults, menus, motion,
-                               timing);
-        window->setContent(view);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
+        view = showMainView(size);
+        if (!view)
             return nullptr;
         if (!QTest::qWaitFor([&] { return view->size() == size; }))
             return nullptr;
@@ -82,28 +68,13 @@ class RegularLayoutTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         FrameClock::setTimeSource([] { return animationTime; });
-        Tip::delayMs = 0;
     }
     void cleanupTestCase() { FrameClock::setTimeSource({}); }
     void init() {
+        makeModel();
         timing = {.sidebarUnmountDelayMs = 20};
-        defaults = std::make_unique<UserDefaults>(QString());
-        prefs = std::make_unique<LocalPrefs>(*defaults);
-        panelState = std::make_unique<SidePanelState>(*prefs);
-        store = std::make_unique<PomodoroStore>(QString());
-        // A client of an address that refuses at once: nothing here talks to the service.
-        api = std::make_unique<Api>(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
-        account = std::make_unique<Account>(*store, *api, *defaults);
     }
-    void cleanup() {
-        window.reset();
-        account.reset();
-        api.reset();
-        store.reset();
-        panelState.reset();
-        prefs.reset();
-        defaults.reset();
-    }
+    void cleanup() { dropAll(); }
 
     void dialAndGap_data() {
         QTest::addColumn<QSize>("size");
@@ -435,6 +406,7 @@ private Q_SLOTS:
 
     // For review: narrow windows with both prompts' cases, at the screen's pixel density.
     void narrowScreenshots() {
+        LARKSPAN_PICTURES_ONLY();
         QVERIFY(QTest::qWaitFor([&] { return account->sessionReady(); }, 10'000));
         store->updateNoteText(store->ensureCurrentNote(), QStringLiteral("drafted the intro"));
         const QString dpr = QString::number(qApp->devicePixelRatio());
@@ -459,6 +431,7 @@ private Q_SLOTS:
     }
 
     void screenshots() {
+        LARKSPAN_PICTURES_ONLY();
         RegularLayout* regular = build(QSize(1080, 720));
         QVERIFY(regular);
         store->start();

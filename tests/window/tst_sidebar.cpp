@@ -19,6 +19,8 @@
 #include <window/sidebar/SidebarShadow.h>
 #include <window/sidebar/TabButton.h>
 
+#include <support/Pictures.h>
+
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
@@ -503,6 +505,7 @@ private Q_SLOTS:
     }
 
     void screenshots() {
+        LARKSPAN_PICTURES_ONLY();
         FakeTime time;
         Session session(*store);
         QVERIFY(session.ready());

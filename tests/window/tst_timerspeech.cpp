@@ -6,16 +6,20 @@
 #include <core/UserDefaults.h>
 #include <design/kit/MenuState.h>
 #include <design/motion/ReduceMotion.h>
+#include <fakes/FakeMotionSetting.h>
 #include <window/ContentView.h>
 #include <window/sidebar/SidePanelState.h>
 #include <window/speech/TimerAnnouncer.h>
 #include <window/speech/TimerSpeech.h>
 
-#include <fakes/FakeMotionSetting.h>
-
 #include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace {
+// Ticks come at once, so each step's countdown is heard as soon as the clock reaches it.
+constexpr PomodoroStore::Timing quickTicks{.tickIntervalMs = 1};
+} // namespace
 
 // What a screen reader is told of the timer: each action and each new phase is announced
 // once, through a notification inside the main view's status line, with the timer's new
@@ -56,7 +60,6 @@ class TimerSpeechTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { PomodoroStore::tickIntervalMs = 1; }
 
     void sayingsTable_data() {
         QTest::addColumn<int>("phase");  // 0 focus, 1 break, 2 long break
@@ -125,7 +128,7 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(QStringList, heard);
         ManualClock clock(1'000'000);
-        PomodoroStore store{QString()};
+        PomodoroStore store(QString(), quickTicks);
         QWidget host;
         auto* announcer = new TimerAnnouncer(store, &host);
         QSignalSpy said(announcer, &Announcer::announced);
@@ -154,7 +157,7 @@ private Q_SLOTS:
         UserDefaults defaults{QString()};
         LocalPrefs prefs(defaults);
         SidePanelState panelState(prefs);
-        PomodoroStore store{QString()};
+        PomodoroStore store(QString(), quickTicks);
         Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
         Account account(store, api, defaults);
         MenuState menus;

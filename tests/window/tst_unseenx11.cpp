@@ -8,6 +8,7 @@
 #include <core/Time.h>
 #include <design/motion/FrameClock.h>
 #include <platform/X11OcclusionSource.h>
+#include <platform/X11WindowSystem.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
 
@@ -21,6 +22,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -47,6 +51,24 @@ protected:
 };
 
 enum class Away { Unmapped, OtherWorkspace, Covered, CoveredAfterNewFlags };
+
+// Whether this program hears the server's reports of the window's visibility. A change of
+// the window's flags sets what it hears afresh, without them, until the view asks again.
+bool hearsVisibility(QWindow* window) {
+    xcb_connection_t* c = X11WindowSystem::applicationConnection();
+    xcb_get_window_attributes_reply_t* attrs = xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, xcb_window_t(window->winId())), nullptr);
+    const bool hears = attrs && (attrs->your_event_mask & XCB_EVENT_MASK_VISIBILITY_CHANGE);
+    std::free(attrs);
+    return hears;
+}
+
+// Whether the window manager keeps the window above others.
+bool stateAbove(const QString& id) {
+    return XServer::run(QStringLiteral("xprop"),
+                        {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")})
+        .contains(QLatin1String("_NET_WM_STATE_ABOVE"));
+}
 
 } // namespace
 
@@ -95,10 +117,13 @@ private Q_SLOTS:
             xdotool({QStringLiteral("set_desktop"), QStringLiteral("1")});
             break;
         case Away::CoveredAfterNewFlags:
-            for (int i = 0; i < 2; ++i) {
+            // On top and back: each change done once the window manager shows it in the
+            // window's state and the window listens for its visibility again.
+            for (bool above : {true, false}) {
                 window.windowHandle()->setFlags(window.windowHandle()->flags() ^
                                                 Qt::WindowStaysOnTopHint);
-                QTest::qWait(200);
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    stateAbove(id) == above && hearsVisibility(window.windowHandle()), 10'000);
             }
             [[fallthrough]];
         case Away::Covered:
@@ -147,14 +172,15 @@ private Q_SLOTS:
         // that come on change nothing.
         FakeTime still(FrameClock::now());
         ManualClock wall(double(QDateTime::currentMSecsSinceEpoch()));
-        // (After the window manager's own pictures of the switch are gone.)
-        QTest::qWait(1000);
-        QImage shown;
-        QTRY_VERIFY(!(shown = XServer::grab(id)).isNull());
-        const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shown.size(), fresh.size());
-        QVERIFY2(largestDifference(shown, fresh) <= 1,
-                 qPrintable(QString::number(largestDifference(shown, fresh))));
+        // The window manager's own pictures of the switch may take a moment to go; the fresh
+        // drawing is made anew each time, as a view may yet change (quiet mode fading in).
+        const auto difference = [&] {
+            const QImage shown = XServer::grab(id);
+            const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return shown.size() == fresh.size() ? largestDifference(shown, fresh) : 256;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(difference() <= 1, qPrintable(QString::number(difference())),
+                                  10'000);
     }
 };
 

@@ -1,5 +1,4 @@
 #include "fakes/FakeDocking.h"
-
 #include <core/LocalPrefs.h>
 #include <core/UserDefaults.h>
 #include <window/MainWindow.h>
@@ -21,6 +20,11 @@ Q_DECLARE_METATYPE(OptRect)
 using OptFrame = std::optional<QRect>;
 Q_DECLARE_METATYPE(OptFrame)
 
+namespace {
+// Frame changes are written soon after the window stops moving.
+constexpr MainWindow::Timing quickSave{.frameSaveDelayMs = 5};
+} // namespace
+
 class WindowPresetTest : public QObject {
     Q_OBJECT
     UserDefaults* defaults = nullptr;
@@ -30,7 +34,6 @@ private Q_SLOTS:
     void init() {
         defaults = new UserDefaults(QString());
         prefs = new LocalPrefs(*defaults);
-        MainWindow::frameSaveDelayMs = 5;
     }
     void cleanup() {
         delete prefs;
@@ -102,7 +105,7 @@ private Q_SLOTS:
     void toggleAndExpandResizeTheRecordedWindow() {
         WindowPreset::setWindow(nullptr);
         WindowPreset::toggle(*prefs); // nothing recorded: nothing happens
-        MainWindow window(*defaults);
+        MainWindow window(*defaults, quickSave);
         window.setGeometry(100, 100, 220, 64);
         WindowPreset::setWindow(&window);
         WindowPreset::expand(*prefs);
@@ -117,7 +120,7 @@ private Q_SLOTS:
     void dockedUndocksInsteadOfResizing() {
         FakeDocking docking;
         docking.mode = DockMode::TopLeft;
-        MainWindow window(*defaults);
+        MainWindow window(*defaults, quickSave);
         window.setDocking(&docking);
         window.setGeometry(0, 0, 220, 64);
         WindowPreset::setWindow(&window);
@@ -129,7 +132,7 @@ private Q_SLOTS:
 
     void configuratorStylesOnNextTurn() {
         FakeDocking docking;
-        MainWindow window(*defaults);
+        MainWindow window(*defaults, quickSave);
         window.setDocking(&docking);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -169,7 +172,7 @@ private Q_SLOTS:
     void frameAutosaveRoundTrip() {
         const QString key = WindowConfigurator::autosaveName;
         {
-            MainWindow window(*defaults);
+            MainWindow window(*defaults, quickSave);
             window.setFrameAutosaveName(key);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -177,7 +180,7 @@ private Q_SLOTS:
             QTRY_COMPARE(defaults->string(key).value_or(QString()),
                          QStringLiteral("20 30 400 500"));
         }
-        MainWindow again(*defaults);
+        MainWindow again(*defaults, quickSave);
         QCOMPARE(again.size(), MainWindow::defaultSize);
         again.setFrameAutosaveName(key);
         QCOMPARE(again.geometry(), QRect(20, 30, 400, 500));
@@ -258,7 +261,7 @@ private Q_SLOTS:
     // The window may be made as small as its content allows, from the start on, and follows
     // the content's limit; a docked window keeps the fixed size docking gave it.
     void minimumFollowsTheContent() {
-        MainWindow window(*defaults);
+        MainWindow window(*defaults, quickSave);
         auto* content = new QWidget;
         content->setMinimumSize(90, 40);
         window.setContent(content);
@@ -279,7 +282,7 @@ private Q_SLOTS:
     }
 
     void closeButtonHides() {
-        MainWindow window(*defaults);
+        MainWindow window(*defaults, quickSave);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(window.button(0), Qt::LeftButton);

@@ -2,6 +2,8 @@
 
 #include <design/kit/TipBubble.h>
 
+#include <core/SharedTimer.h>
+
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
@@ -13,11 +15,6 @@ constexpr char tipProperty[] = "larkspanTip";
 }
 
 Tip::Tip(QWidget* target) : QObject(target), m_target(target) {
-    m_delay.setSingleShot(true);
-    connect(&m_delay, &QTimer::timeout, this, [this] {
-        if (m_hovering)
-            setShown(true);
-    });
     target->installEventFilter(this);
     target->setProperty(tipProperty, QVariant::fromValue<QObject*>(this));
 }
@@ -89,13 +86,18 @@ bool Tip::eventFilter(QObject* watched, QEvent* event) {
 
 void Tip::setHovering(bool hovering) {
     m_hovering = hovering;
-    // Every enter or leave cancels the wait; an enter starts a fresh one.
-    m_delay.stop();
+    // Every enter or leave cancels the wait; an enter starts a fresh one. The wait is a call
+    // on the program's shared timer, so it follows that timer's clock.
+    SharedTimer& timer = SharedTimer::instance();
+    timer.cancel(this);
     if (!hovering) {
         setShown(false);
         return;
     }
-    m_delay.start(delayMs);
+    timer.at(this, this, SharedTimer::now() + m_timing.delayMs / 1000.0, [this] {
+        if (m_hovering)
+            setShown(true);
+    });
 }
 
 void Tip::setShown(bool shown) {

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
-#include <QTimer>
 
 class QWidget;
 class TipBubble;
@@ -17,8 +16,10 @@ class TipBubble;
 class Tip : public QObject {
     Q_OBJECT
 public:
-    // How long the pointer must rest on the view before the bubble shows; tests shorten it.
-    static inline int delayMs = 500;
+    struct Timing {
+        // How long the pointer must rest on the view before the bubble shows, in ms.
+        int delayMs = 500;
+    };
 
     // Attaches a tip to `target` (or updates the one it has). `align` is Qt::AlignLeft,
     // Qt::AlignHCenter or Qt::AlignRight: which edges of bubble and view line up.
@@ -36,6 +37,8 @@ public:
     void setText(const QString& text);
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
+    // Takes effect from the next time the pointer comes to rest.
+    void setTiming(const Timing& timing) { m_timing = timing; }
 
     // The pointer rested long enough (the bubble shows when the tip is also enabled).
     bool isShown() const { return m_shown; }
@@ -83,6 +86,6 @@ private:
     bool m_enabled = true;
     bool m_hovering = false;
     bool m_shown = false;
-    QTimer m_delay;
+    Timing m_timing;
     QPointer<TipBubble> m_bubble;
 };

@@ -171,7 +171,7 @@ void Api::json(const QByteArray& method, const QString& path, const std::optiona
              if (!isSuccess(answer.status)) {
                  done(ApiResult<T>(
                      ApiError{
-                         messageIn(answer.body()).value_or(QStringLiteral("Something went wrong.")),
+                         messageIn(answer.body()).value_or(tr("Something went wrong.")),
                          answer.status},
                      result.stale()));
                  return;
@@ -180,7 +180,7 @@ void Api::json(const QByteArray& method, const QString& path, const std::optiona
              auto deliver = [status, done](std::optional<T> record, bool stale) {
                  if (!record) {
                      done(ApiResult<T>(
-                         ApiError{QStringLiteral("Unexpected answer from Larkspan."), status},
+                         ApiError{tr("Unexpected answer from Larkspan."), status},
                          stale));
                      return;
                  }
@@ -221,7 +221,7 @@ void Api::currentUser(Callback<std::optional<AccountUser>> done) {
              }
              if (!isSuccess(answer.status)) {
                  done(Result(
-                     ApiError{QStringLiteral("Could not check your account."), answer.status},
+                     ApiError{tr("Could not check your account."), answer.status},
                      result.stale()));
                  return;
              }
@@ -261,7 +261,7 @@ void Api::signIn(const QString& email, const QString& password, Callback<Account
     signInOrUp(
         QStringLiteral("/api/auth/sign-in/email"),
         encodeBody({{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}),
-        QStringLiteral("Invalid email or password."), std::move(done));
+        tr("Invalid email or password."), std::move(done));
 }
 
 void Api::signUp(const QString& name, const QString& email, const QString& password,
@@ -270,7 +270,7 @@ void Api::signUp(const QString& name, const QString& email, const QString& passw
                encodeBody({{QStringLiteral("email"), email},
                            {QStringLiteral("password"), password},
                            {QStringLiteral("name"), name}}),
-               QStringLiteral("Could not create the account."), std::move(done));
+               tr("Could not create the account."), std::move(done));
 }
 
 void Api::signOut(std::function<void()> done) {

@@ -3,6 +3,7 @@
 #include <account/SessionCookies.h>
 #include <account/SocketShutdown.h>
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -31,7 +32,7 @@ constexpr qint64 firstPieceBytes = 16 * 1024;
 constexpr qsizetype maxHeaderFields = 100;
 constexpr qint64 maxHeaderBytes = 64 * 1024;
 
-const QString kUnreachable = QStringLiteral("Could not reach Larkspan. Check your connection.");
+const QString kUnreachable = QCoreApplication::translate("ServiceTransport", "Could not reach Larkspan. Check your connection.");
 
 // Bounds how far Qt reads ahead of what is taken. Qt hands the limit to its HTTP thread only
 // once that thread has the request, which is a turn of the event loop after a request with a
@@ -210,7 +211,7 @@ void ServiceTransport::send(const QByteArray& method, const QString& path,
     const QUrl url(origin() + path, QUrl::StrictMode);
     if (m_refusal || !url.isValid() || url.host().isEmpty()) {
         const quint64 generation = m_cookies.generation();
-        const QString why = m_refusal.value_or(QStringLiteral("Bad address."));
+        const QString why = m_refusal.value_or(tr("Bad address."));
         QTimer::singleShot(0, this, [this, done = std::move(done), generation, why] {
             done(ApiResult<Answer>(ApiError{why, 0}, generation != m_cookies.generation()));
         });
@@ -356,7 +357,7 @@ void ServiceTransport::finished(QNetworkReply* reply, Transfer& transfer) {
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        done(ApiResult<Answer>(ApiError{QStringLiteral("No response."), 0}, stale));
+        done(ApiResult<Answer>(ApiError{tr("No response."), 0}, stale));
         return;
     }
     // An answer to a request sent before the session changed must not bring back cookies.

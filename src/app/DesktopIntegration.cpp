@@ -13,6 +13,7 @@
 #include <platform/X11WindowSystem.h>
 #include <window/chrome/WindowPreset.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 
 namespace {
@@ -55,7 +56,7 @@ DesktopIntegration::DesktopIntegration(LocalPrefs& prefs) {
     if (kind != DesktopKind::x11) {
         m_hotkey->usePortal(new GlobalShortcutsPortal(
             QDBusConnection::sessionBus(), QStringLiteral("start-or-pause"),
-            QStringLiteral("Start or pause the timer"), QStringLiteral("CTRL+ALT+LOGO+p"),
+            QCoreApplication::translate("DesktopIntegration", "Start or pause the timer"), QStringLiteral("CTRL+ALT+LOGO+p"),
             m_hotkey.get()));
         m_hotkey->setX11WindowsOnly(kind == DesktopKind::xwayland);
     }

@@ -163,32 +163,32 @@ void PomodoroApp::buildCommands() {
     };
 
     AppUpdater& updater = m_desktop.updater();
-    QAction* updates = add("checkForUpdates", QStringLiteral("Check for Updates…"), {},
+    QAction* updates = add("checkForUpdates", tr("Check for Updates…"), {},
                            [&updater] { updater.check(); });
     updates->setVisible(updater.available());
     updates->setEnabled(updater.canCheck());
     connect(&updater, &AppUpdater::canCheckChanged, updates, &QAction::setEnabled);
 
     QAction* settings =
-        add("settings", QStringLiteral("Settings…"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        add("settings", tr("Settings…"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)},
             [this] { reveal(PanelView::settings); });
     QAction* quit = add("quit", QStringLiteral("Quit Larkspan"), {QKeySequence::Quit},
                         [] { QCoreApplication::quit(); });
 
     QAction* toggle =
-        add("startOrPause", QStringLiteral("Start or Pause"),
+        add("startOrPause", tr("Start or Pause"),
             {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
             [&store] { store.toggle(); });
-    QAction* skip = add("skipPhase", QStringLiteral("Skip Phase"), {}, [&store] { store.skip(); });
-    QAction* five = add("addFiveMinutes", QStringLiteral("Add 5 Minutes"), {},
+    QAction* skip = add("skipPhase", tr("Skip Phase"), {}, [&store] { store.skip(); });
+    QAction* five = add("addFiveMinutes", tr("Add 5 Minutes"), {},
                         [&store] { store.addFiveMinutes(); });
     QAction* stop =
-        add("stopSession", QStringLiteral("Stop Session"), {}, [&store] { store.stop(); });
+        add("stopSession", tr("Stop Session"), {}, [&store] { store.stop(); });
 
-    QAction* pin = add("pinOnTop", QStringLiteral("Pin on Top"),
+    QAction* pin = add("pinOnTop", tr("Pin on Top"),
                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
                        [this] { m_prefs.setAlwaysOnTop(!m_prefs.alwaysOnTop()); });
-    QAction* preset = add("toggleWindowPreset", QStringLiteral("Toggle Window Preset"),
+    QAction* preset = add("toggleWindowPreset", tr("Toggle Window Preset"),
                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
                           [this] { WindowPreset::toggle(m_prefs); });
 
@@ -216,9 +216,9 @@ void PomodoroApp::buildCommands() {
     app->addAction(settings);
     app->addSeparator();
     app->addAction(quit);
-    QMenu* timer = m_tray->addMenu(QStringLiteral("Timer"));
+    QMenu* timer = m_tray->addMenu(tr("Timer"));
     timer->addActions({toggle, skip, five, stop});
-    QMenu* window = m_tray->addMenu(QStringLiteral("Window"));
+    QMenu* window = m_tray->addMenu(tr("Window"));
     window->addActions({pin, preset});
     window->addSeparator();
     window->addActions(tabs);

@@ -6,6 +6,7 @@
 #include <design/icons/Icon.h>
 #include <design/kit/PanelAct.h>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <cmath>
@@ -65,7 +66,7 @@ HistoryRowChrome::Chrome HistoryRowChrome::make(const QString& key) {
     chrome.anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
     PanelAct::Fields fields;
     fields.icon = Lucide::moreHorizontal;
-    fields.name = QStringLiteral("Note options");
+    fields.name = QCoreApplication::translate("HistoryRowChrome", "Note options");
     chrome.button = new PanelAct(fields, m_view);
     // The keyboard opens the menu from the list (the Menu key): the button, which comes and
     // goes with the pointer, is no Tab stop of its own.

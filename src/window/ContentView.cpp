@@ -275,8 +275,8 @@ bool ContentView::pausedMidFocus() const {
 }
 
 QString ContentView::notePrompt() const {
-    return pausedMidFocus() ? QStringLiteral("What are you working on?")
-                            : QStringLiteral("What did you work on?");
+    return pausedMidFocus() ? tr("What are you working on?")
+                            : tr("What did you work on?");
 }
 
 bool ContentView::quietArmed() const {

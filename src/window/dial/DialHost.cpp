@@ -47,22 +47,22 @@ void DialHost::setHideCycle(bool hide) {
 QString DialHost::label(const TimerState& timer) {
     switch (timer.status) {
     case TimerStatus::Paused:
-        return QStringLiteral("Paused");
+        return tr("Paused");
     case TimerStatus::Running:
         switch (timer.phase) {
         case Phase::LongBreak:
-            return QStringLiteral("Long break");
+            return tr("Long break");
         case Phase::Rest:
-            return QStringLiteral("Break");
+            return tr("Break");
         case Phase::Focus:
             break;
         }
-        return QStringLiteral("Focus");
+        return tr("Focus");
     case TimerStatus::Idle:
         break;
     }
-    return timer.phase == Phase::Focus ? QStringLiteral("Ready to focus")
-                                       : QStringLiteral("Time for a break");
+    return timer.phase == Phase::Focus ? tr("Ready to focus")
+                                       : tr("Time for a break");
 }
 
 std::optional<DialCycle> DialHost::cycle(const Settings& settings, const TimerState& timer,

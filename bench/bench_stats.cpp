@@ -1,8 +1,8 @@
 // Times what the statistics panel does when the log changes: computing the week from a long
 // log, and the panel's whole refresh with it. Prints the median in ms. Target: well under one
 // frame (16 ms) with 10,000 sessions, so a session's end never stutters the window.
-#include <panels/StatsPanel.h>
 #include <core/Time.h>
+#include <panels/StatsPanel.h>
 #include <panels/WeekStats.h>
 
 #include <QApplication>

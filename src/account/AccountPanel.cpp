@@ -4,13 +4,13 @@
 #include <account/AuthForm.h>
 #include <account/StatusDot.h>
 
+#include <core/TextRules.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/kit/PanelCap.h>
 #include <design/kit/PanelLabel.h>
 #include <design/kit/PanelText.h>
-#include <design/RGBAColor.h>
 #include <design/kit/Spinner.h>
-#include <core/TextRules.h>
-#include <design/Theme.h>
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -111,8 +111,8 @@ AccountPanel::SyncLine AccountPanel::syncLine(Account::SyncStatus status,
     case Account::SyncStatus::Syncing:
         return {SyncLine::Dot::Pulsing, tr("Syncing…"), QString(), since};
     case Account::SyncStatus::Error:
-        return {SyncLine::Dot::Failed, tr("Sync failed"),
-                tr("Retries on your next change."), since};
+        return {SyncLine::Dot::Failed, tr("Sync failed"), tr("Retries on your next change."),
+                since};
     case Account::SyncStatus::Idle:
     case Account::SyncStatus::Synced:
         break;

@@ -170,18 +170,16 @@ void Api::json(const QByteArray& method, const QString& path, const std::optiona
              const ServiceTransport::Answer& answer = result.value();
              if (!isSuccess(answer.status)) {
                  done(ApiResult<T>(
-                     ApiError{
-                         messageIn(answer.body()).value_or(tr("Something went wrong.")),
-                         answer.status},
+                     ApiError{messageIn(answer.body()).value_or(tr("Something went wrong.")),
+                              answer.status},
                      result.stale()));
                  return;
              }
              const int status = answer.status;
              auto deliver = [status, done](std::optional<T> record, bool stale) {
                  if (!record) {
-                     done(ApiResult<T>(
-                         ApiError{tr("Unexpected answer from Larkspan."), status},
-                         stale));
+                     done(ApiResult<T>(ApiError{tr("Unexpected answer from Larkspan."), status},
+                                       stale));
                      return;
                  }
                  done(ApiResult<T>(std::move(*record), stale));
@@ -220,9 +218,8 @@ void Api::currentUser(Callback<std::optional<AccountUser>> done) {
                  return;
              }
              if (!isSuccess(answer.status)) {
-                 done(Result(
-                     ApiError{tr("Could not check your account."), answer.status},
-                     result.stale()));
+                 done(Result(ApiError{tr("Could not check your account."), answer.status},
+                             result.stale()));
                  return;
              }
              // JSON null, or anything that does not read, means no session.

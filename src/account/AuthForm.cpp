@@ -3,6 +3,9 @@
 #include <account/Account.h>
 #include <account/Api.h>
 
+#include <core/TextRules.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/access/AccessibleRole.h>
 #include <design/icons/Icon.h>
 #include <design/kit/PanelButton.h>
@@ -10,13 +13,10 @@
 #include <design/kit/PanelField.h>
 #include <design/kit/PanelText.h>
 #include <design/kit/Pressable.h>
-#include <design/RGBAColor.h>
 #include <design/motion/Reveal.h>
-#include <core/TextRules.h>
-#include <design/Theme.h>
 
-#include <QCoreApplication>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -43,8 +43,7 @@ public:
     }
 
     void setSignUp(bool signUp) {
-        m_lead = signUp ? tr("Already have an account? ")
-                        : tr("Don't have an account? ");
+        m_lead = signUp ? tr("Already have an account? ") : tr("Don't have an account? ");
         m_action = signUp ? tr("Sign in") : tr("Sign up");
         setAccessibleName(m_lead + m_action);
         updateGeometry();

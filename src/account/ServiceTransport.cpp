@@ -32,7 +32,8 @@ constexpr qint64 firstPieceBytes = 16 * 1024;
 constexpr qsizetype maxHeaderFields = 100;
 constexpr qint64 maxHeaderBytes = 64 * 1024;
 
-const QString kUnreachable = QCoreApplication::translate("ServiceTransport", "Could not reach Larkspan. Check your connection.");
+const QString kUnreachable = QCoreApplication::translate(
+    "ServiceTransport", "Could not reach Larkspan. Check your connection.");
 
 // Bounds how far Qt reads ahead of what is taken. Qt hands the limit to its HTTP thread only
 // once that thread has the request, which is a turn of the event loop after a request with a

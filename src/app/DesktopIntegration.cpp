@@ -56,8 +56,8 @@ DesktopIntegration::DesktopIntegration(LocalPrefs& prefs) {
     if (kind != DesktopKind::x11) {
         m_hotkey->usePortal(new GlobalShortcutsPortal(
             QDBusConnection::sessionBus(), QStringLiteral("start-or-pause"),
-            QCoreApplication::translate("DesktopIntegration", "Start or pause the timer"), QStringLiteral("CTRL+ALT+LOGO+p"),
-            m_hotkey.get()));
+            QCoreApplication::translate("DesktopIntegration", "Start or pause the timer"),
+            QStringLiteral("CTRL+ALT+LOGO+p"), m_hotkey.get()));
         m_hotkey->setX11WindowsOnly(kind == DesktopKind::xwayland);
     }
 

@@ -163,15 +163,14 @@ void PomodoroApp::buildCommands() {
     };
 
     AppUpdater& updater = m_desktop.updater();
-    QAction* updates = add("checkForUpdates", tr("Check for Updates…"), {},
-                           [&updater] { updater.check(); });
+    QAction* updates =
+        add("checkForUpdates", tr("Check for Updates…"), {}, [&updater] { updater.check(); });
     updates->setVisible(updater.available());
     updates->setEnabled(updater.canCheck());
     connect(&updater, &AppUpdater::canCheckChanged, updates, &QAction::setEnabled);
 
-    QAction* settings =
-        add("settings", tr("Settings…"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)},
-            [this] { reveal(PanelView::settings); });
+    QAction* settings = add("settings", tr("Settings…"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+                            [this] { reveal(PanelView::settings); });
     QAction* quit = add("quit", QStringLiteral("Quit Larkspan"), {QKeySequence::Quit},
                         [] { QCoreApplication::quit(); });
 
@@ -180,14 +179,13 @@ void PomodoroApp::buildCommands() {
             {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
             [&store] { store.toggle(); });
     QAction* skip = add("skipPhase", tr("Skip Phase"), {}, [&store] { store.skip(); });
-    QAction* five = add("addFiveMinutes", tr("Add 5 Minutes"), {},
-                        [&store] { store.addFiveMinutes(); });
-    QAction* stop =
-        add("stopSession", tr("Stop Session"), {}, [&store] { store.stop(); });
+    QAction* five =
+        add("addFiveMinutes", tr("Add 5 Minutes"), {}, [&store] { store.addFiveMinutes(); });
+    QAction* stop = add("stopSession", tr("Stop Session"), {}, [&store] { store.stop(); });
 
-    QAction* pin = add("pinOnTop", tr("Pin on Top"),
-                       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
-                       [this] { m_prefs.setAlwaysOnTop(!m_prefs.alwaysOnTop()); });
+    QAction* pin =
+        add("pinOnTop", tr("Pin on Top"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+            [this] { m_prefs.setAlwaysOnTop(!m_prefs.alwaysOnTop()); });
     QAction* preset = add("toggleWindowPreset", tr("Toggle Window Preset"),
                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)},
                           [this] { WindowPreset::toggle(m_prefs); });

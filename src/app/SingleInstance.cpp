@@ -84,8 +84,7 @@ QString SingleInstance::lockedMessage() const {
                                              "asked to show its window, and this start ends.")
                             : QStringLiteral("There is no session bus to ask it to show its "
                                              "window, so this start ends.");
-    return tr("Larkspan is already running%1 with the data in %2. %3")
-        .arg(holder, folder, why);
+    return tr("Larkspan is already running%1 with the data in %2. %3").arg(holder, folder, why);
 }
 
 QString SingleInstance::unansweredMessage() {

@@ -7,13 +7,18 @@
 // The kind of the current phase. The short break is "break" in every stored or sent form.
 enum class Phase { Focus, Rest, LongBreak };
 
-inline bool isBreak(Phase p) { return p != Phase::Focus; }
+inline bool isBreak(Phase p) {
+    return p != Phase::Focus;
+}
 
 inline QString rawValue(Phase p) {
     switch (p) {
-    case Phase::Focus: return QStringLiteral("focus");
-    case Phase::Rest: return QStringLiteral("break");
-    case Phase::LongBreak: return QStringLiteral("longBreak");
+    case Phase::Focus:
+        return QStringLiteral("focus");
+    case Phase::Rest:
+        return QStringLiteral("break");
+    case Phase::LongBreak:
+        return QStringLiteral("longBreak");
     }
     return {};
 }

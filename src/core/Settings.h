@@ -30,12 +30,8 @@ struct Settings {
     }
 
     // The accent colours; an unparsable text gives the default accent's colour.
-    RGBA focusColor() const {
-        return RGBA::fromHex(focusAccent).value_or(RGBA::fromRgb(0xFF7361));
-    }
-    RGBA breakColor() const {
-        return RGBA::fromHex(breakAccent).value_or(RGBA::fromRgb(0x59CCA6));
-    }
+    RGBA focusColor() const { return RGBA::fromHex(focusAccent).value_or(RGBA::fromRgb(0xFF7361)); }
+    RGBA breakColor() const { return RGBA::fromHex(breakAccent).value_or(RGBA::fromRgb(0x59CCA6)); }
 
     bool operator==(const Settings&) const = default;
 };

@@ -35,7 +35,9 @@ ManualClock::ManualClock(double ms) : m_ns(qint64(ms) * 1'000'000) {
     setClockSource([this] { return m_ns; });
 }
 
-ManualClock::~ManualClock() { setClockSource({}); }
+ManualClock::~ManualClock() {
+    setClockSource({});
+}
 
 QDateTime dateFromMs(double ms) {
     // Keep the sub-millisecond part out: the model only ever holds whole milliseconds.

@@ -8,9 +8,12 @@ enum class TimerStatus { Idle, Running, Paused };
 
 inline QString rawValue(TimerStatus s) {
     switch (s) {
-    case TimerStatus::Idle: return QStringLiteral("idle");
-    case TimerStatus::Running: return QStringLiteral("running");
-    case TimerStatus::Paused: return QStringLiteral("paused");
+    case TimerStatus::Idle:
+        return QStringLiteral("idle");
+    case TimerStatus::Running:
+        return QStringLiteral("running");
+    case TimerStatus::Paused:
+        return QStringLiteral("paused");
     }
     return {};
 }

@@ -12,8 +12,8 @@ constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 // An index below 36 from 64-bit words; words from the incomplete last block of 36 would
 // favour the low indices, so they are drawn again.
 int unbiasedIndex() {
-    constexpr quint64 limit = std::numeric_limits<quint64>::max() -
-                              std::numeric_limits<quint64>::max() % 36;
+    constexpr quint64 limit =
+        std::numeric_limits<quint64>::max() - std::numeric_limits<quint64>::max() % 36;
     for (;;) {
         const quint64 word = QRandomGenerator::system()->generate64();
         if (word < limit)

@@ -2,14 +2,14 @@
 
 #include <desktop/BreakCountdown.h>
 
-#include <design/paint/DigitCells.h>
-#include <design/motion/FrameClock.h>
-#include <design/icons/Icon.h>
 #include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
-#include <design/paint/Shadow.h>
 #include <core/SpokenDuration.h>
+#include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/icons/Icon.h>
+#include <design/motion/FrameClock.h>
+#include <design/paint/DigitCells.h>
+#include <design/paint/Shadow.h>
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -29,7 +29,8 @@ constexpr double padLeading = 16;
 constexpr double padTrailing = 14;
 constexpr double padVertical = 11;
 
-const QString linePrefix = QCoreApplication::translate("AlertBanner", "Session complete. Your break is running, ");
+const QString linePrefix =
+    QCoreApplication::translate("AlertBanner", "Session complete. Your break is running, ");
 const QString lineSuffix = QStringLiteral(" left.");
 
 QFont titleFont() {

@@ -2,11 +2,11 @@
 
 #include <desktop/BreakCountdown.h>
 
-#include <design/paint/DigitCells.h>
 #include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
 #include <core/SpokenDuration.h>
+#include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/paint/DigitCells.h>
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -16,8 +16,8 @@
 namespace {
 
 const QString heading = QStringLiteral("SESSION COMPLETE");
-const QString footer =
-    QCoreApplication::translate("AlertTakeover", "The next session starts by itself. Click anywhere to carry on.");
+const QString footer = QCoreApplication::translate(
+    "AlertTakeover", "The next session starts by itself. Click anywhere to carry on.");
 constexpr double spacing = 12;
 constexpr double footerGap = 10;
 
@@ -45,8 +45,7 @@ QString AlertTakeover::countdown() const {
 }
 
 QString AlertTakeover::spokenText() const {
-    return tr("Session complete. %1 left. ")
-               .arg(spokenDuration(breakCountdownSeconds(m_store))) +
+    return tr("Session complete. %1 left. ").arg(spokenDuration(breakCountdownSeconds(m_store))) +
            footer;
 }
 

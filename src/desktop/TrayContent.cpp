@@ -5,8 +5,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-TrayContent::TrayContent(PomodoroStore& store, QWidget* parent)
-    : QMenu(parent), m_store(store) {
+TrayContent::TrayContent(PomodoroStore& store, QWidget* parent) : QMenu(parent), m_store(store) {
     connect(&store, &PomodoroStore::timerChanged, this, &TrayContent::rebuild);
     rebuild();
 }
@@ -25,8 +24,7 @@ void TrayContent::rebuild() {
         QAction* a = addAction(text);
         connect(a, &QAction::triggered, this, action);
     };
-    add(status == TimerStatus::Running ? tr("Pause") : tr("Start"),
-        [&store] { store.toggle(); });
+    add(status == TimerStatus::Running ? tr("Pause") : tr("Start"), [&store] { store.toggle(); });
     if (status != TimerStatus::Idle) {
         add(tr("Skip phase"), [&store] { store.skip(); });
         add(tr("Add 5 minutes"), [&store] { store.addFiveMinutes(); });

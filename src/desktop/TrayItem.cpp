@@ -1,8 +1,8 @@
 #include <desktop/TrayItem.h>
 
 #include <desktop/TrayContent.h>
-#include <desktop/TrayLabel.h>
 #include <desktop/TrayInk.h>
+#include <desktop/TrayLabel.h>
 
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
@@ -49,10 +49,9 @@ bool embedded(QWidget* window) {
 } // namespace
 
 TrayItem::TrayItem(PomodoroStore& store, LocalPrefs& prefs, SessionAlert& alert,
-                         std::function<void()> openWindow, QObject* parent,
-                         std::unique_ptr<StatusNotifierItem> statusItem)
-    : QObject(parent), m_prefs(prefs),
-      m_label(new TrayLabel(store, *store.ticker(), alert, this)),
+                   std::function<void()> openWindow, QObject* parent,
+                   std::unique_ptr<StatusNotifierItem> statusItem)
+    : QObject(parent), m_prefs(prefs), m_label(new TrayLabel(store, *store.ticker(), alert, this)),
       m_menu(new TrayContent(store)), m_statusItem(statusItem.release()) {
     m_menu->openWindow = std::move(openWindow);
     if (m_statusItem) {

@@ -27,8 +27,8 @@ class TrayItem : public QObject {
     Q_OBJECT
 public:
     TrayItem(PomodoroStore& store, LocalPrefs& prefs, SessionAlert& alert,
-                std::function<void()> openWindow, QObject* parent = nullptr,
-                std::unique_ptr<StatusNotifierItem> statusItem = {});
+             std::function<void()> openWindow, QObject* parent = nullptr,
+             std::unique_ptr<StatusNotifierItem> statusItem = {});
     ~TrayItem() override;
 
     // The XEmbed tray icon; null until it is first needed.

@@ -1,13 +1,13 @@
 #include <desktop/TrayLabel.h>
 
+#include <desktop/SessionAlert.h>
 #include <desktop/TrayIcon.h>
 #include <desktop/TrayPill.h>
-#include <desktop/SessionAlert.h>
 
-#include <design/paint/DigitCells.h>
 #include <core/PomodoroStore.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/paint/DigitCells.h>
 
 #include <QHash>
 #include <QPainter>
@@ -29,8 +29,7 @@ void drawTimerSymbol(QPainter& p, int side, RGBA ink) {
 
 } // namespace
 
-TrayLabel::TrayLabel(PomodoroStore& store, Ticker& ticker, SessionAlert& alert,
-                           QObject* parent)
+TrayLabel::TrayLabel(PomodoroStore& store, Ticker& ticker, SessionAlert& alert, QObject* parent)
     : QObject(parent), m_store(store), m_alert(alert) {
     connect(&store, &PomodoroStore::timerChanged, this, &TrayLabel::refresh);
     connect(&store, &PomodoroStore::settingsChanged, this, &TrayLabel::refresh);

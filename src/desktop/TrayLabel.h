@@ -32,8 +32,7 @@ public:
         bool operator==(const Model&) const = default;
     };
 
-    TrayLabel(PomodoroStore& store, Ticker& ticker, SessionAlert& alert,
-                 QObject* parent = nullptr);
+    TrayLabel(PomodoroStore& store, Ticker& ticker, SessionAlert& alert, QObject* parent = nullptr);
 
     static Model model(const PomodoroStore& store, bool pulse);
     // The icon's short form of a clock: the minutes without leading zeros while a minute or

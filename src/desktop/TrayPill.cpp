@@ -1,8 +1,8 @@
 #include <desktop/TrayPill.h>
 
-#include <design/paint/DigitCells.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/paint/DigitCells.h>
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 #include <notes/DisclosureRow.h>
 
-#include <design/kit/Chevron.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/kit/Chevron.h>
 
 #include <QFontMetricsF>
 #include <QPainter>

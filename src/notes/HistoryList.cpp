@@ -517,8 +517,7 @@ void HistoryList::refreshOpenPart() {
     const QList<Note>& notes = m_store.notes();
     m_doneToggle->setVisible(anyDone());
     m_doneToggle->setOn(m_showDone)
-        .setName(m_showDone ? tr("Show notes")
-                            : tr("Show completed priorities"));
+        .setName(m_showDone ? tr("Show notes") : tr("Show completed priorities"));
 
     const QString key = HistoryModel::searchKey(m_query);
     const double today = startOfDay(nowMs());
@@ -562,10 +561,8 @@ void HistoryList::refreshOpenPart() {
     m_searchBox->setVisible(HistoryModel::showsSearch(entries, m_query));
     if (!m_showDone && m_prepared < m_earlier.size() && !m_preparing.isActive())
         m_preparing.start();
-    m_search->setPlaceholder(m_showDone ? tr("Search completed")
-                                        : tr("Search notes"));
-    m_rows->setAccessibleName(m_showDone ? tr("Completed priorities")
-                                         : tr("Previous notes"));
+    m_search->setPlaceholder(m_showDone ? tr("Search completed") : tr("Search notes"));
+    m_rows->setAccessibleName(m_showDone ? tr("Completed priorities") : tr("Previous notes"));
     const HistoryModel::EmptyText empty = HistoryModel::emptyText(m_showDone, m_query);
     m_empty->titleText()->setText(empty.title);
     m_empty->detailText()->setText(empty.detail);

@@ -99,14 +99,20 @@ EmptyText emptyText(bool completed, const QString& query) {
     if (searchKey(query).isEmpty()) {
         if (completed)
             return {QCoreApplication::translate("HistoryModel", "Nothing checked off yet."),
-                    QCoreApplication::translate("HistoryModel", "Check off a priority and it is listed here.")};
+                    QCoreApplication::translate("HistoryModel",
+                                                "Check off a priority and it is listed here.")};
         return {QCoreApplication::translate("HistoryModel", "No earlier notes yet."),
-                QCoreApplication::translate("HistoryModel", "Each session’s note lands here when the next one starts.")};
+                QCoreApplication::translate(
+                    "HistoryModel", "Each session’s note lands here when the next one starts.")};
     }
-    const QString detail = QCoreApplication::translate("HistoryModel", "Try a shorter or different word.");
+    const QString detail =
+        QCoreApplication::translate("HistoryModel", "Try a shorter or different word.");
     if (completed)
-        return {QCoreApplication::translate("HistoryModel", "Nothing completed matches “%1”.").arg(quoted), detail};
-    return {QCoreApplication::translate("HistoryModel", "No notes match “%1”.").arg(quoted), detail};
+        return {QCoreApplication::translate("HistoryModel", "Nothing completed matches “%1”.")
+                    .arg(quoted),
+                detail};
+    return {QCoreApplication::translate("HistoryModel", "No notes match “%1”.").arg(quoted),
+            detail};
 }
 
 QString exportText(const QList<Note>& newestFirstNotes) {

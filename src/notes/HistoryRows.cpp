@@ -588,31 +588,28 @@ QList<PanelMenuItem> HistoryRows::menuItems(const QString& key) const {
     const QString id = row->note().id;
     const bool confirming = row->confirming;
     QList<PanelMenuItem> items;
-    items.append(
-        PanelMenuItem(Lucide::pencil, tr("Edit"), [edit = m_actions.onEdit, id] {
-            if (edit)
-                edit(id);
-        }));
+    items.append(PanelMenuItem(Lucide::pencil, tr("Edit"), [edit = m_actions.onEdit, id] {
+        if (edit)
+            edit(id);
+    }));
     // The first click arms the entry; only the second deletes.
     QPointer<const HistoryRows> self(this);
-    items.append(
-        PanelMenuItem(Lucide::trash2,
-                      confirming ? tr("Confirm delete") : tr("Delete"),
-                      [self, key, id, confirming, remove = m_actions.onDelete] {
-                          if (confirming) {
-                              if (remove)
-                                  remove(id);
-                          } else if (self) {
-                              if (NoteRow* row = self->noteRow(key)) {
-                                  row->confirming = true;
-                                  if (RowMenu* menu = self->rowMenu(key))
-                                      menu->refresh();
-                              }
-                          }
-                      })
-            .withDanger()
-            .withArmed(confirming)
-            .withCloses(confirming));
+    items.append(PanelMenuItem(Lucide::trash2, confirming ? tr("Confirm delete") : tr("Delete"),
+                               [self, key, id, confirming, remove = m_actions.onDelete] {
+                                   if (confirming) {
+                                       if (remove)
+                                           remove(id);
+                                   } else if (self) {
+                                       if (NoteRow* row = self->noteRow(key)) {
+                                           row->confirming = true;
+                                           if (RowMenu* menu = self->rowMenu(key))
+                                               menu->refresh();
+                                       }
+                                   }
+                               })
+                     .withDanger()
+                     .withArmed(confirming)
+                     .withCloses(confirming));
     return items;
 }
 

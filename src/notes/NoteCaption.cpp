@@ -1,9 +1,9 @@
 #include <notes/NoteCaption.h>
 
-#include <design/access/AccessibleRole.h>
 #include <design/Accent.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/access/AccessibleRole.h>
 
 #include <QEvent>
 #include <QFontMetricsF>

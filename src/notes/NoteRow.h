@@ -2,9 +2,9 @@
 
 #include <notes/WrappedText.h>
 
-#include <design/motion/Animated.h>
 #include <core/Note.h>
 #include <core/RGBA.h>
+#include <design/motion/Animated.h>
 
 class QPainter;
 

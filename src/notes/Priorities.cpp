@@ -43,8 +43,7 @@ Priorities::Priorities(PomodoroStore& store, MenuState& menus, const Timing& tim
     auto* emptyLayout = new QVBoxLayout(m_emptyBox);
     emptyLayout->setContentsMargins(inset, 6, inset, 8);
     m_empty = new PanelEmpty(tr("Nothing on the list yet."),
-                             tr("Type the first one below and press Enter."), false,
-                             m_emptyBox);
+                             tr("Type the first one below and press Enter."), false, m_emptyBox);
     emptyLayout->addWidget(m_empty);
     m_layout->addWidget(m_emptyBox);
 

@@ -95,10 +95,9 @@ QList<PanelMenuItem> PriorityRow::menuItems() const {
     };
     QList<PanelMenuItem> items;
     if (m_index >= 1)
-        items.append(
-            PanelMenuItem(Lucide::arrowUp, tr("Move to top"), with(m_actions.onTop)));
-    items.append(PanelMenuItem(Lucide::trash2, tr("Delete"), with(m_actions.onDelete))
-                     .withDanger());
+        items.append(PanelMenuItem(Lucide::arrowUp, tr("Move to top"), with(m_actions.onTop)));
+    items.append(
+        PanelMenuItem(Lucide::trash2, tr("Delete"), with(m_actions.onDelete)).withDanger());
     return items;
 }
 

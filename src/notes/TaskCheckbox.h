@@ -1,7 +1,7 @@
 #pragma once
 
-#include <design/motion/Animated.h>
 #include <design/kit/Pressable.h>
+#include <design/motion/Animated.h>
 
 // The round check button at the start of a priority row: a ring that fills with the accent
 // and draws its check mark in when done. Its 32-point click area is larger than the 14-point

@@ -3,10 +3,10 @@
 #include <panels/ChoiceButton.h>
 #include <panels/InsetWell.h>
 
+#include <design/Theme.h>
 #include <design/access/AccessibleRole.h>
 #include <design/kit/ChoiceGroup.h>
 #include <design/kit/PanelAct.h>
-#include <design/Theme.h>
 
 #include <QHBoxLayout>
 
@@ -21,9 +21,8 @@ const QList<AlertRow::Option>& AlertRow::options() {
 
 AlertRow::AlertRow(const QString& value, std::function<void(const QString&)> onChange,
                    std::function<void()> onPreview, QWidget* parent)
-    : PanelRow(tr("Session end alert"),
-               tr("Leaves by itself. Your break starts either way."), false,
-               new QWidget, parent) {
+    : PanelRow(tr("Session end alert"), tr("Leaves by itself. Your break starts either way."),
+               false, new QWidget, parent) {
     QWidget* controls = trailing();
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <design/kit/Pressable.h>
 #include <core/RGBA.h>
+#include <design/kit/Pressable.h>
 
 #include <QFont>
 

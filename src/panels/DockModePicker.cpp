@@ -2,9 +2,9 @@
 
 #include <panels/ChoiceButton.h>
 
+#include <design/Theme.h>
 #include <design/access/AccessibleRole.h>
 #include <design/kit/ChoiceGroup.h>
-#include <design/Theme.h>
 #include <design/kit/Tip.h>
 
 #include <QGridLayout>
@@ -14,23 +14,19 @@ const QList<QList<DockModePicker::Cell>>& DockModePicker::rows() {
         {
             {QStringLiteral("topLeft"), QStringLiteral("\u2196"),
              tr("Dock in the top-left corner")},
-            {QStringLiteral("top"), QStringLiteral("\u2191"),
-             tr("Dock to the top edge")},
+            {QStringLiteral("top"), QStringLiteral("\u2191"), tr("Dock to the top edge")},
             {QStringLiteral("topRight"), QStringLiteral("\u2197"),
              tr("Dock in the top-right corner")},
         },
         {
-            {QStringLiteral("left"), QStringLiteral("\u2190"),
-             tr("Dock to the left edge")},
+            {QStringLiteral("left"), QStringLiteral("\u2190"), tr("Dock to the left edge")},
             {QStringLiteral("none"), tr("Off"), tr("Off")},
-            {QStringLiteral("right"), QStringLiteral("\u2192"),
-             tr("Dock to the right edge")},
+            {QStringLiteral("right"), QStringLiteral("\u2192"), tr("Dock to the right edge")},
         },
         {
             {QStringLiteral("bottomLeft"), QStringLiteral("\u2199"),
              tr("Dock in the bottom-left corner")},
-            {QStringLiteral("bottom"), QStringLiteral("\u2193"),
-             tr("Dock to the bottom edge")},
+            {QStringLiteral("bottom"), QStringLiteral("\u2193"), tr("Dock to the bottom edge")},
             {QStringLiteral("bottomRight"), QStringLiteral("\u2198"),
              tr("Dock in the bottom-right corner")},
         },

@@ -1,8 +1,8 @@
 #include <panels/FieldBox.h>
 
-#include <design/kit/CaretEdit.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/kit/CaretEdit.h>
 
 #include <QEvent>
 #include <QLineEdit>

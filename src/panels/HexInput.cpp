@@ -3,11 +3,11 @@
 #include <panels/FieldBox.h>
 #include <panels/PresetSwatch.h>
 
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/access/AccessibleRole.h>
 #include <design/kit/ChoiceGroup.h>
 #include <design/kit/PanelText.h>
-#include <design/RGBAColor.h>
-#include <design/Theme.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -57,8 +57,8 @@ private:
 
 HexInput::HexInput(const QString& label, const QString& value, const QList<Preset>& presets,
                    std::function<void(const QString&)> onChange, QWidget* parent)
-    : PanelRow(label, tr(invalidCaption), false, new QWidget, parent),
-      m_value(value), m_onChange(std::move(onChange)) {
+    : PanelRow(label, tr(invalidCaption), false, new QWidget, parent), m_value(value),
+      m_onChange(std::move(onChange)) {
     QWidget* trailingView = trailing();
     // The swatches and the field are one group, named as the row, so a screen reader says
     // which colour they set as the keyboard enters them.

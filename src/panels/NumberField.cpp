@@ -4,10 +4,10 @@
 #include <panels/InsetWell.h>
 #include <panels/StepButton.h>
 
-#include <design/kit/CaretEdit.h>
-#include <design/access/FocusOrder.h>
-#include <design/kit/PanelText.h>
 #include <design/Theme.h>
+#include <design/access/FocusOrder.h>
+#include <design/kit/CaretEdit.h>
+#include <design/kit/PanelText.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -12,7 +12,8 @@ QString imageFilter() {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    return QCoreApplication::translate("PickFile", "Images (%1)").arg(patterns.join(QLatin1Char(' ')));
+    return QCoreApplication::translate("PickFile", "Images (%1)")
+        .arg(patterns.join(QLatin1Char(' ')));
 }
 
 QString audioFilter() {

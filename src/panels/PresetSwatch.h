@@ -2,8 +2,8 @@
 
 #include <panels/Preset.h>
 
-#include <design/motion/Animated.h>
 #include <design/kit/Pressable.h>
+#include <design/motion/Animated.h>
 
 // One preset colour as a round swatch; a ring around it marks the one in use.
 class PresetSwatch : public Pressable {

@@ -10,20 +10,20 @@
 #include <panels/ToggleRow.h>
 
 #include <core/BlobKey.h>
-#include <platform/LoginItem.h>
 #include <core/LocalPrefs.h>
-#include <platform/NotificationAccess.h>
+#include <core/PomodoroStore.h>
+#include <design/Theme.h>
 #include <design/kit/PanelAct.h>
 #include <design/kit/PanelButton.h>
 #include <design/kit/PanelLabel.h>
 #include <design/kit/PanelRow.h>
 #include <design/kit/PanelText.h>
-#include <core/PomodoroStore.h>
-#include <platform/StatusNotifierItem.h>
-#include <design/Theme.h>
 #include <design/kit/Tip.h>
 #include <design/kit/ToggleSwitch.h>
 #include <design/motion/WidgetOpacity.h>
+#include <platform/LoginItem.h>
+#include <platform/NotificationAccess.h>
+#include <platform/StatusNotifierItem.h>
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -80,8 +80,8 @@ void SettingsPanel::buildTimer(QVBoxLayout* column) {
         tr("Short break"), std::nullopt, minuteUnit, false, s.breakMin, minutes,
         [this](qint64 v) { m_store.updateSettings([v](Settings& s) { s.breakMin = v; }); }, this);
     m_longBreaks = new ToggleRow(
-        tr("Long breaks"), tr("A longer rest once a cycle is complete."),
-        false, s.longBreaksEnabled,
+        tr("Long breaks"), tr("A longer rest once a cycle is complete."), false,
+        s.longBreaksEnabled,
         [this](bool on) {
             // Switched here, the two rows below fade in or out; changed elsewhere, they jump.
             m_longBreakMotion = Theme::ease(0.4);
@@ -102,8 +102,8 @@ void SettingsPanel::buildTimer(QVBoxLayout* column) {
         [this](qint64 v) { m_store.updateSettings([v](Settings& s) { s.longBreakMin = v; }); },
         m_longBreakGroup);
     m_sessions = new NumberField(
-        tr("Sessions per cycle"), tr("Sessions before a long break."),
-        std::nullopt, false, s.sessionsPerCycle, sessions,
+        tr("Sessions per cycle"), tr("Sessions before a long break."), std::nullopt, false,
+        s.sessionsPerCycle, sessions,
         [this](qint64 v) { m_store.updateSettings([v](Settings& s) { s.sessionsPerCycle = v; }); },
         m_longBreakGroup);
     group->addWidget(m_longBreak);
@@ -112,8 +112,8 @@ void SettingsPanel::buildTimer(QVBoxLayout* column) {
 
     m_focusMode = new ToggleRow(
         tr("Focus mode"),
-        tr("Fades everything but the timer when a session runs and you are idle."),
-        false, s.focusMode,
+        tr("Fades everything but the timer when a session runs and you are idle."), false,
+        s.focusMode,
         [this](bool on) { m_store.updateSettings([on](Settings& s) { s.focusMode = on; }); }, this);
     column->addWidget(m_focusMode);
 }
@@ -122,8 +122,7 @@ void SettingsPanel::buildAppearance(QVBoxLayout* column) {
     const Settings& s = m_store.settings();
     column->addWidget(new PanelLabel(tr("Appearance"), false, this));
     m_ring = new ToggleRow(
-        tr("Progress ring"), tr("Hide it to show only the digits."), true,
-        s.showRing,
+        tr("Progress ring"), tr("Hide it to show only the digits."), true, s.showRing,
         [this](bool on) { m_store.updateSettings([on](Settings& s) { s.showRing = on; }); }, this);
     m_focusColor = new HexInput(
         tr("Focus color"), s.focusAccent, focusPresets(),
@@ -137,9 +136,8 @@ void SettingsPanel::buildAppearance(QVBoxLayout* column) {
             m_store.updateSettings([&hex](Settings& s) { s.breakAccent = hex; });
         },
         this);
-    m_background = new PanelRow(tr("Background image"),
-                                tr("Shown behind the timer, dimmed."), false,
-                                backgroundActions(), this);
+    m_background = new PanelRow(tr("Background image"), tr("Shown behind the timer, dimmed."),
+                                false, backgroundActions(), this);
     column->addWidget(m_ring);
     column->addWidget(m_focusColor);
     column->addWidget(m_breakColor);
@@ -152,8 +150,7 @@ QWidget* SettingsPanel::backgroundActions() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     PanelButton::Fields upload;
-    upload.title =
-        m_store.settings().hasBgImage ? tr("Replace") : tr("Upload");
+    upload.title = m_store.settings().hasBgImage ? tr("Replace") : tr("Upload");
     upload.icon = Lucide::upload;
     upload.iconSize = 12;
     upload.small = true;
@@ -182,13 +179,11 @@ void SettingsPanel::buildSound(QVBoxLayout* column) {
     const Settings& s = m_store.settings();
     column->addWidget(new PanelLabel(tr("Sound and alerts"), false, this));
     m_focusSound = new SoundRow(
-        tr("Focus end chime"), BlobKey::FocusSound, Chime::Kind::FocusEnd,
-        s.hasFocusSound, true,
+        tr("Focus end chime"), BlobKey::FocusSound, Chime::Kind::FocusEnd, s.hasFocusSound, true,
         [this](bool on) { m_store.updateSettings([on](Settings& s) { s.hasFocusSound = on; }); },
         m_services.pickFile, this);
     m_breakSound = new SoundRow(
-        tr("Break end chime"), BlobKey::BreakSound, Chime::Kind::BreakEnd,
-        s.hasBreakSound, false,
+        tr("Break end chime"), BlobKey::BreakSound, Chime::Kind::BreakEnd, s.hasBreakSound, false,
         [this](bool on) { m_store.updateSettings([on](Settings& s) { s.hasBreakSound = on; }); },
         m_services.pickFile, this);
     m_alert = new AlertRow(
@@ -206,8 +201,8 @@ void SettingsPanel::buildSound(QVBoxLayout* column) {
         },
         this);
     m_notifications = new ToggleRow(
-        tr("Notifications"), tr(notificationsCaption), false,
-        s.notificationsEnabled, [this](bool on) { enableNotifications(on); }, this);
+        tr("Notifications"), tr(notificationsCaption), false, s.notificationsEnabled,
+        [this](bool on) { enableNotifications(on); }, this);
     column->addWidget(m_focusSound);
     column->addWidget(m_breakSound);
     column->addWidget(m_alert);
@@ -217,15 +212,15 @@ void SettingsPanel::buildSound(QVBoxLayout* column) {
 void SettingsPanel::buildComputer(QVBoxLayout* column) {
     column->addWidget(new PanelLabel(tr("This computer"), false, this));
     m_tray = new ToggleRow(
-        tr("Tray timer"), tr(trayCaption), true,
-        m_prefs.trayEnabled(), [this](bool on) { m_prefs.setTrayEnabled(on); }, this);
+        tr("Tray timer"), tr(trayCaption), true, m_prefs.trayEnabled(),
+        [this](bool on) { m_prefs.setTrayEnabled(on); }, this);
     if (m_services.statusItem)
         connect(m_services.statusItem, &StatusNotifierItem::availableChanged, this,
                 &SettingsPanel::trayChanged);
     trayChanged();
     m_hotkey = new ToggleRow(
-        tr("Global hotkey"), tr(hotkeyCaption), false,
-        m_prefs.hotkeyEnabled(), [this](bool on) { m_prefs.setHotkeyEnabled(on); }, this);
+        tr("Global hotkey"), tr(hotkeyCaption), false, m_prefs.hotkeyEnabled(),
+        [this](bool on) { m_prefs.setHotkeyEnabled(on); }, this);
     if (m_services.hotkey) {
         // Switching the row on asks for the key again; the answer comes back through here.
         connect(m_services.hotkey, &HotkeyStatus::stateChanged, this,
@@ -236,8 +231,7 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
         tr("Launch at login"), std::nullopt, false, m_prefs.launchAtLogin(),
         [this](bool on) { launchAtLogin(on); }, this);
     m_pin = new ToggleRow(
-        tr("Pin on top"),
-        tr("Keeps the window above the others. Ctrl+Shift+P."), false,
+        tr("Pin on top"), tr("Keeps the window above the others. Ctrl+Shift+P."), false,
         m_prefs.alwaysOnTop(), [this](bool on) { m_prefs.setAlwaysOnTop(on); }, this);
     LocalPrefs& prefs = m_prefs;
     m_expanded = new SizeFields({[&prefs] { return prefs.expandedPresetWidth(); },
@@ -255,26 +249,23 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
     m_dock = new DockModePicker(m_prefs.dockModeRaw(),
                                 [this](const QString& mode) { m_prefs.setDockModeRaw(mode); });
     m_dockOnly = new ToggleRow(
-        tr("Dock only during sessions"),
-        tr("Docks when the timer starts, floats again on stop."), false,
-        m_prefs.dockOnlyDuringSessions(),
+        tr("Dock only during sessions"), tr("Docks when the timer starts, floats again on stop."),
+        false, m_prefs.dockOnlyDuringSessions(),
         [this](bool on) { m_prefs.setDockOnlyDuringSessions(on); }, this);
     column->addWidget(m_tray);
     column->addWidget(m_hotkey);
     column->addWidget(m_launch);
     column->addWidget(m_pin);
     column->addWidget(new PanelRow(tr("Expanded window"),
-                                   tr("Ctrl+Shift+M switches between the two sizes."),
-                                   false, m_expanded, this));
-    column->addWidget(
-        new PanelRow(tr("Compact window"), std::nullopt, false, m_compact, this));
+                                   tr("Ctrl+Shift+M switches between the two sizes."), false,
+                                   m_expanded, this));
+    column->addWidget(new PanelRow(tr("Compact window"), std::nullopt, false, m_compact, this));
     // Without X11 the window cannot place itself at an edge, nor move other windows; under
     // Xwayland only the other X11 windows move.
     const char* dockCaption = !m_services.canDock         ? unavailableCaption
                               : m_services.x11WindowsOnly ? dockingX11Caption
                                                           : dockingCaption;
-    m_dockRow = new PanelRow(tr("Docking"), tr(dockCaption), false,
-                             m_dock, this);
+    m_dockRow = new PanelRow(tr("Docking"), tr(dockCaption), false, m_dock, this);
     offer(m_dock, m_services.canDock);
     offer(m_dockOnly->toggle(), m_services.canDock);
     column->addWidget(m_dockRow);
@@ -283,8 +274,8 @@ void SettingsPanel::buildComputer(QVBoxLayout* column) {
 
 void SettingsPanel::buildUpdates(QVBoxLayout* column) {
     column->addWidget(new PanelLabel(tr("Updates"), false, this));
-    m_version = new PanelRow(tr("Larkspan ") + m_services.version, std::nullopt, true,
-                             nullptr, this);
+    m_version =
+        new PanelRow(tr("Larkspan ") + m_services.version, std::nullopt, true, nullptr, this);
     column->addWidget(m_version);
 }
 
@@ -407,8 +398,7 @@ void SettingsPanel::offer(QWidget* control, bool available) {
 void SettingsPanel::trayChanged() {
     const bool available =
         m_services.xembedTray || (m_services.statusItem && m_services.statusItem->available());
-    m_tray->captionText()->setText(
-        tr(available ? trayCaption : unavailableCaption));
+    m_tray->captionText()->setText(tr(available ? trayCaption : unavailableCaption));
     offer(m_tray->toggle(), available);
 }
 

@@ -2,9 +2,9 @@
 
 #include <panels/PickFile.h>
 
+#include <core/SessionEndAlertStyle.h>
 #include <design/motion/Animated.h>
 #include <platform/HotkeyStatus.h>
-#include <core/SessionEndAlertStyle.h>
 
 #include <QWidget>
 
@@ -67,21 +67,26 @@ public:
     // No notification service answers: the Notifications row says so.
     bool notifyBlocked() const { return m_notifyBlocked; }
 
-    static constexpr auto notificationsCaption = QT_TR_NOOP("A system alert when a session or break ends.");
-    static constexpr auto notificationsBlockedCaption = QT_TR_NOOP("No notification service is running.");
-    static constexpr auto hotkeyCaption = QT_TR_NOOP("Ctrl+Alt+Super+P starts or pauses from any app.");
+    static constexpr auto notificationsCaption =
+        QT_TR_NOOP("A system alert when a session or break ends.");
+    static constexpr auto notificationsBlockedCaption =
+        QT_TR_NOOP("No notification service is running.");
+    static constexpr auto hotkeyCaption =
+        QT_TR_NOOP("Ctrl+Alt+Super+P starts or pauses from any app.");
     static constexpr auto hotkeyTakenCaption =
         QT_TR_NOOP("Another program holds Ctrl+Alt+Super+P. Switch this off and on to try again.");
-    static constexpr auto dockingCaption = QT_TR_NOOP("Edges reserve screen space and push other windows "
-                                           "aside. Corners float above. Ctrl+Shift+M undocks.");
-    static constexpr auto dockingX11Caption =
-        QT_TR_NOOP("Edges reserve screen space and push other X11 windows aside; Wayland windows stay "
+    static constexpr auto dockingCaption =
+        QT_TR_NOOP("Edges reserve screen space and push other windows "
+                   "aside. Corners float above. Ctrl+Shift+M undocks.");
+    static constexpr auto dockingX11Caption = QT_TR_NOOP(
+        "Edges reserve screen space and push other X11 windows aside; Wayland windows stay "
         "where they are. Corners float above. Ctrl+Shift+M undocks.");
     static constexpr auto hotkeyX11OnlyCaption =
         QT_TR_NOOP("Ctrl+Alt+Super+P starts or pauses while an X11 app is in front.");
-    static constexpr auto hotkeyDeclinedCaption =
-        QT_TR_NOOP("The desktop did not grant Ctrl+Alt+Super+P. Switch this off and on to ask again.");
-    static constexpr auto trayCaption = QT_TR_NOOP("The countdown, with start, pause, skip and stop.");
+    static constexpr auto hotkeyDeclinedCaption = QT_TR_NOOP(
+        "The desktop did not grant Ctrl+Alt+Super+P. Switch this off and on to ask again.");
+    static constexpr auto trayCaption =
+        QT_TR_NOOP("The countdown, with start, pause, skip and stop.");
     static constexpr auto unavailableCaption = QT_TR_NOOP("Not available on this desktop.");
     // What the hot key row says when the desktop answered `state`.
     static const char* hotkeyCaptionFor(HotkeyStatus::State state);

@@ -2,10 +2,10 @@
 
 #include <panels/FieldBox.h>
 
+#include <design/Theme.h>
 #include <design/access/AccessibleRole.h>
 #include <design/kit/CaretEdit.h>
 #include <design/kit/PanelText.h>
-#include <design/Theme.h>
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -11,7 +11,8 @@
 namespace {
 QString captionFor(bool hasCustom) {
     return hasCustom ? QCoreApplication::translate("SoundRow", "Plays your own sound.")
-                     : QCoreApplication::translate("SoundRow", "Plays the built-in soft tone, three times.");
+                     : QCoreApplication::translate("SoundRow",
+                                                   "Plays the built-in soft tone, three times.");
 }
 } // namespace
 

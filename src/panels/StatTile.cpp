@@ -1,9 +1,9 @@
 #include <panels/StatTile.h>
 
-#include <design/access/AccessibleRole.h>
-#include <design/access/FocusRing.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/access/AccessibleRole.h>
+#include <design/access/FocusRing.h>
 
 #include <QFontMetricsF>
 #include <QLocale>

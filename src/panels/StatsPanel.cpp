@@ -61,12 +61,9 @@ void StatsPanel::refresh() {
     m_tiles[0]->set(s.todaySessions,
                     s.todaySessions == 1 ? QStringLiteral("session") : QStringLiteral("sessions"),
                     tr("Today, ") + sessionsText(s.todaySessions));
-    m_tiles[1]->set(s.todayMinutes,
-                    s.todayMinutes == 1 ? tr("focus minute")
-                                        : tr("focus minutes"),
+    m_tiles[1]->set(s.todayMinutes, s.todayMinutes == 1 ? tr("focus minute") : tr("focus minutes"),
                     tr("Focus minutes today, ") + locale.toString(s.todayMinutes));
-    m_tiles[2]->set(s.streak, tr("day streak"),
-                    tr("Day streak, ") + locale.toString(s.streak));
+    m_tiles[2]->set(s.streak, tr("day streak"), tr("Day streak, ") + locale.toString(s.streak));
     m_chart->setStats(s);
     m_summary->setVisible(!s.weekEmpty());
     m_summary->setRuns({{sessionsText(s.weekSessions), Theme::inkRow},

@@ -1,10 +1,10 @@
 #include <panels/StepButton.h>
 
-#include <design/motion/Animated.h>
-#include <design/icons/Icon.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/icons/Icon.h>
 #include <design/kit/Tip.h>
+#include <design/motion/Animated.h>
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #include <panels/TextRuns.h>
 
-#include <design/access/AccessibleRole.h>
 #include <design/RGBAColor.h>
+#include <design/access/AccessibleRole.h>
 
 #include <QFontMetricsF>
 #include <QPainter>

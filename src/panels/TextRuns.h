@@ -1,7 +1,7 @@
 #pragma once
 
-#include <design/LineHeight.h>
 #include <core/RGBA.h>
+#include <design/LineHeight.h>
 
 #include <QFont>
 #include <QWidget>

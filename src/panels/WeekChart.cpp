@@ -1,13 +1,13 @@
 #include <panels/WeekChart.h>
 
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/access/AccessibleRole.h>
-#include <design/paint/Brightness.h>
 #include <design/access/FocusRing.h>
 #include <design/kit/PanelEmpty.h>
 #include <design/kit/PanelText.h>
-#include <design/RGBAColor.h>
+#include <design/paint/Brightness.h>
 #include <design/paint/Shadow.h>
-#include <design/Theme.h>
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -49,9 +49,12 @@ QString accessibleText(const DayBar& bar) {
 QString weekText(const WeekStats& stats) {
     QStringList days;
     for (const DayBar& bar : stats.bars)
-        days << (bar.isToday ? QCoreApplication::translate("WeekChart", "Today") : bar.label) + QLatin1Char(' ') +
-                    (bar.count == 0 ? QCoreApplication::translate("WeekChart", "no sessions") : sessionsText(bar.count));
-    return QCoreApplication::translate("WeekChart", "Last 7 days: ") + days.join(QStringLiteral(", "));
+        days << (bar.isToday ? QCoreApplication::translate("WeekChart", "Today") : bar.label) +
+                    QLatin1Char(' ') +
+                    (bar.count == 0 ? QCoreApplication::translate("WeekChart", "no sessions")
+                                    : sessionsText(bar.count));
+    return QCoreApplication::translate("WeekChart", "Last 7 days: ") +
+           days.join(QStringLiteral(", "));
 }
 } // namespace
 
@@ -162,8 +165,8 @@ WeekChart::WeekChart(const RGBA& accent, QWidget* tipLayer, QWidget* parent)
         bar.hover = std::make_unique<Animated<double>>(0.0, this);
         bar.slot = new Slot(this, i);
     }
-    m_empty = new PanelEmpty(
-        QString(), tr("Finish a focus session and it appears here."), true, this);
+    m_empty =
+        new PanelEmpty(QString(), tr("Finish a focus session and it appears here."), true, this);
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
     setStats(WeekStats{});
 }
@@ -189,9 +192,8 @@ void WeekChart::setStats(const WeekStats& stats) {
             bar.tip->setText(tipText(i));
     }
     setAccessibleName(weekText(stats));
-    m_empty->titleText()->setText(stats.logEmpty
-                                      ? tr("No sessions yet.")
-                                      : tr("No sessions in the last 7 days."));
+    m_empty->titleText()->setText(stats.logEmpty ? tr("No sessions yet.")
+                                                 : tr("No sessions in the last 7 days."));
     m_empty->setVisible(stats.weekEmpty());
     placeOverlay();
     // An empty week shows no bubbles.

@@ -15,7 +15,6 @@
 #include <window/layouts/RegularLayout.h>
 #include <window/layouts/StripLayout.h>
 #include <window/sidebar/SidePanelState.h>
-#include <window/sidebar/SidePanelState.h>
 #include <window/speech/TimerAnnouncer.h>
 
 #include <core/BlobKey.h>
@@ -275,8 +274,7 @@ bool ContentView::pausedMidFocus() const {
 }
 
 QString ContentView::notePrompt() const {
-    return pausedMidFocus() ? tr("What are you working on?")
-                            : tr("What did you work on?");
+    return pausedMidFocus() ? tr("What are you working on?") : tr("What did you work on?");
 }
 
 bool ContentView::quietArmed() const {

@@ -1,7 +1,7 @@
 #include <window/MainWindowAccessible.h>
 
-#include <window/chrome/EdgeGrip.h>
 #include <window/MainWindow.h>
+#include <window/chrome/EdgeGrip.h>
 
 MainWindowAccessible::MainWindowAccessible(MainWindow* window)
     : QAccessibleWidget(window, QAccessible::Window) {}

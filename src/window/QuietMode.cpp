@@ -47,8 +47,7 @@ void QuietMode::delayEnded() {
     // few seconds, so a hidden window wakes nothing.
     if (main && !FrameClock::of(main)->isSeen())
         return;
-    if (textHasFocus() || (panel && *panel != PanelView::priorities) ||
-        m_menus.openID()) {
+    if (textHasFocus() || (panel && *panel != PanelView::priorities) || m_menus.openID()) {
         wake();
         return;
     }

@@ -1,8 +1,8 @@
 #include "TestService.h"
 
+#include <account/WireJson.h>
 #include <core/ModelJson.h>
 #include <core/Time.h>
-#include <account/WireJson.h>
 
 #include <QHostAddress>
 #include <QHttpServerRequest>

@@ -2,8 +2,8 @@
 
 #include <account/AiTaskChange.h>
 #include <account/ConnectedAssistant.h>
-#include <core/Note.h>
 #include <account/NoteChange.h>
+#include <core/Note.h>
 #include <core/PriorityTask.h>
 #include <core/SessionLogEntry.h>
 #include <core/Settings.h>

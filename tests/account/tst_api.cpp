@@ -5,10 +5,10 @@
 #include "support/HeapInUse.h"
 
 #include <account/Api.h>
+#include <account/WireJson.h>
 #include <core/ModelJson.h>
 #include <core/SaveNotice.h>
 #include <core/Time.h>
-#include <account/WireJson.h>
 
 #include <QDeadlineTimer>
 #include <QDir>

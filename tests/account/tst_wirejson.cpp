@@ -1,7 +1,7 @@
 #include "core/AwkwardText.h"
 
-#include <core/ModelJson.h>
 #include <account/WireJson.h>
+#include <core/ModelJson.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

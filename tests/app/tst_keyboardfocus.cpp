@@ -24,7 +24,6 @@
 #include <notes/WorkPanel.h>
 #include <panels/PresetSwatch.h>
 #include <panels/StepButton.h>
-#include <fakes/FakeMotionSetting.h>
 #include <support/AccessEvents.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>

@@ -1,7 +1,7 @@
 #include "fakes/FakeNotificationServer.h"
 
-#include <window/layouts/LayoutMetrics.h>
 #include <window/controls/TimerControls.h>
+#include <window/layouts/LayoutMetrics.h>
 
 #include <support/StartedProgram.h>
 #include <support/XServer.h>

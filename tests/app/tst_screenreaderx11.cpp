@@ -93,7 +93,7 @@ private Q_SLOTS:
         qInfo("%s", qPrintable(out));
         QCOMPARE(client.exitCode(), 0);
         const QStringList read{
-            QStringLiteral("countdown 20:00 20:00 20"),    // name, text and value
+            QStringLiteral("countdown 20:00 20:00 20"), // name, text and value
             QStringLiteral("status Ready to focus"),
             QStringLiteral("frame Larkspan active"),
             QStringLiteral("heard the focus on Sign up"), // Tab from nowhere: the header first

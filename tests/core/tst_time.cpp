@@ -65,12 +65,10 @@ private Q_SLOTS:
         QTest::newRow("last ms of day")
             << QDateTime(QDate(2026, 3, 10), QTime(23, 59, 59, 999), berlin)
             << QDateTime(QDate(2026, 3, 10), QTime(0, 0), berlin);
-        QTest::newRow("exactly midnight")
-            << QDateTime(QDate(2026, 3, 10), QTime(0, 0), berlin)
-            << QDateTime(QDate(2026, 3, 10), QTime(0, 0), berlin);
-        QTest::newRow("DST day is 23 h")
-            << QDateTime(QDate(2026, 3, 29), QTime(22, 0), berlin)
-            << QDateTime(QDate(2026, 3, 29), QTime(0, 0), berlin);
+        QTest::newRow("exactly midnight") << QDateTime(QDate(2026, 3, 10), QTime(0, 0), berlin)
+                                          << QDateTime(QDate(2026, 3, 10), QTime(0, 0), berlin);
+        QTest::newRow("DST day is 23 h") << QDateTime(QDate(2026, 3, 29), QTime(22, 0), berlin)
+                                         << QDateTime(QDate(2026, 3, 29), QTime(0, 0), berlin);
     }
     void startOfDayInBerlin() {
         QFETCH(QDateTime, instant);
@@ -95,9 +93,7 @@ private Q_SLOTS:
         tzset();
     }
 
-    void dateFromMs() {
-        QCOMPARE(::dateFromMs(1500).toMSecsSinceEpoch(), 1500);
-    }
+    void dateFromMs() { QCOMPARE(::dateFromMs(1500).toMSecsSinceEpoch(), 1500); }
 
     void freshTimer_data() {
         QTest::addColumn<qint64>("focusMin");

@@ -1,9 +1,9 @@
-#include <design/motion/Animated.h>
-#include <design/motion/FrameClock.h>
 #include <core/PomodoroStore.h>
 #include <core/SharedTimer.h>
-#include <design/kit/Spinner.h>
 #include <design/Theme.h>
+#include <design/kit/Spinner.h>
+#include <design/motion/Animated.h>
+#include <design/motion/FrameClock.h>
 
 #include <QPainter>
 #include <QTest>

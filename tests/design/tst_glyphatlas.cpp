@@ -1,5 +1,5 @@
-#include <design/paint/GlyphAtlas.h>
 #include <design/Theme.h>
+#include <design/paint/GlyphAtlas.h>
 
 #include <support/ImageDifference.h>
 

@@ -1,5 +1,5 @@
-#include <design/kit/PanelField.h>
 #include <design/access/PasswordTextEvents.h>
+#include <design/kit/PanelField.h>
 
 #include <QAccessible>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include <platform/PortalMotionSetting.h>
 #include <design/motion/ReduceMotion.h>
 #include <fakes/FakeMotionSetting.h>
+#include <platform/PortalMotionSetting.h>
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

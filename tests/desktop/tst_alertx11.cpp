@@ -1,15 +1,15 @@
-#include <desktop/Compositor.h>
 #include <core/LocalPrefs.h>
+#include <core/PomodoroStore.h>
+#include <core/UserDefaults.h>
+#include <design/RGBAColor.h>
+#include <desktop/Compositor.h>
+#include <desktop/SessionAlert.h>
 #include <desktop/TrayContent.h>
+#include <desktop/TrayInk.h>
 #include <desktop/TrayItem.h>
 #include <desktop/TrayLabel.h>
-#include <core/PomodoroStore.h>
-#include <design/RGBAColor.h>
-#include <desktop/SessionAlert.h>
-#include <desktop/TrayInk.h>
-#include <core/UserDefaults.h>
-#include <window/chrome/WindowPreset.h>
 #include <platform/X11TrayHost.h>
+#include <window/chrome/WindowPreset.h>
 
 #include <support/XServer.h>
 

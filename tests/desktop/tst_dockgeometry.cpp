@@ -1,6 +1,6 @@
-#include <desktop/DockGeometry.h>
 #include <core/LocalPrefs.h>
 #include <core/UserDefaults.h>
+#include <desktop/DockGeometry.h>
 
 #include <QTemporaryDir>
 #include <QTest>

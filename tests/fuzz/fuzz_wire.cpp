@@ -1,7 +1,7 @@
 // Reads any bytes as each record the service sends or receives. Whatever reads must write
 // back and read again as the same record.
-#include <core/ModelJson.h>
 #include <account/WireJson.h>
+#include <core/ModelJson.h>
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
+#include <core/Time.h>
 #include <notes/HistoryModel.h>
 #include <notes/Stamp.h>
-#include <core/Time.h>
 
 #include <QLocale>
 #include <QTest>

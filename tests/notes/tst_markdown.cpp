@@ -1,6 +1,6 @@
-#include <notes/Markdown.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <notes/Markdown.h>
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -306,14 +306,20 @@ private Q_SLOTS:
     void spoken_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("plain") << "plain words" << "plain words";
-        QTest::newRow("bold") << "**Bold** start" << "Bold start";
-        QTest::newRow("heading") << "## Plan" << "Plan";
-        QTest::newRow("nested spans") << "~~`d`~~ and *it*" << "d and it";
+        QTest::newRow("plain") << "plain words"
+                               << "plain words";
+        QTest::newRow("bold") << "**Bold** start"
+                              << "Bold start";
+        QTest::newRow("heading") << "## Plan"
+                                 << "Plan";
+        QTest::newRow("nested spans") << "~~`d`~~ and *it*"
+                                      << "d and it";
         QTest::newRow("list and checked lines") << "- item\n- [x] Ship **it**\n"
                                                 << "item\n\u2713 Ship **it**\n";
-        QTest::newRow("not markup") << "a ** b * c" << "a ** b * c";
-        QTest::newRow("upper-case X is a list line") << "- [X] a" << "[X] a";
+        QTest::newRow("not markup") << "a ** b * c"
+                                    << "a ** b * c";
+        QTest::newRow("upper-case X is a list line") << "- [X] a"
+                                                     << "[X] a";
     }
     void spoken() {
         QFETCH(QString, text);

@@ -1,13 +1,13 @@
 #include "design/FakeTime.h"
 
 #include <design/Accent.h>
+#include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <notes/MarkdownTextView.h>
 #include <notes/NoteBox.h>
 #include <notes/NoteCaption.h>
 #include <notes/NoteEditor.h>
 #include <notes/NoteTextView.h>
-#include <design/RGBAColor.h>
-#include <design/Theme.h>
 
 #include <QDir>
 #include <QEnterEvent>

@@ -1,9 +1,9 @@
 #include <support/ImageDifference.h>
 
+#include <design/RGBAColor.h>
 #include <notes/Markdown.h>
 #include <notes/MarkdownTextView.h>
 #include <notes/NoteTextView.h>
-#include <design/RGBAColor.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -41,7 +41,8 @@ class SoundPlaybackTest : public QObject {
     int peakFrom(qsizetype from) const {
         int peak = 0;
         for (qsizetype i = from & ~qsizetype(1); i + 1 < recorded.size(); i += 2)
-            peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(recorded.constData() + i))));
+            peak =
+                std::max(peak, std::abs(int(qFromLittleEndian<qint16>(recorded.constData() + i))));
         return peak;
     }
     // Silence, replaced sound in place: the last 0.1 s recorded stays quiet.
@@ -77,20 +78,21 @@ private Q_SLOTS:
         env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
         env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
-        startChild(server, pulseaudio,
-                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
-                    QStringLiteral("--log-target=stderr"),
-                    // Gone soon after its last client, should the cleanup never run.
-                    QStringLiteral("--exit-idle-time=10"), QStringLiteral("-L"),
-                    QStringLiteral("module-null-sink sink_name=test_sink rate=44100 channels=1"),
-                    QStringLiteral("-L"),
-                    QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket},
-                   env);
+        startChild(
+            server, pulseaudio,
+            {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+             QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
+             QStringLiteral("--log-target=stderr"),
+             // Gone soon after its last client, should the cleanup never run.
+             QStringLiteral("--exit-idle-time=10"), QStringLiteral("-L"),
+             QStringLiteral("module-null-sink sink_name=test_sink rate=44100 channels=1"),
+             QStringLiteral("-L"),
+             QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket},
+            env);
         QElapsedTimer waited;
         waited.start();
-        while (!QFileInfo::exists(socket) && server.state() != QProcess::NotRunning
-               && waited.elapsed() < 5000)
+        while (!QFileInfo::exists(socket) && server.state() != QProcess::NotRunning &&
+               waited.elapsed() < 5000)
             server.waitForFinished(50);
         if (!QFileInfo::exists(socket)) {
             stop(server);
@@ -104,10 +106,10 @@ private Q_SLOTS:
         connect(&recorder, &QProcess::readyReadStandardOutput, this,
                 [this] { recorded += recorder.readAllStandardOutput(); });
         startChild(recorder, parec,
-                   {QStringLiteral("--server=") + address, QStringLiteral("--device=test_sink.monitor"),
-                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
-                    QStringLiteral("--channels=1"), QStringLiteral("--raw"),
-                    QStringLiteral("--latency-msec=20")},
+                   {QStringLiteral("--server=") + address,
+                    QStringLiteral("--device=test_sink.monitor"), QStringLiteral("--format=s16le"),
+                    QStringLiteral("--rate=44100"), QStringLiteral("--channels=1"),
+                    QStringLiteral("--raw"), QStringLiteral("--latency-msec=20")},
                    env);
         QVERIFY(recorder.waitForStarted(3000));
         // The monitor streams silence from the start: the first bytes mean it records.

@@ -1,8 +1,8 @@
 // The remaining arc shortened to what a clip needs strokes, inside the clip, exactly the pixels
 // that stroking the whole arc does: for the dial's arc and for its glow mask, at both pixel
 // ratios, in every band of a face drawn whole and of a sweep step around the head.
-#include <window/dial/ArcGeometry.h>
 #include <design/paint/PaintBands.h>
+#include <window/dial/ArcGeometry.h>
 
 #include <QImage>
 #include <QPainter>

@@ -1,16 +1,16 @@
 #include "Sheet.h"
 
-#include <design/Accent.h>
-#include <window/backdrop/Aura.h>
-#include <window/controls/Brand.h>
-#include <window/backdrop/Grain.h>
-#include <window/controls/HeaderIcon.h>
 #include <core/LocalPrefs.h>
-#include <design/motion/ReduceMotion.h>
-#include <window/backdrop/RoomFinish.h>
 #include <core/Time.h>
-#include <design/kit/Tip.h>
 #include <core/UserDefaults.h>
+#include <design/Accent.h>
+#include <design/kit/Tip.h>
+#include <design/motion/ReduceMotion.h>
+#include <window/backdrop/Aura.h>
+#include <window/backdrop/Grain.h>
+#include <window/backdrop/RoomFinish.h>
+#include <window/controls/Brand.h>
+#include <window/controls/HeaderIcon.h>
 
 #include <fakes/FakeMotionSetting.h>
 

@@ -13,8 +13,8 @@
 #include <design/motion/ReduceMotion.h>
 #include <fakes/FakeMotionSetting.h>
 #include <window/ContentView.h>
-#include <window/MainWindow.h>
 #include <window/HotkeyGrab.h>
+#include <window/MainWindow.h>
 #include <window/chrome/WindowPreset.h>
 #include <window/controls/GhostButton.h>
 #include <window/controls/TimerControls.h>

@@ -1,8 +1,8 @@
 // The dial on a screen of twice the density (the test runs with QT_SCALE_FACTOR=2).
-#include <design/Accent.h>
-#include <window/dial/Dial.h>
 #include <core/Settings.h>
 #include <core/Time.h>
+#include <design/Accent.h>
+#include <window/dial/Dial.h>
 
 #include <QDir>
 #include <QGuiApplication>

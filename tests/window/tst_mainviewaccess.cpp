@@ -211,9 +211,7 @@ private Q_SLOTS:
         makeModel();
         timing = {.quietAfterMs = 40, .sidebarUnmountDelayMs = 20};
     }
-    void cleanup() {
-        dropAll();
-    }
+    void cleanup() { dropAll(); }
 
     // "value" is the Value text; "=clock" stands for the countdown the store shows now.
     void tree_data() {

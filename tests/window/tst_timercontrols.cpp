@@ -1,17 +1,17 @@
 #include "Sheet.h"
 
-#include <design/Accent.h>
-#include <window/controls/GhostButton.h>
 #include <core/LocalPrefs.h>
-#include <window/controls/MiniButton.h>
-#include <window/controls/MiniControls.h>
-#include <window/dial/PillReadout.h>
-#include <window/controls/PlayButton.h>
 #include <core/PomodoroStore.h>
 #include <core/Time.h>
-#include <window/controls/TimerControls.h>
-#include <design/kit/Tip.h>
 #include <core/UserDefaults.h>
+#include <design/Accent.h>
+#include <design/kit/Tip.h>
+#include <window/controls/GhostButton.h>
+#include <window/controls/MiniButton.h>
+#include <window/controls/MiniControls.h>
+#include <window/controls/PlayButton.h>
+#include <window/controls/TimerControls.h>
+#include <window/dial/PillReadout.h>
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -116,7 +116,8 @@ private Q_SLOTS:
     void playButtonFeedback() {
         Sheet sheet({200, 200});
         int clicks = 0;
-        auto* play = new PlayButton(false, 68, [&] { ++clicks; }, &sheet);
+        auto* play = new PlayButton(
+            false, 68, [&] { ++clicks; }, &sheet);
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         const QPointF centre = play->faceRect().center();
@@ -308,7 +309,8 @@ private Q_SLOTS:
         const QRectF dot = pill->markRect().translated(pill->pos());
         QVERIFY(near(idle.pixelColor(QPoint(int(dot.left()) - 2, int(dot.center().y()))),
                      toQColor(Theme::background), 1));
-        QVERIFY(near(idle.pixelColor(dot.center().toPoint()), over(Theme::inkFaint, Theme::background), 12));
+        QVERIFY(near(idle.pixelColor(dot.center().toPoint()),
+                     over(Theme::inkFaint, Theme::background), 12));
 
         store->start();
         const QImage running = sheet.shoot(*time, QStringLiteral("pill-dot-running"));
@@ -359,7 +361,8 @@ private Q_SLOTS:
         auto* miniIdle = new MiniControls(*store, *prefs, true, 15, &sheet);
         auto* miniRunning = new MiniControls(runningStore, *prefs, true, 15, &sheet);
         addRow(miniIdle, miniRunning);
-        auto* pillRing = new PillReadout(runningStore, *runningStore.ticker(), true, 22, 22, &sheet);
+        auto* pillRing =
+            new PillReadout(runningStore, *runningStore.ticker(), true, 22, 22, &sheet);
         auto* pillBreak = new PillReadout(breakStore, *breakStore.ticker(), false, 22, 22, &sheet);
         setAccent(pillBreak, breakAccent);
         addRow(pillRing, pillBreak);

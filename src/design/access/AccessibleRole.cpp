@@ -14,8 +14,7 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     const QVariant role = object->property(roleProperty);
     if (!role.isValid())
         return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object),
-                                 QAccessible::Role(role.toInt()));
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()));
 }
 
 } // namespace

@@ -6,7 +6,8 @@ class Pressable;
 
 // What assistive technology is told about a custom control: a button that can be pressed, a
 // switch that can be toggled and reports whether it is on, one choice of a group that reports
-// whether it is the chosen one, or a tab that reports whether it is selected. The control's name comes from its accessible name (its title or tooltip).
+// whether it is the chosen one, or a tab that reports whether it is selected. The control's name
+// comes from its accessible name (its title or tooltip).
 class PressableAccessible : public QAccessibleWidget {
 public:
     explicit PressableAccessible(Pressable* control);

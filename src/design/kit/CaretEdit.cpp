@@ -1,7 +1,7 @@
 #include <design/kit/CaretEdit.h>
 
-#include <design/kit/Caret.h>
 #include <design/access/SpinEditAccessible.h>
+#include <design/kit/Caret.h>
 
 #include <QAccessible>
 #include <QApplication>

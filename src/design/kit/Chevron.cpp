@@ -1,7 +1,7 @@
 #include <design/kit/Chevron.h>
 
-#include <design/icons/Icon.h>
 #include <design/Theme.h>
+#include <design/icons/Icon.h>
 
 #include <QPainter>
 

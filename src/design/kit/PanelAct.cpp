@@ -1,8 +1,8 @@
 #include <design/kit/PanelAct.h>
 
-#include <design/icons/Icon.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/icons/Icon.h>
 #include <design/kit/Tip.h>
 
 #include <QPainter>

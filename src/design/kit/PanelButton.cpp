@@ -1,11 +1,11 @@
 #include <design/kit/PanelButton.h>
 
 #include <design/Accent.h>
-#include <design/paint/Brightness.h>
-#include <design/icons/Icon.h>
 #include <design/RGBAColor.h>
-#include <design/kit/Spinner.h>
 #include <design/Theme.h>
+#include <design/icons/Icon.h>
+#include <design/kit/Spinner.h>
+#include <design/paint/Brightness.h>
 
 #include <QEvent>
 #include <QFontMetricsF>

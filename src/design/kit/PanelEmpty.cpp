@@ -1,7 +1,7 @@
 #include <design/kit/PanelEmpty.h>
 
-#include <design/kit/PanelText.h>
 #include <design/Theme.h>
+#include <design/kit/PanelText.h>
 
 #include <QVBoxLayout>
 

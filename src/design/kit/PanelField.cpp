@@ -1,9 +1,9 @@
 #include <design/kit/PanelField.h>
 
-#include <design/kit/CaretEdit.h>
-#include <design/access/PasswordTextEvents.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/access/PasswordTextEvents.h>
+#include <design/kit/CaretEdit.h>
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include <design/kit/PanelRow.h>
 
-#include <design/kit/PanelText.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/kit/PanelText.h>
 
 #include <QHBoxLayout>
 #include <QPainter>

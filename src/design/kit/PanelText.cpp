@@ -1,7 +1,7 @@
 #include <design/kit/PanelText.h>
 
-#include <design/access/AccessibleRole.h>
 #include <design/RGBAColor.h>
+#include <design/access/AccessibleRole.h>
 
 #include <QFontMetricsF>
 #include <QPainter>

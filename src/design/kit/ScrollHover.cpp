@@ -12,8 +12,7 @@
 
 ScrollHover::ScrollHover(QAbstractScrollArea* area) : QObject(area), m_area(area) {
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &ScrollHover::schedule);
-    connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            &ScrollHover::schedule);
+    connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ScrollHover::schedule);
 }
 
 void ScrollHover::schedule() {

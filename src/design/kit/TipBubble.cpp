@@ -1,8 +1,8 @@
 #include <design/kit/TipBubble.h>
 
 #include <design/RGBAColor.h>
-#include <design/paint/Shadow.h>
 #include <design/Theme.h>
+#include <design/paint/Shadow.h>
 
 #include <QFontMetricsF>
 #include <QPainter>

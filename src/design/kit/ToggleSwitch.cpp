@@ -1,10 +1,10 @@
 #include <design/kit/ToggleSwitch.h>
 
 #include <design/Accent.h>
-#include <design/paint/Brightness.h>
 #include <design/RGBAColor.h>
-#include <design/paint/Shadow.h>
 #include <design/Theme.h>
+#include <design/paint/Brightness.h>
+#include <design/paint/Shadow.h>
 
 #include <QAccessible>
 #include <QEvent>

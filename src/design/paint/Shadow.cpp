@@ -1,7 +1,7 @@
 #include <design/paint/Shadow.h>
 
-#include <design/paint/Blur.h>
 #include <design/RGBAColor.h>
+#include <design/paint/Blur.h>
 
 #include <QCache>
 #include <QImage>

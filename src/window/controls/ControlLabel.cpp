@@ -1,8 +1,8 @@
 #include <window/controls/ControlLabel.h>
 
-#include <design/paint/DigitCells.h>
-#include <design/icons/Icon.h>
 #include <design/Theme.h>
+#include <design/icons/Icon.h>
+#include <design/paint/DigitCells.h>
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -34,8 +34,8 @@ void GhostButton::setShownButton(bool visible) {
     setEnabled(visible);
     if (Tip* tip = Tip::of(this))
         tip->setEnabled(visible);
-    m_shown.animate(visible ? 1.0 : 0.0, visible ? Animation::easeInOut(0.3).delayed(0.06)
-                                                 : Animation::easeInOut(0.3));
+    m_shown.animate(visible ? 1.0 : 0.0,
+                    visible ? Animation::easeInOut(0.3).delayed(0.06) : Animation::easeInOut(0.3));
 }
 
 void GhostButton::paintEvent(QPaintEvent*) {

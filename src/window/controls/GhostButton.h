@@ -2,8 +2,8 @@
 
 #include <window/controls/ControlLabel.h>
 
-#include <design/motion/Animated.h>
 #include <design/kit/Pressable.h>
+#include <design/motion/Animated.h>
 
 // A quiet capsule button of the timer row (stop, skip, add five minutes). A hidden ghost
 // button keeps its place in the row but cannot be seen, clicked, hovered or tipped; it fades
@@ -11,8 +11,8 @@
 class GhostButton : public Pressable {
     Q_OBJECT
 public:
-    GhostButton(const QString& name, bool visible, std::function<void()> action,
-                ControlLabel label, QWidget* parent = nullptr);
+    GhostButton(const QString& name, bool visible, std::function<void()> action, ControlLabel label,
+                QWidget* parent = nullptr);
 
     QString name() const { return m_name; }
     bool isShownButton() const { return m_visible; }

@@ -2,10 +2,10 @@
 
 #include <window/chrome/WindowPreset.h>
 
-#include <design/icons/Icon.h>
 #include <core/LocalPrefs.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/icons/Icon.h>
 #include <design/kit/Tip.h>
 
 #include <QCoreApplication>
@@ -14,14 +14,14 @@
 
 namespace {
 QString pinName(bool onTop) {
-    return onTop ? QCoreApplication::translate("HeaderIcon", "Unpin from top") : QCoreApplication::translate("HeaderIcon", "Pin on top");
+    return onTop ? QCoreApplication::translate("HeaderIcon", "Unpin from top")
+                 : QCoreApplication::translate("HeaderIcon", "Pin on top");
 }
 } // namespace
 
 HeaderIcon::HeaderIcon(Lucide icon, const QString& name, bool on, bool filled,
                        std::function<void()> action, QWidget* parent)
-    : Pressable(std::move(action), parent), m_icon(icon), m_name(name), m_on(on),
-      m_filled(filled) {
+    : Pressable(std::move(action), parent), m_icon(icon), m_name(name), m_on(on), m_filled(filled) {
     setAttribute(Qt::WA_TranslucentBackground);
     setHoverAnimation(Animation::easeOut(0.15));
     setFixedSize(sizeHint());
@@ -42,8 +42,9 @@ HeaderIcon* HeaderIcon::pin(LocalPrefs& prefs, QWidget* parent) {
 }
 
 HeaderIcon* HeaderIcon::compactWindow(LocalPrefs& prefs, QWidget* parent) {
-    return new HeaderIcon(Lucide::minimize2, tr("Compact window"), false, false,
-                          [&prefs] { WindowPreset::toggle(prefs); }, parent);
+    return new HeaderIcon(
+        Lucide::minimize2, tr("Compact window"), false, false,
+        [&prefs] { WindowPreset::toggle(prefs); }, parent);
 }
 
 void HeaderIcon::setName(const QString& name) {

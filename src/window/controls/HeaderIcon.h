@@ -10,8 +10,8 @@ class LocalPrefs;
 class HeaderIcon : public Pressable {
     Q_OBJECT
 public:
-    HeaderIcon(Lucide icon, const QString& name, bool on, bool filled,
-               std::function<void()> action, QWidget* parent = nullptr);
+    HeaderIcon(Lucide icon, const QString& name, bool on, bool filled, std::function<void()> action,
+               QWidget* parent = nullptr);
 
     // The header's two buttons, wired to the preferences: pin on top (active, filled and
     // named "Unpin from top" while the window floats) and the compact window.

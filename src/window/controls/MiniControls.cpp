@@ -1,13 +1,13 @@
 #include <QCoreApplication>
 #include <window/controls/MiniControls.h>
 
+#include <window/chrome/WindowPreset.h>
 #include <window/controls/MiniButton.h>
 #include <window/controls/PlayButton.h>
-#include <window/chrome/WindowPreset.h>
 
-#include <design/access/FocusOrder.h>
 #include <core/LocalPrefs.h>
 #include <core/PomodoroStore.h>
+#include <design/access/FocusOrder.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,8 @@ ControlLabel pinLabel(bool onTop) {
     return ControlLabel::glyph(Lucide::pin, 13, 1.9, onTop);
 }
 QString pinName(bool onTop) {
-    return onTop ? QCoreApplication::translate("MiniControls", "Unpin from top") : QCoreApplication::translate("MiniControls", "Pin on top");
+    return onTop ? QCoreApplication::translate("MiniControls", "Unpin from top")
+                 : QCoreApplication::translate("MiniControls", "Pin on top");
 }
 } // namespace
 
@@ -29,25 +30,25 @@ MiniControls::MiniControls(PomodoroStore& store, LocalPrefs& prefs, bool windowB
     : QWidget(parent), m_store(store), m_prefs(prefs) {
     setAttribute(Qt::WA_TranslucentBackground);
     // Created first, so it lies beneath the buttons its glow reaches into.
-    m_play = new PlayButton(store.timer().status == TimerStatus::Running, playSize,
-                            [this] { m_store.toggle(); }, this);
-    m_stop = new MiniButton(tr("Stop session"),
-                            ControlLabel::glyph(Lucide::square, 10, 0, true),
-                            [this] { m_store.stop(); }, false, tipGap, this);
-    m_skip = new MiniButton(tr("Skip phase"),
-                            ControlLabel::glyph(Lucide::skipForward, 12, 2, true),
-                            [this] { m_store.skip(); }, false, tipGap, this);
-    m_add = new MiniButton(tr("Add 5 minutes"),
-                           ControlLabel::caption(QStringLiteral("+5")),
-                           [this] { m_store.addFiveMinutes(); }, false, tipGap, this);
+    m_play = new PlayButton(
+        store.timer().status == TimerStatus::Running, playSize, [this] { m_store.toggle(); }, this);
+    m_stop = new MiniButton(
+        tr("Stop session"), ControlLabel::glyph(Lucide::square, 10, 0, true),
+        [this] { m_store.stop(); }, false, tipGap, this);
+    m_skip = new MiniButton(
+        tr("Skip phase"), ControlLabel::glyph(Lucide::skipForward, 12, 2, true),
+        [this] { m_store.skip(); }, false, tipGap, this);
+    m_add = new MiniButton(
+        tr("Add 5 minutes"), ControlLabel::caption(QStringLiteral("+5")),
+        [this] { m_store.addFiveMinutes(); }, false, tipGap, this);
     if (windowButtons) {
-        m_expand = new MiniButton(tr("Expand timer"),
-                                  ControlLabel::glyph(Lucide::maximize2, 13, 1.9, false),
-                                  [this] { WindowPreset::toggle(m_prefs); }, false, tipGap, this);
+        m_expand = new MiniButton(
+            tr("Expand timer"), ControlLabel::glyph(Lucide::maximize2, 13, 1.9, false),
+            [this] { WindowPreset::toggle(m_prefs); }, false, tipGap, this);
         const bool onTop = prefs.alwaysOnTop();
-        m_pin = new MiniButton(pinName(onTop), pinLabel(onTop),
-                               [this] { m_prefs.setAlwaysOnTop(!m_prefs.alwaysOnTop()); }, onTop,
-                               tipGap, this);
+        m_pin = new MiniButton(
+            pinName(onTop), pinLabel(onTop),
+            [this] { m_prefs.setAlwaysOnTop(!m_prefs.alwaysOnTop()); }, onTop, tipGap, this);
         connect(&prefs, &LocalPrefs::alwaysOnTopChanged, this, &MiniControls::syncPin);
     }
     // Tab walks them as they sit, left to right.

@@ -1,8 +1,8 @@
 #include <window/controls/Nudge.h>
 
-#include <design/icons/Icon.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/icons/Icon.h>
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <design/motion/Animated.h>
 #include <design/icons/Lucide.h>
 #include <design/kit/Pressable.h>
+#include <design/motion/Animated.h>
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include <window/controls/PlayButton.h>
 
 #include <design/Accent.h>
-#include <design/icons/Icon.h>
 #include <design/RGBAColor.h>
-#include <design/paint/Shadow.h>
 #include <design/Theme.h>
+#include <design/icons/Icon.h>
 #include <design/kit/Tip.h>
+#include <design/paint/Shadow.h>
 
 #include <QCoreApplication>
 #include <QEnterEvent>

@@ -14,8 +14,7 @@
 class PlayButton : public Pressable {
     Q_OBJECT
 public:
-    PlayButton(bool running, double size, std::function<void()> action,
-               QWidget* parent = nullptr);
+    PlayButton(bool running, double size, std::function<void()> action, QWidget* parent = nullptr);
 
     bool running() const { return m_running; }
     void setRunning(bool running);

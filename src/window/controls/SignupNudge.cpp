@@ -2,11 +2,11 @@
 
 #include <window/controls/Nudge.h>
 
-#include <design/icons/Icon.h>
-#include <design/kit/Pressable.h>
+#include <core/UserDefaults.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
-#include <core/UserDefaults.h>
+#include <design/icons/Icon.h>
+#include <design/kit/Pressable.h>
 
 #include <QEvent>
 #include <QFontMetricsF>

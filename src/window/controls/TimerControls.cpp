@@ -23,14 +23,17 @@ TimerControls::TimerControls(PomodoroStore& store, QWidget* parent)
     const bool running = store.timer().status == TimerStatus::Running;
     const bool active = store.timer().status != TimerStatus::Idle;
     // Created first, so it lies beneath the ghost buttons its glow reaches into.
-    m_play = new PlayButton(running, playSize, [this] { m_store.toggle(); }, this);
-    m_stop = new GhostButton(tr("Stop session"), active, [this] { m_store.stop(); },
-                             ControlLabel::glyph(Lucide::square, 12, 0, true), this);
-    m_skip = new GhostButton(tr("Skip phase"), active, [this] { m_store.skip(); },
-                             ControlLabel::glyph(Lucide::skipForward, 13, 2, true), this);
-    m_add = new GhostButton(tr("Add 5 minutes"), active,
-                            [this] { m_store.addFiveMinutes(); },
-                            ControlLabel::caption(QStringLiteral("+5")), this);
+    m_play = new PlayButton(
+        running, playSize, [this] { m_store.toggle(); }, this);
+    m_stop = new GhostButton(
+        tr("Stop session"), active, [this] { m_store.stop(); },
+        ControlLabel::glyph(Lucide::square, 12, 0, true), this);
+    m_skip = new GhostButton(
+        tr("Skip phase"), active, [this] { m_store.skip(); },
+        ControlLabel::glyph(Lucide::skipForward, 13, 2, true), this);
+    m_add = new GhostButton(
+        tr("Add 5 minutes"), active, [this] { m_store.addFiveMinutes(); },
+        ControlLabel::caption(QStringLiteral("+5")), this);
     // Tab walks them as they sit, left to right.
     setFocusParts(this, [this] { return QList<QWidget*>{m_stop, m_play, m_skip, m_add}; });
     connect(&store, &PomodoroStore::timerChanged, this, &TimerControls::sync);
@@ -75,8 +78,8 @@ void TimerControls::place() {
     // The play button's widget is centred on its face, whatever room the widget has.
     const double playCentre = row.left() + groupWidth + gap + playSize / 2;
     const int side = std::min({m_play->sizeHint().width(), height(), width()});
-    m_play->setGeometry(int(std::lround(playCentre - side / 2.0)), int(std::lround(mid - side / 2.0)),
-                        side, side);
+    m_play->setGeometry(int(std::lround(playCentre - side / 2.0)),
+                        int(std::lround(mid - side / 2.0)), side, side);
     // Right group: its content from the leading edge.
     const double right = row.left() + groupWidth + gap + playSize + gap;
     at(m_skip, right);

@@ -61,8 +61,7 @@ QString DialHost::label(const TimerState& timer) {
     case TimerStatus::Idle:
         break;
     }
-    return timer.phase == Phase::Focus ? tr("Ready to focus")
-                                       : tr("Time for a break");
+    return timer.phase == Phase::Focus ? tr("Ready to focus") : tr("Time for a break");
 }
 
 std::optional<DialCycle> DialHost::cycle(const Settings& settings, const TimerState& timer,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <window/dial/CountdownAccessible.h>
 #include <QCoreApplication>
+#include <window/dial/CountdownAccessible.h>
 
 class DigitsRow;
 

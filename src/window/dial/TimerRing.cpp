@@ -3,11 +3,11 @@
 #include <window/dial/ArcGeometry.h>
 #include <window/dial/RemainingFraction.h>
 
+#include <core/Time.h>
 #include <design/Accent.h>
+#include <design/RGBAColor.h>
 #include <design/motion/FrameClock.h>
 #include <design/paint/PaintBands.h>
-#include <design/RGBAColor.h>
-#include <core/Time.h>
 
 #include <QEvent>
 #include <QPaintEvent>

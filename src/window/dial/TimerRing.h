@@ -1,7 +1,7 @@
 #pragma once
 
-#include <design/motion/Animated.h>
 #include <core/TimerState.h>
+#include <design/motion/Animated.h>
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include <window/layouts/MicroLayout.h>
 
-#include <window/layouts/LayoutMetrics.h>
 #include <window/controls/MiniControls.h>
 #include <window/dial/PillReadout.h>
+#include <window/layouts/LayoutMetrics.h>
 
 #include <core/PomodoroStore.h>
 

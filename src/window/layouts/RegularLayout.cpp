@@ -62,7 +62,8 @@ void stackOnTop(std::initializer_list<QWidget*> order) {
 }
 
 QString pinName(bool on) {
-    return on ? QCoreApplication::translate("RegularLayout", "Unpin sidebar") : QCoreApplication::translate("RegularLayout", "Pin sidebar open");
+    return on ? QCoreApplication::translate("RegularLayout", "Unpin sidebar")
+              : QCoreApplication::translate("RegularLayout", "Pin sidebar open");
 }
 } // namespace
 

@@ -32,8 +32,8 @@ void SidebarShadow::follow() {
         setParent(m_sidebar->parentWidget());
     const int m = int(margin());
     setGeometry(m_sidebar->geometry().adjusted(-m, -m, m, m));
-    const bool visible = parentWidget() && !m_sidebar->isHidden() &&
-                         m_strength.target() + m_strength.value() > 0;
+    const bool visible =
+        parentWidget() && !m_sidebar->isHidden() && m_strength.target() + m_strength.value() > 0;
     setVisible(visible);
     if (visible)
         stackUnder(m_sidebar);
@@ -48,8 +48,11 @@ bool SidebarShadow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::ParentChange:
-        case QEvent::ZOrderChange: follow(); break;
-        default: break;
+        case QEvent::ZOrderChange:
+            follow();
+            break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);

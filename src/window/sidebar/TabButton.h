@@ -2,8 +2,8 @@
 
 #include <window/sidebar/PanelView.h>
 
-#include <design/motion/Animated.h>
 #include <design/kit/Pressable.h>
+#include <design/motion/Animated.h>
 
 // One tab of the sidebar's tab row: the panel's icon alone, or, while selected, its icon and
 // title on a soft fill. An unselected tab names its panel in a tooltip.

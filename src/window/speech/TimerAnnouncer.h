@@ -1,7 +1,7 @@
 #pragma once
 
-#include <design/access/Announcer.h>
 #include <core/TimerState.h>
+#include <design/access/Announcer.h>
 
 class PomodoroStore;
 

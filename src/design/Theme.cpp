@@ -37,3 +37,7 @@ QFont Theme::mono(double size, QFont::Weight weight) {
 Animation Theme::ease(double seconds) {
     return Animation::bezier(seconds, {0.22, 1.0}, {0.36, 1.0});
 }
+
+Animation Theme::hover() {
+    return Animation::easeOut(0.15);
+}

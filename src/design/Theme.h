@@ -29,6 +29,42 @@ public:
     static constexpr RGBA divider = RGBA::white(0.08);          // separators between rows
     static constexpr RGBA strokeFocus = RGBA::white(0.24);      // border of a focused field
     static constexpr RGBA warn = RGBA::fromRgb(0xF0B35F);       // warning text
+    static constexpr RGBA inkDisabled = RGBA::white(0.26);      // disabled controls, idle dial
+    static constexpr RGBA fillFocus = RGBA::white(0.08);        // focused or lit text fields
+    static constexpr RGBA selection = RGBA::white(0.2);         // selected note text
+
+    // Shadows cast by raised surfaces.
+    static constexpr RGBA shadow = RGBA(0, 0, 0, 0.4);        // tooltips, buttons, switch knob
+    static constexpr RGBA shadowDeep = RGBA(0, 0, 0, 0.5);    // menus, side panel at full strength
+    static constexpr RGBA shadowBanner = RGBA(0, 0, 0, 0.45); // alert banner
+    // The main area's shade falling on the side panel: at its edge, then a third of the way in.
+    static constexpr RGBA sidebarShade = RGBA(0, 0, 0, 0.55);
+    static constexpr RGBA sidebarShadeMid = RGBA(0, 0, 0, 0.18);
+
+    static constexpr RGBA tooltipText = RGBA::white(0.92);    // text in a tooltip bubble
+    static constexpr RGBA tooltipEdge = RGBA::white(0.08);    // hairline round a tooltip bubble
+    static constexpr RGBA bannerEdge = RGBA::white(0.35);     // light edge of the alert banner
+    static constexpr RGBA menuRowHover = RGBA::white(0.07);   // hovered menu row
+    static constexpr RGBA menuRowPressed = RGBA::white(0.12); // pressed menu row
+    static constexpr RGBA rowHover = RGBA::white(0.05);       // hovered disclosure row
+    static constexpr RGBA rowPressed = RGBA::white(0.04);     // pressed note row, over its hover
+
+    // The dial.
+    static constexpr RGBA dialTickMajor = RGBA::white(0.42); // every fifth minute tick
+    static constexpr RGBA dialTickMinor = RGBA::white(0.2);  // the other minute ticks
+    static constexpr RGBA dialRim = RGBA::white(0.06);       // circle the hand sweeps along
+    static constexpr RGBA dialBarNext = RGBA::white(0.5);    // the session under way
+    static constexpr RGBA dialBar = RGBA::white(0.16);       // sessions still to come
+    static constexpr RGBA ringTrack = RGBA::white(0.12);     // timer ring's track
+    static constexpr RGBA ringStill = RGBA::white(0.32);  // timer ring at rest, session unstarted
+    static constexpr RGBA brandTrack = RGBA::white(0.16); // track of the brand mark's ring
+
+    // Notes.
+    static constexpr RGBA noteBold = RGBA::white(0.98);       // bold and heading text
+    static constexpr RGBA noteSyntax = RGBA::white(0.5);      // markdown marks while editing
+    static constexpr RGBA noteCodeFill = RGBA::white(0.07);   // behind inline code
+    static constexpr RGBA noteDoneTitle = RGBA::white(0.736); // title of a done task
+    static constexpr RGBA checkboxRing = RGBA::white(0.45);   // task checkbox at rest
 
     // The ring a control draws in the accent while it has keyboard focus: its stroke width
     // and the corner radius it takes round a rectangular control, in points.
@@ -55,4 +91,6 @@ public:
 
     // The standard animation: fast start, gentle settle, no overshoot.
     static Animation ease(double seconds);
+    // How a control eases into and out of its hovered or pressed look.
+    static Animation hover();
 };

@@ -151,7 +151,7 @@ void AlertBanner::paintEvent(QPaintEvent*) {
             }
         }
         drawShadow(p, r, cornerRadius, 22, {0, 10}, breakColor.opacity(0.5));
-        drawShadow(p, r, cornerRadius, 7, {0, 3}, RGBA::black().opacity(0.45));
+        drawShadow(p, r, cornerRadius, 7, {0, 3}, Theme::shadowBanner);
     }
 
     QLinearGradient fill(QPointF(r.center().x(), r.top()),
@@ -159,7 +159,7 @@ void AlertBanner::paintEvent(QPaintEvent*) {
     fill.setColorAt(0, toQColor(breakColor.mix(RGBA::white(), 0.9)));
     fill.setColorAt(1, toQColor(breakColor));
     p.fillPath(roundedPath(r), fill);
-    p.setPen(QPen(toQColor(RGBA::white(0.35)), 0.5));
+    p.setPen(QPen(toQColor(Theme::bannerEdge), 0.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(r.adjusted(0.25, 0.25, -0.25, -0.25), cornerRadius - 0.25,
                       cornerRadius - 0.25);

@@ -68,7 +68,7 @@ void AlertTakeover::paintEvent(QPaintEvent*) {
 
     const double w = width(), h = height();
     QRadialGradient wash(QPointF(0.5 * w, 0.46 * h), std::max(w, h) / 2);
-    wash.setColorAt(0, toQColor(breakColor.mix(RGBA(18 / 255.0, 18 / 255.0, 20 / 255.0), 0.32)));
+    wash.setColorAt(0, toQColor(breakColor.mix(Theme::background, 0.32)));
     wash.setColorAt(1, toQColor(Theme::panel));
     p.setOpacity(opacity * (translucent() ? 0.97 : 1));
     p.fillRect(rect(), wash);

@@ -13,7 +13,7 @@
 
 namespace {
 constexpr double iconBox = 16, gap = 12;
-const Animation feedback = Animation::easeOut(0.15);
+const Animation feedback = Theme::hover();
 } // namespace
 
 AddPriorityRow::AddPriorityRow(std::function<void()> onSubmit, QWidget* parent)

@@ -65,7 +65,7 @@ void DisclosureRow::paintEvent(QPaintEvent*) {
     if (isPressed() || isHovered()) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), radius, radius);
-        p.fillPath(shape, toQColor(isPressed() ? Theme::fillHover : RGBA::white(0.05)));
+        p.fillPath(shape, toQColor(isPressed() ? Theme::fillHover : Theme::rowHover));
     } else if (m_style.rule) {
         p.fillRect(QRectF(padX, 0, width() - 2 * padX, 1), toQColor(Theme::divider));
     }

@@ -202,7 +202,7 @@ QTextCharFormat Markdown::baseAttributes() {
     const QFontMetricsF metrics(font);
     QTextCharFormat format;
     format.setFont(font);
-    format.setForeground(toQColor(RGBA::white(0.95)));
+    format.setForeground(toQColor(Theme::ink));
     // Centre the glyphs' box in the line: Qt leaves the glyphs low, and moves them by a
     // share of the font's height.
     const double natural = metrics.ascent() + metrics.descent() + metrics.leading();
@@ -214,9 +214,9 @@ QTextCharFormat Markdown::baseAttributes() {
 }
 
 RGBA Markdown::foreground(MDStyle style, const RGBA& codeColor) {
-    RGBA colour = RGBA::white(0.95);
+    RGBA colour = Theme::ink;
     if (style.contains(MDStyle::bold))
-        colour = RGBA::white(0.98);
+        colour = Theme::noteBold;
     if (style.contains(MDStyle::code))
         colour = codeColor;
     double factor = 1.0;
@@ -225,7 +225,7 @@ RGBA Markdown::foreground(MDStyle style, const RGBA& codeColor) {
     else if (style.contains(MDStyle::done))
         factor = 0.7;
     if (style.contains(MDStyle::syntax))
-        colour = RGBA::white(0.5);
+        colour = Theme::noteSyntax;
     return colour.opacity(factor);
 }
 
@@ -239,7 +239,7 @@ QTextCharFormat Markdown::format(MDStyle style, const RGBA& codeColor) {
     if (style.contains(MDStyle::italic))
         format.setFontItalic(true);
     if (style.contains(MDStyle::code))
-        format.setProperty(codeBackground, toQColor(RGBA::white(0.07)));
+        format.setProperty(codeBackground, toQColor(Theme::noteCodeFill));
     if (style.contains(MDStyle::strike))
         format.setFontStrikeOut(true);
     return format;
@@ -251,7 +251,7 @@ QTextCharFormat displayFormat(MDStyle style, const RGBA& codeColor) {
     QTextCharFormat format;
     RGBA colour = Theme::inkRow;
     if (style.contains(MDStyle::bold)) {
-        colour = RGBA::white(0.98);
+        colour = Theme::noteBold;
         format.setFont(Theme::ui(13, QFont::DemiBold));
     }
     if (style.contains(MDStyle::italic)) {
@@ -260,7 +260,7 @@ QTextCharFormat displayFormat(MDStyle style, const RGBA& codeColor) {
         format.setFontItalic(true);
     }
     if (style.contains(MDStyle::code)) {
-        format.setBackground(toQColor(RGBA::white(0.07)));
+        format.setBackground(toQColor(Theme::noteCodeFill));
         colour = codeColor;
     }
     double factor = 1.0;
@@ -337,8 +337,8 @@ StyledText Markdown::display(const QString& text, const RGBA& codeColor) {
             out.text += title;
             out.formats.append(formatRange(at, checkMark.size(), coloured(codeColor)));
             if (!title.isEmpty())
-                out.formats.append(
-                    formatRange(at + checkMark.size(), title.size(), coloured(RGBA::white(0.736))));
+                out.formats.append(formatRange(at + checkMark.size(), title.size(),
+                                               coloured(Theme::noteDoneTitle)));
         } else {
             out.text += content;
             if (!content.isEmpty())

@@ -29,13 +29,6 @@ private:
     NoteBox* m_box;
 };
 
-namespace {
-
-// The fill while focused.
-constexpr RGBA focusFill = RGBA::white(0.08);
-
-} // namespace
-
 NoteBox::NoteBox(QWidget* content, QWidget* parent)
     : QWidget(parent), m_face(new NoteBoxFace(this)) {
     auto* layout = new QVBoxLayout(this);
@@ -61,7 +54,7 @@ void NoteBox::setPlaceholderShown(bool shown) {
 }
 
 RGBA NoteBox::fill() const {
-    return interpolate(Theme::fillInset, focusFill, m_focusLevel.value());
+    return interpolate(Theme::fillInset, Theme::fillFocus, m_focusLevel.value());
 }
 
 RGBA NoteBox::border() const {

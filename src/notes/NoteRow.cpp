@@ -19,7 +19,7 @@ constexpr double gap = 10, timeTop = 2, radius = 8, lineSpacing = 2.6;
 // note keeps a long note as cheap as a short one.
 constexpr int foldedSourceLines = NoteRow::previewLines + 1;
 constexpr qsizetype foldedSourceChars = 2000;
-const Animation feedback = Animation::easeOut(0.15);
+const Animation feedback = Theme::hover();
 
 QFont previewFont() {
     return Theme::ui(13);
@@ -161,7 +161,7 @@ void NoteRow::paint(QPainter& p, const QRectF& frame, const RGBA& codeColor) con
     if (lit > 0)
         p.fillPath(shape, toQColor(RGBA::white(0.06 * lit)));
     if (pressed)
-        p.fillPath(shape, toQColor(RGBA::white(0.04)));
+        p.fillPath(shape, toQColor(Theme::rowPressed));
 
     const double width = previewWidth(frame.width());
     preview(codeColor).draw(p, frame.topLeft() + QPointF(pad, pad), width, toQColor(Theme::inkRow),

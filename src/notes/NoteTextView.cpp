@@ -4,6 +4,7 @@
 #include <notes/Markdown.h>
 
 #include <design/RGBAColor.h>
+#include <design/Theme.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
@@ -17,13 +18,6 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
-
-namespace {
-
-// White at 0.2 under selected text, which keeps its own colours.
-const RGBA selectionFill = RGBA::white(0.2);
-
-} // namespace
 
 NoteTextView::NoteTextView(QWidget* parent) : QTextEdit(parent), m_caretColor(RGBA::white()) {
     setFrameShape(QFrame::NoFrame);
@@ -40,7 +34,7 @@ NoteTextView::NoteTextView(QWidget* parent) : QTextEdit(parent), m_caretColor(RG
     // style says otherwise.
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, toQColor(RGBA::white(0.95)));
+    colours.setColor(QPalette::Text, toQColor(Theme::ink));
     setPalette(colours);
 
     QTextDocument* doc = document();
@@ -337,7 +331,7 @@ void NoteTextView::paintSelection(QPainter& painter, const QRectF& exposed) cons
         return;
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
-    const QColor fill = toQColor(selectionFill);
+    const QColor fill = toQColor(Theme::selection);
     for (QTextBlock block = document()->findBlock(start);
          block.isValid() && block.position() <= end; block = block.next()) {
         const QTextLayout* layout = block.layout();

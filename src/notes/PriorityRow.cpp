@@ -25,7 +25,7 @@ constexpr double lineSpacing = 3;
 constexpr double radius = 8;
 // While the row is active its title's first line fades out under the Options button.
 constexpr double maskHeight = 20, maskFade = 24, maskClear = 28;
-const Animation feedback = Animation::easeOut(0.15);
+const Animation feedback = Theme::hover();
 
 QFont titleFont() {
     return Theme::ui(14);

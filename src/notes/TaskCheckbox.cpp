@@ -22,7 +22,7 @@ TaskCheckbox::TaskCheckbox(bool done, std::function<void()> action, QWidget* par
       m_trim(done ? 1.0 : 0.0, this) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(side, side);
-    setHoverAnimation(Animation::easeOut(0.15));
+    setHoverAnimation(Theme::hover());
     // A check box: completing is then told as its turning checked, which a screen reader
     // speaks where the focus stands.
     setAccessibleRole(QAccessible::CheckBox);
@@ -51,7 +51,7 @@ void TaskCheckbox::paintEvent(QPaintEvent*) {
     const double done = m_doneLevel.value();
     const RGBA fill =
         interpolate(interpolate(accent.opacity(0), accent.opacity(0.16), hover), accent, done);
-    const RGBA ring = interpolate(interpolate(RGBA::white(0.45), accent, hover), accent, done);
+    const RGBA ring = interpolate(interpolate(Theme::checkboxRing, accent, hover), accent, done);
 
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -86,7 +86,7 @@ HexInput::HexInput(const QString& label, const QString& value, const QList<Prese
         [this](bool focused, bool hovering) {
             const bool valid = draftValid();
             FieldBox::Look look;
-            look.fill = focused || (hovering && valid) ? RGBA::white(0.08) : Theme::fillInset;
+            look.fill = focused || (hovering && valid) ? Theme::fillFocus : Theme::fillInset;
             look.border = !valid ? warning : (focused ? Theme::strokeFocus : RGBA::clear());
             return look;
         },

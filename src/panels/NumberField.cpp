@@ -71,7 +71,7 @@ NumberField::NumberField(const QString& label, const std::optional<QString>& cap
         5,
         [](bool focused, bool hovering) {
             return FieldBox::Look{
-                RGBA::white(focused ? 0.08 : (hovering ? 0.05 : 0.0)),
+                focused ? Theme::fillFocus : RGBA::white(hovering ? 0.05 : 0.0),
                 focused ? Theme::strokeFocus : RGBA::clear(),
             };
         },

@@ -12,7 +12,7 @@
 StepButton::StepButton(Lucide icon, const QString& name, bool disabled,
                        std::function<void()> action, QWidget* parent)
     : Pressable(std::move(action), parent), m_icon(icon), m_name(name) {
-    setHoverAnimation(Animation::easeOut(0.15));
+    setHoverAnimation(Theme::hover());
     setFixedSize(24, 24);
     setDisabled(disabled);
 }
@@ -37,6 +37,6 @@ void StepButton::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(QRectF(0, 0, 24, 24), 5, 5);
     p.fillPath(shape, toQColor(Theme::fillHover.opacity(hover)));
-    const RGBA ink = enabled ? interpolate(Theme::ink2, Theme::ink, hover) : RGBA::white(0.26);
+    const RGBA ink = enabled ? interpolate(Theme::ink2, Theme::ink, hover) : Theme::inkDisabled;
     Icon::draw(p, QRectF(6, 6, 12, 12), m_icon, toQColor(ink), 1.75);
 }

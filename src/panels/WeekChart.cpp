@@ -109,7 +109,7 @@ public:
             show();
             raise();
         }
-        m_opacity.animate(showing ? 1.0 : 0.0, Animation::easeOut(0.15));
+        m_opacity.animate(showing ? 1.0 : 0.0, Theme::hover());
     }
     // Places the bubble with its bottom-left corner at `anchor` (in the layer's coordinates).
     void place(QPointF anchor) {
@@ -135,7 +135,7 @@ protected:
         p.setOpacity(opacity);
         const QRectF bubble(QPointF(margin, margin + tipDrop * (1 - opacity)) + m_offset,
                             bubbleSize());
-        drawShadow(p, bubble, radius, 6, {0, 4}, RGBA::black().opacity(0.4));
+        drawShadow(p, bubble, radius, 6, {0, 4}, Theme::shadow);
         QPainterPath shape;
         shape.addRoundedRect(bubble, radius, radius);
         p.fillPath(shape, toQColor(Theme::tooltip));

@@ -10,7 +10,7 @@
 
 PanelAct::PanelAct(Fields fields, QWidget* parent)
     : Pressable(fields.action, parent), m_fields(std::move(fields)) {
-    setHoverAnimation(Animation::easeOut(0.15));
+    setHoverAnimation(Theme::hover());
     // The press scale jumps.
     setFixedSize(28, 28);
     installTip();

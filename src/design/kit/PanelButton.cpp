@@ -25,7 +25,7 @@ QFont titleFont(bool primary) {
 PanelButton::PanelButton(Fields fields, QWidget* parent)
     : Pressable(fields.action, parent), m_fields(std::move(fields)),
       m_spinner(new Spinner(spinnerSize, 2.25, this)) {
-    setHoverAnimation(Animation::easeOut(0.15));
+    setHoverAnimation(Theme::hover());
     setPressAnimation(Animation::easeOut(0.12));
     m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     applyFields();

@@ -12,7 +12,7 @@
 #include <QPainterPath>
 
 namespace {
-const Animation feedback = Animation::easeOut(0.15);
+const Animation feedback = Theme::hover();
 } // namespace
 
 PanelField::PanelField(Fields fields, QWidget* parent)
@@ -127,7 +127,7 @@ void PanelField::paintEvent(QPaintEvent*) {
     const QRectF frame(rect());
     QPainterPath shape;
     shape.addRoundedRect(frame, 7, 7);
-    p.fillPath(shape, toQColor(interpolate(Theme::fillInset, RGBA::white(0.08), lit)));
+    p.fillPath(shape, toQColor(interpolate(Theme::fillInset, Theme::fillFocus, lit)));
     if (focus > 0) {
         p.setPen(QPen(toQColor(Theme::strokeFocus.opacity(focus)), 1));
         p.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 6.5, 6.5);

@@ -18,7 +18,7 @@
 
 namespace {
 constexpr RGBA surfaceColour = RGBA::fromRgb(0x202022);
-const Animation transition = Animation::easeOut(0.15);
+const Animation transition = Theme::hover();
 } // namespace
 
 PanelMenu::PanelMenu(MenuState& menus, QList<PanelMenuItem> items, double width, QWidget* parent)

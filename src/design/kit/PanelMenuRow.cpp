@@ -61,7 +61,7 @@ void PanelMenuRow::paintEvent(QPaintEvent*) {
     if (isRedNow)
         background = red.opacity(pressed ? 0.2 : (m_item.armed ? 0.16 : 0.13));
     else if (hovered)
-        background = RGBA::white(pressed ? 0.12 : 0.07);
+        background = pressed ? Theme::menuRowPressed : Theme::menuRowHover;
     if (background) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 6, 6);

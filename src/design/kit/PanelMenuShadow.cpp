@@ -1,5 +1,6 @@
 #include <design/kit/PanelMenuShadow.h>
 
+#include <design/Theme.h>
 #include <design/kit/PanelMenu.h>
 #include <design/paint/Shadow.h>
 
@@ -30,5 +31,5 @@ void PanelMenuShadow::paintEvent(QPaintEvent*) {
     p.setTransform(QTransform::fromTranslate(origin.x(), origin.y()));
     p.setTransform(m_menu->appearTransform(), true);
     drawShadow(p, QRectF(QPointF(0, 0), QSizeF(m_menu->size())), PanelMenu::radius, 25, {0, 18},
-               RGBA::black().opacity(0.5));
+               Theme::shadowDeep);
 }

@@ -73,15 +73,15 @@ void TipBubble::paintEvent(QPaintEvent*) {
     p.setOpacity(opacity);
     const QRectF bubble(QPointF(shadowRoom(), shadowRoom()) + m_offset, bubbleSize());
     if (!m_outside)
-        drawShadow(p, bubble, radius, 6, {0, 4}, RGBA::black().opacity(0.4));
+        drawShadow(p, bubble, radius, 6, {0, 4}, Theme::shadow);
     QPainterPath path;
     path.addRoundedRect(bubble, radius, radius);
     p.fillPath(path, toQColor(Theme::tooltip));
     // The border lies inside the shape: a 1-point line centred half a point in.
-    p.setPen(QPen(toQColor(RGBA::white(0.08)), 1));
+    p.setPen(QPen(toQColor(Theme::tooltipEdge), 1));
     p.drawRoundedRect(bubble.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     p.setFont(Theme::ui(11.5));
-    p.setPen(toQColor(RGBA::white(0.92)));
+    p.setPen(toQColor(Theme::tooltipText));
     p.drawText(bubble.adjusted(padX, padY, -padX, -padY), Qt::AlignCenter | Qt::TextSingleLine,
                m_text);
 }

@@ -58,7 +58,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const double scale = 1 - 0.1 * pressLevel();
     const double x = interpolate(2, 16, on);
     const QRectF knob(x + 8 - 8 * scale, 10 - 8 * scale, 16 * scale, 16 * scale);
-    drawShadow(p, knob, knob.width() / 2, 1.5, {0, 1}, RGBA::black().opacity(0.4));
+    drawShadow(p, knob, knob.width() / 2, 1.5, {0, 1}, Theme::shadow);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawEllipse(knob);

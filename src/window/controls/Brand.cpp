@@ -68,7 +68,7 @@ void Brand::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     // The ring's line is centred on the mark's edge.
     const QRectF ring = markRect();
-    QPen track(toQColor(RGBA::white(0.16)), 2.4);
+    QPen track(toQColor(Theme::brandTrack), 2.4);
     track.setCapStyle(Qt::FlatCap);
     p.setPen(track);
     p.setBrush(Qt::NoBrush);

@@ -15,7 +15,7 @@ GhostButton::GhostButton(const QString& name, bool visible, std::function<void()
     : Pressable(std::move(action), parent), m_name(name), m_visible(!visible),
       m_label(std::move(label)), m_shown(visible ? 1.0 : 0.0, this) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setHoverAnimation(Animation::easeOut(0.15));
+    setHoverAnimation(Theme::hover());
     setFixedSize(sizeHint());
     Tip::install(this, m_name, false, Qt::AlignHCenter, 6, visible);
     setShownButton(visible);

@@ -23,7 +23,7 @@ HeaderIcon::HeaderIcon(Lucide icon, const QString& name, bool on, bool filled,
                        std::function<void()> action, QWidget* parent)
     : Pressable(std::move(action), parent), m_icon(icon), m_name(name), m_on(on), m_filled(filled) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setHoverAnimation(Animation::easeOut(0.15));
+    setHoverAnimation(Theme::hover());
     setFixedSize(sizeHint());
     Tip::install(this, m_name, false, Qt::AlignRight, 6);
 }

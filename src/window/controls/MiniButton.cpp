@@ -15,7 +15,7 @@ MiniButton::MiniButton(const QString& name, ControlLabel label, std::function<vo
       m_tipGap(tipGap) {
     setAttribute(Qt::WA_TranslucentBackground);
     // Hover eases; the press scale follows at once.
-    setHoverAnimation(Animation::easeOut(0.15));
+    setHoverAnimation(Theme::hover());
     setFixedSize(sizeHint());
     Tip::install(this, m_name, false, Qt::AlignHCenter, m_tipGap);
 }

@@ -19,7 +19,7 @@ Nudge::Nudge(bool show, std::function<void()> action, Label label, QWidget* pare
     : Pressable(std::move(action), parent), m_show(show), m_label(std::move(label)),
       m_level(show ? 1.0 : 0.0, this) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setHoverAnimation(Animation::easeOut(0.15));
+    setHoverAnimation(Theme::hover());
     setFixedSize(sizeHint());
     setHitArea(pillRect());
     setAccessibleName(m_label.text);

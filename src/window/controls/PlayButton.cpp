@@ -155,7 +155,7 @@ void PlayButton::paintEvent(QPaintEvent*) {
     drawShadow(p, face, r, rest.radius, rest.offset, accent.opacity(0.55 * 0.8 * (1 - hover)));
     if (hover > 0)
         drawShadow(p, face, r, lifted.radius, lifted.offset, accent.opacity(0.75 * 0.8 * hover));
-    drawShadow(p, face, r, small ? 1.5 : 3, QPointF(0, small ? 1 : 2), RGBA::black().opacity(0.4));
+    drawShadow(p, face, r, small ? 1.5 : 3, QPointF(0, small ? 1 : 2), Theme::shadow);
 
     QLinearGradient body(face.topLeft(), face.bottomLeft());
     body.setColorAt(0, toQColor(accent.mix(RGBA::white(), 0.88)));

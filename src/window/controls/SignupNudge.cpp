@@ -60,7 +60,7 @@ public:
     DismissButton(SignupNudge* pill, std::function<void()> action)
         : Pressable(std::move(action), pill), m_pill(pill) {
         setAttribute(Qt::WA_TranslucentBackground);
-        setHoverAnimation(Animation::easeOut(0.15));
+        setHoverAnimation(Theme::hover());
         setAccessibleName(tr("Dismiss"));
         setFixedSize(int(crossSide), int(crossSide));
     }
@@ -150,7 +150,7 @@ void SignupNudge::setHovering(bool hovering) {
     if (hovering == m_hovering)
         return;
     m_hovering = hovering;
-    m_hoverLevel.animate(hovering ? 1.0 : 0.0, Animation::easeOut(0.15));
+    m_hoverLevel.animate(hovering ? 1.0 : 0.0, Theme::hover());
     update();
 }
 

@@ -25,7 +25,7 @@ SignupPill::SignupPill(std::function<void()> action, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(text());
     setCursor(Qt::PointingHandCursor);
-    setHoverAnimation(Animation::easeOut(0.15));
+    setHoverAnimation(Theme::hover());
     setFixedSize(sizeHint());
 }
 

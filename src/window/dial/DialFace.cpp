@@ -3,6 +3,7 @@
 #include <window/dial/ArcGeometry.h>
 
 #include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/motion/Animated.h>
 #include <design/paint/Blur.h>
 #include <design/paint/DeviceImage.h>
@@ -129,14 +130,14 @@ void DialFace::paintBezel(QPainter& p, qreal dpr) {
         const double w = std::max(s(), 0.75);
         for (int i = 0; i < 60; ++i) {
             const bool major = i % 5 == 0;
-            QPen pen(toQColor(RGBA::white(major ? 0.42 : 0.2)), w);
+            QPen pen(toQColor(major ? Theme::dialTickMajor : Theme::dialTickMinor), w);
             pen.setCapStyle(Qt::FlatCap);
             b.setPen(pen);
             const double turns = i / 60.0;
             b.drawLine(pointOnCircle({c, c}, 172 * s(), turns),
                        pointOnCircle({c, c}, (major ? 180 : 177) * s(), turns));
         }
-        b.setPen(QPen(toQColor(RGBA::white(0.06)), w));
+        b.setPen(QPen(toQColor(Theme::dialRim), w));
         b.setBrush(Qt::NoBrush);
         b.drawEllipse(QPointF(c, c), sweepRadius * s(), sweepRadius * s());
     }
@@ -259,7 +260,7 @@ void DialFace::paintArcBand(QPainter& p, const QRect& band, const Look& look, qr
     const double pause = look.paused;
     const double idle = std::max(0.0, 1 - run - pause);
     const RGBA& accent = look.accent;
-    const RGBA idleColour = RGBA::white(0.26);
+    const RGBA idleColour = Theme::inkDisabled;
     const RGBA pausedColour = accent.mix(RGBA::white(0.3), 0.55);
     auto blend = [&](double RGBA::*channel) {
         return idleColour.*channel * idle + accent.*channel * run + pausedColour.*channel * pause;
@@ -313,8 +314,8 @@ void DialFace::paintBars(QPainter& p, const Look& look) const {
         if (i < completed)
             return look.accent;
         if (i == completed)
-            return RGBA::white(0.5);
-        return RGBA::white(0.16);
+            return Theme::dialBarNext;
+        return Theme::dialBar;
     };
     p.setPen(Qt::NoPen);
     double x = look.bars.x();

@@ -6,6 +6,7 @@
 #include <core/Time.h>
 #include <design/Accent.h>
 #include <design/RGBAColor.h>
+#include <design/Theme.h>
 #include <design/motion/FrameClock.h>
 #include <design/paint/PaintBands.h>
 
@@ -89,7 +90,7 @@ void TimerRing::paintEvent(QPaintEvent* event) {
 void TimerRing::paintRing(QPainter& p, double f) const {
     const double run = std::clamp(m_running.value(), 0.0, 1.0);
     const RGBA accent = accentOf(this);
-    const RGBA still = f < 1 ? accent.mix(RGBA::white(0.4), 0.65) : RGBA::white(0.32);
+    const RGBA still = f < 1 ? accent.mix(RGBA::white(0.4), 0.65) : Theme::ringStill;
     const RGBA colour = interpolate(still, accent, run);
 
     const double r = (m_size - m_strokeWidth) / 2;
@@ -97,7 +98,7 @@ void TimerRing::paintRing(QPainter& p, double f) const {
     const double eCapped = std::min(e, 0.9999);
     const QPointF c(m_size / 2, m_size / 2);
 
-    QPen track(toQColor(RGBA::white(0.12)), std::max(m_strokeWidth - 1, 1.0));
+    QPen track(toQColor(Theme::ringTrack), std::max(m_strokeWidth - 1, 1.0));
     track.setCapStyle(Qt::FlatCap);
     p.setPen(track);
     p.setBrush(Qt::NoBrush);

@@ -42,9 +42,9 @@ void SidebarEdge::paintEvent(QPaintEvent*) {
 
     // The main area's shade falling on the sidebar.
     QLinearGradient shade(0, 0, 44, 0);
-    shade.setColorAt(0, toQColor(RGBA::black().opacity(0.55)));
-    shade.setColorAt(0.35, toQColor(RGBA::black().opacity(0.18)));
-    shade.setColorAt(1, toQColor(RGBA::black().opacity(0)));
+    shade.setColorAt(0, toQColor(Theme::sidebarShade));
+    shade.setColorAt(0.35, toQColor(Theme::sidebarShadeMid));
+    shade.setColorAt(1, toQColor(RGBA::clear()));
     p.fillRect(QRectF(0, 0, 44, h), shade);
 
     const double glow = m_glow.value();

@@ -1,5 +1,6 @@
 #include <window/sidebar/SidebarShadow.h>
 
+#include <design/Theme.h>
 #include <design/paint/Shadow.h>
 
 #include <QEvent>
@@ -65,5 +66,5 @@ void SidebarShadow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const double m = margin();
     const QRectF shape(m, m, m_sidebar->width(), m_sidebar->height());
-    drawShadow(p, shape, 0, radius, QPointF(offsetX, 0), RGBA::black().opacity(0.5 * strength));
+    drawShadow(p, shape, 0, radius, QPointF(offsetX, 0), Theme::shadowDeep.opacity(strength));
 }

@@ -23,7 +23,7 @@ constexpr double titleShift = 14;
 TabButton::TabButton(PanelView tab, bool on, std::function<void()> action, QWidget* parent)
     : Pressable(std::move(action), parent), m_tab(tab), m_on(on), m_onLevel(on ? 1.0 : 0.0, this) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setHoverAnimation(Animation::easeOut(0.15));
+    setHoverAnimation(Theme::hover());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     Tip::install(this, PanelViews::title(tab), false, Qt::AlignHCenter, 6, !on);
     setAccessibleRole(QAccessible::PageTab);

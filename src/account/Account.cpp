@@ -78,8 +78,6 @@ bool unchanged(const SyncMerge::Local& local, const PomodoroStore& store,
 
 } // namespace
 
-int Account::mergeAwayRecords = 10'000;
-
 namespace {
 
 // The program's steady clock, in ms.
@@ -344,7 +342,7 @@ template <typename Combine, typename Then>
 void Account::combine(qsizetype records, Combine work, Then then) {
     SyncMerge::Local local{m_store.notes(),           m_store.tasks(),           m_store.log(),
                            storedList(kPendingNotes), storedList(kPendingTasks), m_aiSeen};
-    if (records < mergeAwayRecords) {
+    if (records < m_timing.mergeAwayRecords) {
         then(work(local));
         return;
     }
@@ -365,8 +363,8 @@ void Account::combine(qsizetype records, Combine work, Then then) {
                                                 pendingNotes, pendingTasks, m_aiSeen}));
             releaseElsewhere(std::exchange(*input, std::nullopt));
         });
-    if (afterMergeHandedAway)
-        afterMergeHandedAway();
+    if (m_timing.afterMergeHandedAway)
+        m_timing.afterMergeHandedAway();
 }
 
 // ---- Change tracking and push -------------------------------------------------------------

@@ -32,6 +32,12 @@ public:
         int pushDelayMs = 2'000;      // quiet time after the last change before a push
         int aiPollMs = 60'000;        // assistant poll while one is connected
         qint64 aiThrottleMs = 10'000; // least time between two assistant pulls
+        // A merge with the service that combines this many records (notes, priorities and
+        // log entries of both sides) or more runs on a worker thread; tests lower it.
+        int mergeAwayRecords = 10'000;
+        // Called each time a merge has been handed to a worker thread; tests change the store
+        // there to see that a merge combined from an outdated store is done again.
+        std::function<void()> afterMergeHandedAway = nullptr;
     };
 
     using Done = std::function<void()>;
@@ -75,13 +81,6 @@ public:
     // The steady clock of the assistant-pull throttle, in ms: the shared timer's unless another
     // is given.
     void setMonotonicClock(std::function<qint64()> ms);
-
-    // A merge with the service that combines this many records (notes, priorities and log
-    // entries of both sides) or more runs on a worker thread; tests lower it.
-    static int mergeAwayRecords;
-    // Called each time a merge has been handed to a worker thread; tests change the store
-    // there to see that a merge combined from an outdated store is done again.
-    static inline std::function<void()> afterMergeHandedAway;
 
 Q_SIGNALS:
     void userChanged();

@@ -84,7 +84,8 @@ PomodoroApp::PomodoroApp(AppModel& model, DesktopIntegration& desktop, const Tim
     QApplication::setPalette(darkPalette());
     PomodoroStore& store = m_model.store();
     SessionAlert* alert = &desktop.alert();
-    store.onFocusEnd = [alert, &store](bool longBreak) { alert->focusEnded(store, longBreak); };
+    connect(&store, &PomodoroStore::focusEnded, alert,
+            [alert, &store](bool longBreak) { alert->focusEnded(store, longBreak); });
 
     // Every way of quitting (Quit, a signal, the session ending) leaves the event loop,
     // and this runs once before it returns.
@@ -102,7 +103,6 @@ PomodoroApp::PomodoroApp(AppModel& model, DesktopIntegration& desktop, const Tim
 PomodoroApp::~PomodoroApp() {
     // The model and the preferences outlive the application and the desktop's parts, which
     // their callbacks reach.
-    m_model.store().onFocusEnd = nullptr;
     if (Chime::output() == m_sound)
         Chime::setOutput(nullptr);
     m_model.store().setNotifier(nullptr);

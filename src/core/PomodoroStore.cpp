@@ -535,8 +535,7 @@ void PomodoroStore::completePhase() {
         startPhase(t, isLong ? Phase::LongBreak : Phase::Rest, s, now);
         t.completedInCycle = n;
         setTimer(t);
-        if (onFocusEnd)
-            onFocusEnd(isLong);
+        Q_EMIT focusEnded(isLong);
         return;
     }
     Chime::play(Chime::Kind::BreakEnd, s.hasBreakSound);

@@ -126,9 +126,6 @@ public:
     // The settings panel raises this after it wrote or removed the background picture.
     void bumpBgVersion();
 
-    // Called after a focus phase ended by time, with whether the break that started is long.
-    std::function<void(bool)> onFocusEnd;
-
     // Posts the phase notifications, and tells the user when the state file cannot be saved
     // or could not be read at start (the latter once, as soon as a notifier is installed).
     void setNotifier(Notifier* notifier);
@@ -139,6 +136,8 @@ public:
     std::optional<double> nextTickAt() const;
 
 Q_SIGNALS:
+    // A focus phase ended by time; longBreak says whether the break that started is long.
+    void focusEnded(bool longBreak);
     void settingsChanged();
     void timerChanged();
     // Says what the write did (as lastNotesWrite() does), so that a listener that follows one

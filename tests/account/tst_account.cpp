@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -688,29 +687,24 @@ private Q_SLOTS:
     // Large merges run on a worker thread. One combined from a store that changed meanwhile
     // (here: a priority added, a note written) is done again, so nothing local is lost.
     void mergesOnAWorkerThread() {
-        const int away = Account::mergeAwayRecords;
-        Account::mergeAwayRecords = 0;
-        PomodoroStore* store = nullptr;
         int handedAway = 0;
-        Account::afterMergeHandedAway = [&] {
-            ++handedAway;
-            if (handedAway == 1)
-                store->addTask(QStringLiteral("mine"));
-            else
-                store->updateNoteText(QStringLiteral("n1"), QStringLiteral("typed meanwhile"));
-        };
-        const auto restore = qScopeGuard([away] {
-            Account::mergeAwayRecords = away;
-            Account::afterMergeHandedAway = nullptr;
-        });
         TestService::Data& data = ada().data;
         data.tasks = {{"A", "A"}};
         data.notes = {{"n1", 10, 100, "one"}};
         data.hasAssistant = true;
         data.serverNow = 1'000;
         Device d(service->origin());
-        store = &d.store;
         d.start();
+        Account::Timing timing{d.pushDelayMs, 60'000, 10'000};
+        timing.mergeAwayRecords = 0;
+        timing.afterMergeHandedAway = [&] {
+            ++handedAway;
+            if (handedAway == 1)
+                d.store.addTask(QStringLiteral("mine"));
+            else
+                d.store.updateNoteText(QStringLiteral("n1"), QStringLiteral("typed meanwhile"));
+        };
+        d.account->setTiming(timing);
         QTRY_VERIFY(d.account->sessionReady());
         QVERIFY(d.signIn());
         QCOMPARE(handedAway, 1);

@@ -6,6 +6,7 @@
 #include <core/LocalPrefs.h>
 #include <desktop/DockController.h>
 #include <desktop/HotkeyManager.h>
+#include <desktop/SessionAlert.h>
 #include <notes/NoteTextView.h>
 #include <window/MainWindow.h>
 #include <window/chrome/WindowPreset.h>
@@ -69,7 +70,11 @@ private Q_SLOTS:
         QCOMPARE(w->size(), QSize(1080, 720).boundedTo(w->screen()->availableGeometry().size()));
         QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(18, 18, 20));
-        QVERIFY(bool(model->store().onFocusEnd));
+        // The end of a focus phase reaches the session alert.
+        SessionAlert& alert = desktop->alert();
+        Q_EMIT model->store().focusEnded(false);
+        QVERIFY(alert.pulseRunning());
+        alert.preview(SessionEndAlertStyle::Off, model->store());
     }
 
     void commandsAndShortcuts() {

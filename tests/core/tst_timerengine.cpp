@@ -105,11 +105,11 @@ private Q_SLOTS:
         s.sessionsPerCycle = perCycle;
         store.setSettings(s);
         QList<bool> callbacks;
-        store.onFocusEnd = [&](bool isLong) {
+        QObject::connect(&store, &PomodoroStore::focusEnded, &store, [&](bool isLong) {
             // The break already runs when the callback sees it.
             QVERIFY(store.onBreak());
             callbacks << isLong;
-        };
+        });
         store.start();
         qint64 expectedCount = 0;
         for (int i = 0; i < phases.size(); ++i) {

@@ -218,7 +218,8 @@ private Q_SLOTS:
     }
 
     void realFocusEndShowsTheAlert() {
-        store->onFocusEnd = [this](bool longBreak) { alert->focusEnded(*store, longBreak); };
+        connect(store.get(), &PomodoroStore::focusEnded, alert.get(),
+                [this](bool longBreak) { alert->focusEnded(*store, longBreak); });
         store->start();
         clock->set(*store->timer().endAt);
         QTRY_COMPARE(attention, 1);

@@ -135,8 +135,8 @@ void render(const Scene& scene, const QString& dir, DesktopIntegration& desktop)
     SidePanelState panelState(prefs);
     panelState.setRestored(true);
     // The real side panels, over this scene's preferences.
-    SidePanels::install(prefs, motion(), menus(), desktop.hotkey(), desktop.alert(),
-                        desktop.updater());
+    SidePanels sidePanels(prefs, motion(), menus(), desktop.hotkey(), desktop.alert(),
+                          desktop.updater());
     PomodoroStore store{QString()};
     Api api(QUrl(QStringLiteral("https://127.0.0.1:1")), QString());
     Account account(store, api, defaults);
@@ -152,6 +152,7 @@ void render(const Scene& scene, const QString& dir, DesktopIntegration& desktop)
     window.setDocking(&docking);
     window.resize(scene.size);
     auto* view = new ContentView(store, account, panelState, prefs, defaults, menus(), motion());
+    view->setPanelFactory(sidePanels.factory());
     window.setContent(view);
     window.show();
     for (int i = 0; i < 5; ++i)

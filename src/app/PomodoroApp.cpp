@@ -65,8 +65,8 @@ PomodoroApp::PomodoroApp(AppModel& model, DesktopIntegration& desktop, const Tim
     m_model.api().setNotifier(m_notifier.get());
     blobRemoveLeftovers();
 
-    SidePanels::install(m_prefs, *m_motion, *m_menus, desktop.hotkey(), desktop.alert(),
-                        desktop.updater());
+    m_sidePanels = std::make_unique<SidePanels>(m_prefs, *m_motion, *m_menus, desktop.hotkey(),
+                                                desktop.alert(), desktop.updater());
     buildMainWindow();
     installDocking();
     buildCommands();
@@ -78,7 +78,7 @@ PomodoroApp::PomodoroApp(AppModel& model, DesktopIntegration& desktop, const Tim
         std::make_unique<DBusStatusNotifierItem>());
     tray->followHost(*new X11TrayHost(X11WindowSystem::applicationConnection(), this),
                      QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText));
-    SidePanels::setStatusItem(tray->statusItem());
+    m_sidePanels->setStatusItem(tray->statusItem());
 
     // Dark whatever the desktop's colour scheme says; after the tray item read the desktop's.
     QApplication::setPalette(darkPalette());
@@ -127,8 +127,10 @@ void PomodoroApp::buildMainWindow() {
     m_window->resize(LocalPrefs::defaultExpanded.toSize());
     // Restores the remembered frame before the window is first shown, so it opens in place.
     m_window->setFrameAutosaveName(WindowConfigurator::autosaveName);
-    m_window->setContent(new ContentView(m_model.store(), m_model.account(), *m_panelState, m_prefs,
-                                         m_model.defaults(), *m_menus, *m_motion));
+    auto* view = new ContentView(m_model.store(), m_model.account(), *m_panelState, m_prefs,
+                                 m_model.defaults(), *m_menus, *m_motion);
+    view->setPanelFactory(m_sidePanels->factory());
+    m_window->setContent(view);
 }
 
 void PomodoroApp::installDocking() {

@@ -19,6 +19,7 @@ class QMenuBar;
 class QtSoundOutput;
 class ReduceMotion;
 class SidePanelState;
+class SidePanels;
 class X11OcclusionSource;
 
 // The application: wires the model and the desktop's parts together, builds the main window
@@ -72,6 +73,8 @@ private:
     ReduceMotion* m_motion;
     MenuState* m_menus;
     SidePanelState* m_panelState;
+    // Outlives the window, whose sidebars it builds panels for.
+    std::unique_ptr<SidePanels> m_sidePanels;
     QtSoundOutput* m_sound = nullptr;
     std::unique_ptr<DBusNotifier> m_notifier;
     MainWindow* m_window = nullptr;

@@ -19,11 +19,7 @@
 
 #include <QWidget>
 
-namespace SidePanels {
-
 namespace {
-
-StatusNotifierItem* trayItem = nullptr;
 
 QWidget* workPanel(Sidebar& sidebar, ReduceMotion& motion, MenuState& menus,
                    const WorkPanel::Timing& timing) {
@@ -50,68 +46,66 @@ QWidget* statsPanel(Sidebar& sidebar) {
     return panel;
 }
 
-// What the settings panel reaches beyond the sidebar.
-struct Desktop {
-    HotkeyStatus& hotkey;
-    SessionAlert& alert;
-    const AppUpdater& updater;
-};
-
-QWidget* settingsPanel(Sidebar& sidebar, LocalPrefs& prefs, const Desktop& desktop) {
-    // Made on first use, once the application and its session bus exist, and kept to the end.
-    static auto* notifications = new DBusNotificationAccess;
-    static auto* loginItem = new XdgAutostart;
-    PomodoroStore& store = sidebar.store();
-    SettingsPanel::Services services;
-    services.notifications = notifications;
-    services.loginItem = loginItem;
-    services.version = desktop.updater.version();
-    services.hotkey = &desktop.hotkey;
-    // Docking and the hot key need X11; on a native Wayland display the rows say so, and
-    // under Xwayland they say that only X11 windows move.
-    const bool x11 = X11WindowSystem::applicationConnection() != nullptr;
-    const DesktopKind kind = desktopKind(x11, [](const char* name) { return qgetenv(name); });
-    services.canDock = kind != DesktopKind::wayland;
-    services.x11WindowsOnly = kind == DesktopKind::xwayland;
-    services.statusItem = trayItem;
-    services.xembedTray = x11;
-    SessionAlert* alert = &desktop.alert;
-    services.previewAlert = [alert, &store](SessionEndAlertStyle style) {
-        alert->preview(style, store);
-    };
-    auto* panel = new SettingsPanel(store, prefs, sidebar.panelMinHeight(), std::move(services));
-    QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel,
-                     &SettingsPanel::setMinHeight);
-    return panel;
-}
-
 QWidget* accountPanel(Sidebar& sidebar) {
     return new AccountPanel(sidebar.account());
 }
 
 } // namespace
 
-void setStatusItem(StatusNotifierItem* item) {
-    trayItem = item;
+SidePanels::SidePanels(LocalPrefs& prefs, ReduceMotion& motion, MenuState& menus,
+                       HotkeyStatus& hotkey, SessionAlert& alert, const AppUpdater& updater,
+                       const WorkPanel::Timing& work)
+    : m_prefs(prefs), m_motion(motion), m_menus(menus), m_hotkey(hotkey), m_alert(alert),
+      m_updater(updater), m_work(work) {}
+
+SidePanels::~SidePanels() = default;
+
+void SidePanels::setStatusItem(StatusNotifierItem* item) {
+    m_statusItem = item;
 }
 
-void install(LocalPrefs& prefs, ReduceMotion& motion, MenuState& menus, HotkeyStatus& hotkey,
-             SessionAlert& alert, const AppUpdater& updater, const WorkPanel::Timing& work) {
-    const Desktop desktop{hotkey, alert, updater};
-    Sidebar::setPanelFactory(
-        [&prefs, &motion, &menus, desktop, work](PanelView view, Sidebar& sidebar) -> QWidget* {
-            switch (view) {
-            case PanelView::priorities:
-                return workPanel(sidebar, motion, menus, work);
-            case PanelView::stats:
-                return statsPanel(sidebar);
-            case PanelView::settings:
-                return settingsPanel(sidebar, prefs, desktop);
-            case PanelView::account:
-                return accountPanel(sidebar);
-            }
-            return nullptr;
-        });
+Sidebar::PanelFactory SidePanels::factory() {
+    return [this](PanelView view, Sidebar& sidebar) -> QWidget* {
+        switch (view) {
+        case PanelView::priorities:
+            return workPanel(sidebar, m_motion, m_menus, m_work);
+        case PanelView::stats:
+            return statsPanel(sidebar);
+        case PanelView::settings:
+            return settingsPanel(sidebar);
+        case PanelView::account:
+            return accountPanel(sidebar);
+        }
+        return nullptr;
+    };
 }
 
-} // namespace SidePanels
+QWidget* SidePanels::settingsPanel(Sidebar& sidebar) {
+    // Made on first use, once the application and its session bus exist.
+    if (!m_notifications)
+        m_notifications = std::make_unique<DBusNotificationAccess>();
+    if (!m_loginItem)
+        m_loginItem = std::make_unique<XdgAutostart>();
+    PomodoroStore& store = sidebar.store();
+    SettingsPanel::Services services;
+    services.notifications = m_notifications.get();
+    services.loginItem = m_loginItem.get();
+    services.version = m_updater.version();
+    services.hotkey = &m_hotkey;
+    // Docking and the hot key need X11; on a native Wayland display the rows say so, and
+    // under Xwayland they say that only X11 windows move.
+    const bool x11 = X11WindowSystem::applicationConnection() != nullptr;
+    const DesktopKind kind = desktopKind(x11, [](const char* name) { return qgetenv(name); });
+    services.canDock = kind != DesktopKind::wayland;
+    services.x11WindowsOnly = kind == DesktopKind::xwayland;
+    services.statusItem = m_statusItem;
+    services.xembedTray = x11;
+    SessionAlert* alert = &m_alert;
+    services.previewAlert = [alert, &store](SessionEndAlertStyle style) {
+        alert->preview(style, store);
+    };
+    auto* panel = new SettingsPanel(store, m_prefs, sidebar.panelMinHeight(), std::move(services));
+    QObject::connect(&sidebar, &Sidebar::panelMinHeightChanged, panel,
+                     &SettingsPanel::setMinHeight);
+    return panel;
+}

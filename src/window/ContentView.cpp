@@ -226,6 +226,12 @@ void ContentView::setHotkey(HotkeyGrab* hotkey) {
     m_hotkey = hotkey;
 }
 
+void ContentView::setPanelFactory(Sidebar::PanelFactory factory) {
+    m_panelFactory = std::move(factory);
+    if (auto* regular = qobject_cast<RegularLayout*>(m_layout); regular && regular->sidebar())
+        regular->sidebar()->setFactory(m_panelFactory);
+}
+
 Docking& ContentView::docking() const {
     return MainWindow::dockingOf(this);
 }

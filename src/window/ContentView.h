@@ -6,6 +6,7 @@
 #include <core/Delay.h>
 
 #include <window/layouts/LayoutMetrics.h>
+#include <window/sidebar/Sidebar.h>
 
 #include <optional>
 
@@ -57,6 +58,9 @@ public:
     // The system-wide hot key, grabbed while its preference is on; must outlive the view.
     // Without one nothing is grabbed.
     void setHotkey(HotkeyGrab* hotkey);
+    // Builds the side panels' content; the sidebar shows none without it.
+    void setPanelFactory(Sidebar::PanelFactory factory);
+    const Sidebar::PanelFactory& panelFactory() const { return m_panelFactory; }
     // Ends quiet mode and, while the timer runs with focus mode on, arms a fresh delay.
     void wake();
     // Decodes the background picture again.
@@ -133,6 +137,7 @@ private:
     bool m_hoveringSmall = false;
     WindowConfigurator* m_configurator = nullptr;
     HotkeyGrab* m_hotkey = nullptr;
+    Sidebar::PanelFactory m_panelFactory;
     bool m_sidebarMounted = false;
     QImage m_background;
     double m_windowWidth = 0;

@@ -59,6 +59,7 @@ class KeyboardFocusTest : public QObject, MainViewRig {
     std::unique_ptr<LocalPrefs> deskPrefs;
     std::unique_ptr<DesktopIntegration> desktop;
     std::unique_ptr<FakeTime> time;
+    std::unique_ptr<SidePanels> sidePanels;
     bool build(const QSize& size = QSize(1200, 760)) { return showActiveMainView(size); }
     // Opens `panel` and lets the sidebar slide in.
     void open(PanelView panel) {
@@ -159,13 +160,16 @@ private Q_SLOTS:
         // Awake throughout; a closed sidebar goes almost at once.
         timing = {.quietAfterMs = 60'000, .sidebarUnmountDelayMs = 10};
         // The real side panels, over this test's preferences.
-        SidePanels::install(*prefs, motion, menus, desktop->hotkey(), desktop->alert(),
-                            desktop->updater(),
-                            {.priorities = {.checkDelayMs = 10, .collapseMs = 10}});
+        sidePanels = std::make_unique<SidePanels>(
+            *prefs, motion, menus, desktop->hotkey(), desktop->alert(), desktop->updater(),
+            WorkPanel::Timing{.priorities = {.checkDelayMs = 10, .collapseMs = 10}});
+        panels = sidePanels->factory();
     }
     void cleanup() {
         menus.close();
         dropAll();
+        panels = {};
+        sidePanels.reset();
         time.reset();
     }
 

@@ -55,6 +55,7 @@ class WorkSidebarTest : public QObject, MainViewRig {
     SessionAlert alert;
     AppUpdater updater;
     std::unique_ptr<FakeTime> time;
+    std::unique_ptr<SidePanels> sidePanels;
     std::unique_ptr<ManualClock> clock;
 
     static double at(int y, int m, int d, int h, int min) {
@@ -98,13 +99,17 @@ private Q_SLOTS:
         makeModel();
         timing = {.quietAfterMs = 60'000}; // awake throughout
         // The real side panels, over this test's preferences.
-        SidePanels::install(
+        sidePanels = std::make_unique<SidePanels>(
             *prefs, motion, menus, hotkey, alert, updater,
-            {.historyScrollDelayMs = 20, .priorities = {.checkDelayMs = 30, .collapseMs = 20}});
+            WorkPanel::Timing{.historyScrollDelayMs = 20,
+                              .priorities = {.checkDelayMs = 30, .collapseMs = 20}});
+        panels = sidePanels->factory();
     }
     void cleanup() {
         menus.close();
         dropAll();
+        panels = {};
+        sidePanels.reset();
         clock.reset();
         time.reset();
     }

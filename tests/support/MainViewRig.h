@@ -37,6 +37,8 @@ struct MainViewRig {
     FakeDocking docking;
     // The hot key the views are given, when a test sets one.
     HotkeyGrab* hotkey = nullptr;
+    // The side panels' content; without it the sidebar shows its tabs over nothing.
+    Sidebar::PanelFactory panels;
     // The views' delays, as the test sets them before showing one.
     ContentView::Timing timing;
     std::unique_ptr<UserDefaults> defaults;
@@ -78,6 +80,7 @@ struct MainViewRig {
                                      motion, timing);
         if (hotkey)
             view->setHotkey(hotkey);
+        view->setPanelFactory(panels);
         window->setContent(view);
         window->show();
         return QTest::qWaitForWindowExposed(window.get()) ? view : nullptr;

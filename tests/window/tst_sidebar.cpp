@@ -509,12 +509,12 @@ private Q_SLOTS:
         FakeTime time;
         Session session(*store);
         QVERIFY(session.ready());
-        Sidebar::setPanelFactory(namedPanel);
         auto shoot = [&](const QString& name, bool beneath) {
             Sheet sheet(QSize(700, 640));
             setAccent(&sheet, defaultAccent);
             Sidebar sidebar(*store, *session.account, *panelState, QString(), beneath, true,
                             beneath ? 1.0 : 0.0, &sheet);
+            sidebar.setFactory(namedPanel);
             sidebar.setGeometry(700 - 408, 0, 408, 640);
             sidebar.dropShadow()->follow();
             sheet.shoot(time, name);
@@ -528,7 +528,6 @@ private Q_SLOTS:
         shoot(QStringLiteral("sidebar-floating-signed-in"), false);
         panelState->show(PanelView::settings);
         shoot(QStringLiteral("sidebar-beneath-signed-in"), true);
-        Sidebar::setPanelFactory({});
 
         Sheet sheet(QSize(360, 150));
         Nudge note(

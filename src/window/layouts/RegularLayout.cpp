@@ -286,6 +286,7 @@ void RegularLayout::syncSidebar(bool isShown, bool wide) {
         // Built hidden, then shown, so that it comes in the way it will later go out.
         m_sidebar = new Sidebar(m_store, m_account, m_panelState, m_view.notePrompt(), wide, false,
                                 glowLevel, this);
+        m_sidebar->setFactory(m_view.panelFactory());
         m_sidebarBeneath = wide;
         m_slide.set(overlayHiddenShift());
         m_sidebar->show();

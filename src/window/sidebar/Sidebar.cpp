@@ -37,11 +37,6 @@ constexpr int contentBottom = 28;
 constexpr int fadeHeight = 20;
 constexpr char bleedProperty[] = "larkspanSidebarBleed";
 
-Sidebar::PanelFactory& sharedFactory() {
-    static Sidebar::PanelFactory factory;
-    return factory;
-}
-
 // The user's name in the footer: a plain button that brightens under the pointer.
 class NameButton : public Pressable {
 public:
@@ -114,15 +109,11 @@ bool Sidebar::bleeds(const QWidget* panel) {
     return panel && panel->property(bleedProperty).toBool();
 }
 
-void Sidebar::setPanelFactory(PanelFactory factory) {
-    sharedFactory() = std::move(factory);
-}
-
 Sidebar::Sidebar(PomodoroStore& store, Account& account, SidePanelState& panelState,
                  const QString& noteLabel, bool beneath, bool shown, double glow, QWidget* parent)
     : QWidget(parent), m_store(store), m_account(account), m_panelState(panelState),
-      m_noteLabel(noteLabel), m_beneath(beneath), m_shown(shown), m_factory(sharedFactory()),
-      m_panelView(panelState.view()), m_shownLevel(shown ? 1.0 : 0.0, this), m_entry(1.0, this) {
+      m_noteLabel(noteLabel), m_beneath(beneath), m_shown(shown), m_panelView(panelState.view()),
+      m_shownLevel(shown ? 1.0 : 0.0, this), m_entry(1.0, this) {
     setFixedWidth(int(Theme::sidebarWidth));
     setAttribute(Qt::WA_OpaquePaintEvent);
 

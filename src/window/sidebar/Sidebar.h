@@ -34,8 +34,6 @@ public:
     // Panels read what they need from the sidebar: the store, account, side-panel state, note
     // label, minimum height and scroll area.
     using PanelFactory = std::function<QWidget*(PanelView, Sidebar&)>;
-    // The factory of sidebars built from now on; the panels plug themselves in here.
-    static void setPanelFactory(PanelFactory factory);
 
     Sidebar(PomodoroStore& store, Account& account, SidePanelState& panelState,
             const QString& noteLabel, bool beneath, bool shown, double glow,
@@ -55,7 +53,8 @@ public:
     // Changes of `shown` ease with the host's curve.
     void setShown(bool shown, const Animation& animation = Theme::ease(0.7));
     void setGlow(double glow);
-    // This sidebar's own factory; the panel on show is built again with it.
+    // The factory of this sidebar's panels (none at first); the panel on show is built again
+    // with it.
     void setFactory(PanelFactory factory);
 
     // The least height of a panel so that it fills the visible area: the area's height

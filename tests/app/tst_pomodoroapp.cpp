@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 // The application in one process, on the offscreen platform, with its files in a
@@ -140,6 +141,10 @@ private Q_SLOTS:
         panelState.close();
         MainWindow* w = app->mainWindow();
         w->resize(1080, 720);
+        // In front, as a person's window is when they press keys in it: an earlier test's
+        // alert window may have taken the activation away.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
         QTest::keyClick(w->windowHandle(), Qt::Key(key), Qt::ControlModifier);
         QTRY_COMPARE(panelState.panel(), std::optional(PanelView(panel)));
         panelState.close();
@@ -162,6 +167,11 @@ private Q_SLOTS:
         QTRY_VERIFY((note = w->findChild<NoteTextView*>()));
         note->setFocus();
         QTRY_VERIFY(note->hasFocus());
+        // The panel has come in: its tabs are on screen. Until then the keyboard waits for it,
+        // so that a screen reader hears the tab it lands on.
+        QTRY_VERIFY(std::ranges::all_of(w->findChildren<TabButton*>(), [](TabButton* tab) {
+            return tab->isVisible() && !tab->visibleRegion().isEmpty();
+        }));
         const QString text = store.currentNote() ? store.currentNote()->text : QString();
 
         QTest::keyClick(w->windowHandle(), Qt::Key(key), Qt::ControlModifier);

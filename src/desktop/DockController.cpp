@@ -68,6 +68,13 @@ void DockController::followScreens() {
         (screenFrames ? screenFrames() : QList<QRectF>()) == m_dockedScreens)
         return;
     apply(false);
+    if (!isEdge(m_activeMode))
+        return;
+    const quint64 generation = m_generation;
+    QTimer::singleShot(m_timing.screensSettleMs, this, [this, generation] {
+        if (generation == m_generation)
+            m_manager.reapply();
+    });
 }
 
 QRectF DockController::onScreens(const QRectF& frame) const {

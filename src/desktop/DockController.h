@@ -38,6 +38,10 @@ public:
         // The sibling's states re-apply docking at most once in this time: a sibling that
         // sends thousands a second is followed to its latest state, not through every one.
         int peerApplyIntervalMs = 250;
+        // After the screens change, the window manager moves the windows of a screen that went
+        // onto the screens left at its own pace, maybe after the push: they are pushed again
+        // once this has passed.
+        int screensSettleMs = 1000;
     };
 
     using StateInfo = QMap<QString, QString>;

@@ -369,6 +369,28 @@ private Q_SLOTS:
         QVERIFY(system->calls.isEmpty());
     }
 
+    // A monitor goes: the window docks again on the one left, and a window that the window
+    // manager moves onto it only after that push is pushed out of the strip as well.
+    void screenChangePushesAgainOnceSettled() {
+        dock = std::make_unique<DockController>(*prefs, *manager,
+                                                DockController::Timing{.pushDelayMs = 20,
+                                                                       .frameAnimationMs = 0,
+                                                                       .screensSettleMs = 50});
+        dock->mainWindow = [this] { return window.get(); };
+        auto frame = std::make_shared<QRectF>(vf);
+        dock->visibleFrame = [frame](QWidget*) { return std::optional<QRectF>(*frame); };
+        setMode("right");
+        dock->apply(true);
+        QTRY_COMPARE(system->find(1)->frame, QRectF(2624, 100, 400, 400));
+
+        *frame = QRectF(0, 24, 1512, 944); // the monitor on the left is all that is left
+        dock->screensChanged();
+        QTRY_COMPARE(window->geometry(), QRect(1104, 24, 408, 944));
+        // Only timers of no delay have run: the window manager now brings the window over.
+        system->find(1)->frame = QRectF(1000, 100, 400, 400);
+        QTRY_COMPARE(system->find(1)->frame, QRectF(704, 100, 400, 400));
+    }
+
     void peerNotification_data() {
         QTest::addColumn<Info>("info");
         QTest::addColumn<QString>("edge");

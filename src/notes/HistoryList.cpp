@@ -578,5 +578,5 @@ void HistoryList::exportAll() {
     earlier.reserve(m_earlier.size());
     for (const qsizetype i : std::as_const(m_earlier))
         earlier.append(notes[i]);
-    NotesExport::save(this, HistoryModel::exportText(earlier));
+    NotesExport::save(this, HistoryModel::exportText(earlier), m_exportChooser);
 }

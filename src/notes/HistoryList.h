@@ -2,6 +2,7 @@
 
 #include <notes/HistoryModel.h>
 #include <notes/HistoryRows.h>
+#include <notes/NotesExport.h>
 
 #include <design/motion/Animated.h>
 
@@ -52,6 +53,8 @@ public:
     qsizetype earlierCount() const { return m_earlier.size(); }
     // Saves every earlier note into one Markdown file the user picks.
     void exportAll();
+    // What asks where the export goes: the save dialog unless replaced (tests).
+    void setExportChooser(NotesExport::Chooser chooser) { m_exportChooser = std::move(chooser); }
 
     DisclosureRow* header() const { return m_header; }
     // The parts on show; null while hidden.
@@ -102,6 +105,7 @@ private:
     QString dayLabel(double day);
 
     PomodoroStore& m_store;
+    NotesExport::Chooser m_exportChooser = NotesExport::askForPath;
     std::optional<QString> m_editingId;
     std::function<void(const QString&)> m_onEdit;
     std::function<void()> m_onToggle;

@@ -10,16 +10,15 @@
 
 namespace {
 
-std::function<QString(QWidget*)>& chooser() {
-    static std::function<QString(QWidget*)> instance;
-    return instance;
-}
-
 // The folder the last export went to, while the program runs.
 QString& lastFolder() {
     static QString folder;
     return folder;
 }
+
+} // namespace
+
+namespace NotesExport {
 
 QString askForPath(QWidget* parent) {
     // Owned by the window, which may close while the dialog runs its own event loop: the
@@ -37,7 +36,7 @@ QString askForPath(QWidget* parent) {
     // Where the last export went, else home: never the folder the program happens to run in.
     const QString& last = lastFolder();
     dialog->setDirectory(!last.isEmpty() && QDir(last).exists() ? last : QDir::homePath());
-    dialog->selectFile(QString::fromUtf16(NotesExport::proposedName));
+    dialog->selectFile(QString::fromUtf16(proposedName));
     const int result = dialog->exec();
     if (!dialog)
         return QString();
@@ -48,13 +47,9 @@ QString askForPath(QWidget* parent) {
     return files.first();
 }
 
-} // namespace
-
-namespace NotesExport {
-
-bool save(QWidget* parent, const QString& text) {
+bool save(QWidget* parent, const QString& text, const Chooser& chooser) {
     const QByteArray bytes = text.toUtf8();
-    const QString path = chooser() ? chooser()(parent) : askForPath(parent);
+    const QString path = chooser(parent);
     if (path.isEmpty())
         return false;
     lastFolder() = QFileInfo(path).absolutePath();
@@ -62,10 +57,6 @@ bool save(QWidget* parent, const QString& text) {
     constexpr QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ReadGroup | QFileDevice::ReadOther;
     return AtomicFile::write(path, bytes, mode);
-}
-
-void setChooser(std::function<QString(QWidget*)> chooser) {
-    ::chooser() = std::move(chooser);
 }
 
 } // namespace NotesExport

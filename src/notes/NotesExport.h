@@ -16,11 +16,14 @@ namespace NotesExport {
 
 inline constexpr char16_t proposedName[] = u"larkspan-notes.md";
 
-// Returns whether the file was written.
-bool save(QWidget* parent, const QString& text);
+// Asks where the file goes: gets the parent and returns the chosen path, or an empty text
+// for a cancelled choice.
+using Chooser = std::function<QString(QWidget*)>;
 
-// Replaces the dialog (tests): it gets the parent and returns the chosen path, or an empty
-// text for a cancelled dialog. An empty function restores the dialog.
-void setChooser(std::function<QString(QWidget*)> chooser);
+// The save dialog.
+QString askForPath(QWidget* parent);
+
+// Returns whether the file was written. `chooser` stands in for the dialog (tests).
+bool save(QWidget* parent, const QString& text, const Chooser& chooser = askForPath);
 
 } // namespace NotesExport

@@ -150,7 +150,6 @@ private Q_SLOTS:
     }
     void cleanup() {
         menus.close();
-        NotesExport::setChooser({});
         window.reset();
         store.reset();
         clock.reset();
@@ -824,7 +823,7 @@ private Q_SLOTS:
         list->setQuery(QStringLiteral("B")); // a search does not narrow the export
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.md"));
-        NotesExport::setChooser([&](QWidget*) { return path; });
+        list->setExportChooser([&](QWidget*) { return path; });
         QTest::mouseClick(list->exportButton(), Qt::LeftButton);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -835,7 +834,7 @@ private Q_SLOTS:
 
         // A cancelled dialog writes nothing.
         QFile::remove(path);
-        NotesExport::setChooser([](QWidget*) { return QString(); });
+        list->setExportChooser([](QWidget*) { return QString(); });
         list->exportAll();
         QVERIFY(!QFile::exists(path));
     }

@@ -171,15 +171,11 @@ private Q_SLOTS:
         // The account panel's password field, reached the way Orca's own commands reach it.
         key(QStringLiteral("Tab"));
         QVERIFY(!hear(QStringLiteral("Sign up")).isEmpty());
+        // Space opens the form and puts the keyboard in its first field, which is read.
         key(QStringLiteral("space"));
-        // Into the form that opened, where the keyboard already stands in its first field: the
-        // next field Tab reaches is read.
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                key(QStringLiteral("Tab"));
-                return !hear(QStringLiteral(" text"), 3000).isEmpty();
-            },
-            60'000));
+        QVERIFY(!hear(QStringLiteral("Name text")).isEmpty());
+        key(QStringLiteral("Tab"));
+        QVERIFY(!hear(QStringLiteral("Email text")).isEmpty());
         QProcess focus;
         focus.setProcessEnvironment(env);
         focus.start(

@@ -69,6 +69,7 @@ void CaretLineEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void CaretLineEdit::focusOutEvent(QFocusEvent* event) {
+    FieldFocusNews::leaving(*this, event->reason());
     QLineEdit::focusOutEvent(event);
     m_blink.stop();
     update();

@@ -423,6 +423,54 @@ private Q_SLOTS:
                  qPrintable(heard.of(field->lineEdit()).join(QLatin1Char(' '))));
     }
 
+    // Leaving a field whose text was selected (all of it, as Tab selects it), the selection
+    // goes as ever but no news of it follows the focus out: a screen reader would say "Text
+    // unselected." over the control the user moved to.
+    void leavingAFieldTellsNoSelection_data() {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("Tab") << int(Qt::TabFocusReason);
+        QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason);
+        QTest::newRow("click") << int(Qt::MouseFocusReason);
+        QTest::newRow("given") << int(Qt::OtherFocusReason);
+    }
+    void leavingAFieldTellsNoSelection() {
+        QFETCH(int, reason);
+        Sheet sheet(300);
+        auto* above = sheet.add(new PanelField(QStringLiteral("Name")));
+        auto* field = sheet.add(new PanelField(QStringLiteral("Focus color hex value")));
+        auto* below = sheet.add(new PanelField(QStringLiteral("Search notes")));
+        field->setText(QStringLiteral("ff7361"));
+        sheet.fit();
+        sheet.show();
+        sheet.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        above->setFocus(Qt::OtherFocusReason);
+        AccessEvents heard;
+        QTest::keyClick(above->lineEdit(), Qt::Key_Tab);
+        QVERIFY(field->lineEdit()->hasFocus());
+        QCOMPARE(field->lineEdit()->selectedText(), QStringLiteral("ff7361"));
+        heard.clear();
+        PanelField* to = reason == Qt::BacktabFocusReason ? above : below;
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            QTest::keyClick(field->lineEdit(),
+                            reason == Qt::TabFocusReason ? Qt::Key_Tab : Qt::Key_Backtab);
+        else if (reason == Qt::MouseFocusReason)
+            QTest::mouseClick(to->lineEdit(), Qt::LeftButton);
+        else
+            to->setFocus(Qt::OtherFocusReason);
+        QVERIFY(to->lineEdit()->hasFocus());
+        QVERIFY(!field->lineEdit()->hasSelectedText());
+        QVERIFY2(!heard.of(field->lineEdit()).contains(QStringLiteral("selection")),
+                 qPrintable(heard.of(field->lineEdit()).join(QLatin1Char(' '))));
+        // Back by Tab, the whole text is selected again, and said so.
+        heard.clear();
+        QTest::keyClick(to->lineEdit(),
+                        reason == Qt::BacktabFocusReason ? Qt::Key_Tab : Qt::Key_Backtab);
+        QVERIFY(field->lineEdit()->hasFocus());
+        QCOMPARE(field->lineEdit()->selectedText(), QStringLiteral("ff7361"));
+        QVERIFY(heard.of(field->lineEdit()).contains(QStringLiteral("selection")));
+    }
+
     // Painted texts are read as labels with their text.
     void paintedTextIsALabel() {
         PanelLabel label(QStringLiteral("Timer"));

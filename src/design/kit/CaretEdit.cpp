@@ -93,6 +93,11 @@ void CaretEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(&in);
 }
 
+void CaretEdit::focusOutEvent(QFocusEvent* event) {
+    FieldFocusNews::leaving(*this, event->reason());
+    QLineEdit::focusOutEvent(event);
+}
+
 void CaretEdit::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (m_spin && mods == Qt::NoModifier &&

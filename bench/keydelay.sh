@@ -3,13 +3,14 @@
 # it. Prints, for each run, how many presses the screen reader's bridge held back, their median
 # and largest wait in milliseconds, and how many "keyEventError" lines Larkspan wrote meanwhile.
 # usage: bench/keydelay.sh BUILD_DIR [DISPLAY]     (e.g. bench/keydelay.sh build :232)
+# KEYDELAY_KEYS="ctrl+3 Tab ..." sends other keys (xdotool names) than five Tabs there and back.
 # Needs Debian's orca, at-spi2-core, xvfb, openbox, xdotool and dbus (see the Orca tools'
 # README). Orca refuses to start beside another Orca of the same user, so it runs in a process
 # namespace of its own: other sessions on the machine are left alone.
 set -e
 BUILD=$(readlink -f "${1:?build folder}"); D=${2:-:232}
 TOOLS=${ORCA_TOOLS:-$(dirname "$(readlink -f "$0")")/../../../shared/tools/orca}
-KEYS=(Tab Tab Tab Tab Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab)
+read -ra KEYS <<<"${KEYDELAY_KEYS:-Tab Tab Tab Tab Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab}"
 F=$(mktemp -d); pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
 

@@ -1,5 +1,8 @@
 #include <notes/CaretLineEdit.h>
 
+#include <design/access/FieldFocusNews.h>
+
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProxyStyle>
@@ -22,11 +25,6 @@ public:
 } // namespace
 
 CaretLineEdit::CaretLineEdit(QWidget* parent) : QLineEdit(parent) {
-    // As in CaretEdit: a new line edit has reported no caret place yet, so the first focus of an
-    // empty one reports its caret from inside the focus-in handler, before Qt tells of the focus
-    // itself; a screen reader that hears of a focused field's caret first takes the field as met
-    // and then never speaks it. Reporting the place now leaves the first focus nothing to report.
-    setCursorPosition(0);
     auto* style = new NoCaretStyle(QStringLiteral("Fusion"));
     style->setParent(this);
     setStyle(style);
@@ -65,11 +63,13 @@ void CaretLineEdit::restartBlink() {
 }
 
 void CaretLineEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
+    QFocusEvent in(event->type(), FieldFocusNews::entering(*this, event->reason()));
+    QLineEdit::focusInEvent(&in);
     restartBlink();
 }
 
 void CaretLineEdit::focusOutEvent(QFocusEvent* event) {
+    FieldFocusNews::leaving(*this, event->reason());
     QLineEdit::focusOutEvent(event);
     m_blink.stop();
     update();

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 // The real program heard through Debian's Orca itself, on an X server, session bus and
@@ -22,6 +23,8 @@ class OrcaTest : public QObject {
     Q_OBJECT
     QTemporaryDir home;
     QString log;
+    qint64 logRead = 0;
+    QStringList utterances;
     qsizetype heardUpTo = 0;
 
     static bool waitForName(const QString& name) {
@@ -39,44 +42,63 @@ class OrcaTest : public QObject {
         }
     }
 
-    // Everything Orca has said, one utterance an entry, oldest first.
-    QStringList spoken() const {
+    // Everything Orca has said, one utterance an entry, oldest first. The log is read on from
+    // where the last call stopped: it grows to megabytes, read whole at every poll it would
+    // load a busy machine further.
+    const QStringList& spoken() {
         QFile f(log);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(logRead))
+            return utterances;
+        const QByteArray fresh = f.readAll();
+        // A line still being written is left for the next call.
+        const qsizetype end = fresh.lastIndexOf('\n');
+        if (end < 0)
+            return utterances;
+        logRead += end + 1;
         static const QRegularExpression line(QStringLiteral("SPEECH OUTPUT: '(.*)'"));
         static const QRegularExpression voice(QStringLiteral("' ?\\{[^}]*\\}$"));
-        QStringList out;
-        for (const QByteArray& raw : f.readAll().split('\n')) {
+        for (const QByteArray& raw : fresh.first(end).split('\n')) {
+            if (!raw.contains("SPEECH OUTPUT"))
+                continue;
             QString text = QString::fromUtf8(raw);
             text.remove(voice);
             const QRegularExpressionMatch m = line.match(text + QLatin1Char('\''));
             if (m.hasMatch())
-                out << m.captured(1).trimmed();
+                utterances << m.captured(1).trimmed();
         }
-        return out;
+        return utterances;
     }
-    // What Orca said since the last call.
-    QStringList news() {
-        const QStringList all = spoken();
-        const QStringList fresh = all.mid(heardUpTo);
-        heardUpTo = all.size();
-        return fresh;
-    }
-    // Waits until Orca says something containing `words`; what it said meanwhile, up to that.
-    QStringList hear(const QString& words, int timeoutMs = 60'000) {
+    // Waits until Orca has said each of `phrases` (each inside one utterance, in any order);
+    // what it said since the last call up to the last of them. What it said after is left for
+    // the next call: Orca may say the next awaited thing right after, before this one looks.
+    QStringList hear(const QStringList& phrases, int timeoutMs = 60'000) {
         QStringList said;
         const bool heard = QTest::qWaitFor(
             [&] {
-                said << news();
-                return std::any_of(said.cbegin(), said.cend(),
-                                   [&](const QString& s) { return s.contains(words); });
+                const QStringList& all = spoken();
+                said = all.mid(heardUpTo);
+                qsizetype last = -1;
+                for (const QString& phrase : phrases) {
+                    const auto at = std::find_if(said.cbegin(), said.cend(), [&](const QString& s) {
+                        return s.contains(phrase);
+                    });
+                    if (at == said.cend())
+                        return false;
+                    last = std::max(last, qsizetype(at - said.cbegin()));
+                }
+                said = said.first(last + 1);
+                heardUpTo += last + 1;
+                return true;
             },
             timeoutMs);
         if (!heard)
-            qWarning("did not hear \"%s\"; heard: %s", qPrintable(words),
+            qWarning("did not hear \"%s\"; heard: %s",
+                     qPrintable(phrases.join(QStringLiteral("\", \""))),
                      qPrintable(said.join(QStringLiteral(" | "))));
         return heard ? said : QStringList();
+    }
+    QStringList hear(const QString& words, int timeoutMs = 60'000) {
+        return hear(QStringList{words}, timeoutMs);
     }
     static void key(const QString& keys) {
         XServer::run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
@@ -161,25 +183,20 @@ private Q_SLOTS:
         key(QStringLiteral("ctrl+Return"));
         QVERIFY(!hear(QStringLiteral("Focus, 6 seconds")).isEmpty());
 
-        // The session ends by itself: the break is told, then the banner appears.
-        QVERIFY(!hear(QStringLiteral("Break, 2 minutes")).isEmpty());
-        const QStringList alert = hear(QStringLiteral("Time for a break"));
-        QVERIFY(!alert.isEmpty());
-        QVERIFY2(alert.join(QLatin1Char(' ')).contains(QStringLiteral("Session complete")),
-                 qPrintable(alert.join(QStringLiteral(" | "))));
+        // The session ends by itself: the break is told, and the banner appears with what it
+        // says of the break.
+        QVERIFY(!hear({QStringLiteral("Break, 2 minutes"), QStringLiteral("Time for a break"),
+                       QStringLiteral("Session complete")})
+                     .isEmpty());
 
         // The account panel's password field, reached the way Orca's own commands reach it.
         key(QStringLiteral("Tab"));
         QVERIFY(!hear(QStringLiteral("Sign up")).isEmpty());
+        // Space opens the form and puts the keyboard in its first field, which is read.
         key(QStringLiteral("space"));
-        // Into the form that opened, where the keyboard already stands in its first field: the
-        // next field Tab reaches is read.
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                key(QStringLiteral("Tab"));
-                return !hear(QStringLiteral(" text"), 3000).isEmpty();
-            },
-            60'000));
+        QVERIFY(!hear(QStringLiteral("Name text")).isEmpty());
+        key(QStringLiteral("Tab"));
+        QVERIFY(!hear(QStringLiteral("Email text")).isEmpty());
         QProcess focus;
         focus.setProcessEnvironment(env);
         focus.start(

@@ -376,37 +376,99 @@ private Q_SLOTS:
 
     // Moving into a field, a screen reader hears of the focus before any caret news: one that
     // hears of a focused field's caret first takes the field as met and never speaks its name.
+    // A field that waits for its focus tells of no caret either: a screen reader running late
+    // hears that news once the field already holds the focus, with the same result.
     void fieldFocusIsToldBeforeItsCaret_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("secure");
-        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("key"); // 0: the program gives the focus, as a panel opening does
         QTest::newRow("empty, Tab") << QString() << false << int(Qt::Key_Tab);
         QTest::newRow("empty, Shift+Tab") << QString() << false << int(Qt::Key_Backtab);
         QTest::newRow("empty password") << QString() << true << int(Qt::Key_Tab);
+        QTest::newRow("empty, given") << QString() << false << 0;
+        QTest::newRow("empty password, given") << QString() << true << 0;
         QTest::newRow("filled") << QStringLiteral("ada@example.org") << false << int(Qt::Key_Tab);
     }
     void fieldFocusIsToldBeforeItsCaret() {
         QFETCH(QString, text);
         QFETCH(bool, secure);
         QFETCH(int, key);
+        AccessEvents heard;
         Sheet sheet(300);
         auto* above = sheet.add(new PanelField(QStringLiteral("Name")));
         auto* field = sheet.add(new PanelField(QStringLiteral("Email"), secure));
         auto* below = sheet.add(new PanelField(QStringLiteral("Search notes")));
-        field->setText(text);
         sheet.fit();
         sheet.show();
         sheet.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&sheet));
-        PanelField* from = key == Qt::Key_Tab ? above : below;
+        QVERIFY2(!heard.of(field->lineEdit()).contains(QStringLiteral("caret")),
+                 qPrintable(heard.of(field->lineEdit()).join(QLatin1Char(' '))));
+        field->setText(text);
+        PanelField* from = key == Qt::Key_Backtab ? below : above;
         from->setFocus(Qt::OtherFocusReason);
-        AccessEvents heard;
-        QTest::keyClick(from->lineEdit(), Qt::Key(key));
+        heard.clear();
+        if (key)
+            QTest::keyClick(from->lineEdit(), Qt::Key(key));
+        else
+            field->setFocus(Qt::OtherFocusReason);
         QVERIFY(field->lineEdit()->hasFocus());
         const QStringList news = heard.of(field->lineEdit());
         const qsizetype focus = news.indexOf(QStringLiteral("focus"));
         QVERIFY2(focus >= 0 && !news.first(focus).contains(QStringLiteral("caret")),
                  qPrintable(news.join(QLatin1Char(' '))));
+        // Typing is still followed.
+        QTest::keyClicks(field->lineEdit(), QStringLiteral("x"));
+        QVERIFY2(heard.of(field->lineEdit()).mid(focus).contains(QStringLiteral("caret")),
+                 qPrintable(heard.of(field->lineEdit()).join(QLatin1Char(' '))));
+    }
+
+    // Leaving a field whose text was selected (all of it, as Tab selects it), the selection
+    // goes as ever but no news of it follows the focus out: a screen reader would say "Text
+    // unselected." over the control the user moved to.
+    void leavingAFieldTellsNoSelection_data() {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("Tab") << int(Qt::TabFocusReason);
+        QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason);
+        QTest::newRow("click") << int(Qt::MouseFocusReason);
+        QTest::newRow("given") << int(Qt::OtherFocusReason);
+    }
+    void leavingAFieldTellsNoSelection() {
+        QFETCH(int, reason);
+        Sheet sheet(300);
+        auto* above = sheet.add(new PanelField(QStringLiteral("Name")));
+        auto* field = sheet.add(new PanelField(QStringLiteral("Focus color hex value")));
+        auto* below = sheet.add(new PanelField(QStringLiteral("Search notes")));
+        field->setText(QStringLiteral("ff7361"));
+        sheet.fit();
+        sheet.show();
+        sheet.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        above->setFocus(Qt::OtherFocusReason);
+        AccessEvents heard;
+        QTest::keyClick(above->lineEdit(), Qt::Key_Tab);
+        QVERIFY(field->lineEdit()->hasFocus());
+        QCOMPARE(field->lineEdit()->selectedText(), QStringLiteral("ff7361"));
+        heard.clear();
+        PanelField* to = reason == Qt::BacktabFocusReason ? above : below;
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            QTest::keyClick(field->lineEdit(),
+                            reason == Qt::TabFocusReason ? Qt::Key_Tab : Qt::Key_Backtab);
+        else if (reason == Qt::MouseFocusReason)
+            QTest::mouseClick(to->lineEdit(), Qt::LeftButton);
+        else
+            to->setFocus(Qt::OtherFocusReason);
+        QVERIFY(to->lineEdit()->hasFocus());
+        QVERIFY(!field->lineEdit()->hasSelectedText());
+        QVERIFY2(!heard.of(field->lineEdit()).contains(QStringLiteral("selection")),
+                 qPrintable(heard.of(field->lineEdit()).join(QLatin1Char(' '))));
+        // Back by Tab, the whole text is selected again, and said so.
+        heard.clear();
+        QTest::keyClick(to->lineEdit(),
+                        reason == Qt::BacktabFocusReason ? Qt::Key_Tab : Qt::Key_Backtab);
+        QVERIFY(field->lineEdit()->hasFocus());
+        QCOMPARE(field->lineEdit()->selectedText(), QStringLiteral("ff7361"));
+        QVERIFY(heard.of(field->lineEdit()).contains(QStringLiteral("selection")));
     }
 
     // Painted texts are read as labels with their text.

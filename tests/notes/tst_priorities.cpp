@@ -346,8 +346,10 @@ private Q_SLOTS:
     }
 
     // Tab into the empty "Add a priority" field tells a screen reader of the focus before any
-    // caret news, which would make it take the field as met and say nothing.
+    // caret news (none while the field waits for the focus), which would make it take the field
+    // as met and say nothing.
     void addFieldFocusIsToldBeforeItsCaret() {
+        AccessEvents heard;
         PanelSurface surface;
         auto* column = new QVBoxLayout(&surface);
         auto* before = new QPushButton(QStringLiteral("Before"), &surface);
@@ -359,7 +361,6 @@ private Q_SLOTS:
         surface.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&surface));
         QVERIFY(before->hasFocus());
-        AccessEvents heard;
         QTest::keyClick(before, Qt::Key_Tab);
         QVERIFY(row->field()->hasFocus());
         const QStringList news = heard.of(row->field());

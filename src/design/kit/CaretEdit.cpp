@@ -1,10 +1,12 @@
 #include <design/kit/CaretEdit.h>
 
+#include <design/access/FieldFocusNews.h>
 #include <design/access/SpinEditAccessible.h>
 #include <design/kit/Caret.h>
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -35,11 +37,6 @@ QStyle* caretlessStyle() {
 } // namespace
 
 CaretEdit::CaretEdit(QWidget* parent) : QLineEdit(parent) {
-    // A new line edit has reported no caret place yet, so the first focus of an empty one
-    // reports its caret from inside the focus-in handler, before Qt tells of the focus itself;
-    // a screen reader that hears of a focused field's caret first takes the field as met and
-    // then never speaks it. Reporting the place now leaves the first focus nothing to report.
-    setCursorPosition(0);
     setStyle(caretlessStyle());
     m_caret = new Caret(this);
     connect(this, &QLineEdit::cursorPositionChanged, m_caret, &Caret::moved);
@@ -89,6 +86,16 @@ void CaretEdit::step(qint64 steps) {
     const qint64 wanted = std::clamp(now + steps, m_spin->lower, m_spin->upper);
     if (steps > 0 ? wanted > now : wanted < now)
         m_spin->onValue(wanted);
+}
+
+void CaretEdit::focusInEvent(QFocusEvent* event) {
+    QFocusEvent in(event->type(), FieldFocusNews::entering(*this, event->reason()));
+    QLineEdit::focusInEvent(&in);
+}
+
+void CaretEdit::focusOutEvent(QFocusEvent* event) {
+    FieldFocusNews::leaving(*this, event->reason());
+    QLineEdit::focusOutEvent(event);
 }
 
 void CaretEdit::keyPressEvent(QKeyEvent* event) {

@@ -48,6 +48,21 @@ class PomodoroAppTest : public QObject {
             .toString();
     }
 
+    // The main window in front with nothing over it, as a person has it when pressing keys in
+    // it. On the offscreen platform an alert window takes the activation as it shows and
+    // leaves none as it fades out, which no desktop's window manager does for it.
+    bool mainWindowInFront() {
+        MainWindow* w = app->mainWindow();
+        const bool alone = QTest::qWaitFor([w] {
+            return std::ranges::none_of(QApplication::topLevelWidgets(),
+                                        [w](QWidget* top) { return top != w && top->isVisible(); });
+        });
+        if (!alone)
+            return false;
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
@@ -111,6 +126,7 @@ private Q_SLOTS:
     void timerCommandsActOnTheStore() {
         PomodoroStore& store = model->store();
         store.stop();
+        QVERIFY(mainWindowInFront());
         QWindow* window = app->mainWindow()->windowHandle();
         QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(store.timer().status, TimerStatus::Running);
@@ -141,10 +157,7 @@ private Q_SLOTS:
         panelState.close();
         MainWindow* w = app->mainWindow();
         w->resize(1080, 720);
-        // In front, as a person's window is when they press keys in it: an earlier test's
-        // alert window may have taken the activation away.
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(mainWindowInFront());
         QTest::keyClick(w->windowHandle(), Qt::Key(key), Qt::ControlModifier);
         QTRY_COMPARE(panelState.panel(), std::optional(PanelView(panel)));
         panelState.close();
@@ -160,8 +173,7 @@ private Q_SLOTS:
         PomodoroStore& store = model->store();
         MainWindow* w = app->mainWindow();
         w->resize(1080, 720);
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(mainWindowInFront());
         panelState.show(PanelView::priorities);
         QPointer<NoteTextView> note;
         QTRY_VERIFY((note = w->findChild<NoteTextView*>()));
@@ -194,6 +206,7 @@ private Q_SLOTS:
     void pinOnTopTwiceLeavesThePreference() {
         LocalPrefs& prefs = app->model().prefs();
         const bool was = prefs.alwaysOnTop();
+        QVERIFY(mainWindowInFront());
         QWindow* window = app->mainWindow()->windowHandle();
         QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(prefs.alwaysOnTop(), !was);

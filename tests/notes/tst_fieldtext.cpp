@@ -90,6 +90,34 @@ private Q_SLOTS:
         for (const QChar c : text)
             QVERIFY2(!readBack.contains(c), qPrintable(readBack));
     }
+
+    // A character's box is where it is drawn, in a field scrolled to keep its caret in sight
+    // as well: a screen reader's mouse review and magnifier go by it.
+    void characterBoxesFollowTheScroll_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("kit field") << "kit";
+        QTest::newRow("priority field") << "notes";
+    }
+    void characterBoxesFollowTheScroll() {
+        QFETCH(QString, kind);
+        QWidget window;
+        QLineEdit* edit = kind == QLatin1String("kit") ? static_cast<QLineEdit*>(new CaretEdit)
+                                                       : new CaretLineEdit;
+        edit->setParent(&window);
+        edit->setGeometry(10, 10, 80, 30);
+        window.resize(200, 50);
+        edit->setText(QStringLiteral("The quick brown fox jumps over the lazy dog"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAccessibleTextInterface* t = QAccessible::queryAccessibleInterface(edit)->textInterface();
+        const int n = t->characterCount();
+        const QRect field(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+        for (const int offset : {n - 1, n - 4}) {
+            const QRect box = t->characterRect(offset);
+            QVERIFY2(field.contains(box.center()), qPrintable(QString::number(offset)));
+            QCOMPARE(t->offsetAtPoint(QPoint(box.left() + 1, box.center().y())), offset);
+        }
+    }
 };
 
 QTEST_MAIN(FieldTextTest)

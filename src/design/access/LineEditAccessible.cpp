@@ -50,7 +50,7 @@ QAccessible::State LineEditAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
     state.editable = true;
     state.readOnly = edit()->isReadOnly();
-    state.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
+    state.passwordEdit = hidesText();
     state.selectableText = true;
     return state;
 }
@@ -62,7 +62,7 @@ QString LineEditAccessible::text(QAccessible::Text t) const {
         text = hidesText() ? QString(edit()->text().size(), QLatin1Char('*')) : edit()->text();
     if (text.isEmpty())
         text = QAccessibleWidget::text(t);
-    // An unnamed field is described by its prompt.
+    // With no description of its own, a field is described by its prompt.
     if (text.isEmpty() && t == QAccessible::Description)
         text = edit()->placeholderText();
     return text;

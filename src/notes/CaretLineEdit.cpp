@@ -1,7 +1,9 @@
 #include <notes/CaretLineEdit.h>
 
 #include <design/access/FieldFocusNews.h>
+#include <design/access/LineEditAccessible.h>
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -22,9 +24,20 @@ public:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
+
+QAccessibleInterface* accessibleFactory(const QString&, QObject* object) {
+    if (auto* edit = qobject_cast<CaretLineEdit*>(object))
+        return new LineEditAccessible(edit);
+    return nullptr;
+}
 } // namespace
 
 CaretLineEdit::CaretLineEdit(QWidget* parent) : QLineEdit(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     auto* style = new NoCaretStyle(QStringLiteral("Fusion"));
     style->setParent(this);
     setStyle(style);

@@ -16,9 +16,10 @@
 
 // The real program heard through Debian's Orca itself, on an X server, session bus and
 // accessibility bus of the test's own: what Orca speaks as a blind user starts the timer
-// with Ctrl+Return, as the focus session ends and the break's alert appears, and as a
-// password is typed. Larkspan starts before Orca, as it does when it starts with the
-// session: it must join the accessibility bus once the screen reader comes.
+// with Ctrl+Return, as the focus session ends and the break's alert appears, as the focus
+// comes back to a field that holds text, and as a password is typed. Larkspan starts before Orca,
+// as it does when it starts with the session: it must join the accessibility bus once the screen
+// reader comes.
 class OrcaTest : public QObject {
     Q_OBJECT
     QTemporaryDir home;
@@ -197,6 +198,13 @@ private Q_SLOTS:
         QVERIFY(!hear(QStringLiteral("Name text")).isEmpty());
         key(QStringLiteral("Tab"));
         QVERIFY(!hear(QStringLiteral("Email text")).isEmpty());
+        // Back in a field that holds text, its text is read whole.
+        XServer::run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                 QStringLiteral("80"), QStringLiteral("Ada")});
+        key(QStringLiteral("shift+Tab"));
+        QVERIFY(!hear(QStringLiteral("Name text")).isEmpty());
+        key(QStringLiteral("Tab"));
+        QVERIFY(!hear({QStringLiteral("Email text"), QStringLiteral("Ada selected")}).isEmpty());
         QProcess focus;
         focus.setProcessEnvironment(env);
         focus.start(

@@ -1,6 +1,7 @@
 #include <design/kit/CaretEdit.h>
 
 #include <design/access/FieldFocusNews.h>
+#include <design/access/LineEditAccessible.h>
 #include <design/access/SpinEditAccessible.h>
 #include <design/kit/Caret.h>
 
@@ -37,6 +38,11 @@ QStyle* caretlessStyle() {
 } // namespace
 
 CaretEdit::CaretEdit(QWidget* parent) : QLineEdit(parent) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&LineEditAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setStyle(caretlessStyle());
     m_caret = new Caret(this);
     connect(this, &QLineEdit::cursorPositionChanged, m_caret, &Caret::moved);

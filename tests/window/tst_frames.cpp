@@ -287,8 +287,9 @@ private Q_SLOTS:
         QCOMPARE(largestDifference(room.image(), painted), 0);
     }
 
-    // A breathing glow takes a step only when its brightest pixel has moved a level, repaints
-    // only what the step composed, and never lags the breath by more than a level or two.
+    // A breathing glow takes a step only when its brightest pixel has moved a level and a
+    // quarter, repaints only what the step composed, and never lags the breath by more than a
+    // level or two.
     void auraStepsOnlyOnVisibleChange() {
         QWidget window;
         window.resize(1080, 720);
@@ -319,8 +320,9 @@ private Q_SLOTS:
             worstLag = std::max(worstLag, largestDifference(now.image(), aura->room().image()));
         }
         QVERIFY2(changedSteps >= 10, qPrintable(QString::number(changedSteps)));
-        // The brightest pixel moves at most five levels a second.
-        QVERIFY2(log.count(aura) <= 55, qPrintable(QString::number(log.count(aura))));
+        // The brightest pixel moves about 32 levels in these ten seconds, at most five a second:
+        // a step for each level and a quarter.
+        QVERIFY2(log.count(aura) <= 26, qPrintable(QString::number(log.count(aura))));
         QVERIFY2(worstLag <= 2, qPrintable(QString::number(worstLag)));
         for (const PaintLog::Paint& p : log.paints)
             QVERIFY(p.widget == aura);

@@ -1,5 +1,6 @@
 #include <window/dial/RollingDigits.h>
 
+#include <design/Theme.h>
 #include <design/motion/FrameClock.h>
 
 #include <QTest>
@@ -55,14 +56,15 @@ void TestRollingDigits::changedCharactersRoll() {
         QVERIFY(!digits.isRolling(i, 20));
 }
 
-// A roll asks for frames on the paced grid only when it has moved a visible step, then one
-// frame where it ends, then none.
+// A roll asks for frames on the paced grid only when it has moved a visible step; once what is
+// left of it is less than a step it is drawn settled, so its slow last stretch takes no frames.
 void TestRollingDigits::rollTakesFewFramesAndEndsSettled() {
     RollingDigits digits;
     const double changed = 100.01;
     digits.show(QStringLiteral("59"), 0, false);
     digits.show(QStringLiteral("58"), changed, false);
     const double grid = FrameClock::pacedIntervalMs / 1000.0;
+    const Animation curve = Theme::ease(RollingDigits::duration);
     double now = changed;
     double shown = digits.progress(1, now);
     int frames = 0;
@@ -78,8 +80,11 @@ void TestRollingDigits::rollTakesFewFramesAndEndsSettled() {
     }
     QVERIFY(frames >= 5);
     QCOMPARE(shown, 1.0);
-    QVERIFY(now >= changed + RollingDigits::duration);
     QVERIFY(!digits.isRolling(1, now));
+    // Settled where the curve had a step or less to go, well before the curve's end.
+    QVERIFY2(1 - curve.progress(now - changed) <= 0.03, qPrintable(QString::number(now - changed)));
+    QVERIFY2(now < changed + RollingDigits::duration - grid,
+             qPrintable(QString::number(now - changed)));
 }
 
 QTEST_GUILESS_MAIN(TestRollingDigits)

@@ -215,7 +215,7 @@ void Aura::step(double threshold) {
     Q_EMIT backdropChanged(region);
 }
 
-// Breathing frames come only when the brightest pixel has moved by a whole level since the
+// Breathing frames come only when the brightest pixel has moved by a step (lagLevels) since the
 // last one, on the window's paced frames; while the strength eases after a change of status
 // every paced frame is one. A still glow schedules nothing.
 void Aura::schedule() {
@@ -229,17 +229,17 @@ void Aura::schedule() {
     const double now = FrameClock::now();
     double wait = 0;
     if (!easing) {
-        // The breath at which the centre will have moved a level from what the image shows.
+        // The breath at which the centre will have moved a step from what the image shows.
         const double wall = clockSeconds();
         const double levels = m_room.centreStep({0, 1, {}}, {1, 1, {}});
         const double strength = m_strength.value();
-        if (!(levels * strength * 0.28 >= 1)) {
-            // The whole breath moves no pixel by a level: nothing to draw.
+        if (!(levels * strength * 0.28 >= lagLevels)) {
+            // The whole breath moves no pixel by a step: nothing to draw.
             clock->cancel(this);
             return;
         }
         const double shown = m_centre.opacity / strength; // 1 − 0.28 b of the image
-        const double levelB = 1 / (levels * strength * 0.28);
+        const double levelB = lagLevels / (levels * strength * 0.28);
         const double b = (1 - shown) / 0.28;
         double next = std::numeric_limits<double>::infinity();
         for (const double target : {b - levelB, b + levelB})

@@ -35,8 +35,10 @@ public:
 
     static constexpr double diameter = RoomImage::glowDiameter;
     // A tile of the image follows the breath once it lags by this many levels of 8 bits; the
-    // brightest pixel, which moves fastest, sets the pace by whole levels.
-    static constexpr double lagLevels = 1;
+    // brightest pixel, which moves fastest, sets the pace. A level and a quarter keeps what is
+    // shown within two levels of the breath (as whole levels do, once rounded) with a fifth
+    // fewer steps, each of which repaints and sends much of the window.
+    static constexpr double lagLevels = 1.25;
 
     void setStatus(TimerStatus status);
     void setShowRing(bool showRing);

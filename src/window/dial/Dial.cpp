@@ -432,15 +432,20 @@ void Dial::paintLayers(QPainter& p, const QRegion& region) {
         if (m_showRing)
             m_face.paintArc(p);
     }
-    // The head and then the label lie over everything else, so each is drawn once over all the
-    // bands it crosses: the head's glows are gradients filled whole, and laying the label's
-    // text out costs more than drawing it.
+    // The head and then the label lie over everything else, so each is drawn over all the bands
+    // it crosses at once: laying the label's text out costs more than drawing it. The head's
+    // glows are gradients filled whole; above a pixel ratio of 1 they reach past the engine's
+    // threshold for spreading a fill over its thread pool, so the head is drawn in bands too.
     if (m_showRing) {
         const QRegion head = region & headRect(sweepElapsed()).toAlignedRect();
         if (!head.isEmpty()) {
-            p.setClipRegion(head);
+            const DialFace::Look now = look();
             // Where the head is this instant, to the end of the phase.
-            m_face.paintHead(p, look(), 1 - remainingFraction(m_timer, nowMs()));
+            const double elapsed = 1 - remainingFraction(m_timer, nowMs());
+            for (const QRect& band : paintBands(head, devicePixelRatioF())) {
+                p.setClipRect(band);
+                m_face.paintHead(p, now, elapsed);
+            }
         }
     }
     // Only where its ink can fall: the digits row's copy of what lies beneath it reaches into

@@ -18,6 +18,20 @@ const Animation& rollEase() {
     return ease;
 }
 
+// How long a roll moves visibly: once what is left of it is less than a step (a device pixel
+// and a few levels), it is drawn settled, so its slow last stretch takes no frames.
+double settleTime() {
+    static const double settle = [] {
+        double low = 0, high = RollingDigits::duration;
+        for (int i = 0; i < 40; ++i) {
+            const double mid = (low + high) / 2;
+            (rollEase().progress(mid) >= 1 - rollStep ? high : low) = mid;
+        }
+        return high;
+    }();
+    return settle;
+}
+
 } // namespace
 
 // Each position keeps its character; a changed one rolls in over the old one.
@@ -49,18 +63,19 @@ bool RollingDigits::isRolling(size_t index, double now) const {
     if (index >= m_digits.size())
         return false;
     const Digit& d = m_digits[index];
-    return !d.old.isNull() && now - d.changedAt < duration;
+    return !d.old.isNull() && now - d.changedAt < settleTime();
 }
 
 double RollingDigits::progress(size_t index, double now) const {
     const Digit& d = m_digits[index];
-    return d.old.isNull() || now - d.changedAt >= duration ? 1
-                                                           : rollEase().progress(now - d.changedAt);
+    return d.old.isNull() || now - d.changedAt >= settleTime()
+               ? 1
+               : rollEase().progress(now - d.changedAt);
 }
 
 bool RollingDigits::wantsFrame(size_t index, double now) const {
     const Digit& d = m_digits[index];
-    return !d.old.isNull() && now - d.changedAt < duration + 0.1;
+    return !d.old.isNull() && now - d.changedAt < settleTime() + 0.1;
 }
 
 double RollingDigits::nextFrameAt(double now) const {
@@ -73,7 +88,7 @@ double RollingDigits::nextFrameAt(double now) const {
 double RollingDigits::frameAt(const Digit& digit, double now) {
     if (digit.old.isNull())
         return std::numeric_limits<double>::infinity();
-    const double end = digit.changedAt + duration;
+    const double end = digit.changedAt + settleTime();
     if (now >= end)
         return std::numeric_limits<double>::infinity();
     const double grid = FrameClock::pacedIntervalMs / 1000.0;
@@ -81,6 +96,6 @@ double RollingDigits::frameAt(const Digit& digit, double now) {
     for (double at = FrameClock::pacedFrameAt(now + 0.001); at < end; at += grid)
         if (rollEase().progress(at - digit.changedAt) - shown >= rollStep)
             return at;
-    // The roll's end, drawn settled.
+    // Where it has come within a step of its end: drawn settled.
     return FrameClock::pacedFrameAt(end);
 }

@@ -9,7 +9,8 @@
 # namespace of its own: other sessions on the machine are left alone.
 set -e
 BUILD=$(readlink -f "${1:?build folder}"); D=${2:-:232}
-TOOLS=${ORCA_TOOLS:-$(dirname "$(readlink -f "$0")")/../../../shared/tools/orca}
+TOOLS=${ORCA_TOOLS:-$(dirname "$(readlink -f "$0")")/../../shared/tools/orca}
+[ -f "$TOOLS/orca-quiet.py" ] || { echo "no Orca tools at $TOOLS (set ORCA_TOOLS)" >&2; exit 1; }
 read -ra KEYS <<<"${KEYDELAY_KEYS:-Tab Tab Tab Tab Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab}"
 F=$(mktemp -d); pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
@@ -57,4 +58,5 @@ env -u SESSION_MANAGER unshare -pf --mount-proc /usr/bin/python3 "$TOOLS/orca-qu
     --debug-file="$F/orca.log" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 150); do grep -q "SPEECH OUTPUT" "$F/orca.log" 2>/dev/null && break; sleep 0.2; done
+grep -q "SPEECH OUTPUT" "$F/orca.log" || { echo "Orca did not start speaking" >&2; exit 1; }
 run "with Orca"

@@ -26,10 +26,7 @@
 #include <core/Time.h>
 #include <core/UserDefaults.h>
 #include <design/Accent.h>
-#include <design/kit/MenuState.h>
 #include <design/motion/FrameClock.h>
-#include <design/motion/ReduceMotion.h>
-#include <platform/PortalMotionSetting.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
 #include <window/backdrop/Aura.h>
@@ -40,6 +37,8 @@
 #include <window/layouts/MicroLayout.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/sidebar/SidePanelState.h>
+
+#include "ViewServices.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -57,17 +56,6 @@
 #include <vector>
 
 namespace {
-
-// The pop-up menus' state and the desktop's wish for less motion, made once as the program
-// makes them.
-MenuState& menus() {
-    static auto* state = new MenuState;
-    return *state;
-}
-ReduceMotion& motion() {
-    static auto* motion = new ReduceMotion(std::make_unique<PortalMotionSetting>());
-    return *motion;
-}
 
 constexpr int frames = 300;
 

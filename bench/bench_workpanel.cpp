@@ -28,6 +28,8 @@
 #include <notes/NoteTextView.h>
 #include <notes/WorkPanel.h>
 
+#include "ViewServices.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -37,9 +39,6 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <design/kit/MenuState.h>
-#include <design/motion/ReduceMotion.h>
-#include <platform/PortalMotionSetting.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,17 +47,6 @@
 #include <vector>
 
 namespace {
-
-// The pop-up menus' state and the desktop's wish for less motion, made once as the program
-// makes them.
-MenuState& menus() {
-    static auto* state = new MenuState;
-    return *state;
-}
-ReduceMotion& motion() {
-    static auto* motion = new ReduceMotion(std::make_unique<PortalMotionSetting>());
-    return *motion;
-}
 
 constexpr int noteCount = 10'000;
 constexpr int keystrokes = 300;

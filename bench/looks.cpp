@@ -19,20 +19,19 @@
 #include <core/PomodoroStore.h>
 #include <core/Time.h>
 #include <core/UserDefaults.h>
-#include <design/kit/MenuState.h>
 #include <design/motion/FrameClock.h>
-#include <design/motion/ReduceMotion.h>
 #include <desktop/AppUpdater.h>
 #include <desktop/HotkeyManager.h>
 #include <desktop/SessionAlert.h>
 #include <notes/HistoryList.h>
 #include <notes/WorkPanel.h>
-#include <platform/PortalMotionSetting.h>
 #include <window/ContentView.h>
 #include <window/MainWindow.h>
 #include <window/backdrop/Grain.h>
 #include <window/layouts/RegularLayout.h>
 #include <window/sidebar/SidePanelState.h>
+
+#include "ViewServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,17 +46,6 @@
 #include <memory>
 
 namespace {
-
-// The pop-up menus' state and the desktop's wish for less motion, made once as the program
-// makes them.
-MenuState& menus() {
-    static auto* state = new MenuState;
-    return *state;
-}
-ReduceMotion& motion() {
-    static auto* motion = new ReduceMotion(std::make_unique<PortalMotionSetting>());
-    return *motion;
-}
 
 double animationTime = 1000;
 

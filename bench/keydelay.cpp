@@ -1,42 +1,69 @@
 // Loaded into the program with LD_PRELOAD: tells, on standard error, how long each key press
-// waited between reaching the program and reaching its widgets. A screen reader's bridge may
-// hold a key back while it asks the accessibility registry whether the reader takes it, and
-// hands it on (as a new, posted event) when the answer or a time-out comes. Prints one line
-// per key: "keydelay <key> <milliseconds>".
+// waited before it reached the program's widgets. A screen reader's bridge may hold a key back
+// while it asks the accessibility registry whether the reader takes it, and hands it on (as a
+// new, posted event) when the answer or a time-out comes; a program busy elsewhere leaves it
+// queued before that. Each press is timed from the X server's time stamp, which counts on the
+// same monotonic clock as this process. Prints per key "keyseen <key> <ms>" when the program
+// takes it from the queue and, when a bridge held it, "keydelay <key> <held ms> <total ms>" when
+// it is handed on.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <utility>
 
 namespace {
 
-QElapsedTimer clock;
-// The key presses held back, in the order they came: (key, when).
-std::deque<std::pair<int, qint64>> held;
+struct Press {
+
+    int key;
+    qint64 seenNs;   // on the monotonic clock
+    qint64 serverMs; // the X server's time stamp
+};
+// The key presses held back, in the order they came.
+std::deque<Press> held;
+
+qint64 nowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The X server stamps events with the low 32 bits of its monotonic milliseconds.
+double sinceServer(qint64 ns, qint64 serverMs) {
+    const auto ms = qint32(quint32(ns / 1'000'000) - quint32(serverMs));
+    return double(ms) + double(ns % 1'000'000) / 1e6;
+}
 
 bool notify(void** data) {
     auto* event = static_cast<QEvent*>(data[1]);
     if (event->type() != QEvent::KeyPress)
         return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* press = static_cast<QKeyEvent*>(event);
+    const int key = press->key();
+    const qint64 now = nowNs();
     if (event->spontaneous()) {
-        held.emplace_back(key, clock.nsecsElapsed());
+        const auto serverMs = qint64(press->timestamp());
+        // The window and then the widget get the same press; count it once.
+        if (!held.empty() && held.back().key == key && held.back().serverMs == serverMs)
+            return false;
+        std::fprintf(stderr, "keyseen %#x %.1f\n", key, sinceServer(now, serverMs));
+        held.push_back({key, now, serverMs});
         return false;
     }
     // A posted copy hands on the oldest held press of its key; a press that was never held
     // (no bridge) reaches the widgets as it comes and is seen only once, spontaneous, and one
     // the reader kept for itself never comes back: forget presses older than a second.
-    const qint64 now = clock.nsecsElapsed();
-    while (!held.empty() && now - held.front().second > 1'000'000'000)
+    while (!held.empty() && now - held.front().seenNs > 1'000'000'000)
         held.pop_front();
     for (auto it = held.begin(); it != held.end(); ++it) {
-        if (it->first == key) {
-            std::fprintf(stderr, "keydelay %#x %.1f\n", key, double(now - it->second) / 1e6);
+        if (it->key == key) {
+            std::fprintf(stderr, "keydelay %#x %.1f %.1f\n", key, double(now - it->seenNs) / 1e6,
+                         sinceServer(now, it->serverMs));
             held.erase(it);
             break;
         }
@@ -47,7 +74,6 @@ bool notify(void** data) {
 __attribute__((constructor)) void install() {
     if (!std::getenv("LARKSPAN_KEY_DELAY"))
         return;
-    clock.start();
     QInternal::registerCallback(QInternal::EventNotifyCallback, notify);
 }
 

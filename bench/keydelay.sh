@@ -2,6 +2,8 @@
 # How long key presses wait before they reach Larkspan's widgets, with Orca running and without
 # it. Prints, for each run, how many presses the screen reader's bridge held back, their median
 # and largest wait in milliseconds, and how many "keyEventError" lines Larkspan wrote meanwhile.
+# Each press is timed from the X server's time stamp to its arrival at the widgets, and the share
+# a screen reader's bridge held it back is shown apart.
 # usage: bench/keydelay.sh BUILD_DIR [DISPLAY]     (e.g. bench/keydelay.sh build :232)
 # KEYDELAY_KEYS="ctrl+3 Tab ..." sends other keys (xdotool names) than five Tabs there and back.
 # Needs Debian's orca, at-spi2-core, xvfb, openbox, xdotool and dbus (see the Orca tools'
@@ -29,13 +31,22 @@ summary() { # $1 label, $2 log
 import statistics, sys
 label, log = sys.argv[1], sys.argv[2]
 lines = open(log, errors="replace").read().splitlines()
-waits = sorted(float(l.split()[2]) for l in lines if l.startswith("keydelay "))
+seen = [float(l.split()[2]) for l in lines if l.startswith("keyseen ")]
+handed = [l.split()[2:4] for l in lines if l.startswith("keydelay ")]
+held = sorted(float(h) for h, _ in handed)
+# A press reaches the widgets when the bridge hands it on, or as it is taken when none holds it.
+total = [float(t) for _, t in handed] if handed else seen
 errors = sum("keyEventError" in l for l in lines)
-if waits:
-    print(f"{label}: {len(waits)} presses held back, median {statistics.median(waits):.1f} ms, "
-          f"largest {waits[-1]:.1f} ms; {errors} keyEventError lines")
-else:
-    print(f"{label}: no press held back; {errors} keyEventError lines")
+if not total:
+    print(f"{label}: no press reached the program")
+    sys.exit()
+order = " ".join(f"{t:.0f}" for t in total)
+print(f"{label}: {len(seen)} presses; from the X server to the widgets median "
+      f"{statistics.median(total):.1f} ms, largest {max(total):.1f} ms; "
+      + (f"held back by the bridge median {statistics.median(held):.1f} ms, largest {held[-1]:.1f} ms; "
+         if held else "none held back by a bridge; ")
+      + f"{errors} keyEventError lines")
+print(f"  in order (ms): {order}")
 PY
 }
 

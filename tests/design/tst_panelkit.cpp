@@ -526,6 +526,44 @@ private Q_SLOTS:
         QVERIFY(!near(pixel(unfocused, &sheet, field, {caret, y}), toQColor(accent), 20));
     }
 
+    // While a menu comes in, it and its rows repaint on the window's frames only: asked from
+    // the menu's paint, the rows' repaints brought its next paint at once, as fast as the
+    // program could go.
+    void menuPaintsOnFramesOnly() {
+        FakeTime time;
+        QWidget window;
+        window.resize(400, 300);
+        auto* anchor = new PanelAct(Lucide::moreHorizontal, QStringLiteral("More"), {}, &window);
+        anchor->move(300, 10);
+        auto* menu = new PanelMenu(
+            menuState,
+            {PanelMenuItem(Lucide::arrowUp, QStringLiteral("Move to top"), [] {}),
+             PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), [] {}).withDanger()});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int paints = 0;
+        struct Count : QObject {
+            int* count;
+            explicit Count(int* c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint)
+                    ++*count;
+                return false;
+            }
+        } counter(&paints);
+        menu->installEventFilter(&counter);
+        menu->popUp(anchor);
+        time.advance(0.05);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY2(paints <= 2, qPrintable(QString::number(paints)));
+        int rowPaints = 0;
+        Count rows(&rowPaints);
+        menu->rows().first()->installEventFilter(&rows);
+        FrameClock::of(&window)->tick();
+        QVERIFY(rowPaints > 0);
+    }
+
     // A pop-up menu is read as a menu of items, each pressed by its one action.
     void menuIsReadAsAMenu() {
         QWidget window;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Qt passes accessibility events on only while a screen reader is said to listen, which the
 // offscreen platform never says; its platform-accessibility object (Qt's own, shared by every
 // platform without a bridge of its own) is switched on here. The two declarations stand for
@@ -32,7 +34,9 @@ public:
         QAccessible::State changed; // for a state change
     };
 
-    AccessEvents() {
+    // What the bridge would be handed after `filter`, given, had its say.
+    using Filter = void (*)(QAccessibleEvent*, const std::function<void(QAccessibleEvent*)>&);
+    explicit AccessEvents(Filter filter = nullptr) : m_filter(filter) {
         current() = this;
         m_previous = QAccessible::installUpdateHandler(&AccessEvents::handle);
         m_activated = !QAccessible::isActive();
@@ -105,6 +109,13 @@ private:
         AccessEvents* self = current();
         if (!self)
             return;
+        if (self->m_filter)
+            self->m_filter(event, &AccessEvents::record);
+        else
+            record(event);
+    }
+    static void record(QAccessibleEvent* event) {
+        AccessEvents* self = current();
         Event e{event->type(), event->object(), {}, {}};
         if (QAccessibleInterface* iface = event->accessibleInterface())
             e.name = iface->text(QAccessible::Name);
@@ -113,6 +124,7 @@ private:
         self->events.append(e);
     }
 
+    Filter m_filter = nullptr;
     QAccessible::UpdateHandler m_previous = nullptr;
     bool m_activated = false;
 };

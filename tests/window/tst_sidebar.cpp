@@ -8,6 +8,7 @@
 #include <core/PomodoroStore.h>
 #include <core/UserDefaults.h>
 #include <design/Accent.h>
+#include <design/access/UnseenSubtree.h>
 #include <design/kit/Tip.h>
 #include <window/chrome/DisplayName.h>
 #include <window/controls/Nudge.h>
@@ -19,9 +20,11 @@
 #include <window/sidebar/SidebarShadow.h>
 #include <window/sidebar/TabButton.h>
 
+#include <support/AccessEvents.h>
 #include <support/Pictures.h>
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -35,6 +38,17 @@ Q_DECLARE_METATYPE(std::optional<PanelView>)
 Q_DECLARE_METATYPE(TimerStatus)
 
 namespace {
+// Counts the paints a widget gets.
+struct PaintCount : QObject {
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 const QString kEmail = QStringLiteral("ada@example.com");
 const QString kPassword = QStringLiteral("correct horse");
 
@@ -288,6 +302,26 @@ private Q_SLOTS:
         QCOMPARE(dismisses, 1);
     }
 
+    // The pill's buttons move with it on the window's frames only; moved from its paint, each
+    // paint brought the next at once for as long as the pill moved.
+    void signupPillMovesOnFramesNotPaints() {
+        FakeTime time;
+        Sheet sheet(QSize(360, 120));
+        SignupNudge signup(
+            false, [] {}, [] {}, &sheet);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        PaintCount paints(&signup);
+        signup.setShow(true);
+        time.advance(0.1);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY2(paints.count <= 2, qPrintable(QString::number(paints.count)));
+        const int before = signup.acceptButton()->y();
+        FrameClock::of(&sheet)->tick();
+        QVERIFY(signup.acceptButton()->y() < before);
+    }
+
     void tabsFollowPanelState() {
         FakeTime time;
         Session session(*store);
@@ -421,11 +455,102 @@ private Q_SLOTS:
             panelState->open(view);
             for (int frame = 0; frame < 40; ++frame) {
                 time.advance(1.0 / 60);
-                sidebar.repaint();
+                FrameClock::of(&sidebar)->tick();
             }
             QVERIFY(sidebar.panel()->isVisible());
             QCOMPARE(counter.shows, 1);
         }
+    }
+
+    // The entering panel moves with the window's frames only. Moved from a paint, as it once
+    // was, each paint moved it on and asked for the next paint at once: the window repainted
+    // as fast as it could for as long as the entrance lasted.
+    void theEntranceMovesOnFramesNotPaints() {
+        FakeTime time;
+        Session session(*store);
+        Sidebar sidebar(*store, *session.account, *panelState, QString(), false, true, 0);
+        sidebar.setFactory(namedPanel);
+        sidebar.resize(408, 600);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        panelState->open(PanelView::stats);
+        const auto at = [&] {
+            QCoreApplication::sendPostedEvents();
+            QWidget* holder = sidebar.panel()->parentWidget();
+            return holder->isVisible() ? holder->mapTo(&sidebar, QPoint()).x() : -1;
+        };
+        time.advance(0.1);
+        FrameClock::of(&sidebar)->tick();
+        const int first = at();
+        QVERIFY(first > 0);
+        time.advance(0.1);
+        sidebar.repaint();
+        QCOMPARE(at(), first);
+        FrameClock::of(&sidebar)->tick();
+        QVERIFY(at() < first);
+    }
+
+    // A panel built and shown at once reaches a screen reader as one show, whichever way the
+    // sidebar comes: the names of its labels, the states of its boxes and the show of each of
+    // its widgets would each cost the reader a moment before it answered the next key.
+    void aNewPanelIsToldAsOneShow_data() {
+        QTest::addColumn<bool>("opening");
+        QTest::newRow("switched to") << false;
+        QTest::newRow("opened with the sidebar") << true;
+    }
+    void aNewPanelIsToldAsOneShow() {
+        QFETCH(bool, opening);
+        FakeTime time;
+        Session session(*store);
+        QWidget window;
+        window.resize(408, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AccessEvents heard(&UnseenSubtree::pass);
+        const auto factory = [](PanelView view, Sidebar&) -> QWidget* {
+            auto* panel = new QWidget;
+            auto* column = new QVBoxLayout(panel);
+            for (int i = 0; i < 12; ++i)
+                column->addWidget(new QLabel(PanelViews::rawValue(view) + QString::number(i)));
+            auto* box = new QCheckBox(QStringLiteral("Long breaks"));
+            box->setChecked(true);
+            column->addWidget(box);
+            return panel;
+        };
+        std::unique_ptr<Sidebar> sidebar;
+        const auto build = [&] {
+            sidebar = std::make_unique<Sidebar>(*store, *session.account, *panelState, QString(),
+                                                false, true, 0, &window);
+            sidebar->setFactory(factory);
+            sidebar->resize(408, 600);
+            sidebar->show();
+        };
+        if (!opening) {
+            build();
+            heard.clear();
+        }
+        panelState->open(PanelView::stats);
+        if (opening)
+            build();
+        for (int frame = 0; frame < 40; ++frame) {
+            time.advance(1.0 / 60);
+            FrameClock::of(&window)->tick();
+        }
+        QWidget* holder = sidebar->panel()->parentWidget();
+        QVERIFY(holder->isVisible());
+        QStringList inside;
+        for (const AccessEvents::Event& e : heard.events) {
+            auto* widget = qobject_cast<QWidget*>(e.object.data());
+            if (widget && widget != holder && holder->isAncestorOf(widget))
+                inside << AccessEvents::kind(e.type) + u' ' + widget->metaObject()->className();
+        }
+        QCOMPARE(inside, QStringList());
+        if (!opening)
+            QCOMPARE(heard.of(holder), QStringList{QStringLiteral("show")});
+        // Once on screen, its changes are heard.
+        heard.clear();
+        sidebar->panel()->findChild<QCheckBox*>()->setChecked(false);
+        QVERIFY(heard.of(sidebar->panel()->findChild<QCheckBox*>()).contains(u"state"_qs));
     }
 
     // A control below the fold comes into sight the moment it takes the keyboard, however it
@@ -459,7 +584,7 @@ private Q_SLOTS:
         panelState->open(PanelView::settings);
         for (int frame = 0; frame < 40; ++frame) {
             time.advance(1.0 / 60);
-            sidebar.repaint();
+            FrameClock::of(&sidebar)->tick();
         }
         QVERIFY(low);
         QScrollArea* scroll = sidebar.scrollArea();

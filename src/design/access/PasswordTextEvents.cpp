@@ -1,12 +1,12 @@
 #include <design/access/PasswordTextEvents.h>
 
+#include <design/access/AccessUpdateChain.h>
+
 #include <QAccessible>
 #include <QLineEdit>
 #include <QStyle>
 
 namespace {
-
-QAccessible::UpdateHandler next = nullptr;
 
 // The line edit behind a text event, when it hides what it holds.
 QLineEdit* hidingEdit(QAccessibleEvent* event) {
@@ -28,27 +28,6 @@ QString masked(const QLineEdit* edit, const QString& text) {
     const QChar mask(
         char16_t(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit)));
     return QString(text.size(), mask);
-}
-
-void handle(QAccessibleEvent* event);
-
-void forward(QAccessibleEvent* event) {
-    if (next) {
-        next(event);
-        return;
-    }
-    // With no handler installed, Qt hands updates to the platform's bridge: step aside for
-    // this one event. Qt applies a table's model change to the table before any handler sees
-    // it, and the bridge sends nothing for one: handed in again, it would be applied twice.
-    if (event->type() == QAccessible::TableModelChanged)
-        return;
-    QAccessible::installUpdateHandler(nullptr);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(&handle);
-}
-
-void handle(QAccessibleEvent* event) {
-    PasswordTextEvents::pass(event, &forward);
 }
 
 } // namespace
@@ -80,9 +59,5 @@ void PasswordTextEvents::pass(QAccessibleEvent* event,
 }
 
 void PasswordTextEvents::install() {
-    static const bool installed = [] {
-        next = QAccessible::installUpdateHandler(&handle);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    AccessUpdateChain::add(&PasswordTextEvents::pass);
 }

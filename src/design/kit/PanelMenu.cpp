@@ -143,11 +143,13 @@ void PanelMenu::popUp(QWidget* anchor, double gap) {
     m_appear.set(0);
     show();
     m_appear.animate(1, transition);
+    followFrames();
     syncShadow();
 }
 
 void PanelMenu::dismiss() {
     m_appear.animate(0, transition);
+    followFrames();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     QTimer::singleShot(int(transition.settleTime() * 1000) + 1, this, &QObject::deleteLater);
 }
@@ -163,13 +165,23 @@ void PanelMenu::paintEvent(QPaintEvent*) {
     p.fillPath(shape, toQColor(surfaceColour));
     p.setPen(QPen(toQColor(Theme::stroke), 1));
     p.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    // Rows and shadow follow the same transition.
-    if (m_appear.isAnimating()) {
-        for (PanelMenuRow* row : rows())
-            row->update();
-        if (m_shadow)
-            m_shadow->update();
-    }
+}
+
+void PanelMenu::followFrames() {
+    connect(FrameClock::of(this), &FrameClock::frame, this, &PanelMenu::frame,
+            Qt::UniqueConnection);
+}
+
+// Rows and shadow follow the same transition. Asked from a paint, their repaints would bring
+// the menu's next paint at once, and that paint their next repaints, as fast as the program
+// can go.
+void PanelMenu::frame(double now) {
+    for (PanelMenuRow* row : rows())
+        row->update();
+    if (m_shadow)
+        m_shadow->update();
+    if (!m_appear.isAnimatingAt(now))
+        disconnect(FrameClock::of(this), &FrameClock::frame, this, &PanelMenu::frame);
 }
 
 void PanelMenu::syncShadow() {

@@ -59,6 +59,9 @@ protected:
 
 private:
     void syncShadow();
+    // While the menu comes or goes, its rows and shadow repaint with it on each frame.
+    void followFrames();
+    void frame(double now);
     // The row with the keyboard focus, or -1.
     int focusedRow() const;
 

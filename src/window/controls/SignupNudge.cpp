@@ -110,6 +110,7 @@ void SignupNudge::setShow(bool show) {
         return;
     m_show = show;
     m_level.animate(show ? 1.0 : 0.0, Theme::ease(0.5));
+    followFrames();
     applyShow();
 }
 
@@ -151,7 +152,19 @@ void SignupNudge::setHovering(bool hovering) {
         return;
     m_hovering = hovering;
     m_hoverLevel.animate(hovering ? 1.0 : 0.0, Theme::hover());
+    followFrames();
     update();
+}
+
+void SignupNudge::followFrames() {
+    connect(FrameClock::of(this), &FrameClock::frame, this, &SignupNudge::frame,
+            Qt::UniqueConnection);
+}
+
+void SignupNudge::frame(double now) {
+    place();
+    if (!m_level.isAnimatingAt(now) && !m_hoverLevel.isAnimatingAt(now))
+        disconnect(FrameClock::of(this), &FrameClock::frame, this, &SignupNudge::frame);
 }
 
 void SignupNudge::enterEvent(QEnterEvent*) {
@@ -163,8 +176,8 @@ void SignupNudge::leaveEvent(QEvent*) {
 }
 
 void SignupNudge::paintEvent(QPaintEvent*) {
-    // The pill repaints every frame while it moves or its hover eases; the children follow.
-    place();
+    // The children follow on the clock's frames (see frame()): placed from here, each paint
+    // would bring the next at once.
     const double level = m_level.value();
     if (level <= 0)
         return;

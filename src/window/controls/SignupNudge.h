@@ -48,6 +48,9 @@ private:
     void applyShow();
     void place();
     void setHovering(bool hovering);
+    // Places the children on each frame while the pill moves or its hover eases.
+    void followFrames();
+    void frame(double now);
 
     bool m_show;
     bool m_hovering = false;

@@ -1,6 +1,7 @@
 #include <window/sidebar/Sidebar.h>
 
 #include <design/access/FocusOrder.h>
+#include <design/access/UnseenSubtree.h>
 
 #include <design/motion/WidgetOpacity.h>
 #include <window/chrome/DisplayName.h>
@@ -116,8 +117,12 @@ Sidebar::Sidebar(PomodoroStore& store, Account& account, SidePanelState& panelSt
       m_shownLevel(shown ? 1.0 : 0.0, this), m_entry(1.0, this) {
     setFixedWidth(int(Theme::sidebarWidth));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Built whole before a screen reader sees any of it; the body shows when the sidebar
+    // first slides in.
+    UnseenSubtree::mark(this);
 
     m_body = new QWidget(this);
+    UnseenSubtree::mark(m_body);
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -285,6 +290,7 @@ void Sidebar::setShown(bool shown, const Animation& animation) {
     m_shownLevel.animate(shown ? 1.0 : 0.0, animation);
     updateShadow(animation);
     applyMotion();
+    followFrames();
 }
 
 void Sidebar::setGlow(double glow) {
@@ -321,6 +327,7 @@ void Sidebar::showPanel(bool animated) {
     const int side = bleeds(m_panel) ? 0 : panelBleed;
     if (m_panelView == PanelView::account) {
         m_panelHolder = new QWidget(m_content);
+        UnseenSubtree::mark(m_panelHolder);
         auto* column = new QVBoxLayout(m_panelHolder);
         column->setContentsMargins(side, 0, side, 0);
         column->setSpacing(0);
@@ -336,6 +343,7 @@ void Sidebar::showPanel(bool animated) {
         column->addStretch(1);
     } else if (m_panel) {
         m_panelHolder = new QWidget(m_content);
+        UnseenSubtree::mark(m_panelHolder);
         auto* column = new QVBoxLayout(m_panelHolder);
         column->setContentsMargins(side, 0, side, 0);
         column->addWidget(m_panel);
@@ -351,6 +359,7 @@ void Sidebar::showPanel(bool animated) {
     if (animated) {
         m_entry.set(0);
         m_entry.animate(1, Theme::ease(0.5));
+        followFrames();
     } else {
         m_entry.set(1);
     }
@@ -421,6 +430,18 @@ void Sidebar::applyMotion() {
     giveFocusOnceSettled();
 }
 
+void Sidebar::followFrames() {
+    if (m_entry.isAnimating() || m_shownLevel.isAnimating())
+        connect(FrameClock::of(this), &FrameClock::frame, this, &Sidebar::frame,
+                Qt::UniqueConnection);
+}
+
+void Sidebar::frame(double now) {
+    applyMotion();
+    if (!m_entry.isAnimatingAt(now) && !m_shownLevel.isAnimatingAt(now))
+        disconnect(FrameClock::of(this), &FrameClock::frame, this, &Sidebar::frame);
+}
+
 void Sidebar::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     giveFocusOnceSettled();
@@ -451,7 +472,7 @@ bool Sidebar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Sidebar::paintEvent(QPaintEvent*) {
-    // Repainted every frame while the sidebar slides or a panel enters; the children follow.
-    applyMotion();
+    // The children follow the motion on the clock's frames, not here: moved from a paint, they
+    // would ask for another paint at once, and the window would repaint as fast as it can.
     QPainter(this).fillRect(rect(), toQColor(Theme::panel));
 }

@@ -106,6 +106,10 @@ private:
     void viewChanged();
     void showPanel(bool animated);
     void applyMotion();
+    // Applies the motion on each frame of the window's clock while the sidebar or its panel
+    // moves, and lets go of the frames once neither does.
+    void followFrames();
+    void frame(double now);
     // The control takeFocus() gives the keyboard to, shown or not.
     QWidget* focusTarget() const;
     // Whether the sidebar is in place, neither coming in nor going out, nor its panel entering.

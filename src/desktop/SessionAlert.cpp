@@ -101,9 +101,13 @@ void SessionAlert::show(SessionEndAlertStyle style, PomodoroStore& store, bool l
                   new AlertTakeover(store, *store.ticker(), longBreak));
         holdMs = m_timing.fullscreenHoldMs;
         // The page covers the screen: the keys that dismiss act on it, not on what lies
-        // under it (Escape would close the side panel out of sight).
-        m_keysClose = true;
-        qApp->installEventFilter(this);
+        // under it (Escape would close the side panel out of sight). They are taken at the
+        // windows, where they arrive after a screen reader has had its say: one it keeps for
+        // itself (keypad Enter, Orca's "where am I") leaves the page up.
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            window->installEventFilter(this);
+            m_keyWindows.append(window);
+        }
     }
 
     m_holdTimer.start(holdMs);
@@ -135,7 +139,7 @@ QWidget* SessionAlert::makePanel(const QRect& frame, AlertLevel level, bool clic
 }
 
 bool SessionAlert::eventFilter(QObject* watched, QEvent* event) {
-    if (m_keysClose && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && m_keyWindows.contains(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         const bool dismisses = key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return ||
@@ -149,8 +153,9 @@ bool SessionAlert::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SessionAlert::close(bool animated) {
-    if (std::exchange(m_keysClose, false))
-        qApp->removeEventFilter(this);
+    for (const QPointer<QWindow>& window : std::exchange(m_keyWindows, {}))
+        if (window)
+            window->removeEventFilter(this);
     m_holdTimer.stop();
     if (m_watching) {
         disconnect(m_watching);

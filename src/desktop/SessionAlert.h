@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -84,5 +85,6 @@ private:
     QTimer m_holdTimer;
     QList<QPointer<QWidget>> m_panels;
     QMetaObject::Connection m_watching;
-    bool m_keysClose = false;
+    // While the full-screen page is up, the program's windows whose keys dismiss it.
+    QList<QPointer<QWindow>> m_keyWindows;
 };

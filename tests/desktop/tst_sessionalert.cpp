@@ -23,6 +23,16 @@ public:
 protected:
     void keyPressEvent(QKeyEvent*) override { ++presses; }
 };
+
+// Stands for a screen reader's bridge, which sees every key before the program's windows and
+// keeps the reader's own commands (keypad Enter is Orca's "where am I").
+class ReaderKeys : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter;
+    }
+};
 } // namespace
 
 // The session-end alert against a fake window factory: which panels each style shows, where,
@@ -193,12 +203,16 @@ private Q_SLOTS:
         QTest::newRow("Return") << "fullscreen" << int(Qt::Key_Return) << true;
         QTest::newRow("Space") << "fullscreen" << int(Qt::Key_Space) << true;
         QTest::newRow("another key") << "fullscreen" << int(Qt::Key_A) << false;
+        // A key the screen reader keeps never reaches the page.
+        QTest::newRow("a screen reader's key") << "fullscreen" << int(Qt::Key_Enter) << false;
         QTest::newRow("banner, Escape") << "banner" << int(Qt::Key_Escape) << false;
     }
     void keysDismissTheFullScreenPage() {
         QFETCH(QString, raw);
         QFETCH(int, key);
         QFETCH(bool, closes);
+        ReaderKeys reader;
+        qApp->installEventFilter(&reader);
         KeyTarget beneath;
         beneath.show();
         beneath.activateWindow();
@@ -208,13 +222,15 @@ private Q_SLOTS:
         startBreak();
         alert->focusEnded(*store, false);
         QVERIFY(!alert->panels().isEmpty());
-        QTest::keyClick(&beneath, Qt::Key(key));
+        // Through the window, as the window system hands keys in.
+        QTest::keyClick(beneath.windowHandle(), Qt::Key(key));
         QCOMPARE(alert->panels().isEmpty(), closes);
-        QCOMPARE(beneath.presses, closes ? 0 : 1);
+        const int reached = closes || key == Qt::Key_Enter ? 0 : 1;
+        QCOMPARE(beneath.presses, reached);
         // Once it is gone the keys are the window's again.
         alert->preview(SessionEndAlertStyle::Off, *store);
-        QTest::keyClick(&beneath, Qt::Key_Escape);
-        QCOMPARE(beneath.presses, closes ? 1 : 2);
+        QTest::keyClick(beneath.windowHandle(), Qt::Key_Escape);
+        QCOMPARE(beneath.presses, reached + 1);
     }
 
     void realFocusEndShowsTheAlert() {

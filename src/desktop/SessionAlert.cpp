@@ -9,7 +9,7 @@
 #include <core/PomodoroStore.h>
 #include <window/chrome/WindowPreset.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 SessionAlert::SessionAlert(std::unique_ptr<AlertWindowFactory> factory, QObject* parent)

@@ -123,8 +123,10 @@ private Q_SLOTS:
         QCOMPARE(window->geometry(), start);
         QCOMPARE(window->minimumSize(), QSize(90, 40));
         setMode("left");
-        QTRY_COMPARE(window->geometry(), QRect(1920, 24, 408, 944));
-        QCOMPARE(window->maximumSize(), QSize(408, 944));
+        // The eased frame rounds onto the column a little before the motion ends, and the
+        // size is held only at its end: wait for that.
+        QTRY_COMPARE(window->maximumSize(), QSize(408, 944));
+        QCOMPARE(window->geometry(), QRect(1920, 24, 408, 944));
     }
 
     void undockBeforeTheDelayedWorkRan() {

@@ -20,8 +20,10 @@ class QWidget;
 namespace UnseenSubtree {
 
 // Marks `root`, built but not yet shown, until it is first shown. Mark it before its content
-// is built, or before content built elsewhere is put into it, and show it in the same turn of
-// the event loop: a reader may look into a hidden subtree once the program waits.
+// is built, or before content built elsewhere is put into it, and show it soon (in the same
+// turn of the event loop, or with the first frame of its entrance): once the program waits, a
+// reader may look into a hidden subtree, and would not hear of what changes there before the
+// root shows.
 void mark(QWidget* root);
 // Whether `widget` lies in a subtree still marked.
 bool isMarked(const QWidget* widget);

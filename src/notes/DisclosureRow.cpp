@@ -2,11 +2,13 @@
 
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/access/Announcer.h>
 #include <design/kit/Chevron.h>
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 #include <cmath>
 
@@ -15,8 +17,20 @@ constexpr double padX = 10, radius = 8;
 }
 
 DisclosureRow::DisclosureRow(const Style& style, std::function<void()> action, QWidget* parent)
-    : Pressable(std::move(action), parent), m_style(style),
-      m_chevron(new Chevron(false, style.chevronSize, this)) {
+    : Pressable(
+          [this, action = std::move(action)] {
+              const QPointer<DisclosureRow> self(this);
+              const bool wasOpen = isOpen();
+              if (action)
+                  action();
+              // Qt's bridge does not carry a change of the expanded state: a screen reader
+              // is told in words.
+              if (self && isOpen() != wasOpen)
+                  m_news->announce(isOpen() ? tr("Expanded") : tr("Collapsed"));
+          },
+          parent),
+      m_style(style), m_chevron(new Chevron(false, style.chevronSize, this)),
+      m_news(new Announcer(QString(), this)) {
     setFixedHeight(int(style.rowHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_chevron->resize(m_chevron->sizeHint());

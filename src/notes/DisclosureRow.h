@@ -8,6 +8,8 @@ class Chevron;
 // text and, after it in the caption colour, an optional detail (a count). It lights up under
 // the pointer; at rest it can draw a divider along its top edge. The priorities' fold
 // control ("2 more", "Show fewer") and the history's header ("Previous notes") are two.
+class Announcer;
+
 class DisclosureRow : public Pressable {
     Q_OBJECT
 public:
@@ -39,4 +41,5 @@ private:
     QString m_text;
     QString m_detail;
     Chevron* m_chevron;
+    Announcer* m_news;
 };

@@ -9,6 +9,7 @@
 #include <core/Time.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/access/Announcer.h>
 #include <design/kit/PanelAct.h>
 #include <design/kit/PanelEmpty.h>
 #include <design/kit/PanelField.h>
@@ -187,6 +188,10 @@ HistoryList::HistoryList(PomodoroStore& store, MenuState& menus,
     m_rows = new HistoryRows(std::move(actions), menus, m_openPart);
     m_rows->setEditingId(editingId);
     m_rows->setDayLabels([this](double day) { return dayLabel(day); });
+    m_news = new Announcer(QString(), this);
+    connect(m_rows, &HistoryRows::noteToggled, m_news, [this](bool expanded) {
+        m_news->announce(expanded ? tr("Expanded") : tr("Collapsed"));
+    });
     open_->addWidget(m_rows);
     column->addWidget(m_openPart);
     m_veil = new Veil(m_reveal, m_openPart);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class Announcer;
 class DisclosureRow;
 class MenuState;
 class PanelAct;
@@ -138,6 +139,8 @@ private:
     QHash<double, QString> m_dayLabels;
 
     DisclosureRow* m_header;
+    // Tells a screen reader that a note opened or folded, which Qt's bridge does not carry.
+    Announcer* m_news;
     PanelAct* m_doneToggle;
     PanelAct* m_export;
     QWidget* m_openPart;

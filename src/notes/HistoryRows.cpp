@@ -462,10 +462,11 @@ void HistoryRows::openMenuFromKeyboard(const QString& key) {
 
 void HistoryRows::toggleExpanded(const QString& key) {
     if (NoteRow* row = noteRow(key)) {
-        row->expanded = !row->expanded;
+        const bool expanded = row->expanded = !row->expanded;
         row->height(width(), m_code); // measured now: the row is in sight
         relayout();
         syncChrome();
+        Q_EMIT noteToggled(expanded);
     }
 }
 

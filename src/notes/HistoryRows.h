@@ -138,6 +138,8 @@ Q_SIGNALS:
     // The current line moved, or changed its size, while the list has the keyboard focus: the
     // owner scrolls it into sight.
     void currentMoved();
+    // A note was opened to its whole text, or folded again.
+    void noteToggled(bool expanded);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -12,6 +12,7 @@
 #include <design/Accent.h>
 #include <design/RGBAColor.h>
 #include <design/Theme.h>
+#include <design/access/Announcer.h>
 #include <design/kit/MenuState.h>
 #include <design/kit/PanelAct.h>
 #include <design/kit/PanelEmpty.h>
@@ -597,6 +598,31 @@ private Q_SLOTS:
         QTest::mouseMove(rows, rows->frameOf(QStringLiteral("a")).center().toPoint());
         QTRY_VERIFY(rows->menuButton(QStringLiteral("a")));
         QCOMPARE(rows->menuButton(QStringLiteral("a"))->focusPolicy(), Qt::NoFocus);
+    }
+
+    // Qt's bridge carries no change of an expanded state, so opening or folding the section or
+    // a note is told in words, as each happens.
+    void openingAndFoldingAreTold() {
+        seedFour();
+        open = false;
+        build();
+        activate();
+        QStringList told;
+        for (Announcer* news : list->findChildren<Announcer*>())
+            connect(news, &Announcer::announced, this, [&](const QString& text) { told << text; });
+        list->header()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list->header(), Qt::Key_Space);
+        QCOMPARE(told, QStringList{QStringLiteral("Expanded")});
+        HistoryRows* rows = list->rows();
+        rows->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rows, Qt::Key_Down);
+        told.clear();
+        QTest::keyClick(rows, Qt::Key_Return);
+        QTest::keyClick(rows, Qt::Key_Return);
+        QCOMPARE(told, (QStringList{QStringLiteral("Expanded"), QStringLiteral("Collapsed")}));
+        told.clear();
+        QTest::keyClick(list->header(), Qt::Key_Space);
+        QCOMPARE(told, QStringList{QStringLiteral("Collapsed")});
     }
 
     // A screen reader finds the line the keyboard is on as the list's focused child, and each

@@ -2,14 +2,14 @@
 
 #include <design/kit/Pressable.h>
 
+class Announcer;
 class Chevron;
 
 // A row that opens and folds something below it: a chevron that turns over while open, a
 // text and, after it in the caption colour, an optional detail (a count). It lights up under
 // the pointer; at rest it can draw a divider along its top edge. The priorities' fold
 // control ("2 more", "Show fewer") and the history's header ("Previous notes") are two.
-class Announcer;
-
+// Opened or folded by a press, it says so to a screen reader in words.
 class DisclosureRow : public Pressable {
     Q_OBJECT
 public:

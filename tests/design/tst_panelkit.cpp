@@ -2,6 +2,7 @@
 #include "Hover.h"
 #include "support/AccessEvents.h"
 #include "support/AccessTree.h"
+#include "support/PaintCount.h"
 
 #include <design/Accent.h>
 #include <design/LineHeight.h>
@@ -96,6 +97,22 @@ bool near(const QColor& a, const QColor& b, int tolerance = 3) {
 class PanelKitTest : public QObject {
     Q_OBJECT
     MenuState menuState;
+
+    // A "More" button at the top right of `window`, with a menu of two entries to pop up.
+    struct AnchoredMenu {
+        PanelAct* anchor;
+        PanelMenu* menu;
+    };
+    AnchoredMenu twoEntryMenu(QWidget* window) {
+        auto* anchor = new PanelAct(Lucide::moreHorizontal, QStringLiteral("More"), {}, window);
+        anchor->move(300, 10);
+        auto* menu = new PanelMenu(
+            menuState,
+            {PanelMenuItem(Lucide::arrowUp, QStringLiteral("Move to top"), [] {}),
+             PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), [] {}).withDanger()});
+        return {anchor, menu};
+    }
+
 private Q_SLOTS:
     void lineHeights() {
         QCOMPARE(lineHeight(11.5, 1.45).spacing, 11.5 * 0.25);
@@ -533,47 +550,25 @@ private Q_SLOTS:
         FakeTime time;
         QWidget window;
         window.resize(400, 300);
-        auto* anchor = new PanelAct(Lucide::moreHorizontal, QStringLiteral("More"), {}, &window);
-        anchor->move(300, 10);
-        auto* menu = new PanelMenu(
-            menuState,
-            {PanelMenuItem(Lucide::arrowUp, QStringLiteral("Move to top"), [] {}),
-             PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), [] {}).withDanger()});
+        const auto [anchor, menu] = twoEntryMenu(&window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        int paints = 0;
-        struct Count : QObject {
-            int* count;
-            explicit Count(int* c) : count(c) {}
-            bool eventFilter(QObject*, QEvent* event) override {
-                if (event->type() == QEvent::Paint)
-                    ++*count;
-                return false;
-            }
-        } counter(&paints);
-        menu->installEventFilter(&counter);
+        PaintCount paints(menu);
         menu->popUp(anchor);
         time.advance(0.05);
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
-        QVERIFY2(paints <= 2, qPrintable(QString::number(paints)));
-        int rowPaints = 0;
-        Count rows(&rowPaints);
-        menu->rows().first()->installEventFilter(&rows);
+        QVERIFY2(paints.count <= 2, qPrintable(QString::number(paints.count)));
+        PaintCount rowPaints(menu->rows().first());
         FrameClock::of(&window)->tick();
-        QVERIFY(rowPaints > 0);
+        QVERIFY(rowPaints.count > 0);
     }
 
     // A pop-up menu is read as a menu of items, each pressed by its one action.
     void menuIsReadAsAMenu() {
         QWidget window;
         window.resize(400, 300);
-        auto* anchor = new PanelAct(Lucide::moreHorizontal, QStringLiteral("More"), {}, &window);
-        anchor->move(300, 10);
-        auto* menu = new PanelMenu(
-            menuState,
-            {PanelMenuItem(Lucide::arrowUp, QStringLiteral("Move to top"), [] {}),
-             PanelMenuItem(Lucide::trash2, QStringLiteral("Delete"), [] {}).withDanger()});
+        const auto [anchor, menu] = twoEntryMenu(&window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         menu->popUp(anchor);

@@ -21,6 +21,7 @@
 #include <window/sidebar/TabButton.h>
 
 #include <support/AccessEvents.h>
+#include <support/PaintCount.h>
 #include <support/Pictures.h>
 
 #include <QAccessible>
@@ -38,17 +39,6 @@ Q_DECLARE_METATYPE(std::optional<PanelView>)
 Q_DECLARE_METATYPE(TimerStatus)
 
 namespace {
-// Counts the paints a widget gets.
-struct PaintCount : QObject {
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-    int count = 0;
-};
-
 const QString kEmail = QStringLiteral("ada@example.com");
 const QString kPassword = QStringLiteral("correct horse");
 

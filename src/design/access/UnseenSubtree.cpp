@@ -17,6 +17,12 @@ QList<QPointer<QWidget>>& marks() {
     return list;
 }
 
+bool isRoot(const QObject* object) {
+    const auto& list = marks();
+    return std::any_of(list.cbegin(), list.cend(),
+                       [object](const QPointer<QWidget>& root) { return root.data() == object; });
+}
+
 // Lifts a root's mark as its first show begins, after its descendants have been shown: the
 // root's own show event, sent last, then goes on.
 class FirstShow : public QObject {
@@ -66,25 +72,19 @@ bool isNews(QAccessible::Event type) {
 } // namespace
 
 void UnseenSubtree::mark(QWidget* root) {
-    if (!root)
-        return;
-    auto& list = marks();
-    if (std::any_of(list.cbegin(), list.cend(),
-                    [root](const QPointer<QWidget>& r) { return r.data() == root; }))
+    if (!root || isRoot(root))
         return;
     AccessUpdateChain::add(&UnseenSubtree::pass);
-    list.removeAll(QPointer<QWidget>()); // roots deleted before they were shown
-    list.append(root);
+    marks().removeAll(QPointer<QWidget>()); // roots deleted before they were shown
+    marks().append(root);
     new FirstShow(root);
 }
 
 bool UnseenSubtree::isMarked(const QWidget* widget) {
-    const auto& list = marks();
-    if (list.isEmpty())
+    if (marks().isEmpty())
         return false;
     for (const QWidget* w = widget; w; w = w->parentWidget())
-        if (std::any_of(list.cbegin(), list.cend(),
-                        [w](const QPointer<QWidget>& root) { return root.data() == w; }))
+        if (isRoot(w))
             return true;
     return false;
 }
